@@ -1,0 +1,55 @@
+/*
+ * The one time seam of the libraries.
+ *
+ * Every sleep, retry pause and clock read of libvrk and libmavrik goes
+ * through the clock installed here. The process starts with the system
+ * clock; a test installs a clock of its own so that retry budgets run in
+ * milliseconds while the test still sees every pause that was asked for.
+ */
+#ifndef PORT_CLOCK_H
+#define PORT_CLOCK_H
+
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+
+#define PORT_API __attribute__((visibility("default")))
+
+namespace port {
+
+class PORT_API Clock {
+ public:
+  virtual ~Clock() = default;
+  /* Wall-clock time (CLOCK_REALTIME). */
+  virtual timespec Realtime() = 0;
+  /* Time that never goes back (CLOCK_MONOTONIC). */
+  virtual timespec Monotonic() = 0;
+  /* Blocks the calling thread for `d`. */
+  virtual void Sleep(std::chrono::microseconds d) = 0;
+};
+
+/* The clock in use: the system clock unless a test installed another. */
+PORT_API Clock& CurrentClock();
+
+/* Installs `clock` for the whole process; nullptr restores the system clock.
+ * The caller keeps ownership and must outlive its use. */
+PORT_API void SetClock(Clock* clock);
+
+/* Shorthands over CurrentClock(). */
+inline timespec Realtime() { return CurrentClock().Realtime(); }
+inline timespec Monotonic() { return CurrentClock().Monotonic(); }
+inline std::time_t Now() { return Realtime().tv_sec; }
+inline void Sleep(std::chrono::microseconds d) { CurrentClock().Sleep(d); }
+inline void SleepMs(std::uint32_t ms) { Sleep(std::chrono::milliseconds(ms)); }
+inline void SleepSeconds(std::uint32_t s) { Sleep(std::chrono::seconds(s)); }
+
+/* Milliseconds of monotonic time, for measuring intervals. */
+inline std::uint64_t MonotonicMs() {
+  const timespec t = Monotonic();
+  return static_cast<std::uint64_t>(t.tv_sec) * 1000u +
+         static_cast<std::uint64_t>(t.tv_nsec) / 1000000u;
+}
+
+}  // namespace port
+
+#endif

@@ -1,0 +1,40 @@
+/*
+ * Main of every test program: enters the sandbox before GoogleTest starts,
+ * so that the fixed system paths of the libraries resolve inside a private
+ * root. Where namespaces are unavailable every test is skipped with the
+ * reason, rather than touching the host.
+ */
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "sandbox.h"
+
+namespace {
+
+class SandboxUnavailable : public testing::Environment {
+ public:
+  explicit SandboxUnavailable(std::string why) : why_(std::move(why)) {}
+  void SetUp() override { GTEST_SKIP() << "sandbox unavailable: " << why_; }
+
+ private:
+  std::string why_;
+};
+
+bool ListingOnly(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--gtest_list_tests") == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  if (!ListingOnly(argc, argv)) {
+    const std::string why = sim::sandbox::Enter(sim::sandbox::DefaultOptions());
+    if (!why.empty()) testing::AddGlobalTestEnvironment(new SandboxUnavailable(why));
+  }
+  return RUN_ALL_TESTS();
+}
