@@ -1,0 +1,43 @@
+/*
+ * Writers of the library log and of console dumps, and the shared timer of
+ * timing traces. Which messages are written is decided by the callers from
+ * the LOG_MODE bits of the options block (api/options.h).
+ */
+#ifndef MGMT_API_LOG_H
+#define MGMT_API_LOG_H
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+
+#include "mavrik/log.h"
+
+/* printf into `stream` and flush; nothing when `stream` is null. */
+void rm_fprintf(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
+/* printf to standard output (no flush); the number of characters written. */
+int rm_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+/* A line break, then `text` as it stands, then flush. */
+void LogMessage(FILE* stream, const char* text);
+/* A line break, the date, time, pid and thread, then the formatted text. */
+void LogMessage2(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
+/* A labelled hex and character dump of `length` bytes, 32 bytes a line. */
+void LogWords(FILE* stream, const void* buffer, uint32_t length, const char* label);
+
+/* Hex dumps to standard output; `count` in bytes, in words for DumpWords. */
+void DumpBytes(const uint8_t* buffer, uint32_t count);
+void DumpWords(const uint32_t* buffer, uint32_t count);
+void DumpBytesAscii(const void* buffer, uint32_t count);
+
+/* Stamp the shared start or end time; 0 as clock_gettime answers. */
+int cvn_start_timer();
+int cvn_stop_timer();
+/* Interval from start to end: whole seconds and nanoseconds / 1024. */
+void diff_timer(uint32_t* seconds, uint32_t* fraction);
+
+/* LOG_MODE bits tested by the call sites. */
+inline constexpr uint32_t kLogEntryTrace = 0x1;
+inline constexpr uint32_t kLogLockTrace = 0x1000;
+inline constexpr uint32_t kLogLockFileTrace = 0x10000;
+inline constexpr uint32_t kLogTiming = 0x200000;
+
+#endif
