@@ -1,0 +1,176 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cinttypes>
+#include <ctime>
+#include <regex>
+
+#include "fake_clock.h"
+#include "trace.h"
+#include "vrk/log.h"
+#include "vrk_fixture.h"
+
+namespace {
+
+using vrk_test::VrkTest;
+
+std::string Stamp(std::int64_t seconds) {
+  timeval tv{static_cast<time_t>(seconds), 999999};
+  char text[24];
+  EXPECT_EQ(brfc_GetTimeOfDay(&tv, text, sizeof text), 19);
+  return text;
+}
+
+std::string GmtimeStamp(std::int64_t seconds) {
+  const time_t t = static_cast<time_t>(seconds);
+  tm parts{};
+  gmtime_r(&t, &parts);
+  char text[80];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", parts.tm_year + 1900, parts.tm_mon + 1,
+                parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+  return text;
+}
+
+TEST(TimeStamp, BoundariesAndLeapDays) {
+  const struct {
+    std::int64_t seconds;
+    const char* text;
+  } cases[] = {
+      {0, "1970-01-01T00:00:00"},
+      {2678399, "1970-01-31T23:59:59"},
+      {2678400, "1970-02-01T00:00:00"},
+      {951782400, "2000-02-29T00:00:00"},
+      {946684799, "1999-12-31T23:59:59"},
+      {1709251200, "2024-03-01T00:00:00"},
+      {1709164800, "2024-02-29T00:00:00"},
+      {4107456000, "2100-02-28T00:00:00"},
+      {4107542400, "2100-03-01T00:00:00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Stamp(c.seconds), c.text) << c.seconds;
+}
+
+TEST(TimeStamp, AgreesWithGmtimeAcrossCenturies) {
+  for (std::int64_t t = 0; t < 13'000'000'000; t += 7'777'777 + t % 86'400)
+    ASSERT_EQ(Stamp(t), GmtimeStamp(t)) << t;
+}
+
+TEST(TimeStamp, SmallOrMissingBufferIsNotOverrun) {
+  timeval tv{951782400, 0};
+  char text[8] = "xxxxxxx";
+  EXPECT_EQ(brfc_GetTimeOfDay(&tv, text, 5), 19);
+  EXPECT_STREQ(text, "2000");
+  EXPECT_EQ(brfc_GetTimeOfDay(&tv, nullptr, 24), 19);
+  EXPECT_EQ(brfc_GetTimeOfDay(&tv, text, 0), 19);
+}
+
+TEST(TimeStamp, LeapYears) {
+  EXPECT_EQ(brfc_isLeap(1900), 0);
+  EXPECT_EQ(brfc_isLeap(2000), 1);
+  EXPECT_EQ(brfc_isLeap(2024), 1);
+  EXPECT_EQ(brfc_isLeap(2023), 0);
+  EXPECT_EQ(brfc_isLeap(2100), 0);
+}
+
+struct Kinds {
+  int call = 0, ok = 0, err = 0;
+};
+
+Kinds CountKinds(const std::vector<std::string>& lines) {
+  Kinds k;
+  for (const std::string& l : lines) {
+    k.call += l.find(" call: ") != std::string::npos;
+    k.ok += l.find(" cmd ok:  ") != std::string::npos;
+    k.err += l.find(" cmd err: ") != std::string::npos;
+  }
+  return k;
+}
+
+TEST_F(VrkTest, LevelSelectsTheCommandLines) {
+  /* Four boards answer the enumeration (28 instances fail silently); then
+   * one driver-wide command succeeds and one fails. */
+  const struct {
+    const char* level;
+    Kinds expected;
+  } cases[] = {
+      {"8", {34, 0, 0}}, {"6", {0, 5, 1}}, {"0x0C", {34, 0, 1}}, {"0", {0, 0, 0}}, {"F", {34, 5, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    ::unlink("/scratch/log/libvrk.log");
+    if (vrk::fLogger != nullptr) std::fclose(vrk::fLogger);
+    vrk::fLogger = nullptr; /* the next set-up opens a fresh log */
+    ConfigureLog(c.level);
+    ASSERT_EQ(Enumerate(), 4);
+    EXPECT_EQ(LogMsg("hello"), 0);
+    driver().InjectFault(sim::fc::cb::BRFC_MGMT_LOG_MSG, sim::fc::Fault::DriverStatus(0xBAD0007));
+    EXPECT_EQ(LogMsg("hello"), 0xBAD0007);
+    const auto lines = LogLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("**Start log conf[vrktest x"), std::string::npos) << lines[0];
+    const Kinds k = CountKinds(lines);
+    EXPECT_EQ(k.call, c.expected.call);
+    EXPECT_EQ(k.ok, c.expected.ok);
+    EXPECT_EQ(k.err, c.expected.err);
+  }
+}
+
+TEST_F(VrkTest, LinesCarryStampFunctionLineAndCaller) {
+  testing_support::ScopedFakeClock clock(951782400);
+  ConfigureLog("0xF");
+  ASSERT_EQ(Enumerate(), 4);
+  driver().InjectFault(sim::fc::cb::BRFC_MGMT_LOG_MSG, sim::fc::Fault::InvocationFails(0x55));
+  EXPECT_EQ(LogMsg("x"), 0x55);
+  const auto lines = LogLines();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "2000-02-29T00:00:00" + std::string(16, ' ') + "OpenLogger:" + lines[0].substr(46, 5) +
+                          " **Start log conf[vrktest xf]");
+  EXPECT_NE(lines[1].find(" Lib[11.2.156.19] Vendor[CRV:brfc-mgmt] Version[2.0.1-1] Callbacks[78]"),
+            std::string::npos)
+      << lines[1];
+  const std::string id = "id[" + std::to_string(::getpid()) + ":" + std::to_string(vrk::TraceThreadId()) + "]";
+  EXPECT_NE(lines[2].find("vrk_mgmt_init:"), std::string::npos) << lines[2];
+  EXPECT_NE(lines[2].find(" Init handle[0x"), std::string::npos) << lines[2];
+  EXPECT_TRUE(lines[2].ends_with("] refcnt[1:1] " + id)) << lines[2];
+  const std::string& call = lines[3];
+  EXPECT_TRUE(std::regex_match(call, std::regex(R"(2000-02-29T00:00:00  \s{13}InitDiagEnv:[ \d]{5} call: BRFC_MGMT_INITBRDS id\[\d+:\d+\])")))
+      << call;
+  const std::string& err = lines.back();
+  EXPECT_TRUE(std::regex_match(err, std::regex(R"(2000-02-29T00:00:00  \s{18}LogMsg:[ \d]{5} cmd err: \s{11}BRFC_MGMT_LOG_MSG brd\[-1\] stat\[x55:x0\] id\[\d+:\d+\])")))
+      << err;
+}
+
+TEST_F(VrkTest, ASecondSetUpRereadsTheLevel) {
+  ConfigureLog("8");
+  ASSERT_EQ(Enumerate(), 4);
+  EXPECT_EQ(vrk::LogLevel, 8u);
+  ConfigureLog("6");
+  ASSERT_EQ(Enumerate(), 4);
+  EXPECT_EQ(vrk::LogLevel, 6u);
+  sim::sandbox::WriteFile("/scratch/libvrk.conf", "onlyname\n");
+  ASSERT_EQ(Enumerate(), 4);
+  EXPECT_EQ(vrk::LogLevel, 0u) << "fewer than two tokens";
+}
+
+TEST_F(VrkTest, NoConfigurationMeansNoLog) {
+  ASSERT_EQ(Enumerate(), 4);
+  EXPECT_EQ(LogMsg("x"), 0);
+  EXPECT_EQ(vrk::fLogger, nullptr);
+  EXPECT_FALSE(std::ifstream("/scratch/log/libvrk.log").good());
+}
+
+TEST_F(VrkTest, LogIsOwnerOnlyAndNeverFollowsAPlantedLink) {
+  sim::sandbox::WriteFile("/scratch/elsewhere", "");
+  ASSERT_EQ(::symlink("/scratch/elsewhere", "/scratch/log/libvrk.log"), 0);
+  ConfigureLog("F");
+  ASSERT_EQ(Enumerate(), 4);
+  EXPECT_EQ(vrk::fLogger, nullptr);
+  struct stat st{};
+  ASSERT_EQ(::stat("/scratch/elsewhere", &st), 0);
+  EXPECT_EQ(st.st_size, 0);
+  ::unlink("/scratch/log/libvrk.log");
+  ASSERT_EQ(Enumerate(), 4);
+  ASSERT_EQ(::stat("/scratch/log/libvrk.log", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+}  // namespace

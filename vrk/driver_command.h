@@ -1,0 +1,88 @@
+/*
+ * The one way every libvrk operation reaches the driver: a cleared 48-byte
+ * header with the board's instance in word 0, one synchronous invocation of
+ * one callback with the buffers of its row, and the three trace lines
+ * ("call:" before, "cmd ok" or "cmd err" after).
+ *
+ *   if (!ValidBoard(board)) return 3;
+ *   DriverCommand cmd(BRFC_MGMT_LINKINFO, "VRK_GetLinkInfo");
+ *   cmd.ForBoard(board);
+ *   WorkBuffer reply(168);
+ *   if (!reply) return 12;
+ *   if (!cmd.Send(reply.data())) return 1;
+ *   std::memcpy(info, reply.data(), 168);
+ */
+#ifndef VRK_COMMAND_PATTERN_H
+#define VRK_COMMAND_PATTERN_H
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <source_location>
+
+#include "callbacks.h"
+#include "vrk/command.h"
+
+namespace vrk {
+
+/* True for a board index of the last enumeration. */
+bool ValidBoard(int board);
+
+/* A zeroed work buffer allocated per call; false when allocation failed. */
+class WorkBuffer {
+ public:
+  explicit WorkBuffer(std::size_t size);
+  explicit operator bool() const { return data_ != nullptr; }
+  std::uint8_t* data() { return data_.get(); }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::unique_ptr<std::uint8_t[]> data_;
+  std::size_t size_;
+};
+
+class DriverCommand {
+ public:
+  /* `function` names the caller in the trace lines; the source line is the
+   * caller's. The header starts cleared: a driver-wide command (board -1,
+   * word 0 = 0). */
+  DriverCommand(std::uint64_t callback, const char* function,
+                std::source_location where = std::source_location::current());
+
+  /* Word 0 = the board's driver instance; the lines show the board index. */
+  DriverCommand& ForBoard(int board);
+  /* Word 0 = a driver instance; the lines show the instance (enumeration). */
+  DriverCommand& ForInstance(std::uint32_t instance);
+  DriverCommand& Set(unsigned word, std::uint32_t value);
+  /* No "cmd err" line for this command. */
+  DriverCommand& WithoutErrorLine();
+
+  /* Invokes the callback with the header and the row's buffers, each at least
+   * the row's size. True when the invocation returned 0 and word 11 is 0. */
+  bool Send(void* p1 = nullptr, void* p2 = nullptr, void* p3 = nullptr);
+
+  std::uint32_t Word(unsigned n) const { return header_.word[n]; }
+  VRK_CMD_HEADER& Header() { return header_; }
+  /* The invocation's own result (0 when it reached the driver). */
+  int InvokeResult() const { return invoke_result_; }
+  /* Header word 11: the driver's status. */
+  std::uint32_t Status() const { return header_.word[11]; }
+  /* The invocation's result when nonzero, else the driver's status as it
+   * stands: the result of the functions that hand the raw outcome back. */
+  int RawResult() const {
+    return invoke_result_ != 0 ? invoke_result_ : static_cast<int>(header_.word[11]);
+  }
+
+ private:
+  const CallbackRow& row_;
+  const char* function_;
+  int line_;
+  int board_label_ = -1;
+  bool error_line_ = true;
+  int invoke_result_ = 0;
+  VRK_CMD_HEADER header_{};
+};
+
+}  // namespace vrk
+
+#endif
