@@ -13,6 +13,14 @@
 
 #include "mavrik/options.h"
 
+/* DBG_MODE bits (Options.DBG_MODE). */
+inline constexpr uint32_t kDbgDumpNoConfigRegions = 0x10;
+inline constexpr uint32_t kDbgDumpNoDumpTable = 0x20;
+inline constexpr uint32_t kDbgDumpNoSliInterface = 0x40;
+inline constexpr uint32_t kDbgObrenneIgnoreModeReset = 0x100;
+inline constexpr uint32_t kDbgObrenneResetBeforeDownload = 0x800;
+inline constexpr uint32_t kDbgRebuildBootRegions = 0x1000;
+
 /* rm.conf while it is read, and its path. */
 extern FILE* IniFp;
 extern char IniFnFull[256];

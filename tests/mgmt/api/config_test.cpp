@@ -177,3 +177,18 @@ TEST(RepositoryNames, SplitPathAndRepositoryFileName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConfigFiles, LinesLongerThanTheFormatAreNeitherReadNorWritten) {
+  const char* file = "/etc/cim/corvane/kv";
+  sim::sandbox::WriteFile(file, "DumpDir:" + std::string(300, 'd') + "\nDumpDir:/short\n");
+  char value[256];
+  EXPECT_EQ(getKeyValue(file, "DumpDir", value, sizeof value), 0u);
+  EXPECT_STREQ(value, "/short");
+  EXPECT_EQ(setKeyValue(file, "DumpDir", std::string(250, 'e').c_str()), 200u);
+  EXPECT_EQ(replaceKeyValue(file, "DumpDir", "/new"), 0u);
+  EXPECT_EQ(Contents(file), "DumpDir:" + std::string(300, 'd') + "\nDumpDir:/new\n");
+}
+
+}  // namespace
