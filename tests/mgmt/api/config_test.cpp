@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -176,9 +177,6 @@ TEST(RepositoryNames, SplitPathAndRepositoryFileName) {
   EXPECT_FALSE(IsReadOnlyFS());
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(ConfigFiles, LinesLongerThanTheFormatAreNeitherReadNorWritten) {
   const char* file = "/etc/cim/corvane/kv";
@@ -189,6 +187,30 @@ TEST_F(ConfigFiles, LinesLongerThanTheFormatAreNeitherReadNorWritten) {
   EXPECT_EQ(setKeyValue(file, "DumpDir", std::string(250, 'e').c_str()), 200u);
   EXPECT_EQ(replaceKeyValue(file, "DumpDir", "/new"), 0u);
   EXPECT_EQ(Contents(file), "DumpDir:" + std::string(300, 'd') + "\nDumpDir:/new\n");
+}
+
+
+TEST_F(ConfigFiles, ReaderInAnotherProcessNeverSeesATornRewrite) {
+  const char* file = "/etc/cim/corvane/kv";
+  const std::string a(120, 'a'), b(40, 'b');
+  sim::sandbox::WriteFile(file, "Head:1\nValue:" + a + "\nTail:2\n");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    for (int i = 0; i < 300; ++i)
+      if (replaceKeyValue(file, "Value", (i % 2 ? a : b).c_str()) != 0) _exit(1);
+    _exit(0);
+  }
+  int torn = 0;
+  for (int i = 0; i < 300; ++i) {
+    char value[256];
+    if (getKeyValue(file, "Value", value, sizeof value) != 0 || (value != a && value != b)) ++torn;
+    if (getKeyValue(file, "Tail", value, sizeof value) != 0) ++torn;
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(torn, 0);
 }
 
 }  // namespace
