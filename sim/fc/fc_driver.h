@@ -91,6 +91,20 @@ using Wwn = std::array<std::uint8_t, 8>;
 /* Wwn from its 64-bit value, most significant byte first. */
 Wwn WwnFromU64(std::uint64_t v);
 
+/* A remote port the board's port sees on its link. */
+struct RemotePort {
+  Wwn port_wwn{};
+  Wwn node_wwn{};
+  std::uint32_t fc_id = 0;
+  std::uint16_t type = 1; /* 1: SCSI target */
+  std::uint16_t flags = 0;
+  std::uint32_t target_id = 0;
+};
+
+/* Driver link states (byte 21 of the link information). */
+inline constexpr std::uint8_t kLinkStateDown = 1;
+inline constexpr std::uint8_t kLinkStateUp = 2;
+
 /* One port of an adapter, as one driver instance. */
 struct Board {
   std::uint32_t instance = 0;
@@ -115,6 +129,9 @@ struct Board {
   std::string description = "Simulated Fibre Channel adapter";
   std::string serial_number;
   std::string program_type = "FC firmware";
+  std::vector<RemotePort> remote_ports;
+  /* Counters of the I/O information reply. */
+  std::array<std::uint32_t, 24> io_counters{};
   /* Bytes 24-79 of the board description the driver hands out at set-up;
    * the library passes them through unchanged. */
   std::array<std::uint8_t, 56> board_extra{};

@@ -128,6 +128,16 @@ Board MakeBoard(std::uint32_t instance) {
   b.node_wwn = WwnFromU64(kNodeNameBase | instance);
   b.port_fc_id = 0x010100 + instance;
   b.serial_number = "SIM" + std::to_string(1000 + instance / 2);
+  for (std::uint32_t t = 0; t < 2; ++t) {
+    RemotePort r;
+    r.port_wwn = WwnFromU64(0x2100002233440000ull | instance << 8 | t);
+    r.node_wwn = WwnFromU64(0x2000002233440000ull | instance << 8 | t);
+    r.fc_id = 0x020000 | instance << 8 | t;
+    r.target_id = t;
+    b.remote_ports.push_back(r);
+  }
+  for (std::size_t i = 0; i < b.io_counters.size(); ++i)
+    b.io_counters[i] = static_cast<std::uint32_t>(1000 * instance + i);
   for (std::size_t i = 0; i < b.board_extra.size(); ++i)
     b.board_extra[i] = static_cast<std::uint8_t>(0xA0 + instance + i);
   return b;
@@ -147,6 +157,7 @@ std::vector<Board> DefaultBoards() {
     /* The two ports of one adapter share its node name. */
     b.node_wwn = WwnFromU64(kNodeNameBase | (n & ~1u));
     b.link_up = n != 3;
+    if (!b.link_up) b.remote_ports.clear();
     boards.push_back(std::move(b));
   }
   return boards;
