@@ -1,0 +1,77 @@
+/*
+ * Demonstration front end: enters the private root of the simulated
+ * platform, enumerates the Fibre Channel boards through libvrk and prints,
+ * per board, its driver instance, PCI ids and location, link state and the
+ * remote ports its link sees.
+ */
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+
+#include "sandbox.h"
+#include "vrk/driver_info.h"
+#include "vrk/port_info.h"
+#include "vrk/setup.h"
+
+namespace {
+
+const char* LinkStateText(std::uint8_t state) {
+  switch (state) {
+    case 1: return "down";
+    case 2: return "up";
+    case 7: return "held down";
+    default: return "unknown";
+  }
+}
+
+std::string WwnText(std::uint32_t high, std::uint32_t low) {
+  const std::uint64_t v = static_cast<std::uint64_t>(high) << 32 | low;
+  char text[24];
+  std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x:%02x:%02x",
+                static_cast<unsigned>(v >> 56 & 0xFF), static_cast<unsigned>(v >> 48 & 0xFF),
+                static_cast<unsigned>(v >> 40 & 0xFF), static_cast<unsigned>(v >> 32 & 0xFF),
+                static_cast<unsigned>(v >> 24 & 0xFF), static_cast<unsigned>(v >> 16 & 0xFF),
+                static_cast<unsigned>(v >> 8 & 0xFF), static_cast<unsigned>(v & 0xFF));
+  return text;
+}
+
+void PrintBoard(int board, const VRK_ADAPTER_INFO& info) {
+  std::printf("board %d: instance %" PRIu32 ", PCI %04" PRIx32 ":%04" PRIx32, board, vrk_brdno[board],
+              info.pciIds & 0xFFFF, info.pciIds >> 16);
+  std::uint32_t location[12] = {};
+  if (VRK_GetPCIIds(board, location) == 0)
+    std::printf(" at %04" PRIx32 ":%02" PRIx32 ":%02" PRIx32 ".%" PRIu32, location[0], location[1],
+                location[2], location[3]);
+  std::printf("\n");
+
+  VRK_LINK_INFO link{};
+  if (VRK_GetLinkInfo(board, &link) == 0)
+    std::printf("  link %s, %" PRIu32 " Gb/s, address %06" PRIx32 "\n", LinkStateText(link.a_linkState),
+                link.a_linkSpeed, link.a_DID);
+  else
+    std::printf("  link information unavailable\n");
+
+  static VRK_NODE_INFO nodes[VRK_MAX_NODES];
+  const int count = GetNodeInfo(board, nodes);
+  for (int i = 0; i < count; ++i)
+    std::printf("  remote port %s node %s address %06" PRIx32 "\n",
+                WwnText(nodes[i].portWwnHigh, nodes[i].portWwnLow).c_str(),
+                WwnText(nodes[i].nodeWwnHigh, nodes[i].nodeWwnLow).c_str(), nodes[i].did);
+}
+
+}  // namespace
+
+int main() {
+  const std::string why = sim::sandbox::Enter(sim::sandbox::DefaultOptions());
+  if (!why.empty()) {
+    std::fprintf(stderr, "cvn_demo: cannot enter the sandbox: %s\n", why.c_str());
+    return 1;
+  }
+  char version[31];
+  VRK_GetLibVer(version);
+  static VRK_ADAPTER_INFO records[VRK_MAX_BOARDS];
+  const int boards = InitDiagEnv(records);
+  std::printf("libvrk %s: %d Fibre Channel board%s\n", version, boards, boards == 1 ? "" : "s");
+  for (int b = 0; b < boards; ++b) PrintBoard(b, records[b]);
+  return 0;
+}
