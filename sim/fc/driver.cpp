@@ -1,5 +1,6 @@
 /* The simulated Fibre Channel driver: journal, injected faults and dispatch
  * of each callback to its handler. */
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -84,7 +85,7 @@ void Driver::SetBoards(std::vector<Board> boards) {
   boards_.clear();
   for (Board& b : boards) {
     if (b.instance >= kMaxInstances || boards_.contains(b.instance)) {
-      std::fprintf(stderr, "simulated FC driver: bad or repeated instance %u\n", b.instance);
+      std::fprintf(stderr, "simulated FC driver: bad or repeated instance %" PRIu32 "\n", b.instance);
       std::abort();
     }
     const std::uint32_t instance = b.instance;
