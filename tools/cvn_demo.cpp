@@ -38,6 +38,7 @@ std::string WwnText(std::uint32_t high, std::uint32_t low) {
 void PrintBoard(int board, const VRK_ADAPTER_INFO& info) {
   std::printf("board %d: instance %" PRIu32 ", PCI %04" PRIx32 ":%04" PRIx32, board, vrk_brdno[board],
               info.pciIds & 0xFFFF, info.pciIds >> 16);
+  /* The driver's PCI location record: segment, bus, device, function. */
   std::uint32_t location[12] = {};
   if (VRK_GetPCIIds(board, location) == 0)
     std::printf(" at %04" PRIx32 ":%02" PRIx32 ":%02" PRIx32 ".%" PRIu32, location[0], location[1],

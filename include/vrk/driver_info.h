@@ -13,10 +13,9 @@ VRK_EXTERN_C_BEGIN
  * Returns the length of the full text; writes nothing when text is null. */
 VRK_API int VRK_GetLibVer(char *text);
 
-/* Reads the board's PCI location into the caller's 48-byte buffer, as the
- * driver lays it out (the simulated driver: segment, bus, device, function
- * as four u32). Returns 0; 1 when the driver call fails; 3 for a bad board
- * index or a null buffer. */
+/* Reads the board's PCI location (segment, bus, device and function) into
+ * the caller's 48-byte buffer, as the driver lays it out. Returns 0; 1 when
+ * the driver call fails; 3 for a bad board index or a null buffer. */
 VRK_API int VRK_GetPCIIds(int board, void *location);
 
 VRK_EXTERN_C_END

@@ -30,7 +30,7 @@ typedef struct VRK_LINK_INFO {
   uint32_t a_linkMulti;
   uint32_t a_DID;          /* the port's own address; low byte its AL_PA */
   uint8_t a_topology;
-  uint8_t a_linkState;     /* 0 unknown, 1 down, 2 up, 7 held down */
+  uint8_t a_linkState;     /* the driver's link state; 7 held down */
   uint8_t a_alpa;
   uint8_t a_reserved;
   uint8_t a_alpaMap[128];  /* a count byte, then up to 127 AL_PAs */
