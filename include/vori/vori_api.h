@@ -1,0 +1,161 @@
+/*
+ * The property model: one tree of tagged groups, properties, actions and
+ * links through which every converged-adapter setting is read, set and
+ * acted on. Callers address nodes by tag and exchange values as text.
+ *
+ * The model keeps no lock inside the process: callers serialise their calls
+ * (the model access layer holds one mutex around each). Between processes
+ * the four adapter calls hold the adapter's lock file.
+ *
+ * Every call except VORI_get_last_status resets the last status to 0 and the
+ * empty text; a failure sets its code and text and returns non-zero. Bad
+ * arguments, a tag that names no node or a node of the wrong kind give
+ * VORI_STATUS_FAILURE with the last status left at 0.
+ */
+#ifndef VORI_VORI_API_H
+#define VORI_VORI_API_H
+
+#include <stdint.h>
+
+#include "vori/vori_backend_status.h"
+#include "vori/vori_status.h"
+
+#define VORI_API __attribute__((visibility("default")))
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef int32_t node_tag_t;
+
+/* Node kinds. */
+enum { VORI_NODE_GROUP = 1, VORI_NODE_PROPERTY = 2, VORI_NODE_ACTION = 3, VORI_NODE_LINK = 4 };
+
+/* Property and parameter datatypes. */
+enum {
+  VORI_DATATYPE_STRING = 0,
+  VORI_DATATYPE_INTEGER = 1,
+  VORI_DATATYPE_IPADDRESS = 2,
+  VORI_DATATYPE_SUBNETMASK = 3,
+  VORI_DATATYPE_LIST = 4
+};
+
+#define VORI_VALUE_SIZE 256     /* value texts, NUL included */
+#define VORI_DESC_SIZE 1696     /* descriptions, NUL included */
+#define VORI_NAME_SIZE 35       /* names, NUL included */
+#define VORI_MAX_PARAMS 6       /* parameters of an action */
+#define VORI_NEW_TAGS_SIZE 4097 /* entries of the new-tags list */
+#define VORI_PARAM_ABSENT 0xFF  /* first byte of a parameter not given */
+
+typedef struct VORI_node_info {
+  char node_desc[VORI_DESC_SIZE];
+  uint8_t node_type;
+  uint8_t data_type;
+  int32_t minval;
+  int32_t maxval;
+} VORI_node_info;
+
+typedef struct VORI_persistency_info {
+  node_tag_t action;
+  node_tag_t context;
+  char params[VORI_MAX_PARAMS][VORI_VALUE_SIZE];
+} VORI_persistency_info;
+
+typedef struct VORI_param {
+  uint8_t mandatory;
+  char param_name[VORI_NAME_SIZE];
+  char param_desc[VORI_DESC_SIZE];
+  uint8_t datatype;
+  char list[VORI_VALUE_SIZE];
+  int32_t minval;
+  int32_t maxval;
+} VORI_param;
+
+typedef struct VORI_param_info {
+  int32_t param_count;
+  VORI_param params[VORI_MAX_PARAMS];
+} VORI_param_info;
+
+/* Starts the model for one more client of this process; the first client
+ * builds the tree under the start-up lock. Returns 0, or 1 when the build
+ * failed (the client is not counted) or the tree holds no converged adapter
+ * or an adapter gave no serial number (the client is counted), or 14 when
+ * the start-up lock stays busy (not counted). */
+VORI_API VORI_status_t VORI_init(void);
+
+/* Ends one client; the last one tears the tree down and closes the log.
+ * Always 0. */
+VORI_API VORI_status_t VORI_exit(void);
+
+/* Runs action `action` on group `context_group_tag` with the 6 parameter
+ * texts of `params` (changed in place: absent optional ones cleared, IPv6
+ * texts expanded). `vori_new_tags` (4097 entries, may be NULL) receives the
+ * tags of the groups made. Returns the action's status; 1 for bad
+ * arguments, a missing mandatory parameter (last status 9) or an invalid one
+ * (6, 7 or 8); 14 when the adapter stays busy. */
+VORI_API VORI_status_t VORI_do_action(node_tag_t context_group_tag, node_tag_t action,
+                                      char params[][VORI_VALUE_SIZE], node_tag_t* vori_new_tags);
+
+/* Calls the refresh handler of group `group_tag`. Returns its status, 0 when
+ * the group has none, 1 for a tag that names no group, 14 when busy. */
+VORI_API VORI_status_t VORI_refresh_group(node_tag_t group_tag);
+
+/* Reads property `tag` of group `parent` into `val`, at most len - 1
+ * characters and always terminated. Returns the handler's status; 1 for bad
+ * arguments or `len` outside 1 to 256; 14 when busy. */
+VORI_API VORI_status_t VORI_get_property_val(node_tag_t parent, node_tag_t tag, char* val, int32_t len);
+
+/* Sets property `tag` of group `parent` to the text `val` (at most `len`
+ * bytes are read, `len` at most 256; the caller's buffer is not changed).
+ * Returns the handler's status; 1 for bad arguments, a read-only property
+ * (last status 10) or a value that fails its check (6, 7 or 8); 3 for a
+ * property without handler; 14 when busy. */
+VORI_API VORI_status_t VORI_set_property_val(node_tag_t parent, node_tag_t tag, const char* val, int32_t len);
+
+/* The tag of the child of group `parent` named `name` (a dynamic group by
+ * its name and instance number) of kind `type` (0 any, 1 to 4 a kind) into
+ * `tag`. 1 when there is no such child. */
+VORI_API VORI_status_t VORI_get_node_tag(node_tag_t parent, const char* name, node_tag_t* tag, int32_t type);
+
+/* The node's name (a dynamic group's with its instance number) into `name`
+ * (35 bytes). `type` must equal the node's kind (a link's target's); else 1. */
+VORI_API VORI_status_t VORI_get_node_name(node_tag_t tag, char* name, int32_t type);
+
+/* The tag of the node's parent (0 for ROOT) into `parent`. */
+VORI_API VORI_status_t VORI_get_parent_tag(node_tag_t child, node_tag_t* parent);
+
+/* The tags of the children of group `tag` selected by `type` (1 to 4 a kind;
+ * 5 read-only, 6 writable, 7 plain writable properties) into `ctags`, their
+ * number into `count`. The array must hold every child of the group. */
+VORI_API VORI_status_t VORI_get_child_tags(node_tag_t tag, node_tag_t* ctags, uint32_t* count, int32_t type);
+
+/* The node's description and kind, and for a property its datatype and
+ * bounds, into `node_info`; a link is answered for its target. */
+VORI_API VORI_status_t VORI_get_node_description(node_tag_t tag, VORI_node_info* node_info);
+
+/* The parameter specifications of action `tag` into `param_info`. */
+VORI_API VORI_status_t VORI_get_param_info(node_tag_t tag, VORI_param_info* param_info);
+
+/* The instance numbers of the dynamic group `name` under `parent`, in
+ * ascending order, into `instance_array` (1024 entries), their number into
+ * `count`; count 0 and status 0 when there is none. */
+VORI_API VORI_status_t VORI_get_valid_instances(node_tag_t parent, const char* name, int32_t* instance_array,
+                                                int32_t* count);
+
+/* The tags of the groups and links that actions made, in creation order.
+ * `count` holds the array's capacity and receives the number written;
+ * 11 with the first `count` tags when more exist. */
+VORI_API VORI_status_t VORI_get_persistent_nodes(node_tag_t* gtags, int32_t* count);
+
+/* For a group or link made by an action: the action's tag, the context's
+ * tag and the 6 parameter texts. 1 for any other node. */
+VORI_API VORI_status_t VORI_get_persistence_info(node_tag_t node, VORI_persistency_info* pinfo);
+
+/* The last status code and its text (600 bytes). Always 0. */
+VORI_API VORI_status_t VORI_get_last_status(VORI_status_t* status_code, char* status_string);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

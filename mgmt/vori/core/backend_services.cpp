@@ -1,0 +1,147 @@
+/*
+ * The backend services that the model core itself binds or calls: the
+ * generic cached-property handler, the log level handler and its settings
+ * file, property filling, and the adapter serial numbers that name the
+ * adapter lock files.
+ */
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "vori/core/backend.h"
+#include "vori/core/debug.h"
+
+namespace {
+
+constexpr const char* kSettingsDir = "/scratch/Corvane";
+constexpr const char* kLevelKey = "VORILogLevel ";
+
+property* PropertyOf(node* n) {
+  return n != nullptr && n->node_type == VORI_NODE_PROPERTY ? n->u.prop : nullptr;
+}
+
+/* Writes the settings file through a temporary file in the same directory,
+ * so that a crash never leaves a torn file. */
+void WriteSettings(int32_t level) {
+  if (mkdir(kSettingsDir, 0755) != 0 && errno != EEXIST) return;
+  const std::string tmp = std::string(VORI_SETTINGS_PATH) + ".tmp";
+  unlink(tmp.c_str());
+  const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  char text[160];
+  const int n = std::snprintf(text, sizeof text,
+                              "# Log level of the property model, 0 (nothing) to 6 (debug).\n"
+                              "# Read each time the model starts.\n%s%d\n",
+                              kLevelKey, static_cast<int>(level));
+  const bool written = write(fd, text, static_cast<std::size_t>(n)) == n && fsync(fd) == 0;
+  close(fd);
+  if (!written || rename(tmp.c_str(), VORI_SETTINGS_PATH) != 0) unlink(tmp.c_str());
+}
+
+/* The level named in the settings file: 0 to 6, -1 for another value, -2
+ * when the file cannot be read or names none. */
+int ReadSettingsLevel() {
+  const int fd = open(VORI_SETTINGS_PATH, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -2;
+  FILE* f = fdopen(fd, "r");
+  if (f == nullptr) {
+    close(fd);
+    return -2;
+  }
+  int level = -2;
+  char line[256];
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (std::strncmp(line, kLevelKey, std::strlen(kLevelKey)) != 0) continue;
+    char* end = nullptr;
+    const long v = std::strtol(line + std::strlen(kLevelKey), &end, 10);
+    level = v >= 0 && v <= VORI_LOG_DEBUG ? static_cast<int>(v) : -1;
+  }
+  std::fclose(f);
+  return level;
+}
+
+node* AdapterGroup(node* n) {
+  for (node* p = n; p != nullptr && p->node_tag != 0; p = p->parent) {
+    if (p->node_type == VORI_NODE_GROUP && strcasecmp(p->node_name, "Vortigen") == 0) return p;
+    if (p->parent == p) break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+VORI_status_t handle_internal_property(node* n, char* value, int op) {
+  property* p = PropertyOf(n);
+  if (p == nullptr || value == nullptr) return VORI_STATUS_SUCCESS;
+  if (op == VORI_PROP_GET) std::snprintf(value, VORI_VALUE_SIZE, "%s", p->val);
+  if (op == VORI_PROP_SET) std::snprintf(p->val, sizeof p->val, "%.*s", VORI_VALUE_SIZE - 1, value);
+  return VORI_STATUS_SUCCESS;
+}
+
+int VORI_update_loglevel() {
+  const int level = ReadSettingsLevel();
+  if (level >= 0)
+    vori_debug_level = level;
+  else
+    WriteSettings(vori_debug_level);
+  chmod(VORI_SETTINGS_PATH, 0644);
+  return 0;
+}
+
+VORI_status_t handle_VORIDebugLevel(node* n, char* value, int op) {
+  property* p = PropertyOf(n);
+  if (p == nullptr || value == nullptr) return VORI_STATUS_FAILURE;
+  if (op == VORI_PROP_GET) {
+    VORI_update_loglevel();
+    std::snprintf(p->val, sizeof p->val, "%d", static_cast<int>(vori_debug_level));
+    std::snprintf(value, VORI_VALUE_SIZE, "%s", p->val);
+  } else if (op == VORI_PROP_SET) {
+    vori_debug_level = static_cast<int32_t>(std::strtol(value, nullptr, 10));
+    WriteSettings(vori_debug_level);
+    std::snprintf(p->val, sizeof p->val, "%.*s", VORI_VALUE_SIZE - 1, value);
+  }
+  return VORI_STATUS_SUCCESS;
+}
+
+int set_prop_val(node* group, const char* name, const char* fmt, ...) {
+  property* p = PropertyOf(vori_follow_links(internal_get_node(group, name, VORI_NODE_PROPERTY)));
+  if (p == nullptr || fmt == nullptr) return 1;
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(p->val, sizeof p->val, fmt, ap);
+  va_end(ap);
+  return 0;
+}
+
+int VORI_get_asic_serial_number(node* n, char* serial) {
+  node* adapter = AdapterGroup(n);
+  if (adapter == nullptr || serial == nullptr) return 1;
+  char text[VORI_VALUE_SIZE] = {};
+  if (internal_get_property(adapter, "SerialNumber", text) != VORI_STATUS_SUCCESS || text[0] == '\0' ||
+      std::strcmp(text, "N/A") == 0)
+    return 1; /* the bus-number fallback needs the backend's adapter records */
+  text[VORI_VALUE_SIZE - 1] = '\0';
+  std::memcpy(serial, text, sizeof text);
+  return 0;
+}
+
+int VORI_enumerate_serial_numbers(int* count, char serials[][VORI_VALUE_SIZE]) {
+  node* root = hm_get_root(vori_current_hierarchy);
+  if (root == nullptr || count == nullptr || serials == nullptr) return 1;
+  node* first = get_first_instance(root, "Vortigen");
+  if (first == nullptr) return 1;
+  for (node* v = first; v->u.grp->multi_instance->instance != -1; v = v->u.grp->multi_instance->next_instance) {
+    if (*count >= VORI_MAX_ADAPTERS) break;
+    if (VORI_get_asic_serial_number(v, serials[*count]) != 0) return 1;
+    ++*count;
+  }
+  return 0;
+}

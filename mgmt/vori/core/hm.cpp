@@ -1,0 +1,568 @@
+/*
+ * The node tree: hierarchy and tag table, adding and deleting nodes,
+ * instance rings, links and the look-ups by tag, name and instance.
+ */
+#include "vori/core/hm.h"
+
+#include <strings.h>
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "vori/core/debug.h"
+#include "vori/core/schema.h"
+
+hierarchy* hierarchy_table[VORI_MAX_HIERARCHIES] = {};
+int h_count = 0;
+char vori_current_hierarchy[20] = "";
+uint32_t persistency_priority = 0;
+
+namespace {
+
+/* Lowest tag that may be free, per hierarchy slot: tags below it are in use,
+ * so the scan for the lowest free tag starts there. */
+int32_t lowest_free[VORI_MAX_HIERARCHIES] = {};
+/* Links in the tree; deletions look for links into the deleted subtree only
+ * when there are any. */
+int32_t link_count = 0;
+/* Longest chain of links followed. */
+constexpr int kMaxLinkChain = 1024;
+
+int SlotOf(const hierarchy* h) {
+  for (int i = 0; i < VORI_MAX_HIERARCHIES; ++i)
+    if (hierarchy_table[i] == h) return i;
+  return -1;
+}
+
+bool IsGroup(const node* n) { return n != nullptr && n->node_type == VORI_NODE_GROUP && n->u.grp != nullptr; }
+
+bool IsChildOfItself(const node* n) { return n->parent == nullptr || n->parent == n; }
+
+node*& FirstChild(node* g) { return g->u.grp->next_child; }
+node*& LastChild(node* g) { return g->u.grp->prev_child; }
+
+/* Places `n` in the child list of `parent` just before `x` (a child, or the
+ * parent itself for the end of the list). */
+void InsertBefore(node* parent, node* x, node* n) {
+  node* prev = x == parent ? LastChild(parent) : x->prev_sibling;
+  n->prev_sibling = prev;
+  n->next_sibling = x;
+  (prev == parent ? FirstChild(parent) : prev->next_sibling) = n;
+  (x == parent ? LastChild(parent) : x->prev_sibling) = n;
+}
+
+void InsertAfter(node* parent, node* x, node* n) { InsertBefore(parent, x->next_sibling, n); }
+
+void Unlink(node* n) {
+  node* parent = n->parent;
+  if (IsChildOfItself(n) || !IsGroup(parent)) return;
+  node* prev = n->prev_sibling;
+  node* next = n->next_sibling;
+  (prev == parent ? FirstChild(parent) : prev->next_sibling) = next;
+  (next == parent ? LastChild(parent) : next->prev_sibling) = prev;
+  n->next_sibling = n->prev_sibling = n;
+}
+
+/* The lowest free tag below max_nodes, growing the table when none is. */
+node_tag_t TakeTag(hierarchy* h) {
+  const int slot = SlotOf(h);
+  const int32_t from = slot < 0 ? 0 : lowest_free[slot];
+  for (;;) {
+    int tag = -1;
+    for (int32_t byte = from / 8; byte * 8 < h->max_nodes; ++byte) {
+      if (h->bit_field[byte] == 0xFF) continue;
+      const int in = get_first_zero(h->bit_field + byte, 8);
+      if (byte * 8 + in < h->max_nodes) tag = byte * 8 + in;
+      break;
+    }
+    if (tag >= 0) return tag;
+    if (h->max_nodes > VORI_MAX_TABLE) {
+      std::printf("Hierarchy FULL!\n");
+      return -1;
+    }
+    if (reinit_hm(h) != VORI_STATUS_SUCCESS) return -1;
+  }
+}
+
+void UseTag(hierarchy* h, node_tag_t tag, node* n) {
+  set_bit(h->bit_field, h->max_nodes, tag);
+  h->node_dict[tag] = n;
+  const int slot = SlotOf(h);
+  if (slot >= 0 && lowest_free[slot] == tag) lowest_free[slot] = tag + 1;
+}
+
+void FreeTag(hierarchy* h, node_tag_t tag) {
+  clear_bit(h->bit_field, h->max_nodes, tag);
+  h->node_dict[tag] = nullptr;
+  const int slot = SlotOf(h);
+  if (slot >= 0 && tag < lowest_free[slot]) lowest_free[slot] = tag;
+}
+
+/* Ring heads stand outside the tree and own only their records. */
+node* NewRingHead(node* first) {
+  auto* head = static_cast<node*>(vori_dcalloc(sizeof(node)));
+  auto* grp = static_cast<group*>(vori_dcalloc(sizeof(group)));
+  auto* mi = static_cast<multi_instance*>(vori_dcalloc(sizeof(multi_instance)));
+  if (head == nullptr || grp == nullptr || mi == nullptr) {
+    vori_dfree(head);
+    vori_dfree(grp);
+    vori_dfree(mi);
+    return nullptr;
+  }
+  head->node_type = VORI_NODE_GROUP;
+  head->node_tag = -1;
+  head->u.grp = grp;
+  grp->next_child = grp->prev_child = head;
+  grp->multi_instance = mi;
+  *mi = *first->u.grp->multi_instance;
+  mi->instance = -1;
+  mi->next_instance = mi->prev_instance = first;
+  first->u.grp->multi_instance->next_instance = first->u.grp->multi_instance->prev_instance = head;
+  return head;
+}
+
+void FreeRingHead(node* head) {
+  vori_dfree(head->u.grp->multi_instance);
+  vori_dfree(head->u.grp);
+  vori_dfree(head);
+}
+
+multi_instance* Mi(node* n) { return n->u.grp->multi_instance; }
+
+/* Enters dynamic group `n` in the ring of its instances and in its parent's
+ * child list, next to its siblings of the same name in ascending order. */
+bool PlaceInstance(node* n) {
+  node* parent = n->parent;
+  node* first = IsChildOfItself(n) ? nullptr : get_first_instance(parent, n->node_name);
+  if (first == nullptr) {
+    if (NewRingHead(n) == nullptr) return false;
+    if (!IsChildOfItself(n)) InsertBefore(parent, parent, n);
+    return true;
+  }
+  /* The ring runs head, lowest, ..., highest, head: a new highest number
+   * (the usual case) goes straight before the head. */
+  node* head = Mi(first)->prev_instance;
+  node* x = Mi(Mi(head)->prev_instance)->instance < Mi(n)->instance ? head : first;
+  while (Mi(x)->instance != -1 && Mi(x)->instance <= Mi(n)->instance) x = Mi(x)->next_instance;
+  node* before = Mi(x)->prev_instance;
+  Mi(n)->next_instance = x;
+  Mi(n)->prev_instance = before;
+  Mi(before)->next_instance = n;
+  Mi(x)->prev_instance = n;
+  if (Mi(x)->instance != -1)
+    InsertBefore(parent, x, n);
+  else
+    InsertAfter(parent, before, n);
+  return true;
+}
+
+/* Takes `n` out of its instance ring; frees the head when none is left. */
+void LeaveRing(node* n) {
+  multi_instance* mi = Mi(n);
+  node* next = mi->next_instance;
+  node* prev = mi->prev_instance;
+  if (next == nullptr || prev == nullptr) return;
+  Mi(prev)->next_instance = next;
+  Mi(next)->prev_instance = prev;
+  mi->next_instance = mi->prev_instance = nullptr;
+  clear_bit(mi->bitfield, mi->max_instance, mi->instance - mi->start_instance);
+  node* head = next;
+  while (Mi(head)->instance != -1) head = Mi(head)->next_instance;
+  if (Mi(head)->next_instance == head) FreeRingHead(head);
+}
+
+bool FreesRecord(const node* n) { return !vori_is_static_node(n); }
+
+void FreeKindRecord(node* n) {
+  switch (n->node_type) {
+    case VORI_NODE_GROUP:
+      if (n->u.grp != nullptr) vori_dfree(n->u.grp->multi_instance);
+      vori_dfree(n->u.grp);
+      break;
+    case VORI_NODE_PROPERTY: vori_dfree(n->u.prop); break;
+    case VORI_NODE_LINK: vori_dfree(n->u.symlink); break;
+    default: break; /* action descriptors are static */
+  }
+  n->u.data = nullptr;
+}
+
+/* Deletes `n` and its subtree; links into it have been dealt with. */
+void DeleteTree(hierarchy* h, node* n) {
+  const bool free_record = FreesRecord(n);
+  if (n->node_type == VORI_NODE_LINK && n->u.symlink != nullptr) {
+    if (n->u.symlink->link_node != nullptr) --n->u.symlink->link_node->ref_count;
+    --link_count;
+  }
+  if (IsGroup(n)) {
+    node* child = FirstChild(n);
+    while (child != n) {
+      node* next = child->next_sibling;
+      DeleteTree(h, child);
+      child = next;
+    }
+    if (vori_is_dynamic_group(n)) LeaveRing(n);
+  }
+  if (n->node_tag >= 0 && n->node_tag < h->max_nodes && h->node_dict[n->node_tag] == n) FreeTag(h, n->node_tag);
+  Unlink(n);
+  FreeKindRecord(n);
+  if (free_record) {
+    vori_dfree(n->node_name);
+    vori_dfree(n->node_desc);
+    vori_dfree(n);
+  }
+}
+
+void MarkSubtree(node* n, std::vector<bool>& doomed) {
+  if (n->node_tag >= 0 && static_cast<std::size_t>(n->node_tag) < doomed.size()) doomed[n->node_tag] = true;
+  if (!IsGroup(n)) return;
+  for (node* c = FirstChild(n); c != n; c = c->next_sibling) MarkSubtree(c, doomed);
+}
+
+bool Doomed(const hierarchy* h, const node* n, const std::vector<bool>& doomed) {
+  return n != nullptr && n->node_tag >= 0 && n->node_tag < h->max_nodes && h->node_dict[n->node_tag] == n &&
+         doomed[n->node_tag];
+}
+
+/* No link may outlive its target: links from elsewhere into the subtree of
+ * `n` are deleted with it (and links to those links in turn), and links
+ * inside it let go of targets that go too. */
+void DetachLinksInto(hierarchy* h, node* n) {
+  if (link_count == 0) return;
+  std::vector<bool> doomed(static_cast<std::size_t>(h->max_nodes), false);
+  MarkSubtree(n, doomed);
+  std::vector<node*> outside;
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (int32_t t = 0; t < h->max_nodes; ++t) {
+      node* l = h->node_dict[t];
+      if (l == nullptr || l->node_type != VORI_NODE_LINK || doomed[t] || l->u.symlink == nullptr) continue;
+      if (!Doomed(h, l->u.symlink->link_node, doomed)) continue;
+      doomed[t] = true;
+      outside.push_back(l);
+      grew = true;
+    }
+  }
+  for (int32_t t = 0; t < h->max_nodes; ++t) {
+    node* l = h->node_dict[t];
+    if (l == nullptr || l->node_type != VORI_NODE_LINK || l->u.symlink == nullptr) continue;
+    node*& target = l->u.symlink->link_node;
+    if (Doomed(h, target, doomed)) {
+      --target->ref_count;
+      target = nullptr;
+    }
+  }
+  for (node* l : outside) DeleteTree(h, l);
+}
+
+}  // namespace
+
+/* ---- hierarchy ---- */
+
+VORI_status_t hm_setup_hierarchy(hierarchy* h) {
+  if (h == nullptr) return VORI_STATUS_FAILURE;
+  int slot = -1;
+  for (int i = 0; i < VORI_MAX_HIERARCHIES && slot < 0; ++i)
+    if (hierarchy_table[i] == nullptr) slot = i;
+  if (slot < 0) return VORI_STATUS_FAILURE;
+  h->node_dict = static_cast<node**>(vori_dcalloc(sizeof(node*) * VORI_TAG_STEP));
+  h->bit_field = static_cast<uint8_t*>(vori_dcalloc(VORI_TAG_STEP / 8 + 1));
+  if (h->node_dict == nullptr || h->bit_field == nullptr) {
+    vori_dfree(h->node_dict);
+    vori_dfree(h->bit_field);
+    h->node_dict = nullptr;
+    h->bit_field = nullptr;
+    return VORI_STATUS_FAILURE;
+  }
+  h->max_nodes = VORI_TAG_STEP;
+  h->persistency_priority = 1;
+  persistency_priority = 1;
+  hierarchy_table[slot] = h;
+  lowest_free[slot] = 0;
+  ++h_count;
+  return VORI_STATUS_SUCCESS;
+}
+
+hierarchy* hm_find_hierarchy(const char* name) {
+  if (name == nullptr) return nullptr;
+  for (hierarchy* h : hierarchy_table)
+    if (h != nullptr && h->name != nullptr && std::strcmp(h->name, name) == 0) return h;
+  return nullptr;
+}
+
+hierarchy* hm_find_hierarchy_by_node(const node* n) {
+  if (n == nullptr) return nullptr;
+  for (hierarchy* h : hierarchy_table)
+    if (h != nullptr && n->node_tag >= 0 && n->node_tag < h->max_nodes && h->node_dict[n->node_tag] == n) return h;
+  return nullptr;
+}
+
+node* hm_get_root(const char* name) {
+  hierarchy* h = hm_find_hierarchy(name);
+  return h == nullptr ? nullptr : h->root;
+}
+
+VORI_status_t reinit_hm(hierarchy* h) {
+  const int32_t grown = h->max_nodes + VORI_TAG_STEP;
+  auto* dict = static_cast<node**>(vori_dcalloc(sizeof(node*) * static_cast<std::size_t>(grown)));
+  auto* bits = static_cast<uint8_t*>(vori_dcalloc(static_cast<std::size_t>(grown) / 8 + 1));
+  if (dict == nullptr || bits == nullptr) {
+    vori_dfree(dict);
+    vori_dfree(bits);
+    return VORI_STATUS_FAILURE;
+  }
+  std::memcpy(dict, h->node_dict, sizeof(node*) * static_cast<std::size_t>(h->max_nodes));
+  std::memcpy(bits, h->bit_field, static_cast<std::size_t>(h->max_nodes) / 8 + 1);
+  vori_dfree(h->node_dict);
+  vori_dfree(h->bit_field);
+  h->node_dict = dict;
+  h->bit_field = bits;
+  h->max_nodes = grown;
+  return VORI_STATUS_SUCCESS;
+}
+
+void hm_release_hierarchy(hierarchy* h) {
+  const int slot = SlotOf(h);
+  if (slot < 0) return;
+  vori_dfree(h->node_dict);
+  vori_dfree(h->bit_field);
+  h->node_dict = nullptr;
+  h->bit_field = nullptr;
+  h->max_nodes = 0;
+  hierarchy_table[slot] = nullptr;
+  --h_count;
+}
+
+VORI_status_t init_hm() { return init_hm_data(); }
+
+void exit_hm() {
+  exit_hm_data();
+  for (hierarchy* h : hierarchy_table) {
+    if (h == nullptr) continue;
+    if (h->root != nullptr && hm_find_hierarchy_by_node(h->root) == h) _delete_node(h->root);
+    hm_release_hierarchy(h);
+  }
+  h_count = 0;
+  link_count = 0;
+}
+
+/* ---- nodes ---- */
+
+bool vori_is_dynamic_group(const node* n) { return IsGroup(n) && n->u.grp->multi_instance != nullptr; }
+
+node* vori_follow_links(node* n) {
+  for (int i = 0; n != nullptr && n->node_type == VORI_NODE_LINK; ++i) {
+    if (i == kMaxLinkChain || n->u.symlink == nullptr) return nullptr;
+    n = n->u.symlink->link_node;
+  }
+  return n;
+}
+
+int vori_final_kind(const node* n) {
+  const node* end = vori_follow_links(const_cast<node*>(n));
+  return end == nullptr ? 0 : end->node_type;
+}
+
+void vori_compare_name(const node* n, char* out) {
+  if (vori_is_dynamic_group(n))
+    std::snprintf(out, VORI_COMPARE_NAME + 1, "%s%d", n->node_name, n->u.grp->multi_instance->instance);
+  else
+    std::snprintf(out, VORI_COMPARE_NAME + 1, "%s", n->node_name == nullptr ? "" : n->node_name);
+}
+
+char* vori_strdup(const char* s) {
+  if (s == nullptr) s = "";
+  const std::size_t len = std::strlen(s) + 1;
+  auto* copy = static_cast<char*>(vori_dmalloc(len));
+  if (copy != nullptr) std::memcpy(copy, s, len);
+  return copy;
+}
+
+void vori_free_node(node* n) {
+  if (n == nullptr) return;
+  FreeKindRecord(n);
+  if (FreesRecord(n)) {
+    vori_dfree(n->node_name);
+    vori_dfree(n->node_desc);
+    vori_dfree(n);
+  }
+}
+
+int node_exists(const node* n) {
+  if (n == nullptr || IsChildOfItself(n) || !IsGroup(n->parent)) return 0;
+  const bool dynamic = vori_is_dynamic_group(n);
+  const bool link = n->node_type == VORI_NODE_LINK;
+  if (!dynamic && !link) return 0;
+  node* parent = n->parent;
+  for (node* c = FirstChild(parent); c != parent; c = c->next_sibling) {
+    if (c->node_type != n->node_type || strcasecmp(c->node_name, n->node_name) != 0) continue;
+    if (dynamic && vori_is_dynamic_group(c) && Mi(c)->instance == n->u.grp->multi_instance->instance) return 1;
+    if (link && c->u.symlink != nullptr && n->u.symlink != nullptr &&
+        c->u.symlink->link_node == n->u.symlink->link_node)
+      return 1;
+  }
+  return 0;
+}
+
+node_tag_t add_node(node* n, hierarchy* h) {
+  if (n == nullptr || h == nullptr || node_exists(n)) return -1;
+  if (!IsChildOfItself(n) && !IsGroup(n->parent)) return -1;
+  if (n->node_type == VORI_NODE_GROUP && n->u.grp == nullptr) return -1;
+  const node_tag_t tag = TakeTag(h);
+  if (tag < 0) return -1;
+  if (tag > h->max_node_limit) std::printf("BUG %d\n", tag);
+  n->node_tag = tag;
+  n->next_sibling = n->prev_sibling = n;
+  if (IsGroup(n)) {
+    FirstChild(n) = LastChild(n) = n;
+    if (vori_is_dynamic_group(n)) {
+      if (!PlaceInstance(n)) return -1;
+    } else if (!IsChildOfItself(n)) {
+      InsertBefore(n->parent, n->parent, n);
+    }
+  } else if (!IsChildOfItself(n)) {
+    InsertBefore(n->parent, n->parent, n);
+  }
+  if (n->node_type == VORI_NODE_LINK) ++link_count;
+  UseTag(h, tag, n);
+  return tag;
+}
+
+void _delete_node(node* n) {
+  hierarchy* h = hm_find_hierarchy_by_node(n);
+  if (h == nullptr) return;
+  DetachLinksInto(h, n);
+  DeleteTree(h, n);
+}
+
+VORI_status_t delete_node(node* n) {
+  if (n == nullptr) return VORI_STATUS_FAILURE;
+  if (n->ref_count != 0) return VORI_STATUS_IN_USE;
+  _delete_node(n);
+  return VORI_STATUS_SUCCESS;
+}
+
+node* create_link(node* parent, const char* name, node* destination, node* context, node* action,
+                  char params[][VORI_VALUE_SIZE]) {
+  hierarchy* h = hm_find_hierarchy_by_node(parent);
+  if (h == nullptr || destination == nullptr || name == nullptr) return nullptr;
+  auto* l = static_cast<node*>(vori_dcalloc(sizeof(node)));
+  auto* rec = static_cast<ln*>(vori_dcalloc(sizeof(ln)));
+  if (l == nullptr || rec == nullptr) {
+    vori_dfree(l);
+    vori_dfree(rec);
+    return nullptr;
+  }
+  l->node_type = VORI_NODE_LINK;
+  l->u.symlink = rec;
+  l->parent = parent;
+  l->node_name = vori_strdup(name);
+  l->node_desc = vori_strdup(destination->node_desc);
+  rec->link_node = destination;
+  rec->persistency_info.context = context;
+  rec->persistency_info.action = action;
+  if (action != nullptr) rec->persistency_info.priority = persistency_priority++;
+  if (params != nullptr) std::memcpy(rec->persistency_info.params, params, sizeof rec->persistency_info.params);
+  if (l->node_name == nullptr || l->node_desc == nullptr || add_node(l, h) < 0) {
+    vori_free_node(l);
+    return nullptr;
+  }
+  ++destination->ref_count;
+  return l;
+}
+
+node* get_node(node_tag_t n) {
+  hierarchy* h = hm_find_hierarchy(vori_current_hierarchy);
+  if (h == nullptr || n < 0 || n >= h->max_nodes) return nullptr;
+  return h->node_dict[n];
+}
+
+node* internal_get_node(node* parent, const char* name, int type) {
+  node* g = vori_follow_links(parent);
+  if (!IsGroup(g) || name == nullptr) return nullptr;
+  char cmp[VORI_NAME_SIZE];
+  const int initial = std::tolower(static_cast<unsigned char>(name[0]));
+  for (node* c = FirstChild(g); c != g; c = c->next_sibling) {
+    if (c->node_name == nullptr || std::tolower(static_cast<unsigned char>(c->node_name[0])) != initial) continue;
+    vori_compare_name(c, cmp);
+    if (strcasecmp(cmp, name) == 0 && (type == 0 || vori_final_kind(c) == type)) return c;
+  }
+  if (type != VORI_NODE_ACTION) return nullptr;
+  hierarchy* h = hm_find_hierarchy_by_node(g);
+  node* root = h == nullptr ? nullptr : h->root;
+  if (!IsGroup(root)) return nullptr;
+  for (node* c = FirstChild(root); c != root; c = c->next_sibling)
+    if (c->node_type == VORI_NODE_ACTION && c->u.act != nullptr && c->u.act->scope == 1 &&
+        strcasecmp(c->node_name, name) == 0)
+      return c;
+  return nullptr;
+}
+
+node* get_first_instance(node* parent, const char* name) {
+  if (!IsGroup(parent) || name == nullptr) return nullptr;
+  for (node* c = FirstChild(parent); c != parent; c = c->next_sibling) {
+    if (!vori_is_dynamic_group(c) || std::strcmp(c->node_name, name) != 0) continue;
+    const multi_instance* mi = Mi(c);
+    const int bit = get_first_one(mi->bitfield, mi->max_instance);
+    if (bit < 0) return nullptr;
+    /* Instances of one name stand together in ascending order, so this is
+     * the lowest one unless the tree was changed behind the model's back. */
+    if (mi->instance == mi->start_instance + bit) return c;
+    char instance_name[64];
+    std::snprintf(instance_name, sizeof instance_name, "%s%d", name, mi->start_instance + bit);
+    return internal_get_node(parent, instance_name, VORI_NODE_GROUP);
+  }
+  return nullptr;
+}
+
+node* get_dynamic_ancester(node* n) {
+  if (n == nullptr) return nullptr;
+  if (vori_is_dynamic_group(n)) return n;
+  for (node* p = n->parent; p != nullptr && p->node_tag != 0; p = p->parent) {
+    if (vori_is_dynamic_group(p)) return p;
+    if (p->parent == p) break;
+  }
+  return nullptr;
+}
+
+/* ---- properties and parameters ---- */
+
+namespace {
+
+VORI_status_t CallProperty(node* parent, const char* prop_name, char* val, int op) {
+  node* p = vori_follow_links(internal_get_node(parent, prop_name, VORI_NODE_PROPERTY));
+  if (p == nullptr || p->node_type != VORI_NODE_PROPERTY || p->u.prop == nullptr || val == nullptr)
+    return VORI_STATUS_FAILURE;
+  if (p->u.prop->func == nullptr) return VORI_STATUS_NOT_IMPLIMENTED;
+  return p->u.prop->func(p, val, op);
+}
+
+}  // namespace
+
+VORI_status_t internal_get_property(node* parent, const char* prop_name, char* val) {
+  return CallProperty(parent, prop_name, val, VORI_PROP_GET);
+}
+
+VORI_status_t internal_set_property(node* parent, const char* prop_name, char* val) {
+  return CallProperty(parent, prop_name, val, VORI_PROP_SET);
+}
+
+int SET_CACHE_PROP_VAL(node* x, const char* fmt, ...) {
+  if (x == nullptr || x->node_type != VORI_NODE_PROPERTY || x->u.prop == nullptr || fmt == nullptr) return -1;
+  va_list ap;
+  va_start(ap, fmt);
+  const int n = std::vsnprintf(x->u.prop->val, sizeof x->u.prop->val, fmt, ap);
+  va_end(ap);
+  return n;
+}
+
+const VORI_param* vori_internal_get_param(const node* action, const char* param_name) {
+  if (action == nullptr || param_name == nullptr || action->node_type != VORI_NODE_ACTION || action->u.act == nullptr)
+    return nullptr;
+  const VORI_param_info& p = action->u.act->p;
+  for (int i = 0; i < p.param_count && i < VORI_MAX_PARAMS; ++i)
+    if (strcasecmp(p.params[i].param_name, param_name) == 0) return &p.params[i];
+  return nullptr;
+}

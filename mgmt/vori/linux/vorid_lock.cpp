@@ -1,0 +1,180 @@
+/*
+ * Lock files of the property model.
+ *
+ * A lock is taken by creating its file exclusively (which never follows a
+ * planted link). The owner writes its process id into the file and keeps it
+ * open under an advisory lock (flock) for as long as it holds the lock; the
+ * system drops that advisory lock when the owner dies. A file whose process
+ * no longer exists is stale: whoever gets the advisory lock on it first takes
+ * it over and writes its own id, so two processes finding the same stale
+ * lock can never both take it. Processes that only test for the file see
+ * the same presence rule as before.
+ */
+#include "vori/linux/vorid_lock.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "port/clock.h"
+
+namespace {
+
+constexpr std::size_t kMaxPath = 255;
+
+/* Lock files this process holds: path to the open descriptor. */
+std::mutex held_mu;
+std::map<std::string, int>& Held() {
+  static std::map<std::string, int> held;
+  return held;
+}
+
+void Remember(const std::string& path, int fd) {
+  std::lock_guard<std::mutex> lock(held_mu);
+  auto [it, inserted] = Held().emplace(path, fd);
+  if (!inserted) {
+    close(it->second);
+    it->second = fd;
+  }
+}
+
+void Forget(const std::string& path) {
+  std::lock_guard<std::mutex> lock(held_mu);
+  auto it = Held().find(path);
+  if (it == Held().end()) return;
+  close(it->second);
+  Held().erase(it);
+}
+
+bool WriteOwner(int fd) {
+  char text[24];
+  const int n = std::snprintf(text, sizeof text, "%" PRIdMAX "\n", static_cast<intmax_t>(getpid()));
+  if (ftruncate(fd, 0) != 0) return false;
+  return pwrite(fd, text, static_cast<std::size_t>(n), 0) == n && fsync(fd) == 0;
+}
+
+/* The process id written in the file; 0 when there is none to read. */
+pid_t ReadOwner(int fd) {
+  char text[24] = {};
+  const ssize_t n = pread(fd, text, sizeof text - 1, 0);
+  if (n <= 0) return 0;
+  char* end = nullptr;
+  errno = 0;
+  const long long pid = std::strtoll(text, &end, 10);
+  if (errno != 0 || end == text || pid <= 0 || static_cast<pid_t>(pid) != pid) return 0;
+  return static_cast<pid_t>(pid);
+}
+
+bool OwnerGone(pid_t pid) { return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH; }
+
+bool SameFile(int fd, const std::string& path) {
+  struct stat a {}, b {};
+  return fstat(fd, &a) == 0 && lstat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+enum class Take { kTaken, kBusy };
+
+/* Creates the lock file exclusively; the owner's id goes in under flock. */
+Take TryCreate(const std::string& path, bool* exists) {
+  *exists = false;
+  const int fd = open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    *exists = errno == EEXIST;
+    return Take::kBusy;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !WriteOwner(fd)) {
+    unlink(path.c_str());
+    close(fd);
+    return Take::kBusy;
+  }
+  Remember(path, fd);
+  return Take::kTaken;
+}
+
+/* Takes over a lock file whose owner no longer exists. */
+Take TryTakeOver(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return Take::kBusy;
+  struct stat st {};
+  const bool stale = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && OwnerGone(ReadOwner(fd));
+  /* The advisory lock decides among processes that found the same stale
+   * file; the file must still be the one at the path, and still stale. */
+  if (!stale || flock(fd, LOCK_EX | LOCK_NB) != 0 || !SameFile(fd, path) || !OwnerGone(ReadOwner(fd)) ||
+      !WriteOwner(fd)) {
+    close(fd);
+    return Take::kBusy;
+  }
+  Remember(path, fd);
+  return Take::kTaken;
+}
+
+Take TryOnce(const std::string& path) {
+  bool exists = false;
+  if (TryCreate(path, &exists) == Take::kTaken) return Take::kTaken;
+  if (!exists) return Take::kBusy;
+  if (TryTakeOver(path) == Take::kTaken) return Take::kTaken;
+  /* Released between the two steps: the exclusive creation decides. */
+  return TryCreate(path, &exists);
+}
+
+int Acquire(const std::string& path) {
+  if (TryOnce(path) == Take::kTaken) return 0;
+  port::SleepSeconds(VORI_LOCK_WAIT_SECONDS);
+  return TryOnce(path) == Take::kTaken ? 0 : 1;
+}
+
+int Release(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    Forget(path);
+    return 1;
+  }
+  close(fd);
+  unlink(path.c_str());
+  Forget(path);
+  return 0;
+}
+
+}  // namespace
+
+std::string vori_adapter_lock_path(const char* serial_number) {
+  if (serial_number == nullptr || serial_number[0] == '\0') return {};
+  std::string safe;
+  for (const char* p = serial_number; *p != '\0'; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+                       c == '-' || c == '_';
+    safe.push_back(plain ? static_cast<char>(c) : '_');
+  }
+  std::string path = "/tmp/VORI_ASIC_" + safe + ".txt";
+  if (path.size() > kMaxPath) path = "/tmp/VORI_ASIC_" + safe.substr(0, kMaxPath - 19) + ".txt";
+  return path;
+}
+
+int vori_init_acquire_lock() { return Acquire(VORI_INIT_LOCK_PATH); }
+
+int vori_init_release_lock() { return Release(VORI_INIT_LOCK_PATH); }
+
+int vori_acquire_lock(const char* serial_number) {
+  const std::string path = vori_adapter_lock_path(serial_number);
+  return path.empty() ? 1 : Acquire(path);
+}
+
+int vori_release_lock(const char* serial_number) {
+  const std::string path = vori_adapter_lock_path(serial_number);
+  return path.empty() ? 1 : Release(path);
+}
+
+int vori_lock_init(int /*adapter_count*/, char /*serial_numbers*/[][256]) { return 0; }
+
+int vori_lock_free(int /*adapter_count*/) { return 0; }
