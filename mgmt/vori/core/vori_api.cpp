@@ -233,6 +233,19 @@ node_tag_t TagOfLiveNode(const node* n) {
   return -1;
 }
 
+/* The frame of the two property calls: find the nodes, hold the adapter
+ * lock of the property, reset the last status, run `body`. */
+template <typename Body>
+VORI_status_t PropertyCall(node_tag_t parent, node_tag_t tag, const char* func, Body body) {
+  node* pnode = get_node(parent);
+  node* prop = get_node(tag);
+  pdebug(VORI_AREA_CORE, VORI_LOG_DEBUG, "--- entering %s ---\n", func);
+  AdapterLock lock(prop, func);
+  if (lock.busy()) return VORI_STATUS_ADAPTER_BUSY;
+  vori_reset_last_status();
+  return body(pnode, prop);
+}
+
 }  // namespace
 
 extern "C" {
@@ -320,23 +333,13 @@ VORI_status_t VORI_refresh_group(node_tag_t group_tag) {
 }
 
 VORI_status_t VORI_get_property_val(node_tag_t parent, node_tag_t tag, char* val, int32_t len) {
-  node* pnode = get_node(parent);
-  node* prop = get_node(tag);
-  pdebug(VORI_AREA_CORE, VORI_LOG_DEBUG, "--- entering %s ---\n", __func__);
-  AdapterLock lock(prop, __func__);
-  if (lock.busy()) return VORI_STATUS_ADAPTER_BUSY;
-  vori_reset_last_status();
-  return GetProperty(pnode, prop, val, len);
+  return PropertyCall(parent, tag, __func__,
+                      [&](node* pnode, node* prop) { return GetProperty(pnode, prop, val, len); });
 }
 
 VORI_status_t VORI_set_property_val(node_tag_t parent, node_tag_t tag, const char* val, int32_t len) {
-  node* pnode = get_node(parent);
-  node* prop = get_node(tag);
-  pdebug(VORI_AREA_CORE, VORI_LOG_DEBUG, "--- entering %s ---\n", __func__);
-  AdapterLock lock(prop, __func__);
-  if (lock.busy()) return VORI_STATUS_ADAPTER_BUSY;
-  vori_reset_last_status();
-  return SetProperty(pnode, prop, val, len);
+  return PropertyCall(parent, tag, __func__,
+                      [&](node* pnode, node* prop) { return SetProperty(pnode, prop, val, len); });
 }
 
 VORI_status_t VORI_get_node_tag(node_tag_t parent, const char* name, node_tag_t* tag, int32_t type) {
