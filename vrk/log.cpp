@@ -90,7 +90,7 @@ extern "C" int OpenLogger(void) {
   char version[32];
   VRK_GetLibVer(version);
   if (config_stream == nullptr) {
-    config_stream = std::fopen(kConfigPath, "r");
+    config_stream = std::fopen(kConfigPath, "re");
     if (config_stream == nullptr) {
       LogLevel = 0;
       LogLine("OpenLogger", __LINE__, "\t**Stop %s x%x\n", "", LogLevel);
