@@ -103,6 +103,8 @@ uint32_t IsProxyLocalhost(HBA_NAME name) {
 
 uint32_t GetWinDriverNameByBoard(uint32_t, char*) { return 1; }
 
+uint32_t CVNVRKGetVPD(int board, VRK_VPD* record) { return static_cast<uint32_t>(GetVPDInfo(board, record)); }
+
 int HexToInt(uint8_t c) {
   int value;
   if (c < ':') value = c - '0';

@@ -10,6 +10,7 @@
 
 #include "mavrik/host.h"
 #include "mavrik/types.h"
+#include "vrk/port_info.h"
 
 /* Sleeps `microseconds` (through the library's clock); 0. */
 int cvn_usleep(uint32_t microseconds);
@@ -35,6 +36,11 @@ uint32_t IsCorvaneHBA(...);
 uint32_t IsProxyLocalhost(HBA_NAME name);
 /* No board has a driver name on this platform: 1, nothing written. */
 uint32_t GetWinDriverNameByBoard(uint32_t board, char* name);
+
+/* Reads the adapter's VPD record of `board` through the driver; the caller
+ * sets the record's version to 1 first. The driver interface's result: 0,
+ * or its failure code (3 for an unknown board). */
+uint32_t CVNVRKGetVPD(int board, VRK_VPD* record);
 
 /* Value of one hexadecimal digit, modulo 256; other characters are not
  * rejected. */
