@@ -1,0 +1,191 @@
+/* Lock files of the property model, across real processes. */
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "fake_clock.h"
+#include "sandbox.h"
+#include "vori/linux/vorid_lock.h"
+
+namespace {
+
+using std::chrono::seconds;
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+/* A child process that runs `body` and reports its one-byte result. */
+struct Child {
+  pid_t pid = -1;
+  int result_fd = -1;
+  int go_fd = -1; /* closing it lets the child end */
+
+  /* `keep` names one more descriptor the child keeps; every other one it
+   * closes, so that no child holds another's pipes open. */
+  template <typename Body>
+  static Child Start(Body body, int keep = -1) {
+    int result[2], go[2];
+    EXPECT_EQ(pipe(result), 0);
+    EXPECT_EQ(pipe(go), 0);
+    Child c;
+    c.pid = fork();
+    if (c.pid == 0) {
+      for (int fd = 3; fd < 1024; ++fd)
+        if (fd != result[1] && fd != go[0] && fd != keep) close(fd);
+      const char r = static_cast<char>(body());
+      (void)!write(result[1], &r, 1);
+      char x;
+      (void)!read(go[0], &x, 1);
+      _exit(0);
+    }
+    close(result[1]);
+    close(go[0]);
+    c.result_fd = result[0];
+    c.go_fd = go[1];
+    return c;
+  }
+  int Result() const {
+    char r = -1;
+    return read(result_fd, &r, 1) == 1 ? r : -1;
+  }
+  void Finish() {
+    close(go_fd);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(result_fd);
+  }
+};
+
+pid_t DeadPid() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+TEST(AdapterLock, EmptySerialFailsAndCreatesNothing) {
+  EXPECT_EQ(vori_acquire_lock(""), 1);
+  EXPECT_EQ(vori_release_lock(""), 1);
+  EXPECT_FALSE(Exists("/tmp/VORI_ASIC_.txt"));
+}
+
+TEST(AdapterLock, ReleaseOfAMissingFileFails) { EXPECT_EQ(vori_release_lock("SN-none"), 1); }
+
+TEST(AdapterLock, TakeAndReleaseWritesTheOwner) {
+  ASSERT_EQ(vori_acquire_lock("SN1"), 0);
+  EXPECT_EQ(Read("/tmp/VORI_ASIC_SN1.txt"), std::to_string(getpid()) + "\n");
+  struct stat st {};
+  ASSERT_EQ(stat("/tmp/VORI_ASIC_SN1.txt", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(vori_release_lock("SN1"), 0);
+  EXPECT_FALSE(Exists("/tmp/VORI_ASIC_SN1.txt"));
+}
+
+TEST(AdapterLock, SecondProcessWaitsThreeSecondsThenFindsItBusy) {
+  Child holder = Child::Start([] { return vori_acquire_lock("SN1"); });
+  ASSERT_EQ(holder.Result(), 0);
+  {
+    testing_support::ScopedFakeClock clock;
+    EXPECT_EQ(vori_acquire_lock("SN1"), 1);
+    EXPECT_EQ(clock->Sleeps(), (std::vector<std::chrono::microseconds>{seconds(3)}));
+  }
+  holder.Finish();
+}
+
+TEST(AdapterLock, LockOfADeadOwnerIsTakenAtOnce) {
+  Child holder = Child::Start([] { return vori_acquire_lock("SN1"); });
+  ASSERT_EQ(holder.Result(), 0);
+  holder.Finish(); /* ends without releasing */
+  ASSERT_TRUE(Exists("/tmp/VORI_ASIC_SN1.txt"));
+  testing_support::ScopedFakeClock clock;
+  EXPECT_EQ(vori_acquire_lock("SN1"), 0);
+  EXPECT_TRUE(clock->Sleeps().empty());
+  EXPECT_EQ(Read("/tmp/VORI_ASIC_SN1.txt"), std::to_string(getpid()) + "\n");
+}
+
+TEST(AdapterLock, OnlyOneOfTwoProcessesTakesTheSameStaleLock) {
+  sim::sandbox::WriteFile("/tmp/VORI_ASIC_SN1.txt", std::to_string(DeadPid()) + "\n");
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  auto contender = [&] {
+    char x;
+    (void)!read(go[0], &x, 1);
+    testing_support::ScopedFakeClock clock;
+    return vori_acquire_lock("SN1");
+  };
+  Child a = Child::Start(contender, go[0]);
+  Child b = Child::Start(contender, go[0]);
+  close(go[1]); /* both start together */
+  const int ra = a.Result();
+  const int rb = b.Result();
+  EXPECT_EQ(ra + rb, 1) << ra << " " << rb;
+  a.Finish();
+  b.Finish();
+  close(go[0]);
+}
+
+/* A clock whose wait removes the lock file, as if its holder let go. */
+class ReleasingClock final : public port::Clock {
+ public:
+  explicit ReleasingClock(std::string path) : path_(std::move(path)) {}
+  timespec Realtime() override { return {}; }
+  timespec Monotonic() override { return {}; }
+  void Sleep(std::chrono::microseconds) override { unlink(path_.c_str()); }
+
+ private:
+  std::string path_;
+};
+
+TEST(AdapterLock, FileDeletedDuringTheWaitIsTaken) {
+  sim::sandbox::WriteFile("/tmp/VORI_ASIC_SN1.txt", std::to_string(getpid()) + "\n");
+  ReleasingClock clock("/tmp/VORI_ASIC_SN1.txt");
+  port::SetClock(&clock);
+  EXPECT_EQ(vori_acquire_lock("SN1"), 0);
+  port::SetClock(nullptr);
+  EXPECT_TRUE(Exists("/tmp/VORI_ASIC_SN1.txt"));
+}
+
+TEST(AdapterLock, SerialNumberCannotShapeThePath) {
+  EXPECT_EQ(vori_adapter_lock_path("../etc/x y"), "/tmp/VORI_ASIC_.._etc_x_y.txt");
+  EXPECT_EQ(vori_adapter_lock_path(std::string(300, 'a').c_str()).size(), 255u);
+  ASSERT_EQ(vori_acquire_lock("a/b"), 0);
+  EXPECT_TRUE(Exists("/tmp/VORI_ASIC_a_b.txt"));
+  EXPECT_EQ(vori_release_lock("a/b"), 0);
+}
+
+TEST(AdapterLock, PlantedLinkIsNeverFollowed) {
+  ASSERT_EQ(symlink("/tmp/victim", "/tmp/VORI_ASIC_SN2.txt"), 0);
+  testing_support::ScopedFakeClock clock;
+  EXPECT_EQ(vori_acquire_lock("SN2"), 1);
+  EXPECT_FALSE(Exists("/tmp/victim"));
+}
+
+TEST(InitLock, TakenOnceAcrossProcesses) {
+  ASSERT_EQ(vori_init_acquire_lock(), 0);
+  Child other = Child::Start([] {
+    testing_support::ScopedFakeClock clock;
+    return vori_init_acquire_lock();
+  });
+  EXPECT_EQ(other.Result(), 1);
+  other.Finish();
+  EXPECT_EQ(vori_init_release_lock(), 0);
+  EXPECT_EQ(vori_init_release_lock(), 1);
+}
+
+}  // namespace
