@@ -1,0 +1,323 @@
+/* The VORI_* API against the tests' fake backend. */
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fake_backend.h"
+#include "fake_clock.h"
+#include "vori/core/schema.h"
+#include "vori/linux/vorid_lock.h"
+#include "vori/vori_api.h"
+
+namespace {
+
+struct LastStatus {
+  VORI_status_t code = -1;
+  std::string text;
+};
+
+LastStatus Last() {
+  LastStatus s;
+  char text[VORI_LAST_STATUS_SIZE];
+  VORI_get_last_status(&s.code, text);
+  s.text = text;
+  return s;
+}
+
+node_tag_t Tag(node_tag_t parent, const char* name, int type = 0) {
+  node_tag_t tag = -1;
+  EXPECT_EQ(VORI_get_node_tag(parent, name, &tag, type), 0) << name;
+  return tag;
+}
+
+using Params = char[VORI_MAX_PARAMS][VORI_VALUE_SIZE];
+
+void Absent(Params p) {
+  for (int i = 0; i < VORI_MAX_PARAMS; ++i) {
+    std::memset(p[i], 0, VORI_VALUE_SIZE);
+    p[i][0] = static_cast<char>(VORI_PARAM_ABSENT);
+  }
+}
+
+class ApiTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(VORI_init(), 0);
+    adapter_ = Tag(0, "Vortigen0", VORI_NODE_GROUP);
+  }
+  void TearDown() override { VORI_exit(); }
+
+  VORI_status_t Set(const char* name, const char* value) {
+    return VORI_set_property_val(adapter_, Tag(adapter_, name), value, static_cast<int32_t>(std::strlen(value)));
+  }
+  std::string Get(const char* name) {
+    char v[VORI_VALUE_SIZE] = {};
+    EXPECT_EQ(VORI_get_property_val(adapter_, Tag(adapter_, name), v, sizeof v), 0);
+    return v;
+  }
+
+  node_tag_t adapter_ = -1;
+};
+
+TEST(ApiStart, ClientsShareOneModel) {
+  fake_backend_starts = fake_backend_stops = 0;
+  ASSERT_EQ(VORI_init(), 0);
+  ASSERT_EQ(VORI_init(), 0);
+  EXPECT_EQ(fake_backend_starts, 1);
+  EXPECT_EQ(VORI_exit(), 0);
+  node_tag_t tag = -1;
+  EXPECT_EQ(VORI_get_node_tag(0, "Vortigen0", &tag, 1), 0);
+  EXPECT_EQ(fake_backend_stops, 0);
+  EXPECT_EQ(VORI_exit(), 0);
+  EXPECT_EQ(fake_backend_stops, 1);
+  EXPECT_EQ(VORI_get_node_tag(0, "Vortigen0", &tag, 1), 1);
+  EXPECT_EQ(VORI_exit(), 0);
+  EXPECT_EQ(fake_backend_stops, 1);
+}
+
+TEST(ApiStart, HostWithoutAdaptersStillBuildsTheRoot) {
+  fake_adapter_count = 0;
+  EXPECT_EQ(VORI_init(), 1);
+  EXPECT_EQ(Last().code, VORI_STATUS_DUOCREST_ADAPTER_NOT_FOUND);
+  node_tag_t tag = -1;
+  EXPECT_EQ(VORI_get_node_tag(0, "VORIServiceVersion", &tag, VORI_NODE_PROPERTY), 0);
+  char v[VORI_VALUE_SIZE];
+  EXPECT_EQ(VORI_get_property_val(0, tag, v, sizeof v), 0);
+  EXPECT_STREQ(v, "0");
+  EXPECT_EQ(VORI_exit(), 0);
+  EXPECT_EQ(VORI_get_node_tag(0, "VORIServiceVersion", &tag, VORI_NODE_PROPERTY), 1);
+}
+
+TEST(ApiStart, FailedBuildDoesNotCountTheClient) {
+  fake_backend_fails = true;
+  fake_backend_starts = 0;
+  EXPECT_EQ(VORI_init(), 1);
+  fake_backend_fails = false;
+  EXPECT_EQ(VORI_init(), 0);
+  EXPECT_EQ(fake_backend_starts, 2);
+  EXPECT_EQ(VORI_exit(), 0);
+  node_tag_t tag = -1;
+  EXPECT_EQ(VORI_get_node_tag(0, "Vortigen0", &tag, 1), 1);
+}
+
+TEST_F(ApiTest, VersionsAndRootOrder) {
+  char v[VORI_VALUE_SIZE];
+  ASSERT_EQ(VORI_get_property_val(0, Tag(0, "VORIServiceVersion"), v, sizeof v), 0);
+  EXPECT_STREQ(v, "11.2.154.0");
+  node_tag_t children[16];
+  uint32_t count = 0;
+  ASSERT_EQ(VORI_get_child_tags(0, children, &count, VORI_NODE_PROPERTY), 0);
+  ASSERT_EQ(count, 3u);
+  EXPECT_EQ(children[0], Tag(0, "VORIServiceVersion"));
+  EXPECT_EQ(children[2], Tag(0, "VORIDebugLevel"));
+}
+
+TEST_F(ApiTest, SetOfAReadOnlyPropertyIsRefused) {
+  EXPECT_EQ(Set("ReadOnly", "fixed"), 1);
+  EXPECT_EQ(Last().code, VORI_STATUS_READONLY);
+  EXPECT_EQ(Last().text, "Read only property");
+}
+
+TEST_F(ApiTest, SetChecksTheValueAgainstItsDatatype) {
+  struct Case {
+    const char* name;
+    const char* value;
+    VORI_status_t result;
+    VORI_status_t last;
+    const char* text;
+  } cases[] = {
+      {"Mode", "Maybe", 1, 6, "Invalid value."},
+      {"Alias", "", 1, 8, "Number of characters should be from 1 to 32."},
+      {"Count", "33", 1, 7, "Value out of range. Valid range is from 0 to 32."},
+      {"Count", "3x", 1, 6, "Invalid value."},
+      {"Address", "127.0.0.1", 1, 6, "Invalid value."},
+      {"Mode", "disabled", 0, 0, ""},
+      {"Count", "0x10", 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Set(c.name, c.value), c.result) << c.name << "=" << c.value;
+    EXPECT_EQ(Last().code, c.last);
+    EXPECT_EQ(Last().text, c.text);
+  }
+  EXPECT_EQ(Get("Mode"), "disabled");
+  EXPECT_EQ(Get("Count"), "0x10");
+}
+
+TEST_F(ApiTest, LengthsOutsideTheValueBufferAreRefused) {
+  const node_tag_t alias = Tag(adapter_, "Alias");
+  char v[VORI_VALUE_SIZE + 8] = "abc";
+  EXPECT_EQ(VORI_set_property_val(adapter_, alias, v, 257), 1);
+  EXPECT_EQ(VORI_get_property_val(adapter_, alias, v, 257), 1);
+  EXPECT_EQ(VORI_get_property_val(adapter_, alias, v, 0), 1);
+  EXPECT_EQ(VORI_get_property_val(adapter_, alias, nullptr, 10), 1);
+  EXPECT_EQ(VORI_get_property_val(0, alias, v, 10), 1); /* not its parent */
+}
+
+TEST_F(ApiTest, GetWritesNoMoreThanTheCallersLength) {
+  char v[12];
+  std::memset(v, '#', sizeof v);
+  ASSERT_EQ(VORI_get_property_val(adapter_, Tag(adapter_, "Long"), v, 8), 0);
+  EXPECT_STREQ(v, "xxxxxxx");
+  for (std::size_t i = 8; i < sizeof v; ++i) EXPECT_EQ(v[i], '#');
+}
+
+TEST_F(ApiTest, SetLeavesTheCallersIpv6TextAlone) {
+  const std::string given = "fe80::1";
+  std::vector<char> caller(given.begin(), given.end());
+  caller.push_back('\0');
+  ASSERT_EQ(VORI_set_property_val(adapter_, Tag(adapter_, "Address"), caller.data(),
+                                  static_cast<int32_t>(caller.size())),
+            0);
+  EXPECT_STREQ(caller.data(), "fe80::1");
+  EXPECT_EQ(Get("Address"), "FE80:0000:0000:0000:0000:0000:0000:0001");
+}
+
+TEST_F(ApiTest, MissingMandatoryParameterIsNamed) {
+  Params p;
+  Absent(p);
+  node_tag_t tags[VORI_NEW_TAGS_SIZE];
+  EXPECT_EQ(VORI_do_action(adapter_, Tag(adapter_, "AddTarget", VORI_NODE_ACTION), p, tags), 1);
+  EXPECT_EQ(Last().code, VORI_STATUS_MISSING_MANDATORY_PARAM);
+  EXPECT_EQ(Last().text, "TargetName: Parameter missing.");
+  EXPECT_EQ(vori_internal_new_tags, nullptr);
+}
+
+TEST_F(ApiTest, InvalidParameterIsNamedWithItsBounds) {
+  Params p;
+  Absent(p);
+  std::strcpy(p[0], "much-too-long");
+  EXPECT_EQ(VORI_do_action(adapter_, Tag(adapter_, "AddTarget"), p, nullptr), 1);
+  EXPECT_EQ(Last().code, VORI_STATUS_INVALID_SIZE);
+  EXPECT_EQ(Last().text, "TargetName: Number of characters should be from 1 to 8.");
+  std::strcpy(p[0], "t1");
+  std::strcpy(p[1], "0.0.0.0");
+  EXPECT_EQ(VORI_do_action(adapter_, Tag(adapter_, "AddTarget"), p, nullptr), 1);
+  EXPECT_EQ(Last().text, "TargetAddress: Invalid value.");
+}
+
+TEST_F(ApiTest, ActionRunsWithItsParametersAndReportsNewGroups) {
+  Params p;
+  Absent(p);
+  std::strcpy(p[0], "t1");
+  node_tag_t tags[VORI_NEW_TAGS_SIZE];
+  const node_tag_t add = Tag(adapter_, "AddTarget");
+  ASSERT_EQ(VORI_do_action(adapter_, add, p, tags), 0);
+  EXPECT_EQ(fake_last_params[0], "t1");
+  EXPECT_EQ(fake_last_params[1], ""); /* absent optional parameter */
+  const node_tag_t target = Tag(adapter_, "Target0", VORI_NODE_GROUP);
+  EXPECT_EQ(tags[0], target);
+  EXPECT_EQ(tags[1], 0);
+
+  node_tag_t made[4];
+  int32_t count = 4;
+  ASSERT_EQ(VORI_get_persistent_nodes(made, &count), 0);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(made[0], target);
+  VORI_persistency_info info{};
+  ASSERT_EQ(VORI_get_persistence_info(target, &info), 0);
+  EXPECT_EQ(info.action, add);
+  EXPECT_EQ(info.context, adapter_);
+  EXPECT_STREQ(info.params[0], "t1");
+  EXPECT_EQ(VORI_get_persistence_info(adapter_, &info), 1); /* made by discovery */
+
+  /* The first run cleared the absent parameter in place: mark it again. */
+  EXPECT_EQ(p[1][0], '\0');
+  Absent(p);
+  std::strcpy(p[0], "t2");
+  ASSERT_EQ(VORI_do_action(adapter_, add, p, nullptr), 0);
+  count = 1;
+  EXPECT_EQ(VORI_get_persistent_nodes(made, &count), VORI_STATUS_SMALL_ARRAY);
+  EXPECT_EQ(count, 1);
+  int32_t instances[1024];
+  int32_t n = 0;
+  ASSERT_EQ(VORI_get_valid_instances(adapter_, "Target", instances, &n), 0);
+  EXPECT_EQ(std::vector<int32_t>(instances, instances + n), (std::vector<int32_t>{0, 1}));
+}
+
+TEST_F(ApiTest, ActionWithoutFunctionFails) {
+  Params p;
+  Absent(p);
+  EXPECT_EQ(VORI_do_action(adapter_, Tag(adapter_, "NoFunction"), p, nullptr), 1);
+  EXPECT_EQ(VORI_do_action(adapter_, Tag(adapter_, "Mode"), p, nullptr), 1); /* not an action */
+}
+
+TEST_F(ApiTest, RefreshReturnsTheHandlersStatus) {
+  fake_refresh_status = 112;
+  EXPECT_EQ(VORI_refresh_group(adapter_), 112);
+  fake_refresh_status = 0;
+  EXPECT_EQ(VORI_refresh_group(adapter_), 0);
+  EXPECT_EQ(VORI_refresh_group(Tag(adapter_, "Mode")), 1);
+}
+
+TEST_F(ApiTest, QueriesByNameKindAndFlag) {
+  node_tag_t tag = -1;
+  EXPECT_EQ(VORI_get_node_tag(adapter_, "AddTarget", &tag, 0), 0);
+  EXPECT_EQ(VORI_get_node_tag(adapter_, "Mode", &tag, 5), 1);
+  EXPECT_EQ(VORI_get_node_tag(adapter_, "Mode", &tag, 8), 1);
+  char name[VORI_NAME_SIZE];
+  EXPECT_EQ(VORI_get_node_name(adapter_, name, 0), 1);
+  ASSERT_EQ(VORI_get_node_name(adapter_, name, VORI_NODE_GROUP), 0);
+  EXPECT_STREQ(name, "Vortigen0");
+  node_tag_t parent = -1;
+  ASSERT_EQ(VORI_get_parent_tag(adapter_, &parent), 0);
+  EXPECT_EQ(parent, 0);
+  ASSERT_EQ(VORI_get_parent_tag(0, &parent), 0);
+  EXPECT_EQ(parent, 0);
+  node_tag_t ctags[32];
+  uint32_t count = 0;
+  ASSERT_EQ(VORI_get_child_tags(adapter_, ctags, &count, 5), 0);
+  EXPECT_EQ(count, 2u); /* SerialNumber, ReadOnly */
+  ASSERT_EQ(VORI_get_child_tags(adapter_, ctags, &count, VORI_NODE_ACTION), 0);
+  EXPECT_EQ(count, 2u);
+  VORI_node_info info{};
+  ASSERT_EQ(VORI_get_node_description(Tag(adapter_, "Count"), &info), 0);
+  EXPECT_STREQ(info.node_desc, "count");
+  EXPECT_EQ(info.data_type, VORI_DATATYPE_INTEGER);
+  EXPECT_EQ(info.maxval, 32);
+  VORI_param_info params{};
+  ASSERT_EQ(VORI_get_param_info(Tag(adapter_, "AddTarget"), &params), 0);
+  EXPECT_EQ(params.param_count, 2);
+  EXPECT_STREQ(params.params[1].param_name, "TargetAddress");
+  EXPECT_EQ(VORI_get_param_info(adapter_, &params), 1);
+  int32_t instances[1024];
+  int32_t n = 5;
+  EXPECT_EQ(VORI_get_valid_instances(adapter_, "Target", instances, &n), 0);
+  EXPECT_EQ(n, 0);
+}
+
+TEST_F(ApiTest, BusyAdapterFailsAfterTheWait) {
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    const char r = static_cast<char>(vori_acquire_lock("SN0"));
+    (void)!write(ready[1], &r, 1);
+    char x;
+    close(done[1]);
+    (void)!read(done[0], &x, 1);
+    _exit(0);
+  }
+  close(done[0]);
+  char r = -1;
+  ASSERT_EQ(read(ready[0], &r, 1), 1);
+  ASSERT_EQ(r, 0);
+  {
+    testing_support::ScopedFakeClock clock;
+    EXPECT_EQ(Set("Mode", "Disabled"), VORI_STATUS_ADAPTER_BUSY);
+    EXPECT_EQ(clock->Slept(), std::chrono::seconds(3));
+  }
+  EXPECT_EQ(Last().code, VORI_STATUS_ADAPTER_BUSY);
+  EXPECT_EQ(Last().text, "Failed to execute command because adapter is in busy state.");
+  close(done[1]);
+  waitpid(holder, nullptr, 0);
+  EXPECT_EQ(Set("Mode", "Disabled"), 0);
+  EXPECT_EQ(Get("Mode"), "Disabled");
+}
+
+}  // namespace
