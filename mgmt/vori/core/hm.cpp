@@ -6,7 +6,8 @@
 
 #include <strings.h>
 
-#include <cctype>
+#include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -169,7 +170,8 @@ void LeaveRing(node* n) {
   Mi(next)->prev_instance = prev;
   mi->next_instance = mi->prev_instance = nullptr;
   clear_bit(mi->bitfield, mi->max_instance, mi->instance - mi->start_instance);
-  node* head = next;
+  /* The head is usually a neighbour (instances go lowest or highest first). */
+  node* head = Mi(prev)->instance == -1 ? prev : next;
   while (Mi(head)->instance != -1) head = Mi(head)->next_instance;
   if (Mi(head)->next_instance == head) FreeRingHead(head);
 }
@@ -395,13 +397,21 @@ int node_exists(const node* n) {
   const bool dynamic = vori_is_dynamic_group(n);
   const bool link = n->node_type == VORI_NODE_LINK;
   if (!dynamic && !link) return 0;
+  /* A number whose bit is clear in the group's bucket is held by no group of
+   * that builder, and one name is built by one builder under a parent: the
+   * builder's new instances need no scan of their siblings. */
+  if (dynamic) {
+    const multi_instance* mi = n->u.grp->multi_instance;
+    if (is_set(mi->bitfield, mi->max_instance, mi->instance - mi->start_instance) == 0) return 0;
+  }
   node* parent = n->parent;
   for (node* c = FirstChild(parent); c != parent; c = c->next_sibling) {
-    if (c->node_type != n->node_type || strcasecmp(c->node_name, n->node_name) != 0) continue;
-    if (dynamic && vori_is_dynamic_group(c) && Mi(c)->instance == n->u.grp->multi_instance->instance) return 1;
-    if (link && c->u.symlink != nullptr && n->u.symlink != nullptr &&
-        c->u.symlink->link_node == n->u.symlink->link_node)
-      return 1;
+    if (c->node_type != n->node_type) continue;
+    const bool same_instance =
+        dynamic && vori_is_dynamic_group(c) && Mi(c)->instance == n->u.grp->multi_instance->instance;
+    const bool same_target = link && c->u.symlink != nullptr && n->u.symlink != nullptr &&
+                             c->u.symlink->link_node == n->u.symlink->link_node;
+    if ((same_instance || same_target) && strcasecmp(c->node_name, n->node_name) == 0) return 1;
   }
   return 0;
 }
@@ -479,16 +489,31 @@ node* get_node(node_tag_t n) {
   return h->node_dict[n];
 }
 
+namespace {
+
+/* True when the look-up name of `c` (see vori_compare_name) equals `name`
+ * without regard to case; compares in place, without formatting. */
+bool NameMatches(const node* c, const char* name, std::size_t name_len) {
+  if (c->node_name == nullptr || name_len > VORI_COMPARE_NAME) return false;
+  const std::size_t base = strnlen(c->node_name, VORI_COMPARE_NAME);
+  if (!vori_is_dynamic_group(c) || base == VORI_COMPARE_NAME)
+    return base == name_len && strncasecmp(c->node_name, name, base) == 0;
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, c->u.grp->multi_instance->instance);
+  if (ec != std::errc()) return false;
+  const std::size_t total = std::min(base + static_cast<std::size_t>(end - digits), VORI_COMPARE_NAME);
+  return total == name_len && strncasecmp(c->node_name, name, base) == 0 &&
+         std::memcmp(digits, name + base, total - base) == 0;
+}
+
+}  // namespace
+
 node* internal_get_node(node* parent, const char* name, int type) {
   node* g = vori_follow_links(parent);
   if (!IsGroup(g) || name == nullptr) return nullptr;
-  char cmp[VORI_NAME_SIZE];
-  const int initial = std::tolower(static_cast<unsigned char>(name[0]));
-  for (node* c = FirstChild(g); c != g; c = c->next_sibling) {
-    if (c->node_name == nullptr || std::tolower(static_cast<unsigned char>(c->node_name[0])) != initial) continue;
-    vori_compare_name(c, cmp);
-    if (strcasecmp(cmp, name) == 0 && (type == 0 || vori_final_kind(c) == type)) return c;
-  }
+  const std::size_t name_len = std::strlen(name);
+  for (node* c = FirstChild(g); c != g; c = c->next_sibling)
+    if (NameMatches(c, name, name_len) && (type == 0 || vori_final_kind(c) == type)) return c;
   if (type != VORI_NODE_ACTION) return nullptr;
   hierarchy* h = hm_find_hierarchy_by_node(g);
   node* root = h == nullptr ? nullptr : h->root;
