@@ -10,6 +10,7 @@
 
 #include "fake_backend.h"
 #include "fake_clock.h"
+#include "vori/core/debug.h"
 #include "vori/core/schema.h"
 #include "vori/linux/vorid_lock.h"
 #include "vori/vori_api.h"
@@ -318,6 +319,41 @@ TEST_F(ApiTest, BusyAdapterFailsAfterTheWait) {
   waitpid(holder, nullptr, 0);
   EXPECT_EQ(Set("Mode", "Disabled"), 0);
   EXPECT_EQ(Get("Mode"), "Disabled");
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadFile(const char* path) {
+  std::string text;
+  if (FILE* f = std::fopen(path, "r")) {
+    char buf[512];
+    const std::size_t n = std::fread(buf, 1, sizeof buf, f);
+    text.assign(buf, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
+TEST_F(ApiTest, DebugLevelIsKeptInTheSettingsFile) {
+  /* The first start found no settings and wrote the level in force. */
+  EXPECT_NE(ReadFile("/scratch/Corvane/libvori.conf").find("VORILogLevel 0\n"), std::string::npos);
+  const node_tag_t level = Tag(0, "VORIDebugLevel");
+  EXPECT_EQ(VORI_set_property_val(0, level, "7", 1), 1);
+  EXPECT_EQ(Last().code, VORI_STATUS_INVALID_VALUE);
+  ASSERT_EQ(VORI_set_property_val(0, level, "5", 1), 0);
+  EXPECT_EQ(vori_debug_level, 5);
+  EXPECT_NE(ReadFile("/scratch/Corvane/libvori.conf").find("VORILogLevel 5\n"), std::string::npos);
+  char v[VORI_VALUE_SIZE];
+  ASSERT_EQ(VORI_get_property_val(0, level, v, sizeof v), 0);
+  EXPECT_STREQ(v, "5");
+  /* A later start reads the level back and logs at it. */
+  vori_debug_level = 0;
+  ASSERT_EQ(VORI_init(), 0);
+  EXPECT_EQ(vori_debug_level, 5);
+  EXPECT_NE(ReadFile("/tmp/vori2d.log").find("INFO:New client #2!\n"), std::string::npos);
+  VORI_exit();
 }
 
 }  // namespace
