@@ -196,7 +196,7 @@ struct RootProperty {
   node* n;
   char* name;
   char* desc;
-  PropertySchema spec;
+  PropertySchema shape;
 };
 
 RootProperty root_properties[] = {
@@ -234,7 +234,7 @@ bool AddRootProperties() {
     r.n->node_desc = r.desc;
     r.n->parent = &ROOT;
     r.n->node_tag = -1;
-    r.n->u.prop = NewProperty(r.spec);
+    r.n->u.prop = NewProperty(r.shape);
     if (r.n->u.prop == nullptr) return false;
     /* A property that cannot be added stays out; the build goes on. */
     if (add_node(r.n, &hierarchy_name_) < 0) {

@@ -98,11 +98,11 @@ void SetValidationStatus(VORI_status_t st, const char* name, int32_t min, int32_
  * optional ones are cleared, the others validated in place. */
 VORI_status_t CheckParams(const action& act, char params[][VORI_VALUE_SIZE]) {
   for (int i = 0; i < act.p.param_count && i < VORI_MAX_PARAMS; ++i) {
-    const VORI_param& spec = act.p.params[i];
+    const VORI_param& def = act.p.params[i];
     char* param = params[i];
     const bool absent = static_cast<unsigned char>(param[0]) == VORI_PARAM_ABSENT;
-    if (absent && spec.mandatory == 1) {
-      vori_set_last_statusf(VORI_STATUS_MISSING_MANDATORY_PARAM, "%s: Parameter missing.", spec.param_name);
+    if (absent && def.mandatory == 1) {
+      vori_set_last_statusf(VORI_STATUS_MISSING_MANDATORY_PARAM, "%s: Parameter missing.", def.param_name);
       return VORI_STATUS_FAILURE;
     }
     if (absent) {
@@ -110,9 +110,9 @@ VORI_status_t CheckParams(const action& act, char params[][VORI_VALUE_SIZE]) {
       continue;
     }
     param[VORI_VALUE_SIZE - 1] = '\0';
-    const VORI_status_t st = vori_validate(param, spec.list, spec.datatype, spec.minval, spec.maxval);
+    const VORI_status_t st = vori_validate(param, def.list, def.datatype, def.minval, def.maxval);
     if (st != VORI_STATUS_SUCCESS) {
-      SetValidationStatus(st, spec.param_name, spec.minval, spec.maxval);
+      SetValidationStatus(st, def.param_name, def.minval, def.maxval);
       return VORI_STATUS_FAILURE;
     }
   }
