@@ -1,5 +1,10 @@
-/* Library version and the board's PCI location. */
+/* Driver information: the per-board record with its SLI mode and feature
+ * bits, the adapter type, and the version and identity queries. */
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "driver_command.h"
 #include "vrk/driver_info.h"
@@ -7,7 +12,64 @@
 namespace {
 constexpr int kVersion[4] = {11, 2, 156, 19};
 constexpr std::size_t kVersionBuffer = 31;
+
+constexpr std::size_t kDriverInfoBytes = 120;
+constexpr std::size_t kAdapterAttributesBytes = 2192;
+constexpr std::size_t kPortAttributesBytes = 490;
+
+/* Offsets in the replies the record is built from. */
+constexpr std::size_t kReplySliMode = 96, kReplyFeatures = 104, kReplyFeatures2 = 108, kReplyType = 112;
+constexpr std::size_t kAttrDriverVersion = 1160, kAttrDriverName = 1936;
+constexpr std::size_t kPortNodeWwn = 0, kPortPortWwn = 8, kPortFcId = 16;
+
+std::uint32_t U32At(const std::uint8_t* p, std::size_t off) {
+  std::uint32_t v;
+  std::memcpy(&v, p + off, 4);
+  return v;
+}
+
 }  // namespace
+
+namespace vrk {
+namespace {
+
+/* BRFC_MGMT_GET_BRFCVRK_INFO into a 120-byte reply. */
+bool ReadDriverInfo(DriverCommand& cmd, int board, std::uint8_t* reply) {
+  cmd.ForBoard(board).Set(2, kDriverInfoBytes);
+  return cmd.Send(reply);
+}
+
+/* The adapter and port-0 attribute replies of the board. */
+bool ReadAttributes(int board, std::uint8_t* adapter, std::uint8_t* port) {
+  DriverCommand a(BRFC_MGMT_HBA_ADAPTERATTRIBUTES, "GetAdapterAttributes");
+  if (!a.ForBoard(board).Send(adapter)) return false;
+  DriverCommand p(BRFC_MGMT_HBA_PORTATTRIBUTES, "GetAdapterPortAttributes");
+  return p.ForBoard(board).Send(port);
+}
+
+void FillRecord(VRK_DRV_INFO* info, const std::uint8_t* reply, const std::uint8_t* adapter,
+                const std::uint8_t* port) {
+  info->recordTag = 21;
+  info->interfaceLevel[0] = 4;
+  info->interfaceLevel[1] = 0;
+  info->interfaceLevel[2] = 1;
+  std::memcpy(info->drvVersion, adapter + kAttrDriverVersion, sizeof info->drvVersion);
+  std::memcpy(info->drvName, adapter + kAttrDriverName, sizeof info->drvName);
+  std::memcpy(info->driverBytes, reply, sizeof info->driverBytes);
+  std::memcpy(info->driverBytes2, reply + 64, sizeof info->driverBytes2);
+  std::memset(info->reserved3, 0, sizeof info->reserved3);
+  info->portFcId = U32At(port, kPortFcId);
+  std::memcpy(info->portWwn, port + kPortPortWwn, 8);
+  std::memcpy(info->nodeWwn, port + kPortNodeWwn, 8);
+  gethostname(info->hostName, sizeof info->hostName);
+  info->reserved4 = 0;
+  info->sliMode = U32At(reply, kReplySliMode);
+  info->featureList = U32At(reply, kReplyFeatures);
+  info->featureList2 = U32At(reply, kReplyFeatures2);
+}
+
+}  // namespace
+}  // namespace vrk
 
 using namespace vrk;
 
@@ -21,4 +83,66 @@ extern "C" int VRK_GetPCIIds(int board, void* location) {
   DriverCommand cmd(BRFC_MGMT_GET_PCI_SBDF, "VRK_GetPCIIds");
   cmd.ForBoard(board).WithoutErrorLine();
   return cmd.Send(location) ? 0 : 1;
+}
+
+extern "C" int VRK_GetDrvInfo(int board, VRK_DRV_INFO* info) {
+  if (!ValidBoard(board) || info == nullptr) return 3;
+  WorkBuffer reply(kDriverInfoBytes), adapter(kAdapterAttributesBytes), port(kPortAttributesBytes);
+  if (!reply || !adapter || !port) return 12;
+  DriverCommand cmd(BRFC_MGMT_GET_BRFCVRK_INFO, "VRK_GetDrvInfo");
+  if (!ReadDriverInfo(cmd, board, reply.data())) return 2;
+  if (!ReadAttributes(board, adapter.data(), port.data())) return 2;
+  FillRecord(info, reply.data(), adapter.data(), port.data());
+
+  DriverCommand probe(BRFC_MGMT_MBOX_SLI_CFG_EXT_SUP, "VRK_GetDrvInfo");
+  if (probe.ForBoard(board).Send() && info->sliMode > 3) info->featureList |= VRK_FEATURE_EXT_SLI_CONFIG;
+  return 0;
+}
+
+extern "C" int get_sli_mode(int board, std::uint32_t* mode) {
+  VRK_DRV_INFO info{};
+  info.version = 2;
+  const int rc = VRK_GetDrvInfo(board, &info);
+  if (rc == 0 && mode != nullptr) *mode = info.sliMode;
+  return rc;
+}
+
+extern "C" int get_hba_type(int board, std::uint32_t* type) {
+  if (type == nullptr) return 3;
+  *type = 0;
+  if (!ValidBoard(board)) return 3;
+  WorkBuffer reply(kDriverInfoBytes);
+  if (!reply) return 12;
+  DriverCommand cmd(BRFC_MGMT_GET_BRFCVRK_INFO, "get_hba_type");
+  if (ReadDriverInfo(cmd, board, reply.data())) {
+    *type = U32At(reply.data(), kReplyType);
+    return 0;
+  }
+  return cmd.InvokeResult() != 0 ? 1 : static_cast<int>(cmd.Status());
+}
+
+extern "C" int GetVrkRev(std::uint32_t* major, std::uint32_t* minor) {
+  if (major == nullptr || minor == nullptr) return 3;
+  *major = 4;
+  *minor = 0;
+  return 0;
+}
+
+extern "C" int ModInfo(void* info) {
+  if (info == nullptr) return 3;
+  DriverCommand cmd(BRFC_MGMT_MOD_INFO, "ModInfo");
+  cmd.Send(info);
+  return cmd.RawResult();
+}
+
+extern "C" int CallVer(void* driverVersion, VRK_SIGNATURE_INFO* library) {
+  if (driverVersion == nullptr || library == nullptr) return 3;
+  std::memset(library, 0, sizeof *library);
+  library->version = kSignatureVersion;
+  std::strncpy(library->name, kChannelName, sizeof library->name - 1);
+  std::strncpy(library->vendor, kVendorName, sizeof library->vendor - 1);
+  library->callbackCount = kCallbackCount;
+  DriverCommand cmd(BRFC_MGMT_CALL_VER, "CallVer");
+  cmd.Send(driverVersion);
+  return cmd.RawResult();
 }

@@ -64,7 +64,13 @@ Wwn WwnFromU64(std::uint64_t v) {
 }
 
 HandlerRegistration::HandlerRegistration(std::uint64_t callback_id, Handler handler, Scope scope) {
-  BuiltinHandlers()[callback_id] = BuiltinHandler{std::move(handler), scope};
+  /* Two areas answering one callback would leave it to link order which one
+   * runs. */
+  if (!BuiltinHandlers().emplace(callback_id, BuiltinHandler{std::move(handler), scope}).second) {
+    std::fprintf(stderr, "simulated FC driver: callback %llu has two handlers\n",
+                 static_cast<unsigned long long>(callback_id));
+    std::abort();
+  }
 }
 
 Driver::Driver() { Reset(); }

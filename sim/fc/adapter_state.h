@@ -1,0 +1,119 @@
+/*
+ * Per-board state of the driver-information, board-environment, register,
+ * loopback, driver-parameter and virtual-port areas of the simulated driver
+ * (reached as board.Area<T>(); see fc_driver.h). Tests change these after
+ * SetBoards() or Reset() to build the case they need.
+ */
+#ifndef SIM_FC_ADAPTER_STATE_H
+#define SIM_FC_ADAPTER_STATE_H
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fc_driver.h"
+
+namespace sim::fc {
+
+/* What BRFC_MGMT_GET_BRFCVRK_INFO, the attribute queries and the version
+ * queries report. The SLI mode is Board::sli_mode. */
+struct DriverInfoState {
+  std::uint32_t feature_list = 0x60;  /* reset and volatile names supported */
+  std::uint32_t feature_word2 = 0;
+  std::array<std::uint8_t, 16> reply_head{'d', 'r', 'v', 'i', 'n', 'f', 'o'};
+  std::array<std::uint8_t, 8> reply_mid{1, 2, 3, 4, 5, 6, 7, 8};
+  bool sli_config_ext_supported = true;
+  std::string driver_version = "14.4.0.36";
+  std::string driver_name = "brfc";
+  std::string manufacturer = "Corvane";
+  std::uint32_t number_of_ports = 2;
+};
+
+/* Board states of the diagnostic state machine (BRFC_MGMT_SETDIAG). */
+inline constexpr std::uint32_t kBoardOnline = 1;
+inline constexpr std::uint32_t kBoardOffline = 2;
+inline constexpr std::uint32_t kBoardWarmStart = 3;
+inline constexpr std::uint32_t kBoardDump = 4;
+inline constexpr std::uint32_t kBoardDumpOffline = 5;
+
+struct BoardEnvState {
+  std::uint32_t state = kBoardOnline;
+  /* Answers of the state query (code 16) before `state` is reported. */
+  std::deque<std::uint32_t> query_answers;
+  std::vector<std::uint32_t> codes;       /* every SETDIAG code received */
+  std::uint32_t reset3_supported = 1;     /* third word of the revision reply */
+  std::vector<std::uint32_t> resets;      /* every reset type received */
+  unsigned dumps = 0;                     /* induced dumps */
+  std::array<std::uint8_t, 16> dump_region{0xD0, 0xD1, 0xD2, 0xD3};
+};
+
+/* Configuration regions as the firmware keeps them; a region absent here
+ * reads as empty. */
+struct ConfigRegionState {
+  std::map<std::uint32_t, std::vector<std::uint8_t>> regions;
+  /* Status word of the next region reads (0xFFFD, 0xFFF7, 0xFFF6, ...). */
+  std::deque<std::uint32_t> read_statuses;
+};
+
+/* PCI configuration space of the function, registers and memory. */
+struct PciState {
+  bool initialised = false;
+  std::array<std::uint8_t, 4096> config{};
+  bool writes_refused = false;
+};
+struct RegisterState {
+  std::map<std::uint32_t, std::uint32_t> control;  /* register offset -> value */
+  std::map<std::uint32_t, std::uint8_t> memory;    /* sparse: absent bytes read 0 */
+};
+
+/* The function's configuration space, built from the board's ids on first use:
+ * header type 0, class 0x0C0400 (Fibre Channel), a capability list (power
+ * management at 0x40, MSI-X at 0x50, PCI Express at 0x70) and an advanced
+ * error reporting extended capability at 0x100. */
+std::array<std::uint8_t, 4096>& PciConfig(Board& board);
+
+/* One driver configuration parameter (a 132-byte entry of BRFC_MGMT_GETCFG). */
+struct CfgParam {
+  std::string name;
+  std::uint32_t low, high, def, current;
+  std::uint16_t flags, mode;
+  std::string help;
+};
+struct CfgParamState {
+  std::vector<CfgParam> params{
+      {"log_verbose", 0, 0xFFFF, 0, 0, 0x1, 1, "Verbose logging bit-mask"},
+      {"topology", 0, 6, 0, 0, 0x1, 3, "Link topology: 0 loop then point-to-point"},
+      {"link_speed", 0, 32, 0, 0, 0x1, 3, "Link speed in Gb/s, 0 auto"},
+      {"lun_queue_depth", 1, 254, 30, 30, 0x9, 2, "Commands queued per LUN"},
+  };
+};
+
+/* Loopback: the mode set by BRFC_MGMT_LOOPBACK_MODE (0: none). */
+struct LoopbackState {
+  std::uint32_t mode = 0;
+  std::uint32_t value = 0;
+  unsigned lips = 0;
+  unsigned diag_ends = 0;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> events; /* event tests (a, b) */
+};
+
+/* NPIV virtual ports hosted on the board's port. */
+struct VirtualPort {
+  Wwn port_wwn{};
+  Wwn node_wwn{};
+  std::uint32_t state = 2;
+  std::string name;
+};
+struct NpivState {
+  std::uint32_t ready_bits = 0;
+  std::array<std::uint32_t, 4> resources{64, 0, 64, 0}; /* max vports, in use, max RPIs, in use */
+  std::vector<VirtualPort> vports;
+};
+
+}  // namespace sim::fc
+
+#endif
