@@ -1,8 +1,8 @@
 /*
  * Demonstration front end: enters the private root of the simulated
  * platform, enumerates the Fibre Channel boards through libvrk and prints,
- * per board, its driver instance, PCI ids and location, link state and the
- * remote ports its link sees.
+ * per board, its driver instance, PCI ids and location, port and node names,
+ * link state and the remote ports its link sees.
  */
 #include <cinttypes>
 #include <cstdio>
@@ -22,6 +22,13 @@ const char* LinkStateText(std::uint8_t state) {
     case 7: return "held down";
     default: return "unknown";
   }
+}
+
+std::string WwnText(const std::uint8_t (&w)[8]) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x:%02x:%02x", w[0], w[1], w[2], w[3], w[4],
+                w[5], w[6], w[7]);
+  return text;
 }
 
 std::string WwnText(std::uint32_t high, std::uint32_t low) {
@@ -44,6 +51,14 @@ void PrintBoard(int board, const VRK_ADAPTER_INFO& info) {
     std::printf(" at %04" PRIx32 ":%02" PRIx32 ":%02" PRIx32 ".%" PRIu32, location[0], location[1],
                 location[2], location[3]);
   std::printf("\n");
+
+  VRK_DRV_INFO drv{};
+  drv.version = 4;
+  if (VRK_GetDrvInfo(board, &drv) == 0)
+    std::printf("  port %s node %s, SLI-%" PRIu32 "\n", WwnText(drv.portWwn).c_str(),
+                WwnText(drv.nodeWwn).c_str(), drv.sliMode);
+  else
+    std::printf("  driver information unavailable\n");
 
   VRK_LINK_INFO link{};
   if (VRK_GetLinkInfo(board, &link) == 0)
