@@ -1,0 +1,46 @@
+/*
+ * The simulated vendor library of the SNIA Common HBA API.
+ *
+ * The HBA API library loads it through /etc/hba.conf and calls its
+ * HBA_RegisterLibraryV2 (or HBA_RegisterLibrary) for the entry-point table.
+ * It lists one adapter per simulated Fibre Channel board, in the order in
+ * which libvrk enumerates them (driver instances ascending, the functions
+ * libvrk skips left out), each with one port whose names are the board's.
+ * Adapter names are "brfc-<instance>"; the vendor handle of an open adapter
+ * is the instance plus 1.
+ *
+ * Tests make chosen queries fail through the C++ API below.
+ */
+#ifndef SIM_HBAAPI_HBA_VENDOR_H
+#define SIM_HBAAPI_HBA_VENDOR_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fc_driver.h"
+
+namespace sim::hbaapi {
+
+/* The queries a test can make fail. */
+enum class Query { kAdapterAttributes, kPortAttributes };
+
+/* The next `count` answers of `query` (for one instance, or any) are
+ * `status` (an HBA_STATUS) instead of the attributes. */
+void FailNext(Query query, std::uint32_t status, unsigned count = 1,
+              std::optional<std::uint32_t> instance = std::nullopt);
+void ClearFaults();
+
+/* Number of HBA_RefreshInformation calls seen since the last ClearFaults. */
+unsigned RefreshCount();
+
+/* The boards the vendor library lists, in its adapter order. */
+std::vector<sim::fc::Board> ListedBoards();
+
+/* The adapter name of a board. */
+std::string AdapterName(const sim::fc::Board& board);
+
+}  // namespace sim::hbaapi
+
+#endif

@@ -1,0 +1,281 @@
+/* The simulated HBA API vendor library: entry points answering from the
+ * simulated Fibre Channel boards. */
+#include <time.h> /* hbaapi.h uses struct tm */
+
+#include <hbaapi.h>
+#include <vendorhbaapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "hba_vendor.h"
+
+namespace sim::hbaapi {
+namespace {
+
+/* Functions libvrk's enumeration leaves out; the adapter list does too, so
+ * that both number the ports alike. */
+constexpr std::uint16_t kSkippedDevices[] = {0x0714, 0x0724, 0x072C};
+
+/* Port speed bits beyond the ones hbaapi.h names (FC-HBA encoding). */
+/* Revision of the HBA API these entry points answer to. */
+constexpr HBA_UINT32 kHbaApiVersion = 2;
+
+constexpr HBA_PORTSPEED kSpeed4G = 0x8, kSpeed8G = 0x10, kSpeed16G = 0x20, kSpeed32G = 0x40;
+
+struct ArmedFault {
+  Query query;
+  HBA_STATUS status;
+  unsigned count;
+  std::optional<std::uint32_t> instance;
+};
+
+std::mutex g_mu;
+std::vector<ArmedFault> g_faults;
+unsigned g_refreshes = 0;
+
+bool TakeFault(Query query, std::uint32_t instance, HBA_STATUS* status) {
+  std::lock_guard lock(g_mu);
+  for (auto it = g_faults.begin(); it != g_faults.end(); ++it) {
+    if (it->query != query || (it->instance && *it->instance != instance)) continue;
+    *status = it->status;
+    if (--it->count == 0) g_faults.erase(it);
+    return true;
+  }
+  return false;
+}
+
+bool Listed(const sim::fc::Board& b) {
+  return std::find(std::begin(kSkippedDevices), std::end(kSkippedDevices), b.device_id) ==
+         std::end(kSkippedDevices);
+}
+
+/* The board behind a vendor handle (instance + 1). */
+std::optional<sim::fc::Board> BoardOfHandle(HBA_HANDLE handle) {
+  if (handle == 0) return std::nullopt;
+  for (auto& b : ListedBoards())
+    if (b.instance + 1 == handle) return b;
+  return std::nullopt;
+}
+
+/* Copies `text` into a fixed char array, always terminated. */
+template <std::size_t N>
+void CopyText(char (&field)[N], const std::string& text) {
+  std::snprintf(field, N, "%s", text.c_str());
+}
+
+HBA_WWN ToWwn(const sim::fc::Wwn& w) {
+  HBA_WWN out;
+  std::memcpy(out.wwn, w.data(), sizeof out.wwn);
+  return out;
+}
+
+HBA_PORTSPEED SpeedBits(std::uint32_t gb) {
+  switch (gb) {
+    case 1: return HBA_PORTSPEED_1GBIT;
+    case 2: return HBA_PORTSPEED_2GBIT;
+    case 4: return kSpeed4G;
+    case 8: return kSpeed8G;
+    case 10: return HBA_PORTSPEED_10GBIT;
+    case 16: return kSpeed16G;
+    case 32: return kSpeed32G;
+    default: return HBA_PORTSPEED_UNKNOWN;
+  }
+}
+
+void FillAdapterAttributes(const sim::fc::Board& b, HBA_ADAPTERATTRIBUTES* a) {
+  std::memset(a, 0, sizeof *a);
+  CopyText(a->Manufacturer, "Simulated");
+  CopyText(a->SerialNumber, b.serial_number);
+  CopyText(a->Model, b.model);
+  CopyText(a->ModelDescription, b.description);
+  a->NodeWWN = ToWwn(b.node_wwn);
+  CopyText(a->NodeSymbolicName, b.model + " node " + std::to_string(b.instance));
+  CopyText(a->HardwareVersion, "1");
+  CopyText(a->DriverVersion, "11.2.156");
+  CopyText(a->OptionROMVersion, "");
+  CopyText(a->FirmwareVersion, "2.0");
+  a->VendorSpecificID = static_cast<HBA_UINT32>(b.device_id) << 16 | b.vendor_id;
+  const auto boards = ListedBoards();
+  a->NumberOfPorts = static_cast<HBA_UINT32>(std::count_if(
+      boards.begin(), boards.end(), [&](const auto& o) { return o.serial_number == b.serial_number; }));
+  CopyText(a->DriverName, "brfc");
+}
+
+void FillPortAttributes(const sim::fc::Board& b, HBA_PORTATTRIBUTES* p) {
+  std::memset(p, 0, sizeof *p);
+  p->NodeWWN = ToWwn(b.node_wwn);
+  p->PortWWN = ToWwn(b.port_wwn);
+  p->PortFcId = b.port_fc_id;
+  p->PortType = HBA_PORTTYPE_NPORT;
+  p->PortState = b.link_up ? HBA_PORTSTATE_ONLINE : HBA_PORTSTATE_LINKDOWN;
+  p->PortSupportedClassofService = 1u << 3; /* class 3 */
+  CopyText(p->PortSymbolicName, AdapterName(b));
+  CopyText(p->OSDeviceName, "vmhba" + std::to_string(b.instance));
+  p->PortSupportedSpeed = SpeedBits(b.link_speed_gb);
+  p->PortSpeed = b.link_up ? SpeedBits(b.link_speed_gb) : HBA_PORTSPEED_UNKNOWN;
+  p->PortMaxFrameSize = 2048;
+  p->NumberofDiscoveredPorts = static_cast<HBA_UINT32>(b.link_up ? b.remote_ports.size() : 0);
+}
+
+/* Entry points. */
+
+HBA_UINT32 GetVersion() { return kHbaApiVersion; }
+HBA_STATUS LoadLibrary() { return HBA_STATUS_OK; }
+HBA_STATUS FreeLibrary() { return HBA_STATUS_OK; }
+HBA_UINT32 GetNumberOfAdapters() { return static_cast<HBA_UINT32>(ListedBoards().size()); }
+
+HBA_STATUS GetAdapterName(HBA_UINT32 index, char* name) {
+  const auto boards = ListedBoards();
+  if (name == nullptr) return HBA_STATUS_ERROR_ARG;
+  if (index >= boards.size()) return HBA_STATUS_ERROR_ILLEGAL_INDEX;
+  /* The HBA API passes a buffer of 256 bytes. */
+  std::snprintf(name, 256, "%s", AdapterName(boards[index]).c_str());
+  return HBA_STATUS_OK;
+}
+
+HBA_HANDLE OpenAdapter(char* name) {
+  if (name == nullptr) return 0;
+  for (auto& b : ListedBoards())
+    if (AdapterName(b) == name) return b.instance + 1;
+  return 0;
+}
+
+HBA_STATUS OpenAdapterByWWN(HBA_HANDLE* handle, HBA_WWN wwn) {
+  if (handle == nullptr) return HBA_STATUS_ERROR_ARG;
+  for (auto& b : ListedBoards()) {
+    if (std::memcmp(wwn.wwn, b.port_wwn.data(), 8) == 0 || std::memcmp(wwn.wwn, b.node_wwn.data(), 8) == 0) {
+      *handle = b.instance + 1;
+      return HBA_STATUS_OK;
+    }
+  }
+  return HBA_STATUS_ERROR_ILLEGAL_WWN;
+}
+
+void CloseAdapter(HBA_HANDLE) {}
+
+HBA_STATUS GetAdapterAttributes(HBA_HANDLE handle, HBA_ADAPTERATTRIBUTES* attributes) {
+  const auto board = BoardOfHandle(handle);
+  if (!board) return HBA_STATUS_ERROR_INVALID_HANDLE;
+  if (attributes == nullptr) return HBA_STATUS_ERROR_ARG;
+  HBA_STATUS injected;
+  if (TakeFault(Query::kAdapterAttributes, board->instance, &injected)) return injected;
+  FillAdapterAttributes(*board, attributes);
+  return HBA_STATUS_OK;
+}
+
+HBA_STATUS GetAdapterPortAttributes(HBA_HANDLE handle, HBA_UINT32 port, HBA_PORTATTRIBUTES* attributes) {
+  const auto board = BoardOfHandle(handle);
+  if (!board) return HBA_STATUS_ERROR_INVALID_HANDLE;
+  if (attributes == nullptr) return HBA_STATUS_ERROR_ARG;
+  if (port != 0) return HBA_STATUS_ERROR_ILLEGAL_INDEX;
+  HBA_STATUS injected;
+  if (TakeFault(Query::kPortAttributes, board->instance, &injected)) return injected;
+  FillPortAttributes(*board, attributes);
+  return HBA_STATUS_OK;
+}
+
+HBA_STATUS GetPortAttributesByWWN(HBA_HANDLE handle, HBA_WWN wwn, HBA_PORTATTRIBUTES* attributes) {
+  const auto board = BoardOfHandle(handle);
+  if (!board) return HBA_STATUS_ERROR_INVALID_HANDLE;
+  if (std::memcmp(wwn.wwn, board->port_wwn.data(), 8) != 0) return HBA_STATUS_ERROR_ILLEGAL_WWN;
+  return GetAdapterPortAttributes(handle, 0, attributes);
+}
+
+void RefreshInformation(HBA_HANDLE) {
+  std::lock_guard lock(g_mu);
+  ++g_refreshes;
+}
+
+HBA_STATUS GetDiscoveredPortAttributes(HBA_HANDLE handle, HBA_UINT32 port, HBA_UINT32 index,
+                                       HBA_PORTATTRIBUTES* attributes) {
+  const auto board = BoardOfHandle(handle);
+  if (!board) return HBA_STATUS_ERROR_INVALID_HANDLE;
+  if (attributes == nullptr) return HBA_STATUS_ERROR_ARG;
+  if (port != 0 || !board->link_up || index >= board->remote_ports.size()) return HBA_STATUS_ERROR_ILLEGAL_INDEX;
+  const auto& r = board->remote_ports[index];
+  std::memset(attributes, 0, sizeof *attributes);
+  attributes->NodeWWN = ToWwn(r.node_wwn);
+  attributes->PortWWN = ToWwn(r.port_wwn);
+  attributes->PortFcId = r.fc_id;
+  attributes->PortType = HBA_PORTTYPE_NPORT;
+  attributes->PortState = HBA_PORTSTATE_ONLINE;
+  attributes->PortSpeed = SpeedBits(board->link_speed_gb);
+  attributes->PortMaxFrameSize = 2048;
+  return HBA_STATUS_OK;
+}
+
+HBA_UINT32 GetVendorLibraryAttributes(HBA_LIBRARYATTRIBUTES* attributes) {
+  if (attributes == nullptr) return kHbaApiVersion;
+  std::memset(attributes, 0, sizeof *attributes);
+  attributes->final = 1;
+  CopyText(attributes->VName, "Simulated");
+  CopyText(attributes->VVersion, "1.0");
+  return kHbaApiVersion;
+}
+
+template <class Table>
+void FillCommon(Table* t) {
+  t->GetVersionHandler = GetVersion;
+  t->LoadLibraryHandler = LoadLibrary;
+  t->FreeLibraryHandler = FreeLibrary;
+  t->GetNumberOfAdaptersHandler = GetNumberOfAdapters;
+  t->GetAdapterNameHandler = GetAdapterName;
+  t->OpenAdapterHandler = OpenAdapter;
+  t->CloseAdapterHandler = CloseAdapter;
+  t->GetAdapterAttributesHandler = GetAdapterAttributes;
+  t->GetAdapterPortAttributesHandler = GetAdapterPortAttributes;
+  t->GetDiscoveredPortAttributesHandler = GetDiscoveredPortAttributes;
+  t->GetPortAttributesByWWNHandler = GetPortAttributesByWWN;
+  t->RefreshInformationHandler = RefreshInformation;
+}
+
+}  // namespace
+
+void FailNext(Query query, std::uint32_t status, unsigned count, std::optional<std::uint32_t> instance) {
+  if (count == 0) return;
+  std::lock_guard lock(g_mu);
+  g_faults.push_back({query, status, count, instance});
+}
+
+void ClearFaults() {
+  std::lock_guard lock(g_mu);
+  g_faults.clear();
+  g_refreshes = 0;
+}
+
+unsigned RefreshCount() {
+  std::lock_guard lock(g_mu);
+  return g_refreshes;
+}
+
+std::vector<sim::fc::Board> ListedBoards() {
+  auto& driver = sim::fc::TheDriver();
+  if (!driver.Loaded()) return {};
+  std::vector<sim::fc::Board> boards = driver.Boards();
+  std::erase_if(boards, [](const auto& b) { return !Listed(b); });
+  std::sort(boards.begin(), boards.end(), [](const auto& a, const auto& b) { return a.instance < b.instance; });
+  return boards;
+}
+
+std::string AdapterName(const sim::fc::Board& board) { return "brfc-" + std::to_string(board.instance); }
+
+}  // namespace sim::hbaapi
+
+extern "C" HBA_STATUS HBA_RegisterLibrary(HBA_ENTRYPOINTS* table) {
+  if (table == nullptr) return HBA_STATUS_ERROR_ARG;
+  std::memset(table, 0, sizeof *table);
+  sim::hbaapi::FillCommon(table);
+  return HBA_STATUS_OK;
+}
+
+extern "C" HBA_STATUS HBA_RegisterLibraryV2(HBA_ENTRYPOINTSV2* table) {
+  if (table == nullptr) return HBA_STATUS_ERROR_ARG;
+  std::memset(table, 0, sizeof *table);
+  sim::hbaapi::FillCommon(table);
+  table->OpenAdapterByWWNHandler = sim::hbaapi::OpenAdapterByWWN;
+  table->GetVendorLibraryAttributesHandler = sim::hbaapi::GetVendorLibraryAttributes;
+  return HBA_STATUS_OK;
+}
