@@ -156,25 +156,26 @@ HBA_STATUS OpenAdapterByWWN(HBA_HANDLE* handle, HBA_WWN wwn) {
 
 void CloseAdapter(HBA_HANDLE) {}
 
-HBA_STATUS GetAdapterAttributes(HBA_HANDLE handle, HBA_ADAPTERATTRIBUTES* attributes) {
+/* Answers one attributes query of an open adapter: an injected fault, or
+ * the record filled from the board. */
+template <class Record, class Fill>
+HBA_STATUS Answer(HBA_HANDLE handle, Record* out, Query query, Fill fill) {
   const auto board = BoardOfHandle(handle);
   if (!board) return HBA_STATUS_ERROR_INVALID_HANDLE;
-  if (attributes == nullptr) return HBA_STATUS_ERROR_ARG;
+  if (out == nullptr) return HBA_STATUS_ERROR_ARG;
   HBA_STATUS injected;
-  if (TakeFault(Query::kAdapterAttributes, board->instance, &injected)) return injected;
-  FillAdapterAttributes(*board, attributes);
+  if (TakeFault(query, board->instance, &injected)) return injected;
+  fill(*board, out);
   return HBA_STATUS_OK;
 }
 
+HBA_STATUS GetAdapterAttributes(HBA_HANDLE handle, HBA_ADAPTERATTRIBUTES* attributes) {
+  return Answer(handle, attributes, Query::kAdapterAttributes, FillAdapterAttributes);
+}
+
 HBA_STATUS GetAdapterPortAttributes(HBA_HANDLE handle, HBA_UINT32 port, HBA_PORTATTRIBUTES* attributes) {
-  const auto board = BoardOfHandle(handle);
-  if (!board) return HBA_STATUS_ERROR_INVALID_HANDLE;
-  if (attributes == nullptr) return HBA_STATUS_ERROR_ARG;
-  if (port != 0) return HBA_STATUS_ERROR_ILLEGAL_INDEX;
-  HBA_STATUS injected;
-  if (TakeFault(Query::kPortAttributes, board->instance, &injected)) return injected;
-  FillPortAttributes(*board, attributes);
-  return HBA_STATUS_OK;
+  if (port != 0) return BoardOfHandle(handle) ? HBA_STATUS_ERROR_ILLEGAL_INDEX : HBA_STATUS_ERROR_INVALID_HANDLE;
+  return Answer(handle, attributes, Query::kPortAttributes, FillPortAttributes);
 }
 
 HBA_STATUS GetPortAttributesByWWN(HBA_HANDLE handle, HBA_WWN wwn, HBA_PORTATTRIBUTES* attributes) {
