@@ -2,6 +2,7 @@
  * SLI_CONFIG probe, the driver's version and module records, and the
  * adapter and port attribute replies the driver information is built from. */
 #include "adapter_state.h"
+#include "hba_state.h"
 
 namespace sim::fc {
 namespace {
@@ -70,14 +71,7 @@ int ReadAdapterAttributes(Call& call) {
 
 /* BRFC_MGMT_HBA_PORTATTRIBUTES: the driver's 490-byte packed port record. */
 int ReadPortAttributes(Call& call) {
-  Board& b = *call.board;
-  auto reply = call.Param(1);
-  PutBytes(reply, 0, b.node_wwn);
-  PutBytes(reply, 8, b.port_wwn);
-  PutU32LE(reply, 16, b.port_fc_id);
-  PutU32LE(reply, 24, b.link_up ? 2 : 3);  /* online, offline */
-  PutU32LE(reply, 470, b.link_up ? b.link_speed_gb : 0);
-  PutU32LE(reply, 486, static_cast<std::uint32_t>(b.remote_ports.size()));
+  PutOwnPortRecord(call.Param(1), *call.board);
   return 0;
 }
 

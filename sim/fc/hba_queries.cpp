@@ -1,0 +1,294 @@
+/* HBA-API-shaped query callbacks: port attributes by index and name,
+ * discovered ports, statistics, refresh, RNID, events, bindings and target mappings.
+ * Records are written at the offsets of the driver's 32-bit wire layouts. */
+#include <algorithm>
+
+#include "hba_state.h"
+#include "scsi_target.h"
+
+namespace sim::fc {
+namespace {
+
+constexpr std::uint32_t kStatusNoSuchPort = 0xBAD0003;
+constexpr std::uint32_t kStatusTooSmall = 0xBAD005D;
+
+/* HBA API port types, states, classes and speeds as the driver reports them. */
+constexpr std::uint32_t kPortTypeNPort = 5, kPortStateOnline = 2, kPortStateLinkDown = 6;
+constexpr std::uint32_t kClass3 = 8;
+
+std::uint32_t SpeedBits(std::uint32_t gb) {
+  switch (gb) {
+    case 1: return 0x1;
+    case 2: return 0x2;
+    case 4: return 0x8;
+    case 8: return 0x10;
+    case 16: return 0x20;
+    case 32: return 0x40;
+    default: return 0;
+  }
+}
+
+void PutWwn(std::span<std::uint8_t> buf, std::size_t off, const Wwn& w) { PutBytes(buf, off, w); }
+
+/* The 490-byte port record. */
+struct PortFields {
+  Wwn node, port, fabric;
+  std::uint32_t fc_id, state, supported_speed, speed, discovered;
+  std::string symbolic, os_device;
+};
+
+void PutPortRecord(std::span<std::uint8_t> r, const PortFields& f) {
+  PutWwn(r, 0, f.node);
+  PutWwn(r, 8, f.port);
+  PutU32LE(r, 16, f.fc_id);
+  PutU32LE(r, 20, kPortTypeNPort);
+  PutU32LE(r, 24, f.state);
+  PutU32LE(r, 28, kClass3);
+  PutU8(r, 32 + 2, 0x01); /* FCP (type 8) supported */
+  PutU8(r, 64 + 2, 0x01); /* and active */
+  PutText(r, 96, 256, f.symbolic);
+  PutText(r, 352, 114, f.os_device);
+  PutU32LE(r, 466, f.supported_speed);
+  PutU32LE(r, 470, f.speed);
+  PutU32LE(r, 474, 2048);
+  PutWwn(r, 478, f.fabric);
+  PutU32LE(r, 486, f.discovered);
+}
+
+Wwn FabricName(const Board& b) { return b.link_up ? WwnFromU64(0x1000000533000000ull | b.instance >> 1) : Wwn{}; }
+
+PortFields OwnPort(const Board& b) {
+  return {b.node_wwn, b.port_wwn, FabricName(b), b.port_fc_id,
+          b.link_up ? kPortStateOnline : kPortStateLinkDown, 0x20u | 0x10u | 0x8u | (b.link_speed_gb >= 32 ? 0x40u : 0u),
+          b.link_up ? SpeedBits(b.link_speed_gb) : 0, static_cast<std::uint32_t>(b.remote_ports.size()),
+          b.model + " port " + std::to_string(b.instance), "vmhba" + std::to_string(b.instance)};
+}
+
+PortFields RemotePortFields(const Board& b, const RemotePort& r) {
+  return {r.node_wwn, r.port_wwn, FabricName(b), r.fc_id, kPortStateOnline, 0, 0, 0,
+          "Simulated target " + std::to_string(r.target_id), ""};
+}
+
+/* The port queries answer stale while the caller's stamp is behind. */
+bool Stale(const Call& call) { return call.Word(4) != call.board->Area<HbaState>().refresh_stamp; }
+
+void PutStalePort(std::span<std::uint8_t> r) { PutU32LE(r, 16, 0xFFFFFFFF); }
+
+/* BRFC_MGMT_HBA_INDEXPORTATTRIBUTES: word 1 the adapter's port index; each
+ * driver instance is one port, index 0. */
+int IndexPortAttributes(Call& call) {
+  if (call.Word(1) != 0) {
+    call.SetStatus(kStatusTooSmall);
+    return 0;
+  }
+  if (Stale(call))
+    PutStalePort(call.Param(1));
+  else
+    PutOwnPortRecord(call.Param(1), *call.board);
+  return 0;
+}
+
+/* BRFC_MGMT_HBA_DISCPORTATTRIBUTES: word 1 the discovered port's index. */
+int DiscoveredPortAttributes(Call& call) {
+  const Board& b = *call.board;
+  if (call.Word(1) >= b.remote_ports.size()) {
+    call.SetStatus(kStatusNoSuchPort);
+    return 0;
+  }
+  if (Stale(call))
+    PutStalePort(call.Param(1));
+  else
+    PutPortRecord(call.Param(1), RemotePortFields(b, b.remote_ports[call.Word(1)]));
+  return 0;
+}
+
+Wwn WwnAt(std::span<const std::uint8_t> buf, std::size_t off) {
+  CheckRange(buf, off, 8);
+  Wwn w;
+  std::copy_n(buf.begin() + off, 8, w.begin());
+  return w;
+}
+
+/* BRFC_MGMT_HBA_WWPNPORTATTRIBUTES: the port named at bytes 8-15 of the
+ * 28-byte port identifier (parameter 2). */
+int WwnPortAttributes(Call& call) {
+  const Board& b = *call.board;
+  const Wwn name = WwnAt(call.Param(2), 8);
+  if (name == b.port_wwn) {
+    PutOwnPortRecord(call.Param(1), b);
+    return 0;
+  }
+  for (const RemotePort& r : b.remote_ports) {
+    if (r.port_wwn != name) continue;
+    PutPortRecord(call.Param(1), RemotePortFields(b, r));
+    return 0;
+  }
+  call.SetStatus(kStatusNoSuchPort);
+  return 0;
+}
+
+/* BRFC_MGMT_HBA_PORTSTATISTICS: 15 u64 counters. */
+int PortStatistics(Call& call) {
+  const auto& counters = call.board->Area<HbaState>().statistics;
+  for (std::size_t i = 0; i < counters.size(); ++i) PutU64LE(call.Param(1), 8 * i, counters[i]);
+  return 0;
+}
+
+/* BRFC_MGMT_HBA_REFRESHINFO: the current stamp in word 4. */
+int RefreshInfo(Call& call) {
+  call.SetWord(4, call.board->Area<HbaState>().refresh_stamp);
+  return 0;
+}
+
+/* The RNID management record the board starts with. */
+std::vector<std::uint8_t> DefaultMgmtInfo(const Board& b) {
+  std::vector<std::uint8_t> w(44, 0);
+  PutWwn(w, 0, b.node_wwn);
+  PutU32LE(w, 8, 0x0A);  /* unit type: host */
+  PutU32LE(w, 12, b.port_fc_id);
+  return w;
+}
+
+/* BRFC_MGMT_HBA_GETMGMTINFO / SETMGMTINFO: the 44-byte record. */
+int GetMgmtInfo(Call& call) {
+  auto& state = call.board->Area<HbaState>();
+  if (state.mgmt_info.empty()) state.mgmt_info = DefaultMgmtInfo(*call.board);
+  PutBytes(call.Param(1), 0, state.mgmt_info);
+  return 0;
+}
+
+int SetMgmtInfo(Call& call) {
+  auto in = call.Param(1);
+  call.board->Area<HbaState>().mgmt_info.assign(in.begin(), in.end());
+  return 0;
+}
+
+/* BRFC_MGMT_HBA_RNID: word 5 the name type (1 port name at bytes 8-15 of
+ * the port identifier, 0 node name at 16-23). The node answers with the
+ * general topology format: 4-byte header, 16 bytes of common identification
+ * (port and node name), 20 bytes of specific identification. */
+int Rnid(Call& call) {
+  const Board& b = *call.board;
+  const auto id = call.Param(1);
+  const bool by_port = call.Word(5) == 1;
+  const Wwn name = WwnAt(id, by_port ? 8 : 16);
+  const auto it = std::find_if(b.remote_ports.begin(), b.remote_ports.end(), [&](const RemotePort& r) {
+    return (by_port ? r.port_wwn : r.node_wwn) == name;
+  });
+  if (call.Word(5) > 1 || it == b.remote_ports.end()) {
+    call.SetStatus(kStatusNoSuchPort);
+    return 0;
+  }
+  auto reply = call.Param(2);
+  PutU8(reply, 0, 0xDF);
+  PutU8(reply, 1, 16);
+  PutU8(reply, 3, 20);
+  PutWwn(reply, 4, it->port_wwn);
+  PutWwn(reply, 12, it->node_wwn);
+  PutU32BE(reply, 20, 0x02); /* unit type: storage subsystem */
+  PutU32BE(reply, 24, it->fc_id);
+  call.SetWord(3, 40);
+  return 0;
+}
+
+/* BRFC_MGMT_HBA_GETEVENT: up to word 2 (at most 32) pending events of 20
+ * bytes, taken off the buffer; word 3 their count, word 4 the events lost. */
+int GetEvent(Call& call) {
+  auto& state = call.board->Area<HbaState>();
+  auto out = call.Param(1);
+  const std::size_t n = std::min<std::size_t>({call.Word(2), out.size() / 20, state.events.size()});
+  for (std::size_t i = 0; i < n; ++i) {
+    const HbaEvent& e = state.events.front();
+    PutU32LE(out, 20 * i, e.code);
+    for (std::size_t k = 0; k < 4; ++k) PutU32LE(out, 20 * i + 4 + 4 * k, e.data[k]);
+    state.events.pop_front();
+  }
+  call.SetWord(3, static_cast<std::uint32_t>(n));
+  call.SetWord(4, state.events_missed);
+  return 0;
+}
+
+std::vector<Binding> DefaultBindings(const Board& b) {
+  std::vector<Binding> list;
+  for (const RemotePort& r : b.remote_ports)
+    list.push_back(Binding{2, r.target_id, r.fc_id, r.node_wwn, r.port_wwn, 0x04});
+  return list;
+}
+
+/* BRFC_MGMT_LIST_BIND: u32 count, then 32-byte entries; word 4 the caller's
+ * capacity. More entries than that: a status, and word 1 the count. */
+int ListBindings(Call& call) {
+  auto& state = call.board->Area<HbaState>();
+  if (!state.bindings) state.bindings = DefaultBindings(*call.board);
+  const auto& list = *state.bindings;
+  if (list.size() > call.Word(4)) {
+    call.SetWord(1, static_cast<std::uint32_t>(list.size()));
+    call.SetStatus(kStatusTooSmall);
+    return 0;
+  }
+  auto out = call.Param(1);
+  PutU32LE(out, 0, static_cast<std::uint32_t>(list.size()));
+  for (std::size_t i = 0; i < list.size() && 4 + 32 * (i + 1) <= out.size(); ++i) {
+    const std::size_t at = 4 + 32 * i;
+    PutU32LE(out, at, list[i].type);
+    PutU32LE(out, at + 4, list[i].target_id);
+    PutU32LE(out, at + 8, list[i].did);
+    PutWwn(out, at + 12, list[i].wwnn);
+    PutWwn(out, at + 20, list[i].wwpn);
+    PutU32LE(out, at + 28, list[i].flags);
+  }
+  return 0;
+}
+
+/* BRFC_MGMT_HBA_FCPTARGETMAPPING: u32 count, then 296-byte entries, one per
+ * LUN of every remote port; word 2 the caller's capacity, word 3 the count.
+ * More entries than the capacity: status 0xBAD005D and no entries. */
+int TargetMapping(Call& call) {
+  Board& b = *call.board;
+  auto out = call.Param(1);
+  std::uint32_t count = 0;
+  for (const RemotePort& r : b.remote_ports) count += static_cast<std::uint32_t>(Luns(b, r.port_wwn)->size());
+  call.SetWord(3, count);
+  if (count > call.Word(2)) {
+    call.SetStatus(kStatusTooSmall);
+    return 0;
+  }
+  PutU32LE(out, 0, count);
+  std::size_t at = 4;
+  for (const RemotePort& r : b.remote_ports) {
+    for (const Lun& lun : *Luns(b, r.port_wwn)) {
+      PutText(out, at, 256,
+              "vmhba" + std::to_string(b.instance) + ":C0:T" + std::to_string(r.target_id) + ":L" +
+                  std::to_string(lun.number));
+      PutU32LE(out, at + 256, 0);
+      PutU32LE(out, at + 260, r.target_id);
+      PutU32LE(out, at + 264, lun.number);
+      PutU32LE(out, at + 268, r.fc_id);
+      PutWwn(out, at + 272, r.node_wwn);
+      PutWwn(out, at + 280, r.port_wwn);
+      PutBytes(out, at + 288, FcpLun(lun.number));
+      at += 296;
+    }
+  }
+  return 0;
+}
+
+const HandlerRegistration kIndexPort(cb::BRFC_MGMT_HBA_INDEXPORTATTRIBUTES, IndexPortAttributes);
+const HandlerRegistration kDiscPort(cb::BRFC_MGMT_HBA_DISCPORTATTRIBUTES, DiscoveredPortAttributes);
+const HandlerRegistration kWwnPort(cb::BRFC_MGMT_HBA_WWPNPORTATTRIBUTES, WwnPortAttributes);
+const HandlerRegistration kStatistics(cb::BRFC_MGMT_HBA_PORTSTATISTICS, PortStatistics);
+const HandlerRegistration kRefresh(cb::BRFC_MGMT_HBA_REFRESHINFO, RefreshInfo);
+const HandlerRegistration kGetMgmt(cb::BRFC_MGMT_HBA_GETMGMTINFO, GetMgmtInfo);
+const HandlerRegistration kSetMgmt(cb::BRFC_MGMT_HBA_SETMGMTINFO, SetMgmtInfo);
+const HandlerRegistration kRnid(cb::BRFC_MGMT_HBA_RNID, Rnid);
+const HandlerRegistration kEvent(cb::BRFC_MGMT_HBA_GETEVENT, GetEvent);
+const HandlerRegistration kBindings(cb::BRFC_MGMT_LIST_BIND, ListBindings);
+const HandlerRegistration kMapping(cb::BRFC_MGMT_HBA_FCPTARGETMAPPING, TargetMapping);
+
+}  // namespace
+
+void PutOwnPortRecord(std::span<std::uint8_t> record, const Board& board) {
+  PutPortRecord(record, OwnPort(board));
+}
+
+}  // namespace sim::fc
