@@ -102,18 +102,11 @@ int DiscoveredPortAttributes(Call& call) {
   return 0;
 }
 
-Wwn WwnAt(std::span<const std::uint8_t> buf, std::size_t off) {
-  CheckRange(buf, off, 8);
-  Wwn w;
-  std::copy_n(buf.begin() + off, 8, w.begin());
-  return w;
-}
-
 /* BRFC_MGMT_HBA_WWPNPORTATTRIBUTES: the port named at bytes 8-15 of the
  * 28-byte port identifier (parameter 2). */
 int WwnPortAttributes(Call& call) {
   const Board& b = *call.board;
-  const Wwn name = WwnAt(call.Param(2), 8);
+  const Wwn name = ReadWwn(call.Param(2), 8);
   if (name == b.port_wwn) {
     PutOwnPortRecord(call.Param(1), b);
     return 0;
@@ -171,7 +164,7 @@ int Rnid(Call& call) {
   const Board& b = *call.board;
   const auto id = call.Param(1);
   const bool by_port = call.Word(5) == 1;
-  const Wwn name = WwnAt(id, by_port ? 8 : 16);
+  const Wwn name = ReadWwn(id, by_port ? 8 : 16);
   const auto it = std::find_if(b.remote_ports.begin(), b.remote_ports.end(), [&](const RemotePort& r) {
     return (by_port ? r.port_wwn : r.node_wwn) == name;
   });

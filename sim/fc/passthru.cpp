@@ -22,13 +22,6 @@ constexpr std::size_t kTargetAt = 0, kCmndAt = 8, kSenseAt = 40, kSenseLengthAt 
 constexpr std::size_t kResponseAt = 40, kResponseLengthAt = 56;
 constexpr std::size_t kSenseBytes = 128;
 
-Wwn ReadWwn(std::span<const std::uint8_t> buf, std::size_t off) {
-  CheckRange(buf, off, 8);
-  Wwn w;
-  std::copy_n(buf.begin() + off, 8, w.begin());
-  return w;
-}
-
 /* Runs the request's FCP command on its target; nullopt (with the status
  * set) when the board sees no such port. */
 std::optional<ScsiOutcome> RunOnTarget(Call& call, std::span<std::uint8_t> request) {

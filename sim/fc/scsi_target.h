@@ -64,6 +64,14 @@ inline constexpr std::uint8_t kScsiCheckCondition = 2;
 ScsiOutcome RunScsiCommand(std::vector<Lun>& luns, std::span<const std::uint8_t> fcp_cmnd,
                            std::span<const std::uint8_t> data_out);
 
+/* The 8-byte name at `off` of a request (a target, port or node name). */
+inline Wwn ReadWwn(std::span<const std::uint8_t> buf, std::size_t off) {
+  CheckRange(buf, off, 8);
+  Wwn w;
+  for (std::size_t i = 0; i < 8; ++i) w[i] = buf[off + i];
+  return w;
+}
+
 /* The LUN number of an 8-byte FCP_LUN (peripheral or flat addressing). */
 std::uint16_t LunNumber(std::span<const std::uint8_t> fcp_lun);
 
