@@ -1,0 +1,120 @@
+/* Board environment callbacks: the diagnostic state machine, reset, the
+ * induced dump, the dump-region descriptor, and the configuration-region
+ * reads (the SLI-4 region command and the dump-memory mailbox). */
+#include <algorithm>
+
+#include "adapter_state.h"
+#include "mailbox.h"
+
+namespace sim::fc {
+namespace {
+
+/* BRFC_MGMT_SETDIAG: word 6 the code (16 query, 17 online, 18 offline, 19
+ * warm start, 20 offline for a dump); word 4 returns the resulting state. */
+int SetDiag(Call& call) {
+  BoardEnvState& env = call.board->Area<BoardEnvState>();
+  const std::uint32_t code = call.Word(6);
+  env.codes.push_back(code);
+  std::uint32_t state = env.state;
+  switch (code) {
+    case 16:
+      if (!env.query_answers.empty()) {
+        state = env.query_answers.front();
+        env.query_answers.pop_front();
+      }
+      break;
+    case 17: state = env.state = kBoardOnline; break;
+    case 18: state = env.state = kBoardOffline; break;
+    case 19: state = env.state = kBoardOnline; break;
+    case 20: state = env.state = kBoardDumpOffline; break;
+    default:
+      call.SetStatus(kStatusUnsupported);
+      return 0;
+  }
+  call.SetWord(4, state);
+  return 0;
+}
+
+/* BRFC_MGMT_GET_VRK_REV: three u32, the third nonzero when reset type 3 is
+ * accepted. Driver-wide; the first board's answer stands for the driver. */
+int DriverRevision(Call& call) {
+  auto reply = call.Param(1);
+  PutU32LE(reply, 0, 4);
+  PutU32LE(reply, 4, 0);
+  PutU32LE(reply, 8, call.board != nullptr ? call.board->Area<BoardEnvState>().reset3_supported : 1);
+  return 0;
+}
+
+/* BRFC_MGMT_RESET: word 6 the reset type. */
+int Reset(Call& call) {
+  BoardEnvState& env = call.board->Area<BoardEnvState>();
+  env.resets.push_back(call.Word(6));
+  env.state = kBoardOnline;
+  return 0;
+}
+
+/* BRFC_MGMT_INDUCE_DUMP. */
+int InduceDump(Call& call) {
+  BoardEnvState& env = call.board->Area<BoardEnvState>();
+  ++env.dumps;
+  env.state = kBoardDump;
+  return 0;
+}
+
+/* BRFC_MGMT_GET_DUMPREGION: the 16-byte descriptor; word 3 its length. */
+int DumpRegion(Call& call) {
+  PutBytes(call.Param(1), 0, call.board->Area<BoardEnvState>().dump_region);
+  call.SetWord(3, 16);
+  return 0;
+}
+
+/* BRFC_MGMT_HBA_ISSUE_DMP_MBX: selector block (type, selector, region) in;
+ * the region's bytes from its start, the status word; word 3 the bytes
+ * placed. */
+int ReadRegion(Call& call) {
+  ConfigRegionState& regions = call.board->Area<ConfigRegionState>();
+  auto data = call.Param(2);
+  auto status = call.Param(3);
+  if (!regions.read_statuses.empty()) {
+    PutU32LE(status, 0, regions.read_statuses.front());
+    regions.read_statuses.pop_front();
+    return 0;
+  }
+  const auto it = regions.regions.find(GetU32LE(call.Param(1), 8));
+  const std::size_t n = it == regions.regions.end() ? 0 : std::min<std::size_t>(it->second.size(), data.size());
+  if (n != 0) PutBytes(data, 0, std::span<const std::uint8_t>(it->second).first(n));
+  call.SetWord(3, static_cast<std::uint32_t>(n));
+  PutU32LE(status, 0, 0);
+  return 0;
+}
+
+/* Mailbox 0x17, dump memory: u16 region at byte 8, u16 offset at byte 10,
+ * u32 bytes wanted at byte 16 (returned: bytes delivered into the data). */
+std::uint16_t DumpMemory(MailboxCall& m) {
+  ConfigRegionState& regions = m.board.Area<ConfigRegionState>();
+  if (!regions.read_statuses.empty()) {
+    const auto status = static_cast<std::uint16_t>(regions.read_statuses.front());
+    regions.read_statuses.pop_front();
+    return status;
+  }
+  const std::uint32_t region = GetU16LE(m.image, 8);
+  const std::uint32_t offset = GetU16LE(m.image, 10);
+  const auto it = regions.regions.find(region);
+  std::size_t n = 0;
+  if (it != regions.regions.end() && offset < it->second.size())
+    n = std::min<std::size_t>({it->second.size() - offset, m.Word(4), m.data.size()});
+  if (n != 0) PutBytes(m.data, 0, std::span<const std::uint8_t>(it->second).subspan(offset, n));
+  m.SetWord(4, static_cast<std::uint32_t>(n));
+  return kMbxSuccess;
+}
+
+const HandlerRegistration kSetDiag(cb::BRFC_MGMT_SETDIAG, SetDiag);
+const HandlerRegistration kRevision(cb::BRFC_MGMT_GET_VRK_REV, DriverRevision, Scope::kDriver);
+const HandlerRegistration kReset(cb::BRFC_MGMT_RESET, Reset);
+const HandlerRegistration kInduceDump(cb::BRFC_MGMT_INDUCE_DUMP, InduceDump);
+const HandlerRegistration kDumpRegion(cb::BRFC_MGMT_GET_DUMPREGION, DumpRegion);
+const HandlerRegistration kReadRegion(cb::BRFC_MGMT_HBA_ISSUE_DMP_MBX, ReadRegion);
+const MailboxRegistration kDumpMemory(0x17, DumpMemory);
+
+}  // namespace
+}  // namespace sim::fc

@@ -1,0 +1,112 @@
+/* Loopback, event test and driver configuration parameter callbacks. */
+#include <algorithm>
+
+#include "adapter_state.h"
+
+namespace sim::fc {
+namespace {
+
+constexpr std::uint32_t kStatusBadParam = 0xBAD000A;
+constexpr std::uint32_t kStatusPortState = 0xBAD0021;
+constexpr std::size_t kCfgEntryBytes = 132;
+
+/* BRFC_MGMT_GETCFG: 132-byte entries up to word 2 bytes; word 3 the bytes. */
+int GetCfg(Call& call) {
+  const auto& params = call.board->Area<CfgParamState>().params;
+  auto table = call.Param(1);
+  const std::size_t room = std::min<std::size_t>(call.Word(2), table.size()) / kCfgEntryBytes;
+  const std::size_t n = std::min(room, params.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const CfgParam& p = params[i];
+    const std::size_t at = i * kCfgEntryBytes;
+    PutText(table, at, 32, p.name.substr(0, 31));
+    PutU32LE(table, at + 32, p.low);
+    PutU32LE(table, at + 36, p.high);
+    PutU32LE(table, at + 40, p.def);
+    PutU32LE(table, at + 44, p.current);
+    PutU16LE(table, at + 48, p.flags);
+    PutU16LE(table, at + 50, p.mode);
+    PutText(table, at + 52, 80, p.help.substr(0, 79));
+  }
+  call.SetWord(3, static_cast<std::uint32_t>(n * kCfgEntryBytes));
+  return 0;
+}
+
+/* BRFC_MGMT_SETCFG: word 1 the index, word 4 the value, within its range. */
+int SetCfg(Call& call) {
+  auto& params = call.board->Area<CfgParamState>().params;
+  const std::uint32_t index = call.Word(1), value = call.Word(4);
+  if (index >= params.size() || value < params[index].low || value > params[index].high) {
+    call.SetStatus(kStatusBadParam);
+    return 0;
+  }
+  params[index].current = value;
+  return 0;
+}
+
+/* BRFC_MGMT_LOOPBACK_MODE: word 5 the mode (1 or 4), word 7 the value; a
+ * port without link cannot loop. */
+int LoopbackMode(Call& call) {
+  LoopbackState& lb = call.board->Area<LoopbackState>();
+  const std::uint32_t mode = call.Word(5);
+  if (mode != 1 && mode != 4) {
+    call.SetStatus(kStatusBadParam);
+    return 0;
+  }
+  if (!call.board->link_up) {
+    call.SetStatus(kStatusPortState);
+    return 0;
+  }
+  lb.mode = mode;
+  lb.value = call.Word(7);
+  return 0;
+}
+
+/* BRFC_MGMT_LOOPBACK_TEST: word 2 bytes echoed from the send buffer into
+ * the receive buffer; refused when the port is not in loopback. */
+int LoopbackTest(Call& call) {
+  if (call.board->Area<LoopbackState>().mode == 0) {
+    call.SetStatus(kStatusBadParam);
+    return 0;
+  }
+  auto in = call.Param(1);
+  auto out = call.Param(2);
+  const std::size_t n = std::min<std::size_t>(call.Word(2), std::min(in.size(), out.size()));
+  PutBytes(out, 0, in.first(n));
+  return 0;
+}
+
+/* BRFC_MGMT_DIAG_MODE_END (SLI-4) and BRFC_MGMT_LIP leave loopback. */
+int DiagModeEnd(Call& call) {
+  LoopbackState& lb = call.board->Area<LoopbackState>();
+  if (call.Word(7) != 15) {
+    call.SetStatus(kStatusBadParam);
+    return 0;
+  }
+  ++lb.diag_ends;
+  lb.mode = 0;
+  return 0;
+}
+int Lip(Call& call) {
+  LoopbackState& lb = call.board->Area<LoopbackState>();
+  ++lb.lips;
+  lb.mode = 0;
+  return 0;
+}
+
+/* BRFC_MGMT_EVENT_TEST: words 6 and 4. */
+int EventTest(Call& call) {
+  call.board->Area<LoopbackState>().events.emplace_back(call.Word(6), call.Word(4));
+  return 0;
+}
+
+const HandlerRegistration kGetCfg(cb::BRFC_MGMT_GETCFG, GetCfg);
+const HandlerRegistration kSetCfg(cb::BRFC_MGMT_SETCFG, SetCfg);
+const HandlerRegistration kLoopbackMode(cb::BRFC_MGMT_LOOPBACK_MODE, LoopbackMode);
+const HandlerRegistration kLoopbackTest(cb::BRFC_MGMT_LOOPBACK_TEST, LoopbackTest);
+const HandlerRegistration kDiagModeEnd(cb::BRFC_MGMT_DIAG_MODE_END, DiagModeEnd);
+const HandlerRegistration kLip(cb::BRFC_MGMT_LIP, Lip);
+const HandlerRegistration kEventTest(cb::BRFC_MGMT_EVENT_TEST, EventTest);
+
+}  // namespace
+}  // namespace sim::fc

@@ -1,0 +1,112 @@
+/* PCI configuration space, control registers and adapter memory. */
+#include <algorithm>
+
+#include "adapter_state.h"
+
+namespace sim::fc {
+namespace {
+
+constexpr std::uint32_t kSpaceBytes = 4096;
+constexpr std::uint32_t kStatusRefused = 0xBAD0003;
+
+void Put16(std::array<std::uint8_t, 4096>& c, std::size_t off, std::uint16_t v) { PutU16LE(c, off, v); }
+void Put32(std::array<std::uint8_t, 4096>& c, std::size_t off, std::uint32_t v) { PutU32LE(c, off, v); }
+
+void BuildConfigSpace(const Board& b, std::array<std::uint8_t, 4096>& c) {
+  Put16(c, 0x00, b.vendor_id);
+  Put16(c, 0x02, b.device_id);
+  Put16(c, 0x04, 0x0146);               /* memory, bus master, SERR */
+  Put16(c, 0x06, 0x0010);               /* capability list present */
+  Put32(c, 0x08, 0x0C040000u | b.revision); /* Fibre Channel controller */
+  c[0x0E] = 0x80;                       /* multi-function, type 0 header */
+  Put32(c, 0x10, 0xFE000004);           /* 64-bit memory BAR */
+  Put16(c, 0x2C, b.subsystem_vendor_id);
+  Put16(c, 0x2E, b.subsystem_id);
+  c[0x34] = 0x40;
+  c[0x3D] = 1;                          /* INTA */
+  /* Power management -> MSI-X -> PCI Express. */
+  c[0x40] = 0x01; c[0x41] = 0x50; Put16(c, 0x42, 0x0603);
+  c[0x50] = 0x11; c[0x51] = 0x70; Put16(c, 0x52, 0x001F);
+  c[0x70] = 0x10; c[0x71] = 0x00; Put16(c, 0x72, 0x0002);
+  Put32(c, 0x74, 0x00008FE2);           /* device capabilities */
+  /* Extended capabilities: advanced error reporting, end of list. */
+  Put32(c, 0x100, 0x00010001);
+}
+
+/* BRFC_MGMT_READ_PCI: word 1 offset, word 2 length. */
+int ReadPci(Call& call) {
+  const std::uint32_t off = call.Word(1), len = call.Word(2);
+  if (off > kSpaceBytes || len > kSpaceBytes - off) {
+    call.SetStatus(kStatusRefused);
+    return 0;
+  }
+  auto& space = PciConfig(*call.board);
+  PutBytes(call.Param(1), 0, std::span<const std::uint8_t>(space).subspan(off, len));
+  return 0;
+}
+
+/* BRFC_MGMT_WRITE_PCI: the read-only identity words (0x00-0x0F) keep
+ * their values. */
+int WritePci(Call& call) {
+  const std::uint32_t off = call.Word(1), len = call.Word(2);
+  if (off > kSpaceBytes || len > kSpaceBytes - off || call.board->Area<PciState>().writes_refused) {
+    call.SetStatus(kStatusRefused);
+    return 0;
+  }
+  auto& space = PciConfig(*call.board);
+  auto data = call.Param(1);
+  for (std::uint32_t i = 0; i < len; ++i)
+    if (off + i >= 0x10) space[off + i] = data[i];
+  return 0;
+}
+
+/* BRFC_MGMT_READ_CTLREG / WRITE_CTLREG: word 1 offset, word 4 value. */
+int ReadControl(Call& call) {
+  auto& regs = call.board->Area<RegisterState>().control;
+  const auto it = regs.find(call.Word(1));
+  call.SetWord(4, it == regs.end() ? 0 : it->second);
+  return 0;
+}
+int WriteControl(Call& call) {
+  call.board->Area<RegisterState>().control[call.Word(1)] = call.Word(4);
+  return 0;
+}
+
+/* BRFC_MGMT_READ_MEM / WRITE_MEM: word 1 offset, word 2 length. */
+int ReadMemory(Call& call) {
+  const std::uint32_t len = std::min<std::uint32_t>(call.Word(2), kSpaceBytes);
+  auto& mem = call.board->Area<RegisterState>().memory;
+  auto reply = call.Param(1);
+  for (std::uint32_t i = 0; i < len; ++i) {
+    const auto it = mem.find(call.Word(1) + i);
+    PutU8(reply, i, it == mem.end() ? 0 : it->second);
+  }
+  return 0;
+}
+int WriteMemory(Call& call) {
+  const std::uint32_t len = std::min<std::uint32_t>(call.Word(2), kSpaceBytes);
+  auto& mem = call.board->Area<RegisterState>().memory;
+  auto data = call.Param(1);
+  for (std::uint32_t i = 0; i < len; ++i) mem[call.Word(1) + i] = data[i];
+  return 0;
+}
+
+const HandlerRegistration kReadPci(cb::BRFC_MGMT_READ_PCI, ReadPci);
+const HandlerRegistration kWritePci(cb::BRFC_MGMT_WRITE_PCI, WritePci);
+const HandlerRegistration kReadCtl(cb::BRFC_MGMT_READ_CTLREG, ReadControl);
+const HandlerRegistration kWriteCtl(cb::BRFC_MGMT_WRITE_CTLREG, WriteControl);
+const HandlerRegistration kReadMem(cb::BRFC_MGMT_READ_MEM, ReadMemory);
+const HandlerRegistration kWriteMem(cb::BRFC_MGMT_WRITE_MEM, WriteMemory);
+
+}  // namespace
+
+std::array<std::uint8_t, 4096>& PciConfig(Board& board) {
+  PciState& pci = board.Area<PciState>();
+  if (!pci.initialised) {
+    BuildConfigSpace(board, pci.config);
+    pci.initialised = true;
+  }
+  return pci.config;
+}
+
+}  // namespace sim::fc
