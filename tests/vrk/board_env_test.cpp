@@ -28,11 +28,6 @@ class BoardEnvTest : public VrkTest {
   static sim::fc::ConfigRegionState& Regions(std::uint32_t instance) {
     return driver().FindBoard(instance)->Area<sim::fc::ConfigRegionState>();
   }
-  static std::size_t Count(std::uint64_t callback) {
-    std::size_t n = 0;
-    for (const auto& e : driver().Journal()) n += e.callback_id == callback;
-    return n;
-  }
 };
 
 TEST_F(BoardEnvTest, TransitionsLeaveTheirStateInTheTable) {
@@ -93,9 +88,9 @@ TEST_F(BoardEnvTest, OfflineWaitIsBoundedAndFailuresAreZero) {
   driver().ClearJournal();
   driver().InjectFault(cb::BRFC_MGMT_SETDIAG, Fault::DriverStatus(0xBAD0003, 1, 1));
   EXPECT_EQ(SetDiagEnv(1), 0);
-  EXPECT_EQ(Count(cb::BRFC_MGMT_SETDIAG), 2u);
+  EXPECT_EQ(SentTo(cb::BRFC_MGMT_SETDIAG).size(), 2u);
   EXPECT_EQ(SetDiagEnv(1), 1);
-  EXPECT_EQ(Count(cb::BRFC_MGMT_SETDIAG), 6u);
+  EXPECT_EQ(SentTo(cb::BRFC_MGMT_SETDIAG).size(), 6u);
 }
 
 TEST_F(BoardEnvTest, ResetTypes) {
@@ -133,7 +128,7 @@ TEST_F(BoardEnvTest, DumpEnvironment) {
 
   driver().ClearJournal();
   EXPECT_EQ(VRK_SetDumpEnv(2, 2), 0) << "SLI-4: nothing sent";
-  EXPECT_EQ(Count(cb::BRFC_MGMT_SETDIAG), 0u);
+  EXPECT_EQ(SentTo(cb::BRFC_MGMT_SETDIAG).size(), 0u);
 
   vrk_state[0] = 1;
   EXPECT_EQ(VRK_SetDumpEnv(0, 2), 2) << "state 5 reported as 2";
@@ -189,7 +184,7 @@ TEST_F(BoardEnvTest, RegionReadOnSli4Boards) {
   EXPECT_EQ(VRK_IssueDumpMBox(2, 2, 0, 99, 0, buffer, &length), 3);
   length = 0;
   EXPECT_EQ(VRK_IssueDumpMBox(2, 2, 0, 8, 0, buffer, &length), 7);
-  EXPECT_EQ(Count(cb::BRFC_MGMT_HBA_ISSUE_DMP_MBX), 0u);
+  EXPECT_EQ(SentTo(cb::BRFC_MGMT_HBA_ISSUE_DMP_MBX).size(), 0u);
 }
 
 TEST_F(BoardEnvTest, RegionReadByDumpMailboxesOnOlderBoards) {

@@ -27,13 +27,6 @@ class MailboxTest : public VrkTest {
 
   static sim::fc::Board& Board(int instance) { return *driver().FindBoard(instance); }
 
-  static std::vector<sim::fc::JournalEntry> Sent(std::uint64_t callback) {
-    std::vector<sim::fc::JournalEntry> out;
-    for (const auto& e : driver().Journal())
-      if (e.callback_id == callback) out.push_back(e);
-    return out;
-  }
-
   static VRK_MAILBOX Command(std::uint8_t code) {
     VRK_MAILBOX m{};
     m.mbxCommand = code;
@@ -87,7 +80,7 @@ TEST_F(MailboxTest, RetryEntryPointsRepeatWhileBusy) {
     sim::fc::ArmMailboxStatus(Board(c.board), kReadStatus, sim::fc::kMbxBusyRetry, c.busy);
     VRK_MAILBOX m = Command(kReadStatus);
     EXPECT_EQ(c.call(&m, c.tries, c.delay_ms), c.result);
-    EXPECT_EQ(Sent(cb::BRFC_MGMT_MBOX).size(), c.attempts);
+    EXPECT_EQ(SentTo(cb::BRFC_MGMT_MBOX).size(), c.attempts);
     EXPECT_EQ(clock->Sleeps(), c.pauses);
     EXPECT_EQ(m.mbxStatus, c.result == 0 ? 0 : sim::fc::kMbxBusyRetry);
     Board(c.board).Area<sim::fc::MailboxState>().armed.clear();
@@ -108,7 +101,7 @@ TEST_F(MailboxTest, RetryRefusesOversizedRequestsAndNeverCopiesPastTheImage) {
   EXPECT_EQ(VRK_IssueMboxWithRetry(kSli3Board, m, 32, 300, 3, 100), 2);
   EXPECT_EQ(m->mbxStatus, MAILBOX_STATUS_REFUSED);
   for (std::size_t i = 256; i < sizeof buffer; ++i) ASSERT_EQ(buffer[i], 0xA5) << "byte " << i;
-  EXPECT_TRUE(Sent(cb::BRFC_MGMT_MBOX).empty());
+  EXPECT_TRUE(SentTo(cb::BRFC_MGMT_MBOX).empty());
   EXPECT_TRUE(clock->Sleeps().empty());
 
   VRK_MAILBOX unchanged = Command(kReadStatus);
@@ -116,7 +109,7 @@ TEST_F(MailboxTest, RetryRefusesOversizedRequestsAndNeverCopiesPastTheImage) {
   EXPECT_EQ(unchanged.mbxWords[0], 0x11111111u);
   EXPECT_EQ(VRK_IssueMboxWithRetryEx(kSli3Board, &unchanged, buffer, 5, 0, 513, 1, 100), 2);
   EXPECT_EQ(VRK_IssueMboxWithRetryEx(kSli3Board, &unchanged, buffer, 5, 1, 1, 0, 100), 0);
-  EXPECT_TRUE(Sent(cb::BRFC_MGMT_MBOX).empty());
+  EXPECT_TRUE(SentTo(cb::BRFC_MGMT_MBOX).empty());
 }
 
 /* Driver statuses fold into mbxStatus; only busy is retried. */
@@ -140,7 +133,7 @@ TEST_F(MailboxTest, DriverFailuresFoldIntoTheMailboxStatus) {
     VRK_MAILBOX m = Command(kReadStatus);
     EXPECT_EQ(VRK_IssueMboxWithRetry(kSli3Board, &m, 32, 32, 2, 0), c.result);
     EXPECT_EQ(m.mbxStatus, c.mbx);
-    EXPECT_EQ(Sent(cb::BRFC_MGMT_MBOX).size(), c.attempts);
+    EXPECT_EQ(SentTo(cb::BRFC_MGMT_MBOX).size(), c.attempts);
     driver().ClearFaults();
   }
 }
@@ -155,7 +148,7 @@ TEST_F(MailboxTest, PlainMailboxSendsTheImageAndTakesTheCompletedOne) {
   EXPECT_EQ(IssueMbox(kSli3Board, &m, 32, 124), 0);
   EXPECT_EQ(m.mbxWords[4], 0x11111112u);
   EXPECT_EQ(m.mbxStatus, 0);
-  const auto sent = Sent(cb::BRFC_MGMT_MBOX);
+  const auto sent = SentTo(cb::BRFC_MGMT_MBOX);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].header[0], 0u);
   EXPECT_EQ(sent[0].header[2], 128u);
@@ -174,7 +167,7 @@ TEST_F(MailboxTest, PlainMailboxSendsTheImageAndTakesTheCompletedOne) {
   EXPECT_EQ(IssueMbox(kSli4Board, &m, 32, 124), 3) << "SLI-4 boards take V2";
   EXPECT_EQ(IssueMbox(kSli3Board, nullptr, 32, 124), 3);
   EXPECT_EQ(IssueMbox(7, &m, 32, 124), 3);
-  EXPECT_TRUE(Sent(cb::BRFC_MGMT_MBOX).empty());
+  EXPECT_TRUE(SentTo(cb::BRFC_MGMT_MBOX).empty());
 }
 
 /* Raw host addresses are never followed; explicit buffers carry the data. */
@@ -196,7 +189,7 @@ TEST_F(MailboxTest, DataBuffersTravelExplicitlyNeverByRawAddress) {
   EXPECT_EQ(VRK_IssueMboxWithRetryData(kSli3Board, &m, 32, 32, 1, 0, &data), 0);
   const std::uint8_t want[12] = {8, 7, 6, 5, 4, 3, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
   EXPECT_EQ(0, std::memcmp(receive, want, sizeof want)) << "cut at the receive length";
-  EXPECT_EQ(Sent(cb::BRFC_MGMT_MBOX).back().sent[0][0], 1) << "sent data in the work buffer";
+  EXPECT_EQ(SentTo(cb::BRFC_MGMT_MBOX).back().sent[0][0], 1) << "sent data in the work buffer";
 
   driver().ClearJournal();
   m.mbxWords[2] = 0x00401000;  /* word 3: a raw address */
@@ -209,7 +202,7 @@ TEST_F(MailboxTest, DataBuffersTravelExplicitlyNeverByRawAddress) {
   VRK_MAILBOX big = Command(0x38);
   big.mbxWords[2] = 4097;  /* word 3: more than the work buffer */
   EXPECT_EQ(IssueMboxData(kSli3Board, &big, 32, 32, &data), 1);
-  EXPECT_TRUE(Sent(cb::BRFC_MGMT_MBOX).empty());
+  EXPECT_TRUE(SentTo(cb::BRFC_MGMT_MBOX).empty());
 }
 
 TEST_F(MailboxTest, ExtensionBlockCarriesDataBothWays) {
@@ -225,7 +218,7 @@ TEST_F(MailboxTest, ExtensionBlockCarriesDataBothWays) {
   EXPECT_EQ(VRK_IssueMboxWithRetryEx(1, &m, ext, 5, 2, 4, 1, 100), 0);
   EXPECT_EQ(ext[0], 0xC0DE0007u);
   EXPECT_EQ(ext[3], 0xC0DE000Au);
-  const auto sent = Sent(cb::BRFC_MGMT_MBOX);
+  const auto sent = SentTo(cb::BRFC_MGMT_MBOX);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].header[2], 128u);
   EXPECT_EQ(sent[0].header[3], 256u);
@@ -240,8 +233,8 @@ TEST_F(MailboxTest, Sli4RoutesSliConfigByItsRequestHeader) {
   /* Not SLI_CONFIG and not 64 words: refused before anything is sent. */
   VRK_MAILBOX m = Command(kReadStatus);
   EXPECT_EQ(VRK_IssueMboxWithRetryV2(kSli4Board, &m, 32, 1, 0), 4);
-  EXPECT_TRUE(Sent(cb::BRFC_MGMT_MBOX).empty());
-  EXPECT_TRUE(Sent(cb::BRFC_MGMT_MBOX_SLI_CFG_EXT).empty());
+  EXPECT_TRUE(SentTo(cb::BRFC_MGMT_MBOX).empty());
+  EXPECT_TRUE(SentTo(cb::BRFC_MGMT_MBOX_SLI_CFG_EXT).empty());
   EXPECT_EQ(VRK_IssueMboxWithRetryV2(kSli3Board, &m, 64, 1, 0), 4) << "SLI-3 board";
 
   /* Embedded, subsystem 1, opcode 0xAC, a nonzero word at byte 152. */
@@ -258,25 +251,25 @@ TEST_F(MailboxTest, Sli4RoutesSliConfigByItsRequestHeader) {
   EXPECT_EQ(VRK_IssueMboxWithRetryV2(kSli4Board, &cfg, 64, 1, 0), 0);
   EXPECT_EQ(cfg.mbxStatus, sim::fc::kMbxRefused);
   for (int i = 160; i < 168; ++i) EXPECT_EQ(b[i], 0) << i;
-  auto ext = Sent(cb::BRFC_MGMT_MBOX_SLI_CFG_EXT);
+  auto ext = SentTo(cb::BRFC_MGMT_MBOX_SLI_CFG_EXT);
   ASSERT_EQ(ext.size(), 1u);
   EXPECT_EQ(ext[0].header[2], 256u);
   EXPECT_EQ(ext[0].header[3], 256u);
   EXPECT_EQ(ext[0].header[6], 1u);
   for (int i = 160; i < 168; ++i) EXPECT_EQ(ext[0].sent[0][i], 0) << i;
-  EXPECT_TRUE(Sent(cb::BRFC_MGMT_MBOX).empty());
+  EXPECT_TRUE(SentTo(cb::BRFC_MGMT_MBOX).empty());
 
   /* Other opcodes take code 2; without the word at 152, the plain road. */
   driver().ClearJournal();
   b[24] = 0xAB;
   VRK_IssueMboxWithRetryV2(kSli4Board, &cfg, 64, 1, 0);
-  ext = Sent(cb::BRFC_MGMT_MBOX_SLI_CFG_EXT);
+  ext = SentTo(cb::BRFC_MGMT_MBOX_SLI_CFG_EXT);
   ASSERT_EQ(ext.size(), 1u);
   EXPECT_EQ(ext[0].header[6], 2u);
   driver().ClearJournal();
   std::memset(b + 152, 0, 4);
   VRK_IssueMboxWithRetryV2(kSli4Board, &cfg, 64, 1, 0);
-  EXPECT_EQ(Sent(cb::BRFC_MGMT_MBOX).size(), 1u);
+  EXPECT_EQ(SentTo(cb::BRFC_MGMT_MBOX).size(), 1u);
   EXPECT_EQ(VRK_IssueMboxWithRetryV2(kSli4Board, &cfg, 32, 1, 0), 4);
 }
 
@@ -295,7 +288,7 @@ TEST_F(MailboxTest, NonEmbeddedSliConfigCarriesItsPayload) {
   buffer[257] = 9;
   EXPECT_EQ(VRK_IssueMboxWithRetryV2(kSli4Board, m, 128, 1, 0), 0);
   EXPECT_EQ(sim::fc::GetU32LE(std::span<const std::uint8_t>(buffer), 272), 0xFEEDF00Du);
-  const auto ext = Sent(cb::BRFC_MGMT_MBOX_SLI_CFG_EXT);
+  const auto ext = SentTo(cb::BRFC_MGMT_MBOX_SLI_CFG_EXT);
   ASSERT_EQ(ext.size(), 1u);
   EXPECT_EQ(ext[0].header[6], 1u);
   EXPECT_EQ(ext[0].header[2], 512u);

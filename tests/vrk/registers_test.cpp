@@ -19,11 +19,6 @@ class RegistersTest : public VrkTest {
     ASSERT_EQ(Enumerate(), 4);
     driver().ClearJournal();
   }
-  static std::size_t Count(std::uint64_t callback) {
-    std::size_t n = 0;
-    for (const auto& e : driver().Journal()) n += e.callback_id == callback;
-    return n;
-  }
 };
 
 TEST_F(RegistersTest, ConfigurationSpaceCarriesTheIdsAndACapabilityList) {
@@ -107,7 +102,7 @@ TEST_F(RegistersTest, RegistersAndMemoryBelowSli4) {
 
   driver().ClearJournal();
   EXPECT_EQ(ReadMem(1, read.data(), 0, 4097), 3);
-  EXPECT_EQ(Count(cb::BRFC_MGMT_READ_MEM), 0u);
+  EXPECT_EQ(SentTo(cb::BRFC_MGMT_READ_MEM).size(), 0u);
 }
 
 TEST_F(RegistersTest, Sli4BoardsRefuseRegisterAndMemoryAccess) {

@@ -49,6 +49,14 @@ class VrkTest : public ::testing::Test {
     return lines;
   }
 
+  /* The journal's invocations of one callback. */
+  static std::vector<sim::fc::JournalEntry> SentTo(std::uint64_t callback) {
+    std::vector<sim::fc::JournalEntry> out;
+    for (const auto& e : driver().Journal())
+      if (e.callback_id == callback) out.push_back(e);
+    return out;
+  }
+
   /* InitDiagEnv into a 32-entry table. */
   static int Enumerate() {
     VRK_ADAPTER_INFO records[VRK_MAX_BOARDS] = {};
