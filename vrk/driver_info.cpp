@@ -5,22 +5,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "driver_command.h"
 #include "vrk/driver_info.h"
+#include "vrk/hba_queries.h"
 
 namespace {
 constexpr int kVersion[4] = {11, 2, 156, 19};
 constexpr std::size_t kVersionBuffer = 31;
 
 constexpr std::size_t kDriverInfoBytes = 120;
-constexpr std::size_t kAdapterAttributesBytes = 2192;
-constexpr std::size_t kPortAttributesBytes = 490;
 
 /* Offsets in the replies the record is built from. */
 constexpr std::size_t kReplySliMode = 96, kReplyFeatures = 104, kReplyFeatures2 = 108, kReplyType = 112;
-constexpr std::size_t kAttrDriverVersion = 1160, kAttrDriverName = 1936;
-constexpr std::size_t kPortNodeWwn = 0, kPortPortWwn = 8, kPortFcId = 16;
 
 std::uint32_t U32At(const std::uint8_t* p, std::size_t off) {
   std::uint32_t v;
@@ -39,28 +38,20 @@ bool ReadDriverInfo(DriverCommand& cmd, int board, std::uint8_t* reply) {
   return cmd.Send(reply);
 }
 
-/* The adapter and port-0 attribute replies of the board. */
-bool ReadAttributes(int board, std::uint8_t* adapter, std::uint8_t* port) {
-  DriverCommand a(BRFC_MGMT_HBA_ADAPTERATTRIBUTES, "GetAdapterAttributes");
-  if (!a.ForBoard(board).Send(adapter)) return false;
-  DriverCommand p(BRFC_MGMT_HBA_PORTATTRIBUTES, "GetAdapterPortAttributes");
-  return p.ForBoard(board).Send(port);
-}
-
-void FillRecord(VRK_DRV_INFO* info, const std::uint8_t* reply, const std::uint8_t* adapter,
-                const std::uint8_t* port) {
+void FillRecord(VRK_DRV_INFO* info, const std::uint8_t* reply, const HBA_ADAPTERATTRIBUTES& adapter,
+                const HBA_PORTATTRIBUTES& port) {
   info->recordTag = 21;
   info->interfaceLevel[0] = 4;
   info->interfaceLevel[1] = 0;
   info->interfaceLevel[2] = 1;
-  std::memcpy(info->drvVersion, adapter + kAttrDriverVersion, sizeof info->drvVersion);
-  std::memcpy(info->drvName, adapter + kAttrDriverName, sizeof info->drvName);
+  std::memcpy(info->drvVersion, adapter.DriverVersion, sizeof info->drvVersion);
+  std::memcpy(info->drvName, adapter.DriverName, sizeof info->drvName);
   std::memcpy(info->driverBytes, reply, sizeof info->driverBytes);
   std::memcpy(info->driverBytes2, reply + 64, sizeof info->driverBytes2);
   std::memset(info->reserved3, 0, sizeof info->reserved3);
-  info->portFcId = U32At(port, kPortFcId);
-  std::memcpy(info->portWwn, port + kPortPortWwn, 8);
-  std::memcpy(info->nodeWwn, port + kPortNodeWwn, 8);
+  info->portFcId = port.PortFcId;
+  std::memcpy(info->portWwn, port.PortWWN.wwn, 8);
+  std::memcpy(info->nodeWwn, port.NodeWWN.wwn, 8);
   gethostname(info->hostName, sizeof info->hostName);
   info->reserved4 = 0;
   info->sliMode = U32At(reply, kReplySliMode);
@@ -87,12 +78,17 @@ extern "C" int VRK_GetPCIIds(int board, void* location) {
 
 extern "C" int VRK_GetDrvInfo(int board, VRK_DRV_INFO* info) {
   if (!ValidBoard(board) || info == nullptr) return 3;
-  WorkBuffer reply(kDriverInfoBytes), adapter(kAdapterAttributesBytes), port(kPortAttributesBytes);
-  if (!reply || !adapter || !port) return 12;
+  WorkBuffer reply(kDriverInfoBytes);
+  if (!reply) return 12;
   DriverCommand cmd(BRFC_MGMT_GET_BRFCVRK_INFO, "VRK_GetDrvInfo");
   if (!ReadDriverInfo(cmd, board, reply.data())) return 2;
-  if (!ReadAttributes(board, adapter.data(), port.data())) return 2;
-  FillRecord(info, reply.data(), adapter.data(), port.data());
+  std::unique_ptr<HBA_ADAPTERATTRIBUTES> adapter(new (std::nothrow) HBA_ADAPTERATTRIBUTES());
+  std::unique_ptr<HBA_PORTATTRIBUTES> port(new (std::nothrow) HBA_PORTATTRIBUTES());
+  if (!adapter || !port) return 12;
+  if (GetAdapterAttributes(board, adapter.get()) != HBA_STATUS_OK ||
+      GetAdapterPortAttributes(board, 0, port.get()) != HBA_STATUS_OK)
+    return 2;
+  FillRecord(info, reply.data(), *adapter, *port);
 
   DriverCommand probe(BRFC_MGMT_MBOX_SLI_CFG_EXT_SUP, "VRK_GetDrvInfo");
   if (probe.ForBoard(board).Send() && info->sliMode > 3) info->featureList |= VRK_FEATURE_EXT_SLI_CONFIG;
