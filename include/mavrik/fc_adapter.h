@@ -1,0 +1,29 @@
+/*
+ * Fibre Channel adapter queries of libmavrik.
+ */
+#ifndef MAVRIK_FC_ADAPTER_H
+#define MAVRIK_FC_ADAPTER_H
+
+#include <stdint.h>
+
+#include "mavrik/export.h"
+#include "vrk/setup.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The driver board records of the start-up enumeration, by board number
+ * (InitDiagEnv fills the first ones; the rest stay zero). */
+RM_API extern VRK_ADAPTER_INFO adapters[256];
+
+/* 1 when the Fibre Channel board runs the SLI-4 interface (its driver
+ * reports SLI mode 4 or above), else 0; 0 also when the driver information
+ * cannot be read. */
+RM_API uint32_t CvnIsSli4(uint32_t board);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,50 @@
+/*
+ * Per-board firmware state behind the mailbox commands the management
+ * library builds for itself (revision, link and status counters, ULA, link
+ * configuration, memory and config-region dumps and updates). Reached as
+ * board.Area<AdapterFirmwareState>(); tests set it after SetBoards() or
+ * Reset(). Images the firmware saw are in the board's MailboxState.
+ */
+#ifndef SIM_FC_ADAPTER_FIRMWARE_H
+#define SIM_FC_ADAPTER_FIRMWARE_H
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "fc_driver.h"
+
+namespace sim::fc {
+
+/* Word 1 of command 0x98 without which the firmware refuses it. */
+inline constexpr std::uint32_t kUlaAccessWord = 0x5A5A0098;
+/* Completion status of a command the firmware rejects as malformed. */
+inline constexpr std::uint16_t kMbxCommandError = 0x01;
+
+struct AdapterFirmwareState {
+  /* READ_REV reply words 2 and 3; unset: the flash JEDEC id of the board's
+   * device in bits 12-27 of both. */
+  std::optional<std::uint32_t> rev_word2;
+  std::optional<std::uint32_t> rev_word3;
+  /* u16 at bytes 26-27 of the SLI-4 READ_CONFIG reply: the forced link
+   * speeds the port supports, 0 for none. */
+  std::uint16_t forced_link_speeds = 0x001C;
+  /* The two ULA words. */
+  std::array<std::uint32_t, 2> ula{0x00112233, 0x44556677};
+  unsigned link_counter_clears = 0;
+  unsigned status_clears = 0;
+};
+
+/* The flash JEDEC id a board of this device id reports by default (0 when
+ * the simulator gives none). */
+std::uint16_t DefaultJedecId(std::uint16_t device_id);
+
+/* Reply word n of the read-only commands: a pattern that names the command
+ * and the word, so a test sees which words were copied where. */
+constexpr std::uint32_t ReplyPattern(std::uint8_t command, unsigned n) {
+  return 0xA5000000u | (std::uint32_t{command} << 16) | n;
+}
+
+}  // namespace sim::fc
+
+#endif

@@ -1,0 +1,141 @@
+/* Mailbox commands the management library builds for itself: revision,
+ * NV parameters, link and ring set-up, counters, ULA, memory and
+ * config-region dumps and updates. */
+#include <algorithm>
+#include <map>
+
+#include "adapter_firmware.h"
+#include "adapter_state.h"
+#include "mailbox.h"
+
+namespace sim::fc {
+
+std::uint16_t DefaultJedecId(std::uint16_t device_id) {
+  static const std::map<std::uint16_t, std::uint16_t> kJedec = {
+      {0xF100, 0x1004}, {0xF015, 0x1004}, {0xFA00, 0x12}, {0xFD00, 0x364}, {0xFE00, 0x577},
+      {0xF980, 0x38},   {0xF900, 0x28},   {0xE100, 0x2634}, {0xF700, 0x20},
+  };
+  auto it = kJedec.find(device_id);
+  return it == kJedec.end() ? 0 : it->second;
+}
+
+namespace {
+
+constexpr unsigned kImageWordsSli3 = 32;
+constexpr unsigned kImageWordsSli4 = 64;
+
+AdapterFirmwareState& Firmware(MailboxCall& m) { return m.board.Area<AdapterFirmwareState>(); }
+
+unsigned ImageWords(const MailboxCall& m) { return m.board.sli_mode >= 4 ? kImageWordsSli4 : kImageWordsSli3; }
+
+/* Fills reply words first..last of the image with the command's pattern. */
+void FillPattern(MailboxCall& m, unsigned first, unsigned last) {
+  last = std::min(last, ImageWords(m) - 1);
+  for (unsigned n = first; n <= last; ++n) m.SetWord(n, ReplyPattern(m.Command(), n));
+}
+
+std::uint16_t PatternReply(MailboxCall& m) {
+  FillPattern(m, 1, ImageWords(m) - 1);
+  return kMbxSuccess;
+}
+
+std::uint16_t Accept(MailboxCall&) { return kMbxSuccess; }
+
+std::uint16_t ReadRevision(MailboxCall& m) {
+  FillPattern(m, 4, ImageWords(m) - 1);
+  const AdapterFirmwareState& fw = Firmware(m);
+  const std::uint32_t jedec_word = std::uint32_t{DefaultJedecId(m.board.device_id)} << 12;
+  m.SetWord(2, fw.rev_word2.value_or(jedec_word));
+  m.SetWord(3, fw.rev_word3.value_or(jedec_word));
+  return kMbxSuccess;
+}
+
+/* SLI-4 READ_CONFIG: the forced link speeds at bytes 26-27. */
+std::uint16_t ReadConfigSli4(MailboxCall& m) {
+  FillPattern(m, 1, kImageWordsSli4 - 1);
+  PutU16LE(m.image, 26, Firmware(m).forced_link_speeds);
+  return kMbxSuccess;
+}
+
+std::uint16_t ReadStatus(MailboxCall& m) {
+  if ((m.image[4] & 1) != 0) ++Firmware(m).status_clears;
+  FillPattern(m, 1, 12);
+  return kMbxSuccess;
+}
+
+std::uint16_t ReadLinkStatus(MailboxCall& m) {
+  if ((m.Word(1) & 0xC0000000u) == 0xC0000000u) ++Firmware(m).link_counter_clears;
+  FillPattern(m, 1, 10);
+  return kMbxSuccess;
+}
+
+std::uint16_t Ula(MailboxCall& m) {
+  AdapterFirmwareState& fw = Firmware(m);
+  if (m.Word(1) != kUlaAccessWord) return kMbxCommandError;
+  if (m.Word(2) != 0 || m.Word(3) != 0) {
+    fw.ula = {m.Word(2), m.Word(3)};
+  }
+  m.SetWord(2, fw.ula[0]);
+  m.SetWord(3, fw.ula[1]);
+  return kMbxSuccess;
+}
+
+/* DUMP_MEMORY type 1: `count` words of adapter memory at word 3 into the
+ * image from byte 20. Type 2: config region (u16 at 8) from the offset at
+ * u16 10, word 4 returning the bytes delivered. */
+std::uint16_t DumpMemory(MailboxCall& m) {
+  const unsigned type = m.image[4] & 0x0F;
+  const std::uint32_t room = static_cast<std::uint32_t>(m.image.size()) - 20;
+  if (type == 1) {
+    const std::uint32_t address = m.Word(3);
+    const std::uint32_t bytes = std::min(m.Word(4) * 4, room);
+    const auto& memory = m.board.Area<RegisterState>().memory;
+    for (std::uint32_t i = 0; i < bytes; ++i) {
+      auto it = memory.find(address + i);
+      m.image[20 + i] = it == memory.end() ? 0 : it->second;
+    }
+    return kMbxSuccess;
+  }
+  if (type != 2) return kMbxCommandError;
+  const auto& regions = m.board.Area<ConfigRegionState>().regions;
+  auto it = regions.find(GetU16LE(m.image, 8));
+  const std::uint32_t offset = GetU16LE(m.image, 10);
+  std::uint32_t bytes = 0;
+  if (it != regions.end() && offset < it->second.size())
+    bytes = std::min({m.Word(4) * 4, room, static_cast<std::uint32_t>(it->second.size()) - offset});
+  for (std::uint32_t i = 0; i < bytes; ++i) m.image[20 + i] = it->second[offset + i];
+  m.SetWord(4, bytes);
+  return kMbxSuccess;
+}
+
+/* UPDATE_CFG type 2: u16 at 10 bytes from byte 20 become the region. */
+std::uint16_t UpdateConfig(MailboxCall& m) {
+  if ((m.image[4] & 0x0F) != 2) return kMbxCommandError;
+  const std::uint32_t length = GetU16LE(m.image, 10);
+  if (20 + length > m.image.size()) return kMbxCommandError;
+  m.board.Area<ConfigRegionState>().regions[GetU16LE(m.image, 8)].assign(m.image.begin() + 20,
+                                                                       m.image.begin() + 20 + length);
+  return kMbxSuccess;
+}
+
+const MailboxRegistration kReadNv(0x02, PatternReply);
+const MailboxRegistration kInitLink(0x05, Accept, SliClass::kSli3);
+const MailboxRegistration kDownLink(0x06, Accept, SliClass::kSli3);
+const MailboxRegistration kConfigLink(0x07, Accept, SliClass::kSli3);
+const MailboxRegistration kPartSlim(0x08, PatternReply, SliClass::kSli3);
+const MailboxRegistration kConfigRing(0x09, Accept, SliClass::kSli3);
+const MailboxRegistration kResetRing(0x0A, Accept, SliClass::kSli3);
+const MailboxRegistration kReadConfig3(0x0B, PatternReply, SliClass::kSli3);
+const MailboxRegistration kReadConfig4(0x0B, ReadConfigSli4, SliClass::kSli4);
+const MailboxRegistration kReadRconfig(0x0C, PatternReply, SliClass::kSli3);
+const MailboxRegistration kReadStatus(0x0E, ReadStatus);
+const MailboxRegistration kReadXri(0x10, PatternReply, SliClass::kSli3);
+const MailboxRegistration kReadRev(0x11, ReadRevision);
+const MailboxRegistration kReadLinkStatus(0x12, ReadLinkStatus);
+const MailboxRegistration kDumpMemory(0x17, DumpMemory, SliClass::kSli3);
+const MailboxRegistration kUpdateConfig(0x1B, UpdateConfig, SliClass::kSli3);
+const MailboxRegistration kDeleteLoadEntry(0x1D, Accept, SliClass::kSli3);
+const MailboxRegistration kUla(0x98, Ula, SliClass::kSli3);
+
+}  // namespace
+}  // namespace sim::fc
