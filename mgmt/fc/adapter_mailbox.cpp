@@ -129,21 +129,21 @@ uint32_t IssueMboxWithRetry(uint32_t board, VRK_MAILBOX* mailbox, uint32_t, uint
         "board: 0x%x\n",
         static_cast<unsigned>(issued), command, status, board);
     switch (status) {
-      case fc::MAILBOX_STATUS_OVERHEAT:
+      case MAILBOX_STATUS_OVER_TEMPERATURE:
         LogRetryLine("[IssueMboxWithRetry] MAILBOX_STATUS_OVERHEAT.(mbxCommand: 0x%x, board: 0x%x)\n", command,
                      board);
         return fc::kStatusOverTemperature;
-      case 0xFC:
-      case 0xFE:
+      case MAILBOX_STATUS_REFUSED:
+      case MAILBOX_STATUS_DRIVER_FAILED:
         return status;
-      case fc::MAILBOX_STATUS_BUSY_RETRY:
+      case MAILBOX_STATUS_BUSY_RETRY:
         LogRetryLine(
             "[IssueMboxWithRetry] \tMAILBOX_STATUS_BUSY_RETRY (0xFD). MAILBOX Retry #%u(mbxCommand: 0x%x, board: "
             "0x%x)\n",
             attempt, command, board);
-        result = fc::MAILBOX_STATUS_BUSY_RETRY;
+        result = MAILBOX_STATUS_BUSY_RETRY;
         break;
-      case fc::kMailboxDriverBusy:
+      case MAILBOX_STATUS_BUSY:
         LogRetryLine(
             "[IssueMboxWithRetry] \tDriver busy (0xFF). MAILBOX Retry #%u(mbxCommand: 0x%x, board: 0x%x)\n",
             attempt, command, board);

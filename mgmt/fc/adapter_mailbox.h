@@ -26,11 +26,6 @@ extern MailboxErrorData gErrorData;
 
 namespace fc {
 
-/* Completion statuses the helpers act on. */
-inline constexpr uint16_t MAILBOX_STATUS_OVERHEAT = 0xFA;
-inline constexpr uint16_t MAILBOX_STATUS_BUSY_RETRY = 0xFD;
-inline constexpr uint16_t kMailboxDriverBusy = 0xFF;
-
 /* Library statuses of this area. */
 inline constexpr uint32_t kStatusOverTemperature = 231;
 inline constexpr uint32_t kStatusMailboxFailed = 0xFFFF0000;

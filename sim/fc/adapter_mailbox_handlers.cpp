@@ -80,32 +80,56 @@ std::uint16_t Ula(MailboxCall& m) {
   return kMbxSuccess;
 }
 
-/* DUMP_MEMORY type 1: `count` words of adapter memory at word 3 into the
- * image from byte 20. Type 2: config region (u16 at 8) from the offset at
- * u16 10, word 4 returning the bytes delivered. */
-std::uint16_t DumpMemory(MailboxCall& m) {
+/* Config region bytes from `offset`, at most `limit`. */
+std::span<const std::uint8_t> RegionBytes(Board& board, std::uint32_t region, std::uint32_t offset,
+                                          std::size_t limit) {
+  const auto& regions = board.Area<ConfigRegionState>().regions;
+  auto it = regions.find(region);
+  if (it == regions.end() || offset >= it->second.size()) return {};
+  return std::span<const std::uint8_t>(it->second).subspan(offset, std::min(limit, it->second.size() - offset));
+}
+
+/* DUMP_MEMORY on the plain road, reply from image byte 20. Type 1: word 4
+ * words of adapter memory at word 3. Type 2: config region (u16 at 8) from
+ * the offset at u16 10, word 4 words asked and bytes delivered. */
+std::uint16_t DumpIntoImage(MailboxCall& m) {
   const unsigned type = m.image[4] & 0x0F;
-  const std::uint32_t room = static_cast<std::uint32_t>(m.image.size()) - 20;
+  const std::size_t room = m.image.size() - 20;
+  const std::size_t wanted = std::min<std::size_t>(std::size_t{m.Word(4)} * 4, room);
   if (type == 1) {
     const std::uint32_t address = m.Word(3);
-    const std::uint32_t bytes = std::min(m.Word(4) * 4, room);
     const auto& memory = m.board.Area<RegisterState>().memory;
-    for (std::uint32_t i = 0; i < bytes; ++i) {
-      auto it = memory.find(address + i);
+    for (std::size_t i = 0; i < wanted; ++i) {
+      auto it = memory.find(address + static_cast<std::uint32_t>(i));
       m.image[20 + i] = it == memory.end() ? 0 : it->second;
     }
     return kMbxSuccess;
   }
   if (type != 2) return kMbxCommandError;
-  const auto& regions = m.board.Area<ConfigRegionState>().regions;
-  auto it = regions.find(GetU16LE(m.image, 8));
-  const std::uint32_t offset = GetU16LE(m.image, 10);
-  std::uint32_t bytes = 0;
-  if (it != regions.end() && offset < it->second.size())
-    bytes = std::min({m.Word(4) * 4, room, static_cast<std::uint32_t>(it->second.size()) - offset});
-  for (std::uint32_t i = 0; i < bytes; ++i) m.image[20 + i] = it->second[offset + i];
-  m.SetWord(4, bytes);
+  auto bytes = RegionBytes(m.board, GetU16LE(m.image, 8), GetU16LE(m.image, 10), wanted);
+  PutBytes(m.image, 20, bytes);
+  m.SetWord(4, static_cast<std::uint32_t>(bytes.size()));
   return kMbxSuccess;
+}
+
+/* DUMP_MEMORY with an extension block (region reads in steps): the region
+ * bytes into the extension data, word 4 bytes wanted and delivered. */
+std::uint16_t DumpIntoExtension(MailboxCall& m) {
+  ConfigRegionState& regions = m.board.Area<ConfigRegionState>();
+  if (!regions.read_statuses.empty()) {
+    const auto status = static_cast<std::uint16_t>(regions.read_statuses.front());
+    regions.read_statuses.pop_front();
+    return status;
+  }
+  auto bytes = RegionBytes(m.board, GetU16LE(m.image, 8), GetU16LE(m.image, 10),
+                           std::min<std::size_t>(m.Word(4), m.data.size()));
+  PutBytes(m.data, 0, bytes);
+  m.SetWord(4, static_cast<std::uint32_t>(bytes.size()));
+  return kMbxSuccess;
+}
+
+std::uint16_t DumpMemory(MailboxCall& m) {
+  return m.road == MailboxCall::Road::kExtension ? DumpIntoExtension(m) : DumpIntoImage(m);
 }
 
 /* UPDATE_CFG type 2: u16 at 10 bytes from byte 20 become the region. */
