@@ -146,10 +146,13 @@ TEST_F(AdapterFamilyTest, JedecIdFromTheRevisionOfTheBoard) {
   fw.rev_word3 = 0x21u << 12;
   EXPECT_EQ(ReadJedecID(0), 0x21);
 
-  // Both READ_REV forms failing: 0, and a Holvick device is no longer known.
+  // Both READ_REV forms failing: 0.
+  Board0().Area<sim::fc::MailboxState>().images.clear();
   sim::fc::ArmMailboxStatus(Board0(), 0x11, 0xFE, 2);
   EXPECT_EQ(ReadJedecID(0), 0);
-  EXPECT_EQ(Images().size(), 4u);
+  ASSERT_EQ(Images().size(), 2u);
+  EXPECT_EQ(Images()[0][7], 0x80);
+  EXPECT_EQ(Images()[1][7], 0x88);
 }
 
 TEST_F(AdapterFamilyTest, Sli4RevisionWordBelowSixteenMeansNoJedecId) {
@@ -242,6 +245,7 @@ TEST_F(FcTest, PciIdsFromConfigurationSpace) {
   b.subsystem_id = 0xF180;
   b.revision = 3;
   UseBoards({b});
+  sim::fc::PciConfig(Board0())[0x0E] = 0x00;  // a single-function device
   uint16_t dev = 0, ven = 0, sub = 0, subven = 0;
   uint8_t rev = 0, single = 0;
   ASSERT_EQ(GetPciIds(0, &dev, &ven, &sub, &subven, &rev, &single), 0u);

@@ -14,6 +14,7 @@
 #include "fake_clock.h"
 #include "fc/adapter_identification.h"
 #include "fc/adapter_mailbox.h"
+#include "fc/mailbox_image.h"
 #include "fc_driver.h"
 #include "mailbox.h"
 
@@ -33,7 +34,7 @@ class FcTest : public ::testing::Test {
     sim::fc::Board b = sim::fc::MakeBoard(0);
     b.device_id = device;
     b.sli_mode = sli;
-    return UseBoards({b})[0];
+    return *UseBoards({b})[0];
   }
 
   /* Exactly these boards, enumerated into the driver board records. The
