@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "fc/adapter_identification.h"
-#include "fc/vrk_pending.h"
+#include "vrk/registers.h"
 
 
 namespace fc {

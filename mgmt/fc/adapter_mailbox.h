@@ -14,7 +14,10 @@
 
 #include <cstdint>
 
-#include "fc/vrk_pending.h"
+#include "vrk/board_env.h"
+#include "vrk/driver_info.h"
+#include "vrk/mailbox.h"
+#include "vrk/registers.h"
 
 /* The last mailbox that failed: its command code and completion status. */
 struct MailboxErrorData {

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <span>
 
-#include "fc/vrk_pending.h"
+#include "vrk/mailbox.h"
 
 namespace fc {
 
