@@ -91,6 +91,7 @@ uint32_t IssueSli4(uint32_t board, fc::MailboxView& mb, uint32_t tries) {
 
 /* A command with no request words whose reply bytes from byte 4 go to out. */
 uint32_t ReadReply(uint32_t board, uint8_t command, uint32_t replyBytes, void* out, uint32_t outBytes) {
+  if (out == nullptr && outBytes != 0) return rm_status::kInvalidArgument;
   fc::Sli3Mailbox mb;
   mb.SetCommand(command);
   uint32_t status = Issue(board, mb, replyBytes);
@@ -162,6 +163,7 @@ uint32_t IssueMboxWithRetry(uint32_t board, VRK_MAILBOX* mailbox, uint32_t, uint
 }
 
 uint32_t ReadNvparms(uint32_t board, void* out) {
+  if (out == nullptr) return rm_status::kInvalidArgument;
   fc::Sli3Mailbox mb;
   mb.SetCommand(MBX_READ_NV);
   for (size_t n = 1; n <= 3; ++n) mb.SetWord(n, 0xFFFFFFFF);
@@ -171,6 +173,7 @@ uint32_t ReadNvparms(uint32_t board, void* out) {
 }
 
 uint32_t InitLink(uint32_t board, const void* params) {
+  if (params == nullptr) return rm_status::kInvalidArgument;
   fc::Sli3Mailbox mb;
   mb.SetCommand(MBX_INIT_LINK);
   mb.SetByte(8, static_cast<const uint8_t*>(params)[4]);
@@ -180,6 +183,7 @@ uint32_t InitLink(uint32_t board, const void* params) {
 uint32_t DownLink(uint32_t board) { return SendOnly(board, MBX_DOWN_LINK, 8); }
 
 uint32_t ConfigLink(uint32_t board, const void* params) {
+  if (params == nullptr) return rm_status::kInvalidArgument;
   fc::Sli3Mailbox mb;
   mb.SetCommand(MBX_CONFIG_LINK);
   mb.SetWord(2, ParamWord(params, 1));
@@ -190,6 +194,7 @@ uint32_t ConfigLink(uint32_t board, const void* params) {
 uint32_t PartSlim(uint32_t board, void* out) { return ReadReply(board, MBX_PART_SLIM, 44, out, 40); }
 
 uint32_t ConfigRing(uint32_t board, const void* ring) {
+  if (ring == nullptr) return rm_status::kInvalidArgument;
   const auto* r = static_cast<const uint8_t*>(ring);
   fc::Sli3Mailbox mb;
   mb.SetCommand(MBX_CONFIG_RING);
@@ -211,6 +216,7 @@ uint32_t ReadRconfig(uint32_t board, void* out) { return ReadReply(board, MBX_RE
 uint32_t ReadXri(uint32_t board, void* out) { return ReadReply(board, MBX_READ_XRI, 36, out, 32); }
 
 uint32_t ReadRev(uint32_t board, VRK_MAILBOX* record, uint32_t flag) {
+  if (record == nullptr) return rm_status::kInvalidArgument;
   fc::MailboxView mb({reinterpret_cast<uint8_t*>(record), fc::kSli3MailboxBytes});
   mb.Clear();
   mb.SetCommand(MBX_READ_REV);
@@ -222,6 +228,7 @@ uint32_t ReadRev(uint32_t board, VRK_MAILBOX* record, uint32_t flag) {
 uint32_t ReadLinkStatus(uint32_t board, void* out) { return ReadReply(board, MBX_READ_LNK_STAT, 44, out, 40); }
 
 uint32_t DumpMemory(uint32_t board, void* out, uint32_t address, uint32_t count) {
+  if (out == nullptr) return rm_status::kInvalidArgument;
   fc::Sli3Mailbox mb;
   mb.SetCommand(MBX_DUMP_MEMORY);
   mb.OrByte(0, 0x02);
@@ -250,6 +257,7 @@ uint32_t UpdateConfig(uint32_t board, const void* data, uint32_t region, uint32_
 }
 
 uint32_t DeleteLoadEntry(uint32_t board, const uint32_t* programId) {
+  if (programId == nullptr) return rm_status::kInvalidArgument;
   fc::Sli3Mailbox mb;
   mb.SetCommand(MBX_DEL_LD_ENTRY);
   mb.OrByte(4, 0x01);
@@ -259,6 +267,7 @@ uint32_t DeleteLoadEntry(uint32_t board, const uint32_t* programId) {
 }
 
 uint32_t ReadUla(uint32_t board, uint32_t* out) {
+  if (out == nullptr) return rm_status::kInvalidArgument;
   fc::Sli3Mailbox mb;
   mb.SetCommand(MBX_ULA);
   mb.SetWord(1, fc::kUlaAccessWord);
@@ -271,6 +280,7 @@ uint32_t ReadUla(uint32_t board, uint32_t* out) {
 }
 
 uint32_t WriteUla(uint32_t board, const uint32_t* in) {
+  if (in == nullptr) return rm_status::kInvalidArgument;
   SetBrdEnv(static_cast<int>(board), kEnvOffline);
   fc::Sli3Mailbox mb;
   mb.SetCommand(MBX_ULA);
@@ -283,6 +293,7 @@ uint32_t WriteUla(uint32_t board, const uint32_t* in) {
 }
 
 uint32_t ReadStatus(uint32_t board, void* out, uint32_t clear) {
+  if (out == nullptr) return rm_status::kInvalidArgument;
   fc::Sli4Mailbox mb;
   mb.SetCommand(MBX_READ_STATUS);
   mb.SetByte(4, clear & 0x01);
@@ -292,6 +303,7 @@ uint32_t ReadStatus(uint32_t board, void* out, uint32_t clear) {
 }
 
 uint32_t ReadRev4(uint32_t board, VRK_MAILBOX* record) {
+  if (record == nullptr) return rm_status::kInvalidArgument;
   fc::MailboxView mb({reinterpret_cast<uint8_t*>(record), fc::kSli4MailboxBytes});
   mb.Clear();
   mb.SetCommand(MBX_READ_REV);
@@ -304,6 +316,7 @@ uint32_t ReadRev4(uint32_t board, VRK_MAILBOX* record) {
 
 uint32_t ReadForcedLinkSpeed(uint32_t board, void* out) {
   if (!CvnIsSli4(board)) return 1;
+  if (out == nullptr) return rm_status::kInvalidArgument;
   fc::Sli4Mailbox mb;
   mb.SetCommand(MBX_READ_CONFIG);
   uint32_t status = IssueSli4(board, mb, 1);
@@ -333,6 +346,7 @@ uint32_t ResetPortStatistics(uint32_t board) {
 uint32_t MapVirtualToPhysical(uint32_t address) { return (address >> 16) * 16 + (address & 0xFFFF); }
 
 uint32_t ReadFlashIEEEAddress(uint32_t board, void* out) {
+  if (out == nullptr) return rm_status::kInvalidArgument;
   uint32_t sliMode = 0;
   if (CvnGetFCAttrInt32ByBoardNum(board, kAttrSliMode, &sliMode) != 0) sliMode = 0;
   const uint32_t region = sliMode < 4 ? 16 : 32;

@@ -4,7 +4,8 @@
  * and, where the board's SLI mode chooses, SLI-4), and the board-state
  * helpers that work through the control registers and board states.
  *
- * All functions take the board number first and return 0 on success. None
+ * All functions take the board number first and return 0 on success, 4
+ * (nothing sent) for a null buffer or parameter block. None
  * takes a lock: callers hold the per-adapter lock when they need one. Every
  * mailbox failure leaves the failing command code and completion status in
  * gErrorData; success never touches it.

@@ -384,3 +384,22 @@ TEST(MapVirtualToPhysicalTest, SegmentTimesSixteenPlusOffset) {
 
 }  // namespace
 }  // namespace fc_test
+
+namespace fc_test {
+namespace {
+
+TEST_F(FcTest, NullBuffersAreRefusedWithoutAMailbox) {
+  UseBoard(0xF100);
+  EXPECT_EQ(ReadConfig(0, nullptr), 4u);
+  EXPECT_EQ(ReadNvparms(0, nullptr), 4u);
+  EXPECT_EQ(ConfigLink(0, nullptr), 4u);
+  EXPECT_EQ(DumpMemory(0, nullptr, 0x788, 2), 4u);
+  EXPECT_EQ(ReadUla(0, nullptr), 4u);
+  EXPECT_EQ(WriteUla(0, nullptr), 4u);
+  EXPECT_EQ(ReadRev(0, nullptr, 0), 4u);
+  EXPECT_EQ(ReadFlashIEEEAddress(0, nullptr), 4u);
+  EXPECT_TRUE(Images().empty());
+}
+
+}  // namespace
+}  // namespace fc_test
