@@ -22,6 +22,15 @@ inline constexpr char kDefaultRepositoryDir[] = "/tmp/RMRepository";
 inline constexpr char kDefaultLogFile[] = "/tmp/rm.log";
 inline constexpr char kDefaultIniFile[] = CVN_INSTALL_DIR "rm.conf";
 
+/* Directory of the adapter lock files and the named lock files. */
+inline constexpr char kLockDir[] = CVN_INSTALL_DIR "misc/";
+/* Short-task and long-task lock files of a port (the eight bytes of its
+ * port name in lower-case hexadecimal). */
+inline constexpr char kShortTaskLockFile[] = CVN_INSTALL_DIR "misc/hba_sflock_%02x%02x%02x%02x%02x%02x%02x%02x.txt";
+inline constexpr char kLongTaskLockFile[] = CVN_INSTALL_DIR "misc/hba_lflock_%02x%02x%02x%02x%02x%02x%02x%02x.txt";
+/* Suffix of a named lock file. */
+inline constexpr char kNamedLockSuffix[] = ".sem";
+
 /* The root file system, examined for the read-only test. */
 inline constexpr char kRootFileSystem[] = "/";
 

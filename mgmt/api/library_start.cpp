@@ -1,0 +1,92 @@
+/* Library start and stop, and the fixed-result remote entry points. */
+#include <time.h> /* hbaapi.h uses struct tm */
+
+#include <hbaapi.h>
+
+#include "api/board_map.h"
+#include "api/config_repository.h"
+#include "api/log.h"
+#include "api/options.h"
+#include "api/shared_services.h"
+#include "mavrik/adapter_locks.h"
+#include "mavrik/fc_adapter.h"
+#include "mavrik/library.h"
+#include "vrk/setup.h"
+
+uint32_t gTransactionId = 0;
+
+namespace {
+
+constexpr uint32_t kNotSuperuser = 65;
+constexpr uint32_t kBigEndianFlag = 0x100;
+constexpr uint32_t kLittleEndianFlag = 0x200;
+
+/* Users of the started library; the front ends call start and stop from
+ * one thread. */
+int32_t gLglobalUseCount = 0;
+
+/* The HBA API stays loaded across a stop; loading it a second time answers
+ * an error although it is loaded and working. */
+bool gHbaApiLoaded = false;
+
+/* Loads the HBA API unless a start already did; false when it fails. */
+bool LoadHbaApi() {
+  if (gHbaApiLoaded) return true;
+  if (HBA_LoadLibrary() == HBA_STATUS_ERROR) return false;
+  gHbaApiLoaded = true;
+  return true;
+}
+
+void SetHostEndian(int boards) {
+  if (boards <= 0) {
+    gHostEndian = 0;
+    return;
+  }
+  const uint32_t flags = adapters[0].boardFlags;
+  if ((flags & kLittleEndianFlag) != 0)
+    gHostEndian = 0;
+  else if ((flags & kBigEndianFlag) != 0)
+    gHostEndian = 1;
+}
+
+}  // namespace
+
+uint32_t LRM_InitLib() {
+  if (!IsPrivilegedUser()) return kNotSuperuser;
+  if (gLglobalUseCount++ > 0) return 0;
+  if (getRepository(clientRepository) != 0) {
+    rm_printf("\nLRM_InitLib: Error calling getRepository");
+    return 1;
+  }
+  bool failed = false;
+  if (!LoadHbaApi()) {
+    rm_printf("\nLRM_InitLib: Error loading HbaApi");
+    failed = true;
+  }
+  const int boards = InitDiagEnv(adapters);
+  SetHostEndian(boards);
+  CvnInitBoardMap(static_cast<uint32_t>(boards > 0 ? boards : 0));
+  SetOptionsDefaults();
+  if (OpenIniFile() == 1) ProcessIniFile();
+  OpenLogFile();
+  rm_fprintf(LogFp, " (mavrik.DLL)");
+  if (createHbaSemaphore(1) != 0) {
+    rm_printf("\nLRM_InitLib: Error creating semaphores.");
+    failed = true;
+  }
+  gTransactionId = 1;
+  return failed ? 1 : 0;
+}
+
+uint32_t LRM_ExitLib() {
+  if (gLglobalUseCount < 1) return 0;
+  if (--gLglobalUseCount > 0) return 0;
+  closeHbaSemaphore();
+  return 0;
+}
+
+uint32_t RM_RemoteOOBHostAddr(const void*, uint16_t) { return 2; }
+uint32_t RM_RemoteOOBHostAddrV2(const void*, uint16_t) { return 2; }
+uint32_t RM_SetOOBTimeout(...) { return 0; }
+uint32_t RM_SendHBAFileA(...) { return 0; }
+uint32_t RM_SendHBAFileW(...) { return 0; }

@@ -1,0 +1,36 @@
+/*
+ * The converged adapter object model as the board map sees it: building
+ * the model, the converged board numbers (256 and up) and the port names
+ * and attributes of converged functions.
+ */
+#ifndef MGMT_CNA_CNA_MODEL_H
+#define MGMT_CNA_CNA_MODEL_H
+
+#include <cstdint>
+
+#include "mavrik/types.h"
+
+/* First board number of a converged function. */
+inline constexpr uint32_t kFirstConvergedBoard = 256;
+
+/* Builds the model (rebuild 0: only when none exists; 1: afresh). 0 when a
+ * model exists and is initialised, 1 otherwise. */
+extern "C" int CvnInitCNAMgmt(uint8_t rebuild);
+
+/* Stores the number of converged board numbers (0 without a model). 2 when
+ * a model exists, 1 when it is not initialised; callers use only the count. */
+uint32_t CvnGetCNABoardCount(uint32_t* count);
+
+/* Board number of the converged function named `name`. 0 when found, 1 or
+ * 2 (no model) when not. */
+uint32_t CvnGetCNABoardNum(HBA_NAME name, uint32_t* board);
+
+/* 32-bit attribute of a converged function (527: its PCI device id). 0, 1
+ * unknown function or id, 251 not supported, 2 no model. */
+uint32_t CvnGetCNAAttrInt32(HBA_NAME name, uint32_t attribute, uint32_t* value);
+
+/* Port name of the first FCoE function of the adapter owning `name`. 0
+ * when copied, 1 when there is none. */
+uint32_t CvnGetFcoeWwpn(HBA_NAME name, HBA_NAME* fcoeWwpn);
+
+#endif

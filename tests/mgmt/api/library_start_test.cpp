@@ -1,0 +1,134 @@
+/* Starting and stopping the library on the simulated host. */
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "api/adapter_locks.h"
+#include "api/board_map.h"
+#include "file_text.h"
+#include "mavrik/host.h"
+#include "mavrik/library.h"
+#include "sandbox.h"
+#include "started_library.h"
+
+namespace {
+
+using api_test::Contents;
+
+std::string LockFile(const char* kind, const sim::fc::Board& b) {
+  char path[128];
+  const auto& w = b.port_wwn;
+  std::snprintf(path, sizeof path, "/etc/cim/corvane/misc/hba_%sflock_%02x%02x%02x%02x%02x%02x%02x%02x.txt", kind,
+                w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]);
+  return path;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+using LibraryStart = api_test::StartedLibrary;
+
+TEST_F(LibraryStart, StartsOnATwoPortAdapterWithConfigurationLogAndLocks) {
+  Start(api_test::Adapters(2));
+  EXPECT_NE(Contents("/etc/cim/corvane/corvaneRMConfig").find("LogFilePath:/tmp/rm.log"), std::string::npos);
+  EXPECT_NE(Contents("/tmp/rm.log").find("VTM VERSION:  11.2.156.0 (mavrik.DLL)"), std::string::npos);
+  EXPECT_EQ(ModeOf("/etc/cim/corvane/misc"), 0700u);
+  for (const auto& b : boards_) {
+    for (const char* kind : {"s", "l"}) {
+      const std::string path = LockFile(kind, b);
+      EXPECT_EQ(ModeOf(path), 0600u) << path;
+    }
+  }
+  EXPECT_EQ(hba_semaphore_count, 2u);
+  EXPECT_EQ(CvnGetCorvaneBoardCount(), 2);
+  EXPECT_EQ(gTransactionId, 1u);
+}
+
+TEST_F(LibraryStart, AWideLockDirectoryAndFilesLeftBehindAreMadeOwnerOnly) {
+  const auto boards = api_test::Adapters(2);
+  ::mkdir("/etc/cim/corvane/misc", 0777);
+  ::chmod("/etc/cim/corvane/misc", 0777);
+  const std::string planted = LockFile("s", boards[0]);
+  sim::sandbox::WriteFile(planted, "");
+  ::chmod(planted.c_str(), 0666);
+  Start(boards);
+  EXPECT_EQ(ModeOf("/etc/cim/corvane/misc"), 0700u);
+  EXPECT_EQ(ModeOf(planted), 0600u);
+}
+
+TEST_F(LibraryStart, UseCountSharesOneStartAndTheLastStopClosesTheLocks) {
+  Start(api_test::Adapters(2));
+  EXPECT_EQ(LRM_InitLib(), 0u);
+  EXPECT_EQ(LRM_ExitLib(), 0u);
+  EXPECT_EQ(hba_semaphore_count, 2u) << "one user is left";
+  EXPECT_EQ(LRM_ExitLib(), 0u);
+  EXPECT_EQ(hba_semaphore_count, 0u);
+  EXPECT_EQ(LRM_ExitLib(), 0u);
+  EXPECT_EQ(CvnGetCorvaneBoardCount(), 2) << "the board map stays built";
+  started_ = 0;
+}
+
+TEST_F(LibraryStart, AStartAfterAStopRunsAgainWithANewBanner) {
+  Start(api_test::Adapters(2));
+  ASSERT_EQ(LRM_ExitLib(), 0u);
+  EXPECT_EQ(LRM_InitLib(), 0u);
+  EXPECT_EQ(hba_semaphore_count, 2u);
+  const std::string log = Contents("/tmp/rm.log");
+  EXPECT_NE(log.find("(mavrik.DLL)"), log.rfind("(mavrik.DLL)"));
+}
+
+TEST(LibraryStop, WithoutAStartReturnsZero) { EXPECT_EQ(LRM_ExitLib(), 0u); }
+
+TEST(LibraryStartEndian, NoBoardsGivesALittleEndianHost) {
+  sim::fc::TheDriver().SetBoards({});
+  gHostEndian = 1;
+  EXPECT_EQ(LRM_InitLib(), 0u);
+  EXPECT_EQ(gHostEndian, 0u);
+  EXPECT_EQ(CvnGetCorvaneBoardCount(), 0);
+  LRM_ExitLib();
+}
+
+TEST(LibraryStartEndian, TheFirstBoardsFlagsGiveTheByteOrder) {
+  auto boards = api_test::Adapters(2);
+  boards[0].board_flags = 0x100;
+  sim::fc::TheDriver().SetBoards(boards);
+  EXPECT_EQ(LRM_InitLib(), 0u);
+  EXPECT_EQ(gHostEndian, 1u);
+  LRM_ExitLib();
+}
+
+TEST(LibraryStartPrivilege, ANonRootCallerGets65AndALaterRootCallStarts) {
+  sim::fc::TheDriver().SetBoards(api_test::Adapters(2));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setresuid(65534, 65534, 0) != 0) _exit(100);
+    const uint32_t first = LRM_InitLib();
+    const uint32_t second = LRM_InitLib();
+    if (setresuid(0, 0, 0) != 0) _exit(101);
+    const uint32_t asRoot = LRM_InitLib();
+    _exit(first == 65 && second == 65 && asRoot == 0 && hba_semaphore_count == 2 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 100) GTEST_SKIP() << "no unprivileged user id can be taken here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(RemoteEntryPoints, AnswerWithTheirFixedResults) {
+  EXPECT_EQ(RM_RemoteOOBHostAddr(nullptr, 0), 2u);
+  EXPECT_EQ(RM_RemoteOOBHostAddrV2("10.0.0.1", 23333), 2u);
+  EXPECT_EQ(RM_SetOOBTimeout(30), 0u);
+  EXPECT_EQ(RM_SendHBAFileA("file", 1), 0u);
+  EXPECT_EQ(RM_SendHBAFileW(L"file"), 0u);
+}
+
+}  // namespace
