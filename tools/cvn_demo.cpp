@@ -2,12 +2,17 @@
  * Demonstration front end: enters the private root of the simulated
  * platform, enumerates the Fibre Channel boards through libvrk and prints,
  * per board, its driver instance, PCI ids and location, port and node names,
- * link state and the remote ports its link sees.
+ * link state and the remote ports its link sees. Then starts the management
+ * library, lists every port of its board map (board number, port name,
+ * adapter family and model) and stops the library again.
  */
 #include <cinttypes>
 #include <cstdio>
 #include <string>
 
+#include "api/board_map.h"
+#include "fc/adapter_identification.h"
+#include "mavrik/library.h"
 #include "sandbox.h"
 #include "vrk/driver_info.h"
 #include "vrk/port_info.h"
@@ -75,6 +80,26 @@ void PrintBoard(int board, const VRK_ADAPTER_INFO& info) {
                 WwnText(nodes[i].nodeWwnHigh, nodes[i].nodeWwnLow).c_str(), nodes[i].did);
 }
 
+/* Starts the management library and prints its board map. */
+int ShowBoardMap() {
+  const uint32_t started = LRM_InitLib();
+  std::printf("\nLRM_InitLib: %" PRIu32 "\n", started);
+  if (started != 0) return 1;
+  const int count = CvnGetCorvaneBoardCount();
+  std::printf("board map: %d Fibre Channel port%s\n", count, count == 1 ? "" : "s");
+  for (int b = 0; b < count; ++b) {
+    HBA_NAME name = {};
+    CvnGetWwpn(static_cast<uint32_t>(b), &name);
+    const uint32_t family = AdapterFamily(static_cast<uint32_t>(b));
+    char model[16] = {};
+    GetAdapterType(family, model);
+    std::printf("board %d: port %s, family 0x%04" PRIx32 ", model %s\n", b, WwnText(name.wwn).c_str(), family,
+                model[0] != '\0' ? model : "(unknown)");
+  }
+  std::printf("LRM_ExitLib: %" PRIu32 "\n", LRM_ExitLib());
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -89,5 +114,5 @@ int main() {
   const int boards = InitDiagEnv(records);
   std::printf("libvrk %s: %d Fibre Channel board%s\n", version, boards, boards == 1 ? "" : "s");
   for (int b = 0; b < boards; ++b) PrintBoard(b, records[b]);
-  return 0;
+  return ShowBoardMap();
 }

@@ -106,6 +106,13 @@ std::vector<Board> Driver::Boards() const {
   return out;
 }
 
+std::optional<Board> Driver::BoardCopy(std::uint32_t instance) const {
+  std::lock_guard lock(mu_);
+  auto it = boards_.find(instance);
+  if (it == boards_.end()) return std::nullopt;
+  return it->second;
+}
+
 Board* Driver::FindBoard(std::uint32_t instance) {
   std::lock_guard lock(mu_);
   auto it = boards_.find(instance);

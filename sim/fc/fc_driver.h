@@ -228,6 +228,8 @@ class Driver final : public vmkmgmt::ChannelDriver {
   /* Exactly these boards (instances must be unique and below 32). */
   void SetBoards(std::vector<Board> boards);
   std::vector<Board> Boards() const;
+  /* A copy of the board of `instance`, taken under the driver's lock. */
+  std::optional<Board> BoardCopy(std::uint32_t instance) const;
   /* The board of `instance`, or nullptr; valid until the next SetBoards or
    * Reset. */
   Board* FindBoard(std::uint32_t instance);

@@ -32,9 +32,35 @@ struct ArmedFault {
   std::optional<std::uint32_t> instance;
 };
 
+/* One adapter of the list as the last count saw it. */
+struct ListedAdapter {
+  std::uint32_t instance;
+  std::string name;
+  std::string serial;
+};
+
 std::mutex g_mu;
 std::vector<ArmedFault> g_faults;
 unsigned g_refreshes = 0;
+/* The adapter list, taken afresh by every count (the HBA API library
+ * counts before it asks for names). */
+std::vector<ListedAdapter> g_listed;
+
+std::vector<ListedAdapter> TakeListing() {
+  std::vector<ListedAdapter> listed;
+  for (const auto& b : ListedBoards()) listed.push_back({b.instance, AdapterName(b), b.serial_number});
+  std::lock_guard lock(g_mu);
+  g_listed = listed;
+  return listed;
+}
+
+std::vector<ListedAdapter> Listing() {
+  {
+    std::lock_guard lock(g_mu);
+    if (!g_listed.empty()) return g_listed;
+  }
+  return TakeListing();
+}
 
 bool TakeFault(Query query, std::uint32_t instance, HBA_STATUS* status) {
   std::lock_guard lock(g_mu);
@@ -55,9 +81,9 @@ bool Listed(const sim::fc::Board& b) {
 /* The board behind a vendor handle (instance + 1). */
 std::optional<sim::fc::Board> BoardOfHandle(HBA_HANDLE handle) {
   if (handle == 0) return std::nullopt;
-  for (auto& b : ListedBoards())
-    if (b.instance + 1 == handle) return b;
-  return std::nullopt;
+  auto board = sim::fc::TheDriver().BoardCopy(handle - 1);
+  if (!board || !Listed(*board) || !sim::fc::TheDriver().Loaded()) return std::nullopt;
+  return board;
 }
 
 /* Copies `text` into a fixed char array, always terminated. */
@@ -98,9 +124,9 @@ void FillAdapterAttributes(const sim::fc::Board& b, HBA_ADAPTERATTRIBUTES* a) {
   CopyText(a->OptionROMVersion, "");
   CopyText(a->FirmwareVersion, "2.0");
   a->VendorSpecificID = static_cast<HBA_UINT32>(b.device_id) << 16 | b.vendor_id;
-  const auto boards = ListedBoards();
-  a->NumberOfPorts = static_cast<HBA_UINT32>(std::count_if(
-      boards.begin(), boards.end(), [&](const auto& o) { return o.serial_number == b.serial_number; }));
+  const auto listed = Listing();
+  a->NumberOfPorts = static_cast<HBA_UINT32>(
+      std::count_if(listed.begin(), listed.end(), [&](const auto& o) { return o.serial == b.serial_number; }));
   CopyText(a->DriverName, "brfc");
 }
 
@@ -125,27 +151,27 @@ void FillPortAttributes(const sim::fc::Board& b, HBA_PORTATTRIBUTES* p) {
 HBA_UINT32 GetVersion() { return kHbaApiVersion; }
 HBA_STATUS LoadLibrary() { return HBA_STATUS_OK; }
 HBA_STATUS FreeLibrary() { return HBA_STATUS_OK; }
-HBA_UINT32 GetNumberOfAdapters() { return static_cast<HBA_UINT32>(ListedBoards().size()); }
+HBA_UINT32 GetNumberOfAdapters() { return static_cast<HBA_UINT32>(TakeListing().size()); }
 
 HBA_STATUS GetAdapterName(HBA_UINT32 index, char* name) {
-  const auto boards = ListedBoards();
+  const auto listed = Listing();
   if (name == nullptr) return HBA_STATUS_ERROR_ARG;
-  if (index >= boards.size()) return HBA_STATUS_ERROR_ILLEGAL_INDEX;
+  if (index >= listed.size()) return HBA_STATUS_ERROR_ILLEGAL_INDEX;
   /* The HBA API passes a buffer of 256 bytes. */
-  std::snprintf(name, 256, "%s", AdapterName(boards[index]).c_str());
+  std::snprintf(name, 256, "%s", listed[index].name.c_str());
   return HBA_STATUS_OK;
 }
 
 HBA_HANDLE OpenAdapter(char* name) {
   if (name == nullptr) return 0;
-  for (auto& b : ListedBoards())
-    if (AdapterName(b) == name) return b.instance + 1;
+  for (const auto& a : Listing())
+    if (a.name == name) return BoardOfHandle(a.instance + 1) ? a.instance + 1 : 0;
   return 0;
 }
 
 HBA_STATUS OpenAdapterByWWN(HBA_HANDLE* handle, HBA_WWN wwn) {
   if (handle == nullptr) return HBA_STATUS_ERROR_ARG;
-  for (auto& b : ListedBoards()) {
+  for (const auto& b : ListedBoards()) {
     if (std::memcmp(wwn.wwn, b.port_wwn.data(), 8) == 0 || std::memcmp(wwn.wwn, b.node_wwn.data(), 8) == 0) {
       *handle = b.instance + 1;
       return HBA_STATUS_OK;
