@@ -5,17 +5,10 @@
 
 #include "api/board_map.h"
 #include "fc_driver.h"
+#include "sim_boards.h"
 #include "mavrik/library.h"
 
 namespace {
-
-void UseBoards(std::uint32_t count) {
-  sim::fc::Driver& driver = sim::fc::TheDriver();
-  driver.Reset();
-  std::vector<sim::fc::Board> boards;
-  for (std::uint32_t n = 0; n < count; ++n) boards.push_back(sim::fc::MakeBoard(n));
-  driver.SetBoards(boards);
-}
 
 /* Lets the next start build the board map again. */
 void ForgetBoardMap() { _gBoardMapCount = 0; }
@@ -38,7 +31,7 @@ double DriverCallsOfOneStart(bool firstStart) {
 }
 
 void StartAndStop(benchmark::State& state, bool firstStart) {
-  UseBoards(static_cast<std::uint32_t>(state.range(0)));
+  bench::UseBoards(static_cast<std::uint32_t>(state.range(0)));
   const double calls = DriverCallsOfOneStart(firstStart);
   for (auto _ : state) {
     if (firstStart) ForgetBoardMap();

@@ -3,22 +3,14 @@
 #include <benchmark/benchmark.h>
 
 #include "fc_driver.h"
+#include "sim_boards.h"
 #include "vrk/port_info.h"
 #include "vrk/setup.h"
 
 namespace {
 
-void UseBoards(std::uint32_t count) {
-  sim::fc::Driver& driver = sim::fc::TheDriver();
-  driver.Reset();
-  std::vector<sim::fc::Board> boards;
-  for (std::uint32_t n = 0; n < count; ++n) boards.push_back(sim::fc::MakeBoard(n));
-  driver.SetBoards(boards);
-  driver.SetJournaling(false);
-}
-
 void BM_CommandRoundTrip(benchmark::State& state) {
-  UseBoards(4);
+  bench::UseBoards(4);
   static VRK_ADAPTER_INFO records[VRK_MAX_BOARDS];
   if (InitDiagEnv(records) != 4) state.SkipWithError("enumeration failed");
   VRK_LINK_INFO link;
@@ -28,7 +20,7 @@ void BM_CommandRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_CommandRoundTrip);
 
 void BM_EnumerateThirtyTwoInstances(benchmark::State& state) {
-  UseBoards(32);
+  bench::UseBoards(32);
   static VRK_ADAPTER_INFO records[VRK_MAX_BOARDS];
   for (auto _ : state) {
     if (InitDiagEnv(records) != 32) state.SkipWithError("enumeration failed");

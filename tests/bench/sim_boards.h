@@ -1,0 +1,25 @@
+/* Simulated boards for the benchmarks. */
+#ifndef TESTS_BENCH_SIM_BOARDS_H
+#define TESTS_BENCH_SIM_BOARDS_H
+
+#include <cstdint>
+#include <vector>
+
+#include "fc_driver.h"
+
+namespace bench {
+
+/* The driver reset to `count` default boards (instances 0 to count-1),
+ * without its journal. */
+inline void UseBoards(std::uint32_t count) {
+  sim::fc::Driver& driver = sim::fc::TheDriver();
+  driver.Reset();
+  std::vector<sim::fc::Board> boards;
+  for (std::uint32_t n = 0; n < count; ++n) boards.push_back(sim::fc::MakeBoard(n));
+  driver.SetBoards(boards);
+  driver.SetJournaling(false);
+}
+
+}  // namespace bench
+
+#endif
