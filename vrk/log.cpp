@@ -11,6 +11,7 @@
 #include "callbacks.h"
 #include "driver_command.h"
 #include "port/clock.h"
+#include "port/shared_files.h"
 #include "trace.h"
 #include "vrk/driver_info.h"
 #include "vrk/log.h"
@@ -38,15 +39,9 @@ struct Stamp {
   }
 };
 
-/* Opens the log for appending and reading without following a planted link;
- * a new log is readable by its owner only. */
-std::FILE* OpenLogFile() {
-  const int fd = ::open(kLogPath, O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return nullptr;
-  std::FILE* f = ::fdopen(fd, "a+");
-  if (f == nullptr) ::close(fd);
-  return f;
-}
+/* Opens the log for appending and reading; a planted link, or a log that
+ * another user made first, is refused. A new log is its owner's only. */
+std::FILE* OpenLogFile() { return port::OpenOwnedAppend(kLogPath, 0600); }
 
 /* Reads "<name> <hex level>" from the start of the configuration; a
  * configuration with fewer than two tokens gives level 0. */

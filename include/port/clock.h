@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <ctime>
 
-#define PORT_API __attribute__((visibility("default")))
+#include "port/export.h"
 
 namespace port {
 

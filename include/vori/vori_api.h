@@ -133,7 +133,7 @@ VORI_API VORI_status_t VORI_get_child_tags(node_tag_t tag, node_tag_t* ctags, ui
  * bounds, into `node_info`; a link is answered for its target. */
 VORI_API VORI_status_t VORI_get_node_description(node_tag_t tag, VORI_node_info* node_info);
 
-/* The parameter specifications of action `tag` into `param_info`. */
+/* The parameter definitions of action `tag` into `param_info`. */
 VORI_API VORI_status_t VORI_get_param_info(node_tag_t tag, VORI_param_info* param_info);
 
 /* The instance numbers of the dynamic group `name` under `parent`, in

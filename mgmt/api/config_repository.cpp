@@ -13,6 +13,7 @@
 #include "api/log.h"
 #include "api/paths.h"
 #include "api/safe_file.h"
+#include "port/shared_files.h"
 
 extern "C" {
 char clientRepository[256] = {};
@@ -21,8 +22,9 @@ char clientRepository[256] = {};
 namespace {
 
 constexpr mode_t kConfigFileMode = 0660;
-// The repository keeps root's data: the file mode 0660 plus search bits.
-constexpr mode_t kRepositoryDirMode = 0770;
+// The repository keeps root's data in a shared place: its owner's only, so
+// that no one else can add, swap or remove files in it.
+constexpr mode_t kRepositoryDirMode = 0700;
 constexpr uint16_t kDefaultTcpPort = 23333;
 
 /* The messages one read-with-default prints on failure. */
@@ -110,7 +112,7 @@ uint32_t getRepository(char* directory) {
                       dir, last_fw) != 0)
     return rm_status::kOpeningResource;
   // Room is needed for the trailing "/" and the terminator.
-  if (std::strlen(dir) + 2 > kPathBufferSize || !safe_file::MakeDirectory(dir, kRepositoryDirMode)) {
+  if (std::strlen(dir) + 2 > kPathBufferSize || !port::MakePrivateDirectory(dir, kRepositoryDirMode)) {
     rm_printf("getRepository: call to mkdir failed. repository is <%s>\n", dir);
     return rm_status::kOpeningResource;
   }

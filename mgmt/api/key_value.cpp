@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "api/safe_file.h"
+#include "port/shared_files.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ uint32_t getKeyValue(const char* path, const char* key, char* value, uint32_t si
 uint32_t setKeyValue(const char* path, const char* key, const char* value) {
   std::string line;
   if (const uint32_t st = BuildLine(key, value, line); st != 0) return st;
-  File out(safe_file::OpenAppend(path, kConfigFileMode));
+  File out(port::OpenOwnedAppend(path, kConfigFileMode));
   if (!out) return rm_status::kOpeningResource;
   const bool written = WriteAll(out.get(), line);
   return written && std::fclose(out.release()) == 0 ? 0 : rm_status::kOpeningResource;

@@ -13,9 +13,9 @@
 
 #include "api/log.h"
 #include "api/log_line.h"
-#include "api/safe_file.h"
 #include "mavrik/adapter_locks.h"
 #include "port/clock.h"
+#include "port/shared_files.h"
 
 namespace lock_files {
 namespace {
@@ -31,8 +31,7 @@ std::string DirectoryPath() {
 
 bool EnsureDirectory() {
   const std::string dir = DirectoryPath();
-  if (!safe_file::MakeDirectory(dir.c_str(), kDirectoryMode)) return false;
-  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = port::OpenOwnedDirectory(dir.c_str(), kDirectoryMode);
   if (fd < 0) return false;
   const bool ok = fchmod(fd, kDirectoryMode) == 0;
   close(fd);

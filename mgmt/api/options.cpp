@@ -10,7 +10,7 @@
 #include "api/config_repository.h"
 #include "api/log.h"
 #include "api/paths.h"
-#include "api/safe_file.h"
+#include "port/shared_files.h"
 
 extern "C" {
 RM_OPTIONS Options = {};
@@ -128,7 +128,7 @@ void OpenLogFile() {
   }
   LogFnFull[0] = '\0';
   getLogFilePath(LogFnFull);
-  FILE* log = safe_file::OpenAppend(LogFnFull, kLogFileMode);
+  FILE* log = port::OpenOwnedAppend(LogFnFull, kLogFileMode);
   if (log == nullptr) {
     rm_printf("\nFile Open Error:   file=%s", LogFnFull);
     return;

@@ -4,30 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 
 namespace safe_file {
-
-FILE* OpenAppend(const char* path, mode_t mode) {
-  const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, mode);
-  if (fd < 0) return nullptr;
-  FILE* stream = ::fdopen(fd, "a");
-  if (stream == nullptr) ::close(fd);
-  return stream;
-}
 
 bool CreateIfMissing(const char* path, mode_t mode) {
   const int fd = ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) return false;
   ::close(fd);
   return true;
-}
-
-bool MakeDirectory(const char* path, mode_t mode) {
-  if (::mkdir(path, mode) != 0 && errno != EEXIST) return false;
-  struct stat st{};
-  return ::lstat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool Rewrite(const char* path, mode_t mode, const std::function<bool(FILE*)>& write) {

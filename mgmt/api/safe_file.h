@@ -12,17 +12,9 @@
 
 namespace safe_file {
 
-/* Opens `path` for appending, creating it with `mode` when missing; a
- * symbolic link at `path` is refused. Close-on-exec. Null on failure. */
-FILE* OpenAppend(const char* path, mode_t mode);
-
 /* Creates `path` empty with `mode` when it does not exist; true when the
  * file exists afterwards (a symbolic link in its place is refused). */
 bool CreateIfMissing(const char* path, mode_t mode);
-
-/* Creates directory `path` with `mode` when missing; true when a real
- * directory (not a link) is there afterwards. */
-bool MakeDirectory(const char* path, mode_t mode);
 
 /*
  * Rewrites `path` whole: `write` fills a work file named `path` + ".%"

@@ -1,7 +1,6 @@
 /* The model's log writer, log file and counted allocations. */
 #include "vori/core/debug.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <ctime>
 
 #include "port/clock.h"
+#include "port/shared_files.h"
 
 int32_t vori_debug_level = 0;
 int32_t vori_debug_subsystem = 3;
@@ -56,17 +56,12 @@ void pdebug(int32_t debug_mask, int32_t level, const char* format, ...) {
 
 void vori_open_log() {
   if (vori_log_fp != nullptr) return;
-  const int fd = open(VORI_LOG_PATH, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return;
-  }
+  /* A log that another user made or linked first is left alone. */
+  vori_log_fp = port::OpenOwnedAppend(VORI_LOG_PATH, 0600);
+  if (vori_log_fp == nullptr) return;
   /* A log left readable by others from an older run is narrowed to its owner. */
-  if (st.st_uid == geteuid() && (st.st_mode & 077) != 0) fchmod(fd, 0600);
-  vori_log_fp = fdopen(fd, "a+");
-  if (vori_log_fp == nullptr) close(fd);
+  struct stat st {};
+  if (fstat(fileno(vori_log_fp), &st) == 0 && (st.st_mode & 077) != 0) fchmod(fileno(vori_log_fp), 0600);
 }
 
 void vori_close_log() {

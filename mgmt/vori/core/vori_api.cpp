@@ -94,7 +94,7 @@ void SetValidationStatus(VORI_status_t st, const char* name, int32_t min, int32_
   }
 }
 
-/* Checks the parameters against the action's specifications: absent
+/* Checks the parameters against the action's parameter definitions: absent
  * optional ones are cleared, the others validated in place. */
 VORI_status_t CheckParams(const action& act, char params[][VORI_VALUE_SIZE]) {
   for (int i = 0; i < act.p.param_count && i < VORI_MAX_PARAMS; ++i) {
@@ -159,9 +159,10 @@ VORI_status_t SetProperty(node* parent, node* prop, const char* val, int32_t len
   }
   if (p == nullptr) return VORI_STATUS_FAILURE;
   /* The value is checked and handed on in a buffer of our own: the caller's
-   * text is never rewritten (an IPv6 address is expanded here). */
+   * text is never rewritten (an IPv6 address is expanded here). `len` only
+   * bounds the caller's buffer; the text runs to its own terminator. */
   char value[VORI_VALUE_SIZE] = {};
-  const std::size_t n = strnlen(val, std::min<std::size_t>(static_cast<std::size_t>(len), VORI_VALUE_SIZE - 1));
+  const std::size_t n = strnlen(val, VORI_VALUE_SIZE - 1);
   std::memcpy(value, val, n);
   const auto min = static_cast<int32_t>(p->minval);
   const auto max = static_cast<int32_t>(p->maxval);
@@ -233,17 +234,18 @@ node_tag_t TagOfLiveNode(const node* n) {
   return -1;
 }
 
-/* The frame of the two property calls: find the nodes, hold the adapter
- * lock of the property, reset the last status, run `body`. */
+/* The frame of the calls that reach an adapter (property reads and writes,
+ * actions): find the group and the target node, hold the adapter lock of
+ * the target, reset the last status, run `body`. */
 template <typename Body>
-VORI_status_t PropertyCall(node_tag_t parent, node_tag_t tag, const char* func, Body body) {
-  node* pnode = get_node(parent);
-  node* prop = get_node(tag);
+VORI_status_t AdapterCall(node_tag_t group, node_tag_t target, const char* func, Body body) {
+  node* gnode = get_node(group);
+  node* tnode = get_node(target);
   pdebug(VORI_AREA_CORE, VORI_LOG_DEBUG, "--- entering %s ---\n", func);
-  AdapterLock lock(prop, func);
+  AdapterLock lock(tnode, func);
   if (lock.busy()) return VORI_STATUS_ADAPTER_BUSY;
   vori_reset_last_status();
-  return body(pnode, prop);
+  return body(gnode, tnode);
 }
 
 }  // namespace
@@ -314,13 +316,8 @@ VORI_status_t VORI_exit(void) {
 
 VORI_status_t VORI_do_action(node_tag_t context_group_tag, node_tag_t action_tag, char params[][VORI_VALUE_SIZE],
                              node_tag_t* vori_new_tags) {
-  node* ctx = get_node(context_group_tag);
-  node* act = get_node(action_tag);
-  pdebug(VORI_AREA_CORE, VORI_LOG_DEBUG, "--- entering %s ---\n", __func__);
-  AdapterLock lock(act, __func__);
-  if (lock.busy()) return VORI_STATUS_ADAPTER_BUSY;
-  vori_reset_last_status();
-  return DoAction(ctx, act, params, vori_new_tags);
+  return AdapterCall(context_group_tag, action_tag, __func__,
+                     [&](node* ctx, node* act) { return DoAction(ctx, act, params, vori_new_tags); });
 }
 
 VORI_status_t VORI_refresh_group(node_tag_t group_tag) {
@@ -333,13 +330,13 @@ VORI_status_t VORI_refresh_group(node_tag_t group_tag) {
 }
 
 VORI_status_t VORI_get_property_val(node_tag_t parent, node_tag_t tag, char* val, int32_t len) {
-  return PropertyCall(parent, tag, __func__,
-                      [&](node* pnode, node* prop) { return GetProperty(pnode, prop, val, len); });
+  return AdapterCall(parent, tag, __func__,
+                     [&](node* pnode, node* prop) { return GetProperty(pnode, prop, val, len); });
 }
 
 VORI_status_t VORI_set_property_val(node_tag_t parent, node_tag_t tag, const char* val, int32_t len) {
-  return PropertyCall(parent, tag, __func__,
-                      [&](node* pnode, node* prop) { return SetProperty(pnode, prop, val, len); });
+  return AdapterCall(parent, tag, __func__,
+                     [&](node* pnode, node* prop) { return SetProperty(pnode, prop, val, len); });
 }
 
 VORI_status_t VORI_get_node_tag(node_tag_t parent, const char* name, node_tag_t* tag, int32_t type) {

@@ -10,6 +10,7 @@
 #include "api/config_repository.h"
 #include "api/key_value.h"
 #include "file_text.h"
+#include "other_user.h"
 #include "sandbox.h"
 
 namespace {
@@ -100,6 +101,22 @@ TEST_F(ConfigFiles, PlantedLinksAreNotFollowed) {
   EXPECT_EQ(setKeyValue("/etc/cim/corvane/linked", "Key", "v"), 200u);
   EXPECT_EQ(replaceKeyValue("/etc/cim/corvane/linked", "Key", "v"), 200u);
   EXPECT_EQ(Contents("/tmp/elsewhere/target"), "untouched\n");
+}
+
+TEST_F(ConfigFiles, RepositoryOthersCanWriteToIsRefused) {
+  ASSERT_EQ(mkdir("/tmp/RMRepository", 0700), 0);
+  ASSERT_EQ(chmod("/tmp/RMRepository", 01777), 0);
+  char dir[256] = "before";
+  EXPECT_EQ(getRepository(dir), 200u);
+  EXPECT_STREQ(dir, "before");
+}
+
+TEST_F(ConfigFiles, RepositoryMadeFirstByAnotherUserIsRefused) {
+  ASSERT_EQ(mkdir("/tmp/RMRepository", 0755), 0);
+  GIVE_TO_OTHER_USER_OR_SKIP("/tmp/RMRepository");
+  char dir[256] = "before";
+  EXPECT_EQ(getRepository(dir), 200u);
+  EXPECT_STREQ(dir, "before");
 }
 
 TEST_F(ConfigFiles, FlagsAndManagementHost) {

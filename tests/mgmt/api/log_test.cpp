@@ -37,10 +37,17 @@ std::string Address(const void* p) {
 }
 
 TEST(LibraryLog, NullStreamWritesNothing) {
+  /* No log open: the writers drop the message, and nothing falls through
+   * to the console instead. */
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   LogMessage(nullptr, "x");
   LogMessage2(nullptr, "%d", 1);
   rm_fprintf(nullptr, "%d", 1);
   LogWords(nullptr, "abc", 3, "label");
+  std::fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(LibraryLog, LogMessageWritesFormatCharactersAsTheyStand) {

@@ -9,6 +9,7 @@
 #include "api/log.h"
 #include "api/options.h"
 #include "file_text.h"
+#include "other_user.h"
 #include "sandbox.h"
 
 namespace {
@@ -108,6 +109,16 @@ TEST(LibraryLogFile, NewLogIsOwnerOnlyAndAPlantedLinkIsRefused) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nFile Open Error:   file=/tmp/rm.log");
   EXPECT_EQ(LogFp, nullptr);
   EXPECT_EQ(Contents("/etc/victim"), "keep\n");
+}
+
+TEST(LibraryLogFile, LogMadeFirstByAnotherUserIsLeftClosed) {
+  sim::sandbox::WriteFile("/tmp/rm.log", "theirs\n");
+  GIVE_TO_OTHER_USER_OR_SKIP("/tmp/rm.log");
+  testing::internal::CaptureStdout();
+  OpenLogFile();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nFile Open Error:   file=/tmp/rm.log");
+  EXPECT_EQ(LogFp, nullptr);
+  EXPECT_EQ(Contents("/tmp/rm.log"), "theirs\n");
 }
 
 TEST(InstallDir, NarrowAndWideForms) {

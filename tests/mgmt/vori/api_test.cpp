@@ -159,6 +159,16 @@ TEST_F(ApiTest, LengthsOutsideTheValueBufferAreRefused) {
   EXPECT_EQ(VORI_get_property_val(0, alias, v, 10), 1); /* not its parent */
 }
 
+TEST_F(ApiTest, SetTakesTheValueToItsOwnTerminator) {
+  /* The length only bounds the caller's buffer: a shorter one cuts nothing. */
+  const node_tag_t alias = Tag(adapter_, "Alias");
+  for (const int32_t len : {0, 1, VORI_VALUE_SIZE}) {
+    ASSERT_EQ(VORI_set_property_val(adapter_, alias, "abc", len), 0) << len;
+    EXPECT_EQ(Get("Alias"), "abc") << len;
+    ASSERT_EQ(Set("Alias", "a"), 0);
+  }
+}
+
 TEST_F(ApiTest, GetWritesNoMoreThanTheCallersLength) {
   char v[12];
   std::memset(v, '#', sizeof v);

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "fake_clock.h"
+#include "other_user.h"
+#include "sandbox.h"
 #include "vori/core/debug.h"
 
 namespace {
@@ -53,6 +55,16 @@ TEST(LogFile, PlantedLinkIsNeverFollowed) {
   EXPECT_NE(lstat("/tmp/elsewhere", &st), 0);
   vori_debug_level = 6;
   pdebug(VORI_AREA_CORE, VORI_LOG_FATAL, "goes nowhere\n");
+}
+
+TEST(LogFile, LogMadeFirstByAnotherUserIsLeftAlone) {
+  sim::sandbox::WriteFile(VORI_LOG_PATH, "theirs\n");
+  GIVE_TO_OTHER_USER_OR_SKIP(VORI_LOG_PATH);
+  vori_open_log();
+  EXPECT_EQ(vori_log_fp, nullptr);
+  vori_debug_level = 6;
+  pdebug(VORI_AREA_CORE, VORI_LOG_FATAL, "goes nowhere\n");
+  EXPECT_EQ(Log(), "theirs\n");
 }
 
 TEST(Allocations, AreCounted) {

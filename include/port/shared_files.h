@@ -1,0 +1,42 @@
+/*
+ * Opening files and directories that the libraries create as root in places
+ * other users can write to (/tmp, say).
+ *
+ * Another user may have made the file or directory first, or planted a link
+ * in its place. What is found is used only when it is what the library would
+ * have made itself: never reached through a symbolic link, owned by the
+ * effective user, a regular file linked under one name only, or a directory
+ * that nobody else can write to.
+ */
+#ifndef PORT_SHARED_FILES_H
+#define PORT_SHARED_FILES_H
+
+#include <sys/types.h>
+
+#include <cstdio>
+
+#include "port/export.h"
+
+namespace port {
+
+/* Opens `path` with `flags` (O_CREAT and close-on-exec added), creating it
+ * with `mode` when missing. -1 when it cannot be opened, is a symbolic link,
+ * or is not a regular file owned by the effective user with one link. */
+PORT_API int OpenOwnedFile(const char* path, int flags, mode_t mode);
+
+/* OpenOwnedFile for appending and reading, as a stream ("a+"); null when
+ * OpenOwnedFile refuses the file. */
+PORT_API std::FILE* OpenOwnedAppend(const char* path, mode_t mode);
+
+/* Creates directory `path` with `mode` when missing and opens it (read-only,
+ * close-on-exec). -1 when it cannot be made or opened, is a symbolic link,
+ * or is not a directory owned by the effective user. */
+PORT_API int OpenOwnedDirectory(const char* path, mode_t mode);
+
+/* OpenOwnedDirectory, then true only when neither group nor others may
+ * write to the directory; `mode` should grant them no write either. */
+PORT_API bool MakePrivateDirectory(const char* path, mode_t mode);
+
+}  // namespace port
+
+#endif

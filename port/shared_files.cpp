@@ -1,0 +1,60 @@
+#include "port/shared_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace port {
+namespace {
+
+/* Keeps `fd` when `accept` holds for what it refers to; otherwise closes it
+ * and gives -1 (errno EPERM for a refused file). */
+template <typename Accept>
+int KeepIf(int fd, Accept accept) {
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && accept(st)) return fd;
+  ::close(fd);
+  errno = EPERM;
+  return -1;
+}
+
+/* Creates directory `path` when missing and opens it without following a
+ * link, kept under the same test as KeepIf. */
+template <typename Accept>
+int OpenDirectoryIf(const char* path, mode_t mode, Accept accept) {
+  if (::mkdir(path, mode) != 0 && errno != EEXIST) return -1;
+  return KeepIf(::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), accept);
+}
+
+}  // namespace
+
+int OpenOwnedFile(const char* path, int flags, mode_t mode) {
+  const int fd = ::open(path, flags | O_CREAT | O_NOFOLLOW | O_CLOEXEC, mode);
+  return KeepIf(fd, [](const struct stat& st) { return S_ISREG(st.st_mode) && st.st_nlink == 1; });
+}
+
+std::FILE* OpenOwnedAppend(const char* path, mode_t mode) {
+  const int fd = OpenOwnedFile(path, O_RDWR | O_APPEND, mode);
+  if (fd < 0) return nullptr;
+  std::FILE* stream = ::fdopen(fd, "a+");
+  if (stream == nullptr) ::close(fd);
+  return stream;
+}
+
+int OpenOwnedDirectory(const char* path, mode_t mode) {
+  return OpenDirectoryIf(path, mode, [](const struct stat& st) { return S_ISDIR(st.st_mode); });
+}
+
+bool MakePrivateDirectory(const char* path, mode_t mode) {
+  const int fd = OpenDirectoryIf(path, mode, [](const struct stat& st) {
+    return S_ISDIR(st.st_mode) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+  });
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+}  // namespace port
