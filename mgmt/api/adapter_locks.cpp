@@ -16,6 +16,7 @@
 #include "api/lock_files.h"
 #include "api/log.h"
 #include "api/log_line.h"
+#include "api/status_codes.h"
 #include "mavrik/options.h"
 #include "port/clock.h"
 
@@ -27,7 +28,6 @@ namespace {
 
 constexpr uint32_t kBusy = 64;
 constexpr uint32_t kBadBoard = 3;
-constexpr uint32_t kNoLockDir = 33;
 constexpr uint32_t kLockBits = kLogLockTrace;
 constexpr uint32_t kLockOrFileBits = kLogLockTrace | kLogLockFileTrace;
 constexpr uint32_t kClientLongTaskPauseMs = 5;
@@ -203,7 +203,7 @@ uint32_t createHbaSemaphore(uint32_t isClient) {
     HBA_ADAPTERATTRIBUTES adapter = {};
     int32_t board = -1;
     if (!ReadAdapter(static_cast<uint32_t>(j), &port, &adapter, &board)) continue;
-    if (!lock_files::EnsureDirectory()) return kNoLockDir;
+    if (!lock_files::EnsureDirectory()) return rm_status::kNoLockDirectory;
     MakeEntry(static_cast<uint32_t>(board), port, adapter, isClient);
   }
   hba_semaphore_count = 0;

@@ -13,6 +13,7 @@
 
 #include "api/log.h"
 #include "api/log_line.h"
+#include "api/status_codes.h"
 #include "mavrik/adapter_locks.h"
 #include "port/clock.h"
 #include "port/shared_files.h"
@@ -54,7 +55,6 @@ int Open(const char* path, mode_t mode) {
 namespace {
 
 constexpr int kNamedLockAttempts = 5;
-constexpr uint32_t kNoLockDir = 33;
 
 /* A name that stays inside the lock-file directory. */
 bool PlainFileName(const char* name) {
@@ -66,7 +66,7 @@ bool PlainFileName(const char* name) {
 }  // namespace
 
 uint32_t RM_createSemaphore(uint32_t, const char* name, int* handle) {
-  if (!lock_files::EnsureDirectory()) return kNoLockDir;
+  if (!lock_files::EnsureDirectory()) return rm_status::kNoLockDirectory;
   int fd = -1;
   if (PlainFileName(name) && handle != nullptr) {
     const std::string path = std::string(paths::kLockDir) + name + paths::kNamedLockSuffix;

@@ -18,7 +18,7 @@ inline constexpr mode_t kPortLockMode = 0600;
 inline constexpr mode_t kNamedLockMode = 0700;
 
 /* Makes the directory when missing and sets its mode; false when it is not
- * a real directory afterwards. */
+ * a real directory of the effective user afterwards. */
 bool EnsureDirectory();
 
 /* Opens `path` read-write (close-on-exec), creating it when missing, and

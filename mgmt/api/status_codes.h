@@ -15,6 +15,7 @@ inline constexpr uint32_t kNotSupported = 2;
 inline constexpr uint32_t kInvalidArgument = 4;
 inline constexpr uint32_t kStaleData = 8;
 inline constexpr uint32_t kInstallDirNotFound = 30;
+inline constexpr uint32_t kNoLockDirectory = 33;
 inline constexpr uint32_t kUnknownPort = 72;
 inline constexpr uint32_t kPortOutOfRange = 107;
 inline constexpr uint32_t kFileNotFound = 178;
