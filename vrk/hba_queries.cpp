@@ -395,11 +395,18 @@ extern "C" HBA_STATUS GetFcpBindList(int board, FcpBindList* list) {
     return kError;
   }
   const std::uint32_t total = Load<std::uint32_t>(reply.data(), 0);
-  const std::size_t n = std::min<std::size_t>({total, list->count, kMaxBindings});
+  if (total > list->count) {
+    list->count = total;
+    return kMoreData;
+  }
+  const std::size_t n = std::min<std::size_t>(total, kMaxBindings);
   if (n > 0) std::memcpy(list->entry, reply.data() + 4, n * kBindEntryBytes);
-  list->count = total;
+  list->count = static_cast<std::uint32_t>(n);
   return kOk;
 }
+
+extern "C" int AddBind(int, char, const void*, std::uint32_t) { return 2; }
+extern "C" int DelBind(int, char, const void*, std::uint32_t) { return 2; }
 
 extern "C" HBA_STATUS GetFcpPersistentBinding(int /*board*/, std::uint32_t* count) {
   if (count == nullptr) return kError;
@@ -435,10 +442,12 @@ extern "C" HBA_STATUS VRK_GetFcpTargetMappingV2(int board, const HBA_WWN* portWW
   if (GetAdapterPortAttributes(board, 0, &port) != kOk) return kError;
   if (std::memcmp(port.PortWWN.wwn, portWWN->wwn, 8) != 0) return kIllegalWwn;
 
-  /* The driver holds at most 1024 entries: a V1 list of that many serves
-   * any larger capacity. */
-  const std::uint32_t capacity = std::min<std::uint32_t>(mapping->NumberOfEntries, kMaxMappings);
-  const std::size_t bytes = sizeof(HBA_FCPTARGETMAPPING) + sizeof(HBA_FCPSCSIENTRY) * (capacity > 0 ? capacity - 1 : 0);
+  /* The V1 list is asked with the caller's whole capacity; its room is
+   * bounded by the driver's reply, which never holds more than 1024
+   * entries, so GetFcpTargetMapping never copies past it. */
+  const std::uint32_t capacity = mapping->NumberOfEntries;
+  const std::size_t room = std::min<std::size_t>(capacity, kMaxMappings);
+  const std::size_t bytes = sizeof(HBA_FCPTARGETMAPPING) + sizeof(HBA_FCPSCSIENTRY) * (room > 0 ? room - 1 : 0);
   WorkBuffer v1buffer(bytes);
   if (!v1buffer) return kError;
   auto* v1 = reinterpret_cast<HBA_FCPTARGETMAPPING*>(v1buffer.data());
@@ -520,6 +529,7 @@ extern "C" HBA_STATUS SendCTPassThru(int board, const void* request, std::uint32
   const std::uint8_t gsType = static_cast<const std::uint8_t*>(request)[4];
   const int n = GetCTInfo(board, CtDestination(gsType), request, requestLength, response, *responseLength);
   if (n < 1) return kError;
+  const bool fits = static_cast<std::uint32_t>(n) <= *responseLength;
   *responseLength = static_cast<std::uint32_t>(n);
-  return kOk;
+  return fits ? kOk : kMoreData;
 }

@@ -299,3 +299,7 @@ extern "C" int SendMgmtResponse(int board, const void* data, std::uint32_t lengt
     default: return 252;
   }
 }
+
+extern "C" int VRK_SendObrenneCommand(std::uint32_t, const void*, std::uint32_t, void*, std::uint32_t*) {
+  return 2;
+}

@@ -103,10 +103,18 @@ VRK_API HBA_STATUS SendRNID(int board, const HBA_WWN *wwn, uint32_t wwnType, voi
  * failure. */
 VRK_API HBA_STATUS GetEventBuffer(int board, HBA_EVENTINFO *events, uint32_t *count);
 
-/* The driver's binding list, at most list->count entries. Returns 0; 1
- * when the driver call fails, with list->count set to the driver's number
- * of entries when the driver reported a status; 12 without memory. */
+/* The driver's binding list, at most list->count entries. Returns 0 with
+ * list->count the entries delivered; 7 when the driver holds more entries
+ * than list->count (set to the driver's number, nothing copied); 1 when the
+ * driver call fails, with list->count set to the driver's number of entries
+ * when the driver reported a status; 12 without memory. */
 VRK_API HBA_STATUS GetFcpBindList(int board, FcpBindList *list);
+
+/* The driver takes no binding calls: each returns 2 without a driver call
+ * or touching its arguments. `kind` is the binding letter ('D', 'N', 'P' or
+ * 'A'), `id` the D_ID or name it binds, `targetId` the SCSI target id. */
+VRK_API int AddBind(int board, char kind, const void *id, uint32_t targetId);
+VRK_API int DelBind(int board, char kind, const void *id, uint32_t targetId);
 
 /* Persistent bindings are kept by the binding list: sets *count to 0 and
  * returns 0 (1 for a null count). */
@@ -115,7 +123,8 @@ VRK_API HBA_STATUS GetFcpPersistentBinding(int board, uint32_t *count);
 /* The FCP target mapping, at most mapping->NumberOfEntries entries. Returns
  * 0; 7 when the driver holds more entries or answers 0xBAD005D; 1 on other
  * failures; 12 without memory. NumberOfEntries is set to the driver's count
- * in every case. */
+ * in every case, except on success, where it is the entries delivered
+ * (the driver's reply holds at most 1024). */
 VRK_API HBA_STATUS GetFcpTargetMapping(int board, HBA_FCPTARGETMAPPING *mapping);
 
 /* The FCP target mapping of the board's port `portWWN` with each LUN's
@@ -156,8 +165,9 @@ VRK_API int SendReportLUNs(int board, const HBA_NAME *targetPort, void *response
 
 /* Sends a CT request to the well-known server its GS_TYPE byte (byte 4)
  * names (0xFA-0xFD; any other to the name server 0xFFFFFC). Returns 0 with
- * *responseLength the number of bytes received (at most the capacity given
- * are copied); 1 on any failure. */
+ * *responseLength the number of bytes received; 7 when the reply is longer
+ * than *responseLength (set to the reply's length, only what fits copied);
+ * 1 on any other failure. */
 VRK_API HBA_STATUS SendCTPassThru(int board, const void *request, uint32_t requestLength,
                                   void *response, uint32_t *responseLength);
 

@@ -114,6 +114,11 @@ VRK_API int SendMgmtCommand(int board, const void *address, const void *request,
  * memory. */
 VRK_API int SendMgmtResponse(int board, const void *data, uint32_t length, uint32_t value);
 
+/* The driver carries no bridge-ASIC commands: returns 2 without a driver
+ * call or touching its arguments. */
+VRK_API int VRK_SendObrenneCommand(uint32_t board, const void *command, uint32_t commandBytes,
+                                   void *reply, uint32_t *replyBytes);
+
 VRK_EXTERN_C_END
 
 #endif

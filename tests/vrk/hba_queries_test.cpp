@@ -250,6 +250,26 @@ TEST_F(HbaQueryTest, BindingListTellsTheCountWhenItDoesNotFit) {
   EXPECT_EQ(bindings, 0u);
 }
 
+/* A driver that answers with more entries than asked, status 0: the count
+ * never claims entries that were not copied. */
+TEST_F(HbaQueryTest, BindingListLongerThanTheCapacityGivesMoreData) {
+  driver().SetHandler(cb::BRFC_MGMT_LIST_BIND, [](sim::fc::Call& call) {
+    sim::fc::PutU32LE(call.Param(1), 0, 3);
+    for (std::size_t i = 0; i < 3; ++i) sim::fc::PutU32LE(call.Param(1), 4 + 32 * i, 0x10 + i);
+    return 0;
+  });
+  std::vector<std::uint32_t> storage(1 + 8 * 3, 0xEEEEEEEE);
+  auto* list = reinterpret_cast<FcpBindList*>(storage.data());
+  list->count = 2;
+  EXPECT_EQ(GetFcpBindList(0, list), HBA_STATUS_ERROR_MORE_DATA);
+  EXPECT_EQ(list->count, 3u);
+  EXPECT_EQ(list->entry[0].bindType, 0xEEEEEEEEu) << "nothing copied";
+
+  ASSERT_EQ(GetFcpBindList(0, list), HBA_STATUS_OK);
+  EXPECT_EQ(list->count, 3u);
+  EXPECT_EQ(list->entry[2].bindType, 0x12u);
+}
+
 /* Each wire field at a distinct value, so a wrong offset shows. */
 TEST_F(HbaQueryTest, TargetMappingEntriesAreConvertedFieldByField) {
   driver().SetHandler(cb::BRFC_MGMT_HBA_FCPTARGETMAPPING, [](sim::fc::Call& call) {
@@ -329,6 +349,26 @@ TEST_F(HbaQueryTest, MappingV2AddsEachLunsDeviceIdentifier) {
   m->NumberOfEntries = 3;
   EXPECT_EQ(VRK_GetFcpTargetMappingV2(0, &own, m), HBA_STATUS_ERROR_MORE_DATA);
   EXPECT_EQ(m->NumberOfEntries, 4u);
+}
+
+/* A driver count above the 1024 its reply holds: a caller with room for it
+ * gets the entries the reply carries, never a 7 it cannot get past. */
+TEST_F(HbaQueryTest, MappingV2WithMoreThanTheDriversReplyHolds) {
+  driver().SetHandler(cb::BRFC_MGMT_HBA_FCPTARGETMAPPING, [](sim::fc::Call& call) {
+    sim::fc::PutU32LE(call.Param(1), 0, 1100);
+    call.SetWord(3, 1100);
+    return 0;
+  });
+  driver().InjectFault(cb::BRFC_MGMT_HBA_SEND_SCSI, Fault::DriverStatus(0xBAD0003, 1100));
+  HBA_FCPTARGETMAPPINGV2* m = nullptr;
+  auto storage = MappingV2(1100, &m);
+  const HBA_WWN own = Wwn(Board(0).port_wwn);
+  ASSERT_EQ(VRK_GetFcpTargetMappingV2(0, &own, m), HBA_STATUS_OK);
+  EXPECT_EQ(m->NumberOfEntries, 1024u) << "the entries the reply carries";
+
+  m->NumberOfEntries = 1099;
+  EXPECT_EQ(VRK_GetFcpTargetMappingV2(0, &own, m), HBA_STATUS_ERROR_MORE_DATA);
+  EXPECT_EQ(m->NumberOfEntries, 1100u);
 }
 
 /* A page 0x83 whose first descriptor claims 255 bytes: the copy stays inside
@@ -447,6 +487,25 @@ TEST_F(HbaQueryTest, CtRequestsAreRoutedByTheirGsType) {
   EXPECT_EQ(SendCTPassThru(0, request, sizeof request, response, &length), HBA_STATUS_ERROR)
       << "no bytes received";
   EXPECT_EQ(SendCTPassThru(0, request, 4, response, &length), HBA_STATUS_ERROR);
+}
+
+/* A reply longer than the caller's buffer is never a success. */
+TEST_F(HbaQueryTest, CtReplyLongerThanTheBufferGivesMoreData) {
+  driver().SetHandler(cb::BRFC_MGMT_SEND_CT, [](sim::fc::Call& call) {
+    for (std::size_t i = 0; i < 40; ++i) sim::fc::PutU8(call.Param(2), i, static_cast<std::uint8_t>(i + 1));
+    call.SetWord(3, 40);
+    return 0;
+  });
+  const std::uint8_t request[16] = {1, 0, 0, 0, 0xFC, 0x02, 0, 0, 0x01, 0x71};
+  std::uint8_t response[40] = {};
+  std::uint32_t length = 16;
+  EXPECT_EQ(SendCTPassThru(0, request, sizeof request, response, &length), HBA_STATUS_ERROR_MORE_DATA);
+  EXPECT_EQ(length, 40u) << "the length needed";
+  EXPECT_EQ(response[15], 16);
+  EXPECT_EQ(response[16], 0) << "nothing past the buffer";
+
+  ASSERT_EQ(SendCTPassThru(0, request, sizeof request, response, &length), HBA_STATUS_OK);
+  EXPECT_EQ(response[39], 40);
 }
 
 /* Every fault the driver can inject on these callbacks, as the caller sees it. */

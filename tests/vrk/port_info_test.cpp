@@ -22,13 +22,7 @@ TEST_F(VrkTest, SimpleWrappersSendTheirHeaderWordsAndBuffers) {
   VRK_VPD vpd{};
   vpd.version = 1;
   std::uint8_t location[48];
-  const struct {
-    const char* name;
-    std::function<int()> call;
-    std::uint64_t callback;
-    std::map<unsigned, std::uint32_t> words; /* every other word is 0 */
-    std::vector<std::uint32_t> sizes;
-  } cases[] = {
+  const vrk_test::SimpleCommand cases[] = {
       {"VRK_GetLinkInfo", [&] { return VRK_GetLinkInfo(3, &link); }, cb::BRFC_MGMT_LINKINFO, {{0, 3}}, {48, 168}},
       {"GetLinkInfo", [&] { return GetLinkInfo(2, &link); }, cb::BRFC_MGMT_LINKINFO, {{0, 2}}, {48, 168}},
       {"GetIOinfo", [&] { return GetIOinfo(1, &io); }, cb::BRFC_MGMT_IOINFO, {{0, 1}}, {48, 96}},
@@ -39,21 +33,7 @@ TEST_F(VrkTest, SimpleWrappersSendTheirHeaderWordsAndBuffers) {
        {48, 48}},
       {"LogMsg", [] { return LogMsg("text"); }, cb::BRFC_MGMT_LOG_MSG, {}, {48, 64}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    driver().ClearJournal();
-    ASSERT_EQ(c.call(), 0);
-    const auto journal = driver().Journal();
-    ASSERT_EQ(journal.size(), 1u);
-    const sim::fc::JournalEntry& e = journal[0];
-    EXPECT_EQ(e.callback_id, c.callback);
-    EXPECT_EQ(e.instance, 0u);
-    for (unsigned w = 0; w < 12; ++w) {
-      const auto it = c.words.find(w);
-      EXPECT_EQ(e.header[w], it == c.words.end() ? 0u : it->second) << "word " << w;
-    }
-    EXPECT_EQ(e.sizes, c.sizes);
-  }
+  ExpectSimpleCommands(cases, vrk_test::OtherCommands::kNone);
 }
 
 TEST_F(VrkTest, PortRecordsHoldTheDriversReply) {

@@ -2,18 +2,21 @@
 #include <map>
 
 #include "vrk/driver_info.h"
+#include "vrk/hba_queries.h"
 #include "vrk/loopback.h"
+#include "vrk/passthru.h"
 #include "vrk/registers.h"
 #include "vrk_fixture.h"
 
 namespace {
 
+using vrk_test::kNothingSent;
 using vrk_test::VrkTest;
 namespace cb = sim::fc::cb;
 
 /* The simple command functions of the driver-information, register and
  * loopback areas: callback, header words (every other word 0) and buffer
- * sizes of the one command each sends. */
+ * sizes of the one command each sends; the stubs send nothing. */
 TEST_F(VrkTest, SimpleCommandsSendTheirHeaderWordsAndBuffers) {
   ASSERT_EQ(Enumerate(), 4);
   static std::uint8_t buffer[8448];
@@ -22,13 +25,7 @@ TEST_F(VrkTest, SimpleCommandsSendTheirHeaderWordsAndBuffers) {
   std::uint32_t type = 0;
   const std::uint32_t value = 0x1234;
   std::uint32_t read = 0;
-  const struct {
-    const char* name;
-    std::function<int()> call;
-    std::uint64_t callback;
-    std::map<unsigned, std::uint32_t> words;
-    std::vector<std::uint32_t> sizes;
-  } cases[] = {
+  const vrk_test::SimpleCommand cases[] = {
       {"ModInfo", [] { return ModInfo(module); }, cb::BRFC_MGMT_MOD_INFO, {}, {48, 6276}},
       {"CallVer", [&] { return CallVer(buffer, &library); }, cb::BRFC_MGMT_CALL_VER, {}, {48, 72}},
       {"get_hba_type", [&] { return get_hba_type(3, &type); }, cb::BRFC_MGMT_GET_BRFCVRK_INFO,
@@ -50,20 +47,12 @@ TEST_F(VrkTest, SimpleCommandsSendTheirHeaderWordsAndBuffers) {
        {{0, 0}, {1, 0x200}, {2, 64}}, {48, 4096}},
       {"ReadMem", [] { return ReadMem(0, buffer, 0x200, 64); }, cb::BRFC_MGMT_READ_MEM,
        {{0, 0}, {1, 0x200}, {2, 64}}, {48, 4096}},
+      {"VRK_SendObrenneCommand", [&] { return VRK_SendObrenneCommand(1, buffer, 12, module, &read); },
+       kNothingSent, {}, {}, 2},
+      {"AddBind", [] { return AddBind(1, 'P', buffer, 3); }, kNothingSent, {}, {}, 2},
+      {"DelBind", [] { return DelBind(1, 'D', buffer, 3); }, kNothingSent, {}, {}, 2},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    driver().ClearJournal();
-    ASSERT_EQ(c.call(), 0);
-    const auto sent = SentTo(c.callback);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].instance, 0u);
-    for (unsigned w = 0; w < 12; ++w) {
-      const auto it = c.words.find(w);
-      EXPECT_EQ(sent[0].header[w], it == c.words.end() ? 0u : it->second) << "word " << w;
-    }
-    EXPECT_EQ(sent[0].sizes, c.sizes);
-  }
+  ExpectSimpleCommands(cases, vrk_test::OtherCommands::kAllowed);
 }
 
 }  // namespace

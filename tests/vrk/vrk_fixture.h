@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <map>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +18,25 @@
 #include "vrk/setup.h"
 
 namespace vrk_test {
+
+/* The callback of a simple command row whose function sends nothing. */
+inline constexpr std::uint64_t kNothingSent = ~std::uint64_t{0};
+
+/* One row of a simple command table: the call, the one callback it sends,
+ * the header words it sets (every other word 0), the parameter sizes and
+ * the result. */
+struct SimpleCommand {
+  const char* name;
+  std::function<int()> call;
+  std::uint64_t callback;
+  std::map<unsigned, std::uint32_t> words;
+  std::vector<std::uint32_t> sizes;
+  int result = 0;
+};
+
+/* Whether a row's function may send other commands (an SLI mode query,
+ * say) besides its own. */
+enum class OtherCommands { kNone, kAllowed };
 
 class VrkTest : public ::testing::Test {
  protected:
@@ -55,6 +77,30 @@ class VrkTest : public ::testing::Test {
     for (const auto& e : driver().Journal())
       if (e.callback_id == callback) out.push_back(e);
     return out;
+  }
+
+  /* Runs each row and checks the one command it sent. */
+  static void ExpectSimpleCommands(std::span<const SimpleCommand> rows, OtherCommands others) {
+    for (const SimpleCommand& c : rows) {
+      SCOPED_TRACE(c.name);
+      driver().ClearJournal();
+      ASSERT_EQ(c.call(), c.result);
+      if (c.callback == kNothingSent) {
+        EXPECT_TRUE(driver().Journal().empty());
+        continue;
+      }
+      if (others == OtherCommands::kNone) {
+        EXPECT_EQ(driver().Journal().size(), 1u);
+      }
+      const auto sent = SentTo(c.callback);
+      ASSERT_EQ(sent.size(), 1u);
+      EXPECT_EQ(sent[0].instance, 0u);
+      for (unsigned w = 0; w < 12; ++w) {
+        const auto it = c.words.find(w);
+        EXPECT_EQ(sent[0].header[w], it == c.words.end() ? 0u : it->second) << "word " << w;
+      }
+      EXPECT_EQ(sent[0].sizes, c.sizes);
+    }
   }
 
   /* InitDiagEnv into a 32-entry table. */
