@@ -11,6 +11,7 @@
 #include "vrk/driver_info.h"
 #include "vrk/mailbox.h"
 #include "vrk/setup.h"
+#include "wire_bytes.h"
 
 namespace vrk {
 namespace {
@@ -79,15 +80,12 @@ int LEG_IssueDumpMBox(int board, void* data, std::uint32_t* /*length*/, std::uin
     auto* b = reinterpret_cast<std::uint8_t*>(&m);
     m.mbxCommand = 0x17;
     b[4] = 0x32;
-    const auto region16 = static_cast<std::uint16_t>(region), offset16 = static_cast<std::uint16_t>(offset);
-    std::memcpy(b + 8, &region16, 2);
-    std::memcpy(b + 10, &offset16, 2);
-    const std::uint32_t want = kStep;
-    std::memcpy(b + 16, &want, 4);
+    StoreLE(b, 8, static_cast<std::uint16_t>(region));
+    StoreLE(b, 10, static_cast<std::uint16_t>(offset));
+    StoreLE(b, 16, kStep);
     const int rc = VRK_IssueMboxWithRetryEx(board, &m, area.data() + offset, 5, 0, kStep / 4, 1, 100);
     if (rc != 0) return m.mbxStatus == 0 ? rc : MapDumpStatus(m.mbxStatus, m.mbxStatus);
-    std::uint32_t got;
-    std::memcpy(&got, b + 16, 4);
+    const auto got = LoadLE<std::uint32_t>(b, 16);
     if (got == 0) break;
     offset += std::min(got, kStep);
   }

@@ -11,6 +11,7 @@
 #include "driver_command.h"
 #include "vrk/driver_info.h"
 #include "vrk/hba_queries.h"
+#include "wire_bytes.h"
 
 namespace {
 constexpr int kVersion[4] = {11, 2, 156, 19};
@@ -20,12 +21,6 @@ constexpr std::size_t kDriverInfoBytes = 120;
 
 /* Offsets in the replies the record is built from. */
 constexpr std::size_t kReplySliMode = 96, kReplyFeatures = 104, kReplyFeatures2 = 108, kReplyType = 112;
-
-std::uint32_t U32At(const std::uint8_t* p, std::size_t off) {
-  std::uint32_t v;
-  std::memcpy(&v, p + off, 4);
-  return v;
-}
 
 }  // namespace
 
@@ -54,9 +49,9 @@ void FillRecord(VRK_DRV_INFO* info, const std::uint8_t* reply, const HBA_ADAPTER
   std::memcpy(info->nodeWwn, port.NodeWWN.wwn, 8);
   gethostname(info->hostName, sizeof info->hostName);
   info->reserved4 = 0;
-  info->sliMode = U32At(reply, kReplySliMode);
-  info->featureList = U32At(reply, kReplyFeatures);
-  info->featureList2 = U32At(reply, kReplyFeatures2);
+  info->sliMode = LoadLE<std::uint32_t>(reply, kReplySliMode);
+  info->featureList = LoadLE<std::uint32_t>(reply, kReplyFeatures);
+  info->featureList2 = LoadLE<std::uint32_t>(reply, kReplyFeatures2);
 }
 
 }  // namespace
@@ -111,7 +106,7 @@ extern "C" int get_hba_type(int board, std::uint32_t* type) {
   if (!reply) return 12;
   DriverCommand cmd(BRFC_MGMT_GET_BRFCVRK_INFO, "get_hba_type");
   if (ReadDriverInfo(cmd, board, reply.data())) {
-    *type = U32At(reply.data(), kReplyType);
+    *type = LoadLE<std::uint32_t>(reply.data(), kReplyType);
     return 0;
   }
   return cmd.InvokeResult() != 0 ? 1 : static_cast<int>(cmd.Status());

@@ -5,6 +5,7 @@
 #include "registration.h"
 #include "vrk/log.h"
 #include "vrk/setup.h"
+#include "wire_bytes.h"
 
 uint32_t vrk_brdno[VRK_MAX_BOARDS];
 int32_t vrk_state[VRK_MAX_BOARDS];
@@ -27,15 +28,8 @@ constexpr std::uint16_t kSkippedDevices[] = {0x0714, 0x0724, 0x072C};
 
 using Description = std::uint8_t[kDescriptionSize];
 
-template <class T>
-T Read(const Description& d, std::size_t at) {
-  T v;
-  std::memcpy(&v, d + at, sizeof v);
-  return v;
-}
-
 bool Skipped(const Description& d) {
-  const auto device = static_cast<std::uint16_t>(Read<std::uint32_t>(d, kPciIdsAt) >> 16);
+  const auto device = static_cast<std::uint16_t>(LoadLE<std::uint32_t>(d, kPciIdsAt) >> 16);
   for (std::uint16_t s : kSkippedDevices)
     if (device == s) return true;
   return false;
@@ -60,7 +54,7 @@ int Enumerate(const char* function, Fill fill) {
     if (!Describe(n, function, d) || Skipped(d)) continue;
     vrk_brdno[count] = n;
     fill(count, n, d);
-    vrk_state[count] = Read<std::int32_t>(d, kStatusAt) < 0 ? 2 : 1;
+    vrk_state[count] = LoadLE<std::int32_t>(d, kStatusAt) < 0 ? 2 : 1;
     ++count;
   }
   dfbrfc_brdCnt = count;
@@ -68,24 +62,24 @@ int Enumerate(const char* function, Fill fill) {
 }
 
 void FillAdapterInfo(VRK_ADAPTER_INFO& r, const Description& d) {
-  r.pciIds = Read<std::uint32_t>(d, kPciIdsAt);
-  r.pciBus = Read<std::uint32_t>(d, kPciBusAt);
-  r.pciSlot = Read<std::uint32_t>(d, kPciSlotAt);
-  r.brfcInstance = static_cast<std::uint8_t>(Read<std::uint16_t>(d, kInstanceAt));
-  r.boardFlags = Read<std::uint32_t>(d, kFlagsAt);
-  r.boardStatus = Read<std::int32_t>(d, kStatusAt);
+  r.pciIds = LoadLE<std::uint32_t>(d, kPciIdsAt);
+  r.pciBus = LoadLE<std::uint32_t>(d, kPciBusAt);
+  r.pciSlot = LoadLE<std::uint32_t>(d, kPciSlotAt);
+  r.brfcInstance = static_cast<std::uint8_t>(LoadLE<std::uint16_t>(d, kInstanceAt));
+  r.boardFlags = LoadLE<std::uint32_t>(d, kFlagsAt);
+  r.boardStatus = LoadLE<std::int32_t>(d, kStatusAt);
   std::memcpy(r.passThrough, d + kPass16At, sizeof r.passThrough);
 }
 
 void FillBoardInfo(VRK_BOARD_INFO& r, const Description& d) {
-  r.pciIds = Read<std::uint32_t>(d, kPciIdsAt);
-  r.pciBus = Read<std::uint32_t>(d, kPciBusAt);
-  r.pciSlot = Read<std::uint32_t>(d, kPciSlotAt);
+  r.pciIds = LoadLE<std::uint32_t>(d, kPciIdsAt);
+  r.pciBus = LoadLE<std::uint32_t>(d, kPciBusAt);
+  r.pciSlot = LoadLE<std::uint32_t>(d, kPciSlotAt);
   r.pciFunction = d[kFunctionAt];
   r.recordTag = 10;
-  r.brfcInstance = Read<std::uint16_t>(d, kInstanceAt);
-  r.boardFlags = Read<std::uint32_t>(d, kFlagsAt);
-  r.boardStatus = Read<std::int32_t>(d, kStatusAt);
+  r.brfcInstance = LoadLE<std::uint16_t>(d, kInstanceAt);
+  r.boardFlags = LoadLE<std::uint32_t>(d, kFlagsAt);
+  r.boardStatus = LoadLE<std::int32_t>(d, kStatusAt);
   std::memcpy(r.passThrough16, d + kPass16At, sizeof r.passThrough16);
   std::memcpy(r.passThrough32, d + kPass32At, sizeof r.passThrough32);
   std::memcpy(r.passThrough8, d + kPass8At, sizeof r.passThrough8);

@@ -9,6 +9,7 @@
 #include "vrk/hba_queries.h"
 #include "vrk/passthru.h"
 #include "vrk/setup.h"
+#include "wire_bytes.h"
 
 uint32_t EventMissedCount;
 
@@ -45,36 +46,24 @@ constexpr std::size_t kLuidPageBytes = 256;
 constexpr std::uint32_t kLuidPageAsked = 255;
 constexpr std::size_t kLuidSenseBytes = 64;
 
-template <class T>
-T Load(const std::uint8_t* p, std::size_t at) {
-  T v;
-  std::memcpy(&v, p + at, sizeof v);
-  return v;
-}
-
-template <class T>
-void Store(std::uint8_t* p, std::size_t at, T v) {
-  std::memcpy(p + at, &v, sizeof v);
-}
-
 /* The driver's port record, field by field, into the HBA API's; the bytes of
  * OSDeviceName past the driver's 114 keep what the caller had. */
 void ConvertPort(const std::uint8_t* r, HBA_PORTATTRIBUTES* a) {
   std::memcpy(a->NodeWWN.wwn, r + 0, 8);
   std::memcpy(a->PortWWN.wwn, r + 8, 8);
-  a->PortFcId = Load<std::uint32_t>(r, 16);
-  a->PortType = Load<std::uint32_t>(r, 20);
-  a->PortState = Load<std::uint32_t>(r, 24);
-  a->PortSupportedClassofService = Load<std::uint32_t>(r, 28);
+  a->PortFcId = LoadLE<std::uint32_t>(r, 16);
+  a->PortType = LoadLE<std::uint32_t>(r, 20);
+  a->PortState = LoadLE<std::uint32_t>(r, 24);
+  a->PortSupportedClassofService = LoadLE<std::uint32_t>(r, 28);
   std::memcpy(a->PortSupportedFc4Types.bits, r + 32, 32);
   std::memcpy(a->PortActiveFc4Types.bits, r + 64, 32);
   std::memcpy(a->PortSymbolicName, r + 96, 256);
   std::memcpy(a->OSDeviceName, r + 352, kOsDeviceNameBytes);
-  a->PortSupportedSpeed = Load<std::uint32_t>(r, 466);
-  a->PortSpeed = Load<std::uint32_t>(r, 470);
-  a->PortMaxFrameSize = Load<std::uint32_t>(r, 474);
+  a->PortSupportedSpeed = LoadLE<std::uint32_t>(r, 466);
+  a->PortSpeed = LoadLE<std::uint32_t>(r, 470);
+  a->PortMaxFrameSize = LoadLE<std::uint32_t>(r, 474);
   std::memcpy(a->FabricName.wwn, r + 478, 8);
-  a->NumberofDiscoveredPorts = Load<std::uint32_t>(r, 486);
+  a->NumberofDiscoveredPorts = LoadLE<std::uint32_t>(r, 486);
 }
 
 /* One port attribute query: `failure` maps the driver status; a stale
@@ -92,7 +81,7 @@ HBA_STATUS RunPortQuery(const PortQuery& q, DriverCommand& cmd, std::uint8_t* re
   std::uint8_t record[kPortRecordBytes] = {};
   if (!cmd.Send(record, request))
     return q.notFound != 0 && cmd.Status() == q.notFound ? q.notFoundResult : kError;
-  if (q.staleTest && Load<std::uint32_t>(record, 16) == 0xFFFFFFFF) return kStaleData;
+  if (q.staleTest && LoadLE<std::uint32_t>(record, 16) == 0xFFFFFFFF) return kStaleData;
   ConvertPort(record, attributes);
   return kOk;
 }
@@ -118,7 +107,7 @@ static_assert(std::size(kCounters) * 8 == kStatisticsBytes);
 
 HBA_PORTSTATISTICS StatisticsFromWire(const std::uint8_t* r) {
   HBA_PORTSTATISTICS s;
-  for (std::size_t i = 0; i < std::size(kCounters); ++i) s.*kCounters[i] = Load<HBA_INT64>(r, 8 * i);
+  for (std::size_t i = 0; i < std::size(kCounters); ++i) s.*kCounters[i] = LoadLE<HBA_INT64>(r, 8 * i);
   return s;
 }
 
@@ -132,24 +121,24 @@ void SubtractBaseline(HBA_PORTSTATISTICS* s, const HBA_PORTSTATISTICS& base) {
 /* HBA_MGMTINFO and its 44-byte wire form; the reserved field is not copied. */
 void MgmtInfoFromWire(const std::uint8_t* w, HBA_MGMTINFO* m) {
   std::memcpy(m->wwn.wwn, w + 0, 8);
-  m->unittype = Load<std::uint32_t>(w, 8);
-  m->PortId = Load<std::uint32_t>(w, 12);
-  m->NumberOfAttachedNodes = Load<std::uint32_t>(w, 16);
-  m->IPVersion = Load<std::uint16_t>(w, 20);
-  m->UDPPort = Load<std::uint16_t>(w, 22);
+  m->unittype = LoadLE<std::uint32_t>(w, 8);
+  m->PortId = LoadLE<std::uint32_t>(w, 12);
+  m->NumberOfAttachedNodes = LoadLE<std::uint32_t>(w, 16);
+  m->IPVersion = LoadLE<std::uint16_t>(w, 20);
+  m->UDPPort = LoadLE<std::uint16_t>(w, 22);
   std::memcpy(m->IPAddress, w + 24, 16);
-  m->TopologyDiscoveryFlags = Load<std::uint16_t>(w, 42);
+  m->TopologyDiscoveryFlags = LoadLE<std::uint16_t>(w, 42);
 }
 
 void MgmtInfoToWire(const HBA_MGMTINFO* m, std::uint8_t* w) {
   std::memcpy(w + 0, m->wwn.wwn, 8);
-  Store<std::uint32_t>(w, 8, m->unittype);
-  Store<std::uint32_t>(w, 12, m->PortId);
-  Store<std::uint32_t>(w, 16, m->NumberOfAttachedNodes);
-  Store<std::uint16_t>(w, 20, m->IPVersion);
-  Store<std::uint16_t>(w, 22, m->UDPPort);
+  StoreLE<std::uint32_t>(w, 8, m->unittype);
+  StoreLE<std::uint32_t>(w, 12, m->PortId);
+  StoreLE<std::uint32_t>(w, 16, m->NumberOfAttachedNodes);
+  StoreLE<std::uint16_t>(w, 20, m->IPVersion);
+  StoreLE<std::uint16_t>(w, 22, m->UDPPort);
   std::memcpy(w + 24, m->IPAddress, 16);
-  Store<std::uint16_t>(w, 42, m->TopologyDiscoveryFlags);
+  StoreLE<std::uint16_t>(w, 42, m->TopologyDiscoveryFlags);
 }
 
 /* Target mapping entry i of the driver's reply (count word first). */
@@ -157,13 +146,13 @@ HBA_FCPSCSIENTRY MappingEntry(const std::uint8_t* reply, std::size_t i) {
   const std::uint8_t* e = reply + 4 + i * kMappingEntryBytes;
   HBA_FCPSCSIENTRY m;
   std::memcpy(m.ScsiId.OSDeviceName, e + 0, 256);
-  m.ScsiId.ScsiBusNumber = Load<std::uint32_t>(e, 256);
-  m.ScsiId.ScsiTargetNumber = Load<std::uint32_t>(e, 260);
-  m.ScsiId.ScsiOSLun = Load<std::uint32_t>(e, 264);
-  m.FcpId.FcId = Load<std::uint32_t>(e, 268);
+  m.ScsiId.ScsiBusNumber = LoadLE<std::uint32_t>(e, 256);
+  m.ScsiId.ScsiTargetNumber = LoadLE<std::uint32_t>(e, 260);
+  m.ScsiId.ScsiOSLun = LoadLE<std::uint32_t>(e, 264);
+  m.FcpId.FcId = LoadLE<std::uint32_t>(e, 268);
   std::memcpy(m.FcpId.NodeWWN.wwn, e + 272, 8);
   std::memcpy(m.FcpId.PortWWN.wwn, e + 280, 8);
-  m.FcpId.FcpLun = Load<HBA_UINT64>(e, 288);
+  m.FcpId.FcpLun = LoadLE<HBA_UINT64>(e, 288);
   return m;
 }
 
@@ -195,7 +184,7 @@ struct FcpBlock {
   FcpBlock(const void* lun, std::uint32_t length) {
     std::memcpy(bytes, lun, 8);
     bytes[11] = 2;
-    for (int i = 0; i < 4; ++i) bytes[28 + i] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
+    StoreBE(bytes, 28, length);
   }
   std::uint8_t* cdb() { return bytes + 12; }
 };
@@ -219,7 +208,7 @@ FcpBlock ReportLunsBlock(std::uint32_t length) {
   const std::uint64_t lun0 = 0;
   FcpBlock b(&lun0, length);
   b.cdb()[0] = 0xA0;
-  for (int i = 0; i < 4; ++i) b.cdb()[6 + i] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
+  StoreBE(b.cdb(), 6, length);
   return b;
 }
 
@@ -250,8 +239,8 @@ extern "C" HBA_STATUS GetAdapterAttributes(int board, HBA_ADAPTERATTRIBUTES* att
   std::memcpy(a.DriverVersion, r + 1160, 256);
   std::memcpy(a.OptionROMVersion, r + 1416, 256);
   std::memcpy(a.FirmwareVersion, r + 1672, 256);
-  a.VendorSpecificID = Load<std::uint32_t>(r, 1928);
-  a.NumberOfPorts = Load<std::uint32_t>(r, 1932);
+  a.VendorSpecificID = LoadLE<std::uint32_t>(r, 1928);
+  a.NumberOfPorts = LoadLE<std::uint32_t>(r, 1932);
   std::memcpy(a.DriverName, r + 1936, 256);
   return kOk;
 }
@@ -377,8 +366,8 @@ extern "C" HBA_STATUS GetEventBuffer(int board, HBA_EVENTINFO* events, std::uint
   const std::size_t n = std::min<std::size_t>({cmd.Word(3), *count, kMaxEvents});
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint8_t* e = reply + i * kEventBytes;
-    events[i].EventCode = Load<std::uint32_t>(e, 0);
-    for (int k = 0; k < 4; ++k) events[i].Event.Pty_EventInfo.PtyData[k] = Load<std::uint32_t>(e, 4 + 4 * k);
+    events[i].EventCode = LoadLE<std::uint32_t>(e, 0);
+    for (int k = 0; k < 4; ++k) events[i].Event.Pty_EventInfo.PtyData[k] = LoadLE<std::uint32_t>(e, 4 + 4 * k);
   }
   *count = static_cast<std::uint32_t>(n);
   return kOk;
@@ -394,7 +383,7 @@ extern "C" HBA_STATUS GetFcpBindList(int board, FcpBindList* list) {
     if (cmd.InvokeResult() == 0) list->count = cmd.Word(1);
     return kError;
   }
-  const std::uint32_t total = Load<std::uint32_t>(reply.data(), 0);
+  const std::uint32_t total = LoadLE<std::uint32_t>(reply.data(), 0);
   if (total > list->count) {
     list->count = total;
     return kMoreData;

@@ -7,6 +7,7 @@
 #include "mailbox_paths.h"
 #include "port/clock.h"
 #include "vrk/driver_info.h"
+#include "wire_bytes.h"
 
 namespace vrk {
 namespace {
@@ -25,11 +26,7 @@ constexpr std::uint32_t kStatusDriverFailed = 0xBAD0004;
 
 std::uint8_t* Bytes(VRK_MAILBOX* mbox) { return reinterpret_cast<std::uint8_t*>(mbox); }
 
-std::uint32_t ImageWord(const std::uint8_t* image, unsigned n) {
-  std::uint32_t v;
-  std::memcpy(&v, image + 4 * n, 4);
-  return v;
-}
+std::uint32_t ImageWord(const std::uint8_t* image, unsigned n) { return LoadLE<std::uint32_t>(image, 4 * n); }
 
 /* The data a command sends and returns, from its buffer descriptors. */
 struct Descriptors {
@@ -147,8 +144,8 @@ int IssueMboxEx(int board, VRK_MAILBOX* mbox, void* ext, std::uint8_t flag, std:
   if (!work || !image || !block) return 12;
   std::memcpy(image.data(), mbox, VRK_MBOX_WORDS_SLI3 * 4);
   const std::uint32_t in = wordsIn * 4, out = wordsOut * 4;
-  std::memcpy(block.data(), &in, 4);
-  std::memcpy(block.data() + 4, &out, 4);
+  StoreLE(block.data(), 0, in);
+  StoreLE(block.data(), 4, out);
   block.data()[8] = flag;
   if (in != 0) std::memcpy(block.data() + kExtHeaderBytes, ext, in);
 

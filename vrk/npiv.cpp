@@ -4,6 +4,7 @@
 
 #include "driver_command.h"
 #include "vrk/npiv.h"
+#include "wire_bytes.h"
 
 namespace {
 
@@ -20,11 +21,7 @@ struct PortRequest {
   explicit PortRequest(const HBA_WWN& name) { std::memcpy(bytes + 8, name.wwn, 8); }
 };
 
-std::uint32_t CountOf(const std::uint8_t* reply) {
-  std::uint32_t n;
-  std::memcpy(&n, reply, 4);
-  return n;
-}
+std::uint32_t CountOf(const std::uint8_t* reply) { return vrk::LoadLE<std::uint32_t>(reply); }
 
 }  // namespace
 
@@ -72,7 +69,7 @@ extern "C" int VRK_GetAllNodeInfoByWWN(int board, const HBA_WWN* portName, VRK_N
   const std::uint32_t capacity = nodes->count;
   WorkBuffer reply(kNodeListBytes);
   if (!reply) return 12;
-  std::memcpy(reply.data(), &capacity, 4);
+  StoreLE(reply.data(), 0, capacity);
   PortRequest request(*portName);
   DriverCommand cmd(BRFC_MGMT_VPORT_GET_NODE_INFO, "VRK_GetAllNodeInfoByWWN");
   const bool ok = cmd.ForBoard(board).Set(2, capacity).Send(request.bytes, reply.data());

@@ -4,6 +4,7 @@
 
 #include "driver_command.h"
 #include "vrk/passthru.h"
+#include "wire_bytes.h"
 
 namespace vrk {
 namespace {
@@ -27,18 +28,6 @@ constexpr std::size_t kMgmtAddressBytes = 8;
 
 constexpr std::uint32_t kCtMaxDestination = 0xFFFFFF;
 constexpr std::uint32_t kWellKnownMask = 0xFFFF00;
-
-std::uint32_t GetU32(const std::uint8_t* p) {
-  std::uint32_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-void PutU32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, sizeof v); }
-
-void PutU32BE(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
-}
 
 /* A caller's optional output buffer with its capacity (0 when either the
  * buffer or its length is missing). */
@@ -86,15 +75,14 @@ constexpr HBA_NAME kNoPort = {};
 void BuildReadWrite(std::uint8_t (&cmnd)[VRK_FCP_CMND_BYTES], bool write, std::uint32_t lunLow,
                     std::uint32_t lunHigh, std::uint32_t lba, std::uint32_t length) {
   std::memset(cmnd, 0, sizeof cmnd);
-  PutU32(cmnd + 0, lunLow);
-  PutU32(cmnd + 4, lunHigh);
+  StoreLE(cmnd, 0, lunLow);
+  StoreLE(cmnd, 4, lunHigh);
   cmnd[11] = write ? 1 : 2;
   cmnd[12] = write ? 0x2A : 0x28;
-  PutU32BE(cmnd + 14, lba);
+  StoreBE(cmnd, 14, lba);
   const std::uint32_t blocks = length / 512;
-  cmnd[19] = static_cast<std::uint8_t>(blocks >> 8);
-  cmnd[20] = static_cast<std::uint8_t>(blocks);
-  PutU32BE(cmnd + 28, length);
+  StoreBE(cmnd, 19, static_cast<std::uint16_t>(blocks));
+  StoreBE(cmnd, 28, length);
 }
 
 int SendReadWrite(bool write, int board, const HBA_NAME* target, std::uint32_t lunLow,
@@ -138,7 +126,7 @@ extern "C" int SendScsiCmdByWWN(int board, const HBA_NAME* /*port*/, const HBA_N
     *dataLength = cmd.Word(3);
     return 7;
   }
-  const std::uint32_t senseBytes = std::min<std::uint32_t>(GetU32(request + kSenseLengthAt), VRK_SCSI_SENSE_BYTES);
+  const std::uint32_t senseBytes = std::min<std::uint32_t>(LoadLE<std::uint32_t>(request, kSenseLengthAt), VRK_SCSI_SENSE_BYTES);
   Deliver(request + kSenseAt, senseBytes, sense, senseLength);
   Deliver(buffer.data(), Delivered(cmd, buffer), data, dataLength);
   return 0;
@@ -174,15 +162,15 @@ extern "C" int SendFcpCmdByWWN(int board, const HBA_NAME* /*port*/, const HBA_NA
   DriverCommand cmd(BRFC_MGMT_HBA_SEND_FCP, "SendFcpCmdByWWN");
   cmd.ForBoard(board).Set(7, flags);
   StageCommand(cmd, request, target, fcpCmnd, buffer, data, *dataLength);
-  PutU32(request + kResponseLengthAt, Capacity(response, responseLength));
+  StoreLE(request, kResponseLengthAt, Capacity(response, responseLength));
   if (!cmd.Send(request, buffer.data())) return cmd.Status() == kTooSmall ? 7 : 1;
   if (*dataLength < cmd.Word(3)) {
-    if (responseLength != nullptr) *responseLength = GetU32(request + kResponseLengthAt);
+    if (responseLength != nullptr) *responseLength = LoadLE<std::uint32_t>(request, kResponseLengthAt);
     *dataLength = cmd.Word(3);
     return 7;
   }
   const std::uint32_t responseBytes =
-      std::min<std::uint32_t>(GetU32(request + kResponseLengthAt), VRK_FCP_RESPONSE_BYTES);
+      std::min<std::uint32_t>(LoadLE<std::uint32_t>(request, kResponseLengthAt), VRK_FCP_RESPONSE_BYTES);
   Deliver(request + kResponseAt, responseBytes, response, responseLength);
   Deliver(buffer.data(), Delivered(cmd, buffer), data, dataLength);
   return 0;

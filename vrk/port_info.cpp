@@ -3,6 +3,7 @@
 
 #include "driver_command.h"
 #include "vrk/port_info.h"
+#include "wire_bytes.h"
 
 namespace vrk {
 namespace {
@@ -23,14 +24,14 @@ bool ReadRecord(DriverCommand& cmd, Record* record) {
 VRK_NODE_INFO NodeEntry(const std::uint8_t* table, std::size_t i) {
   const std::uint8_t* e = table + i * kNodeEntryBytes;
   VRK_NODE_INFO n;
-  std::memcpy(&n.type, e + 0, 2);
-  std::memcpy(&n.flags, e + 2, 2);
-  std::memcpy(&n.did, e + 4, 4);
-  std::memcpy(&n.portWwnHigh, e + 8, 4);
-  std::memcpy(&n.portWwnLow, e + 12, 4);
-  std::memcpy(&n.nodeWwnHigh, e + 16, 4);
-  std::memcpy(&n.nodeWwnLow, e + 20, 4);
-  std::memcpy(&n.targetId, e + 24, 4);
+  n.type = LoadLE<decltype(n.type)>(e, 0);
+  n.flags = LoadLE<decltype(n.flags)>(e, 2);
+  n.did = LoadLE<decltype(n.did)>(e, 4);
+  n.portWwnHigh = LoadLE<decltype(n.portWwnHigh)>(e, 8);
+  n.portWwnLow = LoadLE<decltype(n.portWwnLow)>(e, 12);
+  n.nodeWwnHigh = LoadLE<decltype(n.nodeWwnHigh)>(e, 16);
+  n.nodeWwnLow = LoadLE<decltype(n.nodeWwnLow)>(e, 20);
+  n.targetId = LoadLE<decltype(n.targetId)>(e, 24);
   return n;
 }
 
