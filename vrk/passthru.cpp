@@ -69,6 +69,53 @@ std::size_t Delivered(const DriverCommand& cmd, const WorkBuffer& data) {
   return std::min<std::size_t>(cmd.Word(3), data.size());
 }
 
+/* What sets the SCSI and FCP commands apart: the callback (its row gives
+ * the request's size) and the area the driver answers in (sense data or the
+ * FCP response) with its length word. The FCP request's length word is
+ * two-way: it goes out as the caller's capacity, and the driver's too-small
+ * status means the response did not fit. */
+struct PassThruKind {
+  std::uint64_t callback;
+  const char* function;
+  std::size_t areaAt, areaLengthAt, areaBytes;
+  bool twoWayLength;
+};
+
+constexpr PassThruKind kScsi = {BRFC_MGMT_HBA_SEND_SCSI, "SendScsiCmdByWWN", kSenseAt, kSenseLengthAt,
+                                VRK_SCSI_SENSE_BYTES, false};
+constexpr PassThruKind kFcp = {BRFC_MGMT_HBA_SEND_FCP, "SendFcpCmdByWWN", kResponseAt, kResponseLengthAt,
+                               VRK_FCP_RESPONSE_BYTES, true};
+constexpr std::size_t kMaxRequestBytes = std::max(kScsiRequestBytes, kFcpRequestBytes);
+
+/* One SCSI or FCP command (the trace lines show the caller's source line):
+ * the data and the answer area reach the caller's optional buffers; a data
+ * buffer too small for what the driver delivered gives 7 with the length
+ * needed and nothing copied. */
+int SendPassThru(const PassThruKind& kind, int board, const HBA_NAME* target, const void* fcpCmnd,
+                 void* data, std::uint32_t* dataLength, void* area, std::uint32_t* areaLength,
+                 std::uint32_t flags, std::source_location where = std::source_location::current()) {
+  if (!CommandArgumentsOk(board, target, fcpCmnd, data, dataLength)) return 3;
+  WorkBuffer buffer(VRK_SCSI_DATA_BYTES);
+  if (!buffer) return 12;
+  std::uint8_t request[kMaxRequestBytes] = {};
+  DriverCommand cmd(kind.callback, kind.function, where);
+  cmd.ForBoard(board);
+  if (kind.twoWayLength) cmd.Set(7, flags); /* the FCP command's flags word */
+  StageCommand(cmd, request, target, fcpCmnd, buffer, data, *dataLength);
+  if (kind.twoWayLength) StoreLE(request, kind.areaLengthAt, Capacity(area, areaLength));
+  if (!cmd.Send(request, buffer.data()))
+    return kind.twoWayLength && cmd.Status() == kTooSmall ? 7 : 1;
+  const std::uint32_t answered = LoadLE<std::uint32_t>(request, kind.areaLengthAt);
+  if (*dataLength < cmd.Word(3)) {
+    if (kind.twoWayLength && areaLength != nullptr) *areaLength = answered;
+    *dataLength = cmd.Word(3);
+    return 7;
+  }
+  Deliver(request + kind.areaAt, std::min<std::size_t>(answered, kind.areaBytes), area, areaLength);
+  Deliver(buffer.data(), Delivered(cmd, buffer), data, dataLength);
+  return 0;
+}
+
 constexpr HBA_NAME kNoPort = {};
 
 /* A READ(10) or WRITE(10) FCP command of `length` bytes at `lba`. */
@@ -114,22 +161,7 @@ extern "C" int SendScsiCmdByWWN(int board, const HBA_NAME* /*port*/, const HBA_N
                                 const void* fcpCmnd, std::uint32_t /*cmndLength*/, void* data,
                                 std::uint32_t* dataLength, void* sense,
                                 std::uint32_t* senseLength) {
-  if (!CommandArgumentsOk(board, target, fcpCmnd, data, dataLength)) return 3;
-  WorkBuffer buffer(VRK_SCSI_DATA_BYTES);
-  if (!buffer) return 12;
-  std::uint8_t request[kScsiRequestBytes] = {};
-  DriverCommand cmd(BRFC_MGMT_HBA_SEND_SCSI, "SendScsiCmdByWWN");
-  cmd.ForBoard(board);
-  StageCommand(cmd, request, target, fcpCmnd, buffer, data, *dataLength);
-  if (!cmd.Send(request, buffer.data())) return 1;
-  if (*dataLength < cmd.Word(3)) {
-    *dataLength = cmd.Word(3);
-    return 7;
-  }
-  const std::uint32_t senseBytes = std::min<std::uint32_t>(LoadLE<std::uint32_t>(request, kSenseLengthAt), VRK_SCSI_SENSE_BYTES);
-  Deliver(request + kSenseAt, senseBytes, sense, senseLength);
-  Deliver(buffer.data(), Delivered(cmd, buffer), data, dataLength);
-  return 0;
+  return SendPassThru(kScsi, board, target, fcpCmnd, data, dataLength, sense, senseLength, 0);
 }
 
 extern "C" int SendScsiCmd(int board, const HBA_NAME* target, const void* fcpCmnd,
@@ -155,25 +187,7 @@ extern "C" int SendFcpCmdByWWN(int board, const HBA_NAME* /*port*/, const HBA_NA
                                const void* fcpCmnd, std::uint32_t /*cmndLength*/, void* data,
                                std::uint32_t* dataLength, void* response,
                                std::uint32_t* responseLength, std::uint32_t flags) {
-  if (!CommandArgumentsOk(board, target, fcpCmnd, data, dataLength)) return 3;
-  WorkBuffer buffer(VRK_SCSI_DATA_BYTES);
-  if (!buffer) return 12;
-  std::uint8_t request[kFcpRequestBytes] = {};
-  DriverCommand cmd(BRFC_MGMT_HBA_SEND_FCP, "SendFcpCmdByWWN");
-  cmd.ForBoard(board).Set(7, flags);
-  StageCommand(cmd, request, target, fcpCmnd, buffer, data, *dataLength);
-  StoreLE(request, kResponseLengthAt, Capacity(response, responseLength));
-  if (!cmd.Send(request, buffer.data())) return cmd.Status() == kTooSmall ? 7 : 1;
-  if (*dataLength < cmd.Word(3)) {
-    if (responseLength != nullptr) *responseLength = LoadLE<std::uint32_t>(request, kResponseLengthAt);
-    *dataLength = cmd.Word(3);
-    return 7;
-  }
-  const std::uint32_t responseBytes =
-      std::min<std::uint32_t>(LoadLE<std::uint32_t>(request, kResponseLengthAt), VRK_FCP_RESPONSE_BYTES);
-  Deliver(request + kResponseAt, responseBytes, response, responseLength);
-  Deliver(buffer.data(), Delivered(cmd, buffer), data, dataLength);
-  return 0;
+  return SendPassThru(kFcp, board, target, fcpCmnd, data, dataLength, response, responseLength, flags);
 }
 
 extern "C" int VRK_SendFcpCmd(int board, const HBA_NAME* target, const void* fcpCmnd,
