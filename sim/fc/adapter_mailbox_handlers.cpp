@@ -112,8 +112,10 @@ std::uint16_t DumpIntoImage(MailboxCall& m) {
   return kMbxSuccess;
 }
 
-/* DUMP_MEMORY with an extension block (region reads in steps): the region
- * bytes into the extension data, word 4 bytes wanted and delivered. */
+/* DUMP_MEMORY with an extension block (region reads in steps): u16 region
+ * at byte 8, u16 offset at byte 10; the region bytes into the extension
+ * data, word 4 bytes wanted and delivered. A status armed in the board's
+ * read statuses completes the command instead. */
 std::uint16_t DumpIntoExtension(MailboxCall& m) {
   ConfigRegionState& regions = m.board.Area<ConfigRegionState>();
   if (!regions.read_statuses.empty()) {
@@ -128,6 +130,8 @@ std::uint16_t DumpIntoExtension(MailboxCall& m) {
   return kMbxSuccess;
 }
 
+/* DUMP_MEMORY on every board: the extension road serves libvrk's region
+ * reads, the plain road the management library's dump builders. */
 std::uint16_t DumpMemory(MailboxCall& m) {
   return m.road == MailboxCall::Road::kExtension ? DumpIntoExtension(m) : DumpIntoImage(m);
 }
@@ -156,7 +160,7 @@ const MailboxRegistration kReadStatus(0x0E, ReadStatus);
 const MailboxRegistration kReadXri(0x10, PatternReply, SliClass::kSli3);
 const MailboxRegistration kReadRev(0x11, ReadRevision);
 const MailboxRegistration kReadLinkStatus(0x12, ReadLinkStatus);
-const MailboxRegistration kDumpMemory(0x17, DumpMemory, SliClass::kSli3);
+const MailboxRegistration kDumpMemory(0x17, DumpMemory);
 const MailboxRegistration kUpdateConfig(0x1B, UpdateConfig, SliClass::kSli3);
 const MailboxRegistration kDeleteLoadEntry(0x1D, Accept, SliClass::kSli3);
 const MailboxRegistration kUla(0x98, Ula, SliClass::kSli3);

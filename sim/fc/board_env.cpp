@@ -1,10 +1,10 @@
 /* Board environment callbacks: the diagnostic state machine, reset, the
- * induced dump, the dump-region descriptor, and the configuration-region
- * reads (the SLI-4 region command and the dump-memory mailbox). */
+ * induced dump, the dump-region descriptor, and the SLI-4 configuration-
+ * region command (the dump-memory mailbox is with the other mailbox
+ * commands). */
 #include <algorithm>
 
 #include "adapter_state.h"
-#include "mailbox.h"
 
 namespace sim::fc {
 namespace {
@@ -88,33 +88,12 @@ int ReadRegion(Call& call) {
   return 0;
 }
 
-/* Mailbox 0x17, dump memory: u16 region at byte 8, u16 offset at byte 10,
- * u32 bytes wanted at byte 16 (returned: bytes delivered into the data). */
-std::uint16_t DumpMemory(MailboxCall& m) {
-  ConfigRegionState& regions = m.board.Area<ConfigRegionState>();
-  if (!regions.read_statuses.empty()) {
-    const auto status = static_cast<std::uint16_t>(regions.read_statuses.front());
-    regions.read_statuses.pop_front();
-    return status;
-  }
-  const std::uint32_t region = GetU16LE(m.image, 8);
-  const std::uint32_t offset = GetU16LE(m.image, 10);
-  const auto it = regions.regions.find(region);
-  std::size_t n = 0;
-  if (it != regions.regions.end() && offset < it->second.size())
-    n = std::min<std::size_t>({it->second.size() - offset, m.Word(4), m.data.size()});
-  if (n != 0) PutBytes(m.data, 0, std::span<const std::uint8_t>(it->second).subspan(offset, n));
-  m.SetWord(4, static_cast<std::uint32_t>(n));
-  return kMbxSuccess;
-}
-
 const HandlerRegistration kSetDiag(cb::BRFC_MGMT_SETDIAG, SetDiag);
 const HandlerRegistration kRevision(cb::BRFC_MGMT_GET_VRK_REV, DriverRevision, Scope::kDriver);
 const HandlerRegistration kReset(cb::BRFC_MGMT_RESET, Reset);
 const HandlerRegistration kInduceDump(cb::BRFC_MGMT_INDUCE_DUMP, InduceDump);
 const HandlerRegistration kDumpRegion(cb::BRFC_MGMT_GET_DUMPREGION, DumpRegion);
 const HandlerRegistration kReadRegion(cb::BRFC_MGMT_HBA_ISSUE_DMP_MBX, ReadRegion);
-const MailboxRegistration kDumpMemory(0x17, DumpMemory);
 
 }  // namespace
 }  // namespace sim::fc
