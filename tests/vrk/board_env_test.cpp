@@ -15,13 +15,8 @@ using testing_support::ScopedFakeClock;
 using vrk_test::VrkTest;
 namespace cb = sim::fc::cb;
 
-class BoardEnvTest : public VrkTest {
+class BoardEnvTest : public vrk_test::EnumeratedVrkTest {
  protected:
-  void SetUp() override {
-    VrkTest::SetUp();
-    ASSERT_EQ(Enumerate(), 4);
-    driver().ClearJournal();
-  }
   static sim::fc::BoardEnvState& Env(std::uint32_t instance) {
     return driver().FindBoard(instance)->Area<sim::fc::BoardEnvState>();
   }

@@ -16,29 +16,13 @@ namespace cb = sim::fc::cb;
 
 using Bytes = std::vector<std::uint8_t>;
 
-class HbaQueryTest : public VrkTest {
+class HbaQueryTest : public vrk_test::EnumeratedVrkTest {
  protected:
-  void SetUp() override {
-    VrkTest::SetUp();
-    ASSERT_EQ(Enumerate(), 4);
-    driver().ClearJournal();
-  }
-
   static sim::fc::Board& Board(std::uint32_t instance) { return *driver().FindBoard(instance); }
   static sim::fc::HbaState& State(std::uint32_t instance) { return Board(instance).Area<sim::fc::HbaState>(); }
 
-  static HBA_WWN Wwn(const sim::fc::Wwn& w) {
-    HBA_WWN n;
-    std::memcpy(n.wwn, w.data(), 8);
-    return n;
-  }
-  static HBA_NAME Name(const sim::fc::Wwn& w) {
-    HBA_NAME n;
-    std::memcpy(n.wwn, w.data(), 8);
-    return n;
-  }
-  /* What the last invocation sent in parameter i (1-based after the header). */
-  static Bytes LastSent(unsigned i) { return driver().Journal().back().sent.at(i - 1); }
+  static HBA_WWN Wwn(const sim::fc::Wwn& w) { return vrk_test::NameOf<HBA_WWN>(w); }
+  static HBA_NAME Name(const sim::fc::Wwn& w) { return vrk_test::NameOf<HBA_NAME>(w); }
   /* The FCP command of the last SCSI request. */
   static Bytes LastCommand() {
     const Bytes request = LastSent(1);

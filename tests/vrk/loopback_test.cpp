@@ -11,13 +11,8 @@ using sim::fc::Fault;
 using vrk_test::VrkTest;
 namespace cb = sim::fc::cb;
 
-class LoopbackTest : public VrkTest {
+class LoopbackTest : public vrk_test::EnumeratedVrkTest {
  protected:
-  void SetUp() override {
-    VrkTest::SetUp();
-    ASSERT_EQ(Enumerate(), 4);
-    driver().ClearJournal();
-  }
   static sim::fc::LoopbackState& Loop(std::uint32_t instance) {
     return driver().FindBoard(instance)->Area<sim::fc::LoopbackState>();
   }

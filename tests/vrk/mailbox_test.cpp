@@ -17,14 +17,8 @@ constexpr int kSli3Board = 0;  /* instance 0 of the default topology */
 constexpr int kSli4Board = 2;  /* instance 2 */
 constexpr std::uint8_t kReadStatus = 0x0E;
 
-class MailboxTest : public VrkTest {
+class MailboxTest : public vrk_test::EnumeratedVrkTest {
  protected:
-  void SetUp() override {
-    VrkTest::SetUp();
-    ASSERT_EQ(Enumerate(), 4);
-    driver().ClearJournal();
-  }
-
   static sim::fc::Board& Board(int instance) { return *driver().FindBoard(instance); }
 
   static VRK_MAILBOX Command(std::uint8_t code) {

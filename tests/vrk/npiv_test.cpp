@@ -11,11 +11,7 @@ using sim::fc::Fault;
 using vrk_test::VrkTest;
 namespace cb = sim::fc::cb;
 
-HBA_WWN Name(const sim::fc::Wwn& w) {
-  HBA_WWN n;
-  std::memcpy(n.wwn, w.data(), 8);
-  return n;
-}
+HBA_WWN Name(const sim::fc::Wwn& w) { return vrk_test::NameOf<HBA_WWN>(w); }
 
 class NpivTest : public VrkTest {
  protected:

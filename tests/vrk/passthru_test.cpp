@@ -16,23 +16,13 @@ namespace cb = sim::fc::cb;
 
 using Bytes = std::vector<std::uint8_t>;
 
-class PassThruTest : public VrkTest {
+class PassThruTest : public vrk_test::EnumeratedVrkTest {
  protected:
   void SetUp() override {
-    VrkTest::SetUp();
-    ASSERT_EQ(Enumerate(), 4);
-    driver().ClearJournal();
-    target_ = NameOf(driver().FindBoard(0)->remote_ports[0].port_wwn);
+    EnumeratedVrkTest::SetUp();
+    target_ = vrk_test::NameOf<HBA_NAME>(driver().FindBoard(0)->remote_ports[0].port_wwn);
   }
 
-  static HBA_NAME NameOf(const sim::fc::Wwn& w) {
-    HBA_NAME n;
-    std::memcpy(n.wwn, w.data(), 8);
-    return n;
-  }
-
-  /* What the last invocation sent in parameter i (1-based after the header). */
-  static Bytes LastSent(unsigned i) { return driver().Journal().back().sent.at(i - 1); }
 
   HBA_NAME target_{};
 };
@@ -138,7 +128,7 @@ TEST_F(PassThruTest, FcpCommandCarriesFlagsAndReturnsTheFcpResponse) {
   std::uint32_t responseLength = 100;
   EXPECT_EQ(SendFcpCmdEx(1, &target_, cmnd, 32, data.data(), &length, response, &responseLength, 0x55), 1)
       << "board 1 does not see board 0's targets";
-  target_ = NameOf(driver().FindBoard(1)->remote_ports[0].port_wwn);
+  target_ = vrk_test::NameOf<HBA_NAME>(driver().FindBoard(1)->remote_ports[0].port_wwn);
   ASSERT_EQ(SendFcpCmdEx(1, &target_, cmnd, 32, data.data(), &length, response, &responseLength, 0x55), 0);
   const auto e = driver().Journal().back();
   EXPECT_EQ(e.header[7], 0x55u);

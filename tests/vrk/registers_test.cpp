@@ -12,14 +12,7 @@ using sim::fc::Fault;
 using vrk_test::VrkTest;
 namespace cb = sim::fc::cb;
 
-class RegistersTest : public VrkTest {
- protected:
-  void SetUp() override {
-    VrkTest::SetUp();
-    ASSERT_EQ(Enumerate(), 4);
-    driver().ClearJournal();
-  }
-};
+class RegistersTest : public vrk_test::EnumeratedVrkTest {};
 
 TEST_F(RegistersTest, ConfigurationSpaceCarriesTheIdsAndACapabilityList) {
   std::uint8_t space[256];

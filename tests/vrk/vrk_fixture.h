@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -33,6 +34,14 @@ struct SimpleCommand {
   std::vector<std::uint32_t> sizes;
   int result = 0;
 };
+
+/* A port or node name record (HBA_NAME, HBA_WWN) holding `w`. */
+template <class Name>
+Name NameOf(const sim::fc::Wwn& w) {
+  Name n;
+  std::memcpy(n.wwn, w.data(), sizeof n.wwn);
+  return n;
+}
 
 /* Whether a row's function may send other commands (an SLI mode query,
  * say) besides its own. */
@@ -103,10 +112,23 @@ class VrkTest : public ::testing::Test {
     }
   }
 
+  /* What the last invocation sent in parameter i (1-based after the header). */
+  static std::vector<std::uint8_t> LastSent(unsigned i) { return driver().Journal().back().sent.at(i - 1); }
+
   /* InitDiagEnv into a 32-entry table. */
   static int Enumerate() {
     VRK_ADAPTER_INFO records[VRK_MAX_BOARDS] = {};
     return InitDiagEnv(records);
+  }
+};
+
+/* The default four boards enumerated and the journal cleared. */
+class EnumeratedVrkTest : public VrkTest {
+ protected:
+  void SetUp() override {
+    VrkTest::SetUp();
+    ASSERT_EQ(Enumerate(), 4);
+    driver().ClearJournal();
   }
 };
 
