@@ -89,6 +89,27 @@ int Refuse(VRK_MAILBOX* mbox) {
   return 1;
 }
 
+/* The work buffer, image and extension block of one BRFC_MGMT_MBOX command. */
+struct MailboxBuffers {
+  WorkBuffer work{kWorkBytes}, image{kImageBytes}, block{kExtBlockBytes};
+  explicit operator bool() const { return work && image && block; }
+};
+
+/* Sends the image (`words` words, `length` bytes wanted back) and copies it
+ * back into the caller's mailbox. 0 when the firmware completed the command;
+ * else the driver's failure folded into the mailbox status, or 1 for a
+ * firmware status. */
+int SendMailbox(const char* function, int board, VRK_MAILBOX* mbox, std::uint32_t words,
+                std::uint32_t length, MailboxBuffers& b,
+                std::source_location where = std::source_location::current()) {
+  DriverCommand cmd(BRFC_MGMT_MBOX, function, where);
+  cmd.ForBoard(board).Set(2, words * 4).Set(3, length);
+  const bool ok = cmd.Send(b.work.data(), b.image.data(), b.block.data());
+  std::memcpy(mbox, b.image.data(), words * 4);
+  if (!ok) return FoldDriverFailure(mbox, cmd.Status());
+  return mbox->mbxStatus != 0 ? 1 : 0;
+}
+
 std::chrono::microseconds WholeSeconds(std::uint32_t ms) {
   return std::chrono::seconds((static_cast<std::uint64_t>(ms) + 999) / 1000);
 }
@@ -100,23 +121,18 @@ int IssuePlainMbox(int board, VRK_MAILBOX* mbox, std::uint32_t words, std::uint3
   const bool sli4 = sliMode == 4;
   if (words > (sli4 ? VRK_MBOX_WORDS_SLI4 : VRK_MBOX_WORDS_SLI3) || length > (sli4 ? 2048u : 128u))
     return Refuse(mbox);
-  WorkBuffer work(kWorkBytes), image(kImageBytes), ext(kExtBlockBytes);
-  if (!work || !image || !ext) return 12;
-  std::memcpy(image.data(), mbox, words * 4);
-  image.data()[2] = image.data()[3] = 0;
-  const Descriptors d = DescriptorsOf(image.data());
+  MailboxBuffers b;
+  if (!b) return 12;
+  std::memcpy(b.image.data(), mbox, words * 4);
+  b.image.data()[2] = b.image.data()[3] = 0;
+  const Descriptors d = DescriptorsOf(b.image.data());
   if (!DataAcceptable(d, data)) return Refuse(mbox);
-  if (d.send_length != 0 && data != nullptr) std::memcpy(work.data(), data->send, d.send_length);
+  if (d.send_length != 0 && data != nullptr) std::memcpy(b.work.data(), data->send, d.send_length);
 
   mbox->mbxStatus = 0;
-  DriverCommand cmd(BRFC_MGMT_MBOX, "_IssueMbox");
-  cmd.ForBoard(board).Set(2, words * 4).Set(3, length);
-  const bool ok = cmd.Send(work.data(), image.data(), ext.data());
-  std::memcpy(mbox, image.data(), words * 4);
-  if (!ok) return FoldDriverFailure(mbox, cmd.Status());
-  if (mbox->mbxStatus != 0) return 1;
+  if (const int rc = SendMailbox("_IssueMbox", board, mbox, words, length, b); rc != 0) return rc;
   if (d.returns && data != nullptr && data->receive != nullptr)
-    std::memcpy(data->receive, work.data(), std::min(d.receive_length, data->receiveLength));
+    std::memcpy(data->receive, b.work.data(), std::min(d.receive_length, data->receiveLength));
   return 0;
 }
 
@@ -140,22 +156,18 @@ int IssueMboxEx(int board, VRK_MAILBOX* mbox, void* ext, std::uint8_t flag, std:
                 std::uint32_t wordsOut) {
   if (wordsIn > kMaxExtWords || wordsOut > kMaxExtWords) return Refuse(mbox);
   mbox->mbxStatus = 0;
-  WorkBuffer work(kWorkBytes), image(kImageBytes), block(kExtBlockBytes);
-  if (!work || !image || !block) return 12;
-  std::memcpy(image.data(), mbox, VRK_MBOX_WORDS_SLI3 * 4);
+  MailboxBuffers b;
+  if (!b) return 12;
+  std::memcpy(b.image.data(), mbox, VRK_MBOX_WORDS_SLI3 * 4);
   const std::uint32_t in = wordsIn * 4, out = wordsOut * 4;
-  StoreLE(block.data(), 0, in);
-  StoreLE(block.data(), 4, out);
-  block.data()[8] = flag;
-  if (in != 0) std::memcpy(block.data() + kExtHeaderBytes, ext, in);
+  StoreLE(b.block.data(), 0, in);
+  StoreLE(b.block.data(), 4, out);
+  b.block.data()[8] = flag;
+  if (in != 0) std::memcpy(b.block.data() + kExtHeaderBytes, ext, in);
 
-  DriverCommand cmd(BRFC_MGMT_MBOX, "IssueMboxEx");
-  cmd.ForBoard(board).Set(2, VRK_MBOX_WORDS_SLI3 * 4).Set(3, kImageBytes);
-  const bool ok = cmd.Send(work.data(), image.data(), block.data());
-  std::memcpy(mbox, image.data(), VRK_MBOX_WORDS_SLI3 * 4);
-  if (!ok) return FoldDriverFailure(mbox, cmd.Status());
-  if (mbox->mbxStatus != 0) return 1;
-  if (out != 0) std::memcpy(ext, block.data() + kExtHeaderBytes, out);
+  if (const int rc = SendMailbox("IssueMboxEx", board, mbox, VRK_MBOX_WORDS_SLI3, kImageBytes, b); rc != 0)
+    return rc;
+  if (out != 0) std::memcpy(ext, b.block.data() + kExtHeaderBytes, out);
   return 0;
 }
 

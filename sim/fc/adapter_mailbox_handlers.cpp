@@ -89,6 +89,15 @@ std::span<const std::uint8_t> RegionBytes(Board& board, std::uint32_t region, st
   return std::span<const std::uint8_t>(it->second).subspan(offset, std::min(limit, it->second.size() - offset));
 }
 
+/* The config region named by the u16 at byte 8 from the offset at u16 10,
+ * at most `limit` bytes, into `out`; word 4 the bytes delivered. */
+std::uint16_t RegionIntoReply(MailboxCall& m, std::span<std::uint8_t> out, std::size_t limit) {
+  auto bytes = RegionBytes(m.board, GetU16LE(m.image, 8), GetU16LE(m.image, 10), limit);
+  PutBytes(out, 0, bytes);
+  m.SetWord(4, static_cast<std::uint32_t>(bytes.size()));
+  return kMbxSuccess;
+}
+
 /* DUMP_MEMORY on the plain road, reply from image byte 20. Type 1: word 4
  * words of adapter memory at word 3. Type 2: config region (u16 at 8) from
  * the offset at u16 10, word 4 words asked and bytes delivered. */
@@ -106,15 +115,11 @@ std::uint16_t DumpIntoImage(MailboxCall& m) {
     return kMbxSuccess;
   }
   if (type != 2) return kMbxCommandError;
-  auto bytes = RegionBytes(m.board, GetU16LE(m.image, 8), GetU16LE(m.image, 10), wanted);
-  PutBytes(m.image, 20, bytes);
-  m.SetWord(4, static_cast<std::uint32_t>(bytes.size()));
-  return kMbxSuccess;
+  return RegionIntoReply(m, m.image.subspan(20), wanted);
 }
 
-/* DUMP_MEMORY with an extension block (region reads in steps): u16 region
- * at byte 8, u16 offset at byte 10; the region bytes into the extension
- * data, word 4 bytes wanted and delivered. A status armed in the board's
+/* DUMP_MEMORY with an extension block (region reads in steps): the region
+ * bytes into the extension data, word 4 bytes wanted and delivered. A status armed in the board's
  * read statuses completes the command instead. */
 std::uint16_t DumpIntoExtension(MailboxCall& m) {
   ConfigRegionState& regions = m.board.Area<ConfigRegionState>();
@@ -123,11 +128,7 @@ std::uint16_t DumpIntoExtension(MailboxCall& m) {
     regions.read_statuses.pop_front();
     return status;
   }
-  auto bytes = RegionBytes(m.board, GetU16LE(m.image, 8), GetU16LE(m.image, 10),
-                           std::min<std::size_t>(m.Word(4), m.data.size()));
-  PutBytes(m.data, 0, bytes);
-  m.SetWord(4, static_cast<std::uint32_t>(bytes.size()));
-  return kMbxSuccess;
+  return RegionIntoReply(m, m.data, std::min<std::size_t>(m.Word(4), m.data.size()));
 }
 
 /* DUMP_MEMORY on every board: the extension road serves libvrk's region

@@ -72,7 +72,13 @@ PortFields RemotePortFields(const Board& b, const RemotePort& r) {
 /* The port queries answer stale while the caller's stamp is behind. */
 bool Stale(const Call& call) { return call.Word(4) != call.board->Area<HbaState>().refresh_stamp; }
 
-void PutStalePort(std::span<std::uint8_t> r) { PutU32LE(r, 16, 0xFFFFFFFF); }
+/* The port record, or a stale answer while the caller's stamp is behind. */
+void PutPortUnlessStale(Call& call, const PortFields& f) {
+  if (Stale(call))
+    PutU32LE(call.Param(1), 16, 0xFFFFFFFF);
+  else
+    PutPortRecord(call.Param(1), f);
+}
 
 /* BRFC_MGMT_HBA_INDEXPORTATTRIBUTES: word 1 the adapter's port index; each
  * driver instance is one port, index 0. */
@@ -81,10 +87,7 @@ int IndexPortAttributes(Call& call) {
     call.SetStatus(kStatusTooSmall);
     return 0;
   }
-  if (Stale(call))
-    PutStalePort(call.Param(1));
-  else
-    PutOwnPortRecord(call.Param(1), *call.board);
+  PutPortUnlessStale(call, OwnPort(*call.board));
   return 0;
 }
 
@@ -95,10 +98,7 @@ int DiscoveredPortAttributes(Call& call) {
     call.SetStatus(kStatusNoSuchPort);
     return 0;
   }
-  if (Stale(call))
-    PutStalePort(call.Param(1));
-  else
-    PutPortRecord(call.Param(1), RemotePortFields(b, b.remote_ports[call.Word(1)]));
+  PutPortUnlessStale(call, RemotePortFields(b, b.remote_ports[call.Word(1)]));
   return 0;
 }
 
