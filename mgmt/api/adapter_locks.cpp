@@ -76,8 +76,7 @@ bool ReadAdapter(uint32_t j, HBA_PORTATTRIBUTES* port, HBA_ADAPTERATTRIBUTES* ad
 }
 
 /* Fills the entry of `board` when both lock files open. */
-void MakeEntry(uint32_t board, const HBA_PORTATTRIBUTES& port, const HBA_ADAPTERATTRIBUTES& adapter,
-               uint32_t isClient) {
+void MakeEntry(uint32_t board, const HBA_PORTATTRIBUTES& port, const HBA_ADAPTERATTRIBUTES& adapter) {
   const uint8_t* w = port.PortWWN.wwn;
   const int s = lock_files::Open(LockFileName(paths::kShortTaskLockFile, w).c_str(), lock_files::kPortLockMode);
   const int l = lock_files::Open(LockFileName(paths::kLongTaskLockFile, w).c_str(), lock_files::kPortLockMode);
@@ -101,7 +100,6 @@ void MakeEntry(uint32_t board, const HBA_PORTATTRIBUTES& port, const HBA_ADAPTER
   e.semaphore_handle = s;
   e.long_task_handle = l;
   e.in_use = true;
-  gIsClient = isClient;
 }
 
 uint32_t ClientFlock(uint32_t board, bool longTask) {
@@ -197,6 +195,8 @@ uint32_t ByName(const HBA_NAME* name, const char* caller, Operation operation) {
 
 uint32_t createHbaSemaphore(uint32_t isClient) {
   LogLineIf(kLockBits, "EPT: createHbaSemaphore:");
+  /* Every build decides the side, also one that finds its entries made. */
+  gIsClient = isClient;
   const int adapters = GetNumberOfHbaAdapters();
   for (int j = 0; j < adapters; ++j) {
     HBA_PORTATTRIBUTES port = {};
@@ -204,7 +204,7 @@ uint32_t createHbaSemaphore(uint32_t isClient) {
     int32_t board = -1;
     if (!ReadAdapter(static_cast<uint32_t>(j), &port, &adapter, &board)) continue;
     if (!lock_files::EnsureDirectory()) return rm_status::kNoLockDirectory;
-    MakeEntry(static_cast<uint32_t>(board), port, adapter, isClient);
+    MakeEntry(static_cast<uint32_t>(board), port, adapter);
   }
   hba_semaphore_count = 0;
   for (const auto& e : Semaphore) hba_semaphore_count += e.in_use ? 1 : 0;

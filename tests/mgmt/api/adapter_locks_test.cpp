@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <future>
+#include <utility>
 #include <thread>
 
 #include "api/adapter_locks.h"
@@ -90,6 +92,24 @@ TEST_F(AdapterLocks, AServerFailsAtOnceWhileAnotherProcessRunsALongTask) {
   ASSERT_TRUE(holder.Release());
   EXPECT_EQ(acquireHbaSemaphoreByBoardNumberLong(1), 0u);
   EXPECT_EQ(releaseHbaSemaphoreByBoardNumberLong(1), 0u);
+}
+
+TEST_F(AdapterLocks, ABuildOnTheServerSideOverTheStartedTableFailsAtOnce) {
+  /* The entries of the start-up stay; only the side changes. */
+  ASSERT_EQ(createHbaSemaphore(0), 0u);
+  EXPECT_EQ(hba_semaphore_count, 4u);
+  LockHolder holder(1, true);
+  ASSERT_TRUE(holder.Holding());
+  /* A waiting side would block here until the child lets go. */
+  auto answers = std::async(std::launch::async, [] {
+    return std::pair(acquireHbaSemaphoreByBoardNumber(1), acquireHbaSemaphoreByBoardNumberLong(1));
+  });
+  const bool atOnce = answers.wait_for(5s) == std::future_status::ready;
+  EXPECT_TRUE(atOnce) << "the server side waited behind the long task";
+  ASSERT_TRUE(holder.Release());
+  if (atOnce) {
+    EXPECT_EQ(answers.get(), std::pair(1u, 64u));
+  }
 }
 
 TEST_F(AdapterLocks, AClientWaitsUntilTheOtherProcessLetsGo) {
