@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "api/board_map.h"
 #include "api/lock_files.h"
@@ -41,11 +42,15 @@ std::string WwnText(const uint8_t* w) {
   return text;
 }
 
-std::string LockFileName(const char* format, const uint8_t* w) {
-  char path[256];
-  std::snprintf(path, sizeof path, format, w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]);
-  return path;
+/* A lock-file name of the port `w` within the lock-file directory. */
+std::string LockFileName(std::string_view pathFormat, const uint8_t* w) {
+  const std::string format(pathFormat.substr(std::string_view(paths::kLockDir).size()));
+  char name[64];
+  std::snprintf(name, sizeof name, format.c_str(), w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]);
+  return name;
 }
+static_assert(std::string_view(paths::kShortTaskLockFile).starts_with(paths::kLockDir));
+static_assert(std::string_view(paths::kLongTaskLockFile).starts_with(paths::kLockDir));
 
 /* The entry holding `name`, or -1. */
 int FindEntry(const HBA_NAME* name) {
@@ -76,10 +81,11 @@ bool ReadAdapter(uint32_t j, HBA_PORTATTRIBUTES* port, HBA_ADAPTERATTRIBUTES* ad
 }
 
 /* Fills the entry of `board` when both lock files open. */
-void MakeEntry(uint32_t board, const HBA_PORTATTRIBUTES& port, const HBA_ADAPTERATTRIBUTES& adapter) {
+void MakeEntry(const lock_files::Directory& dir, uint32_t board, const HBA_PORTATTRIBUTES& port,
+               const HBA_ADAPTERATTRIBUTES& adapter) {
   const uint8_t* w = port.PortWWN.wwn;
-  const int s = lock_files::Open(LockFileName(paths::kShortTaskLockFile, w).c_str(), lock_files::kPortLockMode);
-  const int l = lock_files::Open(LockFileName(paths::kLongTaskLockFile, w).c_str(), lock_files::kPortLockMode);
+  const int s = dir.OpenFile(LockFileName(paths::kShortTaskLockFile, w).c_str(), lock_files::kPortLockMode);
+  const int l = dir.OpenFile(LockFileName(paths::kLongTaskLockFile, w).c_str(), lock_files::kPortLockMode);
   if (s < 0 || l < 0 || board >= kLockTableSize || Semaphore[board].in_use) {
     if (s >= 0) close(s);
     if (l >= 0) close(l);
@@ -203,8 +209,9 @@ uint32_t createHbaSemaphore(uint32_t isClient) {
     HBA_ADAPTERATTRIBUTES adapter = {};
     int32_t board = -1;
     if (!ReadAdapter(static_cast<uint32_t>(j), &port, &adapter, &board)) continue;
-    if (!lock_files::EnsureDirectory()) return rm_status::kNoLockDirectory;
-    MakeEntry(static_cast<uint32_t>(board), port, adapter);
+    const lock_files::Directory dir;
+    if (!dir.Ok()) return rm_status::kNoLockDirectory;
+    MakeEntry(dir, static_cast<uint32_t>(board), port, adapter);
   }
   hba_semaphore_count = 0;
   for (const auto& e : Semaphore) hba_semaphore_count += e.in_use ? 1 : 0;

@@ -21,6 +21,10 @@
 namespace lock_files {
 namespace {
 
+/* A file made and replaced at the same moment by another process is looked
+ * at again this many times. */
+constexpr int kOpenAttempts = 4;
+
 /* The directory without its trailing "/", so that no link is followed. */
 std::string DirectoryPath() {
   std::string dir = paths::kLockDir;
@@ -28,26 +32,57 @@ std::string DirectoryPath() {
   return dir;
 }
 
-}  // namespace
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-bool EnsureDirectory() {
-  const std::string dir = DirectoryPath();
-  const int fd = port::OpenOwnedDirectory(dir.c_str(), kDirectoryMode);
-  if (fd < 0) return false;
-  const bool ok = fchmod(fd, kDirectoryMode) == 0;
+/* What the library makes itself: a regular file of the effective user that
+ * has no other name. */
+bool OwnFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_nlink == 1; }
+
+/* Closes `fd` and gives -1. */
+int Drop(int fd) {
   close(fd);
-  return ok;
+  return -1;
 }
 
-int Open(const char* path, mode_t mode) {
-  const int fd = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, mode);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fchmod(fd, mode) != 0) {
+/* `fd` with `mode` set, or -1. */
+int WithMode(int fd, mode_t mode) { return fchmod(fd, mode) == 0 ? fd : Drop(fd); }
+
+/* True while `name` in directory `dir` is the file `st`. */
+bool HasName(int dir, const char* name, const struct stat& st) {
+  struct stat now;
+  return fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, st);
+}
+
+}  // namespace
+
+Directory::Directory() : fd_(port::OpenOwnedDirectory(DirectoryPath().c_str(), kDirectoryMode)) {
+  if (fd_ >= 0 && fchmod(fd_, kDirectoryMode) != 0) fd_ = Drop(fd_);
+}
+
+Directory::~Directory() {
+  if (fd_ >= 0) close(fd_);
+}
+
+int Directory::OpenFile(const char* name, mode_t mode) const {
+  if (fd_ < 0) return -1;
+  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+    const int fd = openat(fd_, name, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) return -1;
+    struct stat found;
+    if (fstat(fd, &found) != 0 || !S_ISREG(found.st_mode)) return Drop(fd);
+    /* Every process must lock the file that has the name now. */
+    if (OwnFile(found) && HasName(fd_, name, found)) return WithMode(fd, mode);
     close(fd);
-    return -1;
+    if (OwnFile(found)) continue;
+    /* Another user's file: unlink the name only while it is still theirs
+     * (another root process may have replaced it already), then make it
+     * afresh; when someone made it first, look at theirs. */
+    if (HasName(fd_, name, found) && unlinkat(fd_, name, 0) != 0) return -1;
+    const int fresh = openat(fd_, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fresh >= 0) return WithMode(fresh, mode);
+    if (errno != EEXIST) return -1;
   }
-  return fd;
+  return -1;
 }
 
 }  // namespace lock_files
@@ -66,12 +101,11 @@ bool PlainFileName(const char* name) {
 }  // namespace
 
 uint32_t RM_createSemaphore(uint32_t, const char* name, int* handle) {
-  if (!lock_files::EnsureDirectory()) return rm_status::kNoLockDirectory;
+  const lock_files::Directory dir;
+  if (!dir.Ok()) return rm_status::kNoLockDirectory;
   int fd = -1;
-  if (PlainFileName(name) && handle != nullptr) {
-    const std::string path = std::string(paths::kLockDir) + name + paths::kNamedLockSuffix;
-    fd = lock_files::Open(path.c_str(), lock_files::kNamedLockMode);
-  }
+  if (PlainFileName(name) && handle != nullptr)
+    fd = dir.OpenFile((std::string(name) + paths::kNamedLockSuffix).c_str(), lock_files::kNamedLockMode);
   if (fd < 0) {
     LogLineIf(kLogLockTrace, "RM_createSemaphore: ERROR creating semaphore: %s", name != nullptr ? name : "");
     return 0;

@@ -32,6 +32,10 @@ class LockHolder {
   LockHolder(uint32_t board, bool longTask) {
     if (pipe(ready_) != 0 || pipe(go_) != 0) std::abort();
     pid_ = fork();
+    /* Each side keeps only its own pipe ends, so a child whose test died
+     * sees the end of its pipe and exits. */
+    close(pid_ == 0 ? ready_[0] : ready_[1]);
+    close(pid_ == 0 ? go_[1] : go_[0]);
     if (pid_ == 0) {
       closeHbaSemaphore();
       createHbaSemaphore(1);

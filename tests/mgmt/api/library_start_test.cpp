@@ -1,4 +1,6 @@
 /* Starting and stopping the library on the simulated host. */
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -6,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "api/adapter_locks.h"
@@ -61,6 +64,91 @@ TEST_F(LibraryStart, AWideLockDirectoryAndFilesLeftBehindAreMadeOwnerOnly) {
   Start(boards);
   EXPECT_EQ(ModeOf("/etc/cim/corvane/misc"), 0700u);
   EXPECT_EQ(ModeOf(planted), 0600u);
+}
+
+/* A child of another user that plants both lock files of `board` and holds
+ * locks on them until the test ends. */
+class PlantedLocks {
+ public:
+  static constexpr uid_t kUid = 1000;
+  explicit PlantedLocks(const sim::fc::Board& board) {
+    if (pipe(ready_) != 0 || pipe(go_) != 0) std::abort();
+    pid_ = fork();
+    if (pid_ != 0) {
+      close(ready_[1]);
+      close(go_[0]);
+      return;
+    }
+    close(ready_[0]);
+    close(go_[1]);
+    char c = 's';
+    if (setgid(kUid) == 0 && setuid(kUid) == 0) c = Plant(board) ? 'y' : 'n';
+    (void)!write(ready_[1], &c, 1);
+    (void)!read(go_[0], &c, 1);
+    _exit(0);
+  }
+  ~PlantedLocks() {
+    close(go_[1]);
+    close(ready_[0]);
+    waitpid(pid_, nullptr, 0);
+  }
+  /* 'y' planted and held, 'n' planting failed, 's' the uid cannot be taken. */
+  char Answer() {
+    char c = 0;
+    return read(ready_[0], &c, 1) == 1 ? c : 0;
+  }
+
+ private:
+  static bool Plant(const sim::fc::Board& board) {
+    for (const char* kind : {"s", "l"}) {
+      const int fd = ::open(LockFile(kind, board).c_str(), O_RDWR | O_CREAT, 0666);
+      if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
+    }
+    return true;
+  }
+  int ready_[2];
+  int go_[2];
+  pid_t pid_ = -1;
+};
+
+TEST_F(LibraryStart, LockFilesAnotherUserPlantedAndLocksAreReplaced) {
+  const auto boards = api_test::Adapters(2);
+  ::chmod("/etc/cim", 0755);
+  ::chmod("/etc/cim/corvane", 0755);
+  ::mkdir("/etc/cim/corvane/misc", 0777);
+  ::chmod("/etc/cim/corvane/misc", 0777);
+  PlantedLocks planted(boards[0]);
+  const char answer = planted.Answer();
+  if (answer == 's') GTEST_SKIP() << "uid " << PlantedLocks::kUid << " cannot be taken in this sandbox";
+  ASSERT_EQ(answer, 'y');
+  Start(boards);
+  /* On the server side a lock held elsewhere answers at once instead of
+   * waiting. */
+  ASSERT_EQ(createHbaSemaphore(0), 0u);
+  EXPECT_EQ(acquireHbaSemaphoreByBoardNumberLong(0), 0u) << "the other user's locks still count";
+  EXPECT_EQ(releaseHbaSemaphoreByBoardNumberLong(0), 0u);
+  for (const char* kind : {"s", "l"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(LockFile(kind, boards[0]).c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, ::geteuid()) << kind;
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << kind;
+  }
+}
+
+TEST_F(LibraryStart, ALockFileLinkedToAnotherFileLeavesThatFileAlone) {
+  const auto boards = api_test::Adapters(2);
+  sim::sandbox::WriteFile("/etc/cim/corvane/other", "kept");
+  ::chmod("/etc/cim/corvane/other", 0644);
+  ::mkdir("/etc/cim/corvane/misc", 0777);
+  const std::string lock = LockFile("s", boards[0]);
+  ASSERT_EQ(::link("/etc/cim/corvane/other", lock.c_str()), 0);
+  Start(boards);
+  EXPECT_EQ(ModeOf("/etc/cim/corvane/other"), 0644u);
+  EXPECT_EQ(Contents("/etc/cim/corvane/other"), "kept");
+  EXPECT_EQ(ModeOf(lock), 0600u);
+  struct stat st {};
+  ASSERT_EQ(::stat(lock.c_str(), &st), 0);
+  EXPECT_EQ(st.st_nlink, 1u) << "a file of its own";
 }
 
 TEST_F(LibraryStart, UseCountSharesOneStartAndTheLastStopClosesTheLocks) {
