@@ -62,22 +62,15 @@ int FindEntry(const HBA_NAME* name) {
 
 bool Unlock(int fd) { return flock(fd, LOCK_UN) == 0; }
 
-/* The port name and serial number of HBA API adapter `j`; false when it
- * cannot be opened or read. */
+/* The attributes of HBA API adapter `j` and the board number of its port;
+ * false when it cannot be opened, its port cannot be read or the port has
+ * no board number. */
 bool ReadAdapter(uint32_t j, HBA_PORTATTRIBUTES* port, HBA_ADAPTERATTRIBUTES* adapter, int32_t* board) {
-  HBA_HANDLE handle = 0;
-  if (OpenLocalAdapter(j, &handle) != 0) return false;
-  AskRefreshingOnStale(handle, [&] { return HBA_GetAdapterPortAttributes(handle, 0, port); });
+  if (ReadAdapterAttributes(j, AdapterOpening::kUnderMutex, port, adapter) != HBA_STATUS_OK) return false;
   HBA_NAME name;
   std::memcpy(name.wwn, port->PortWWN.wwn, 8);
   *board = CvnGetBoardNumber(&name);
-  if (*board < 0) {
-    CloseLocalAdapter(handle);
-    return false;
-  }
-  AskRefreshingOnStale(handle, [&] { return HBA_GetAdapterAttributes(handle, adapter); });
-  CloseLocalAdapter(handle);
-  return true;
+  return *board >= 0;
 }
 
 /* Fills the entry of `board` when both lock files open. */

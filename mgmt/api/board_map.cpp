@@ -39,19 +39,9 @@ int32_t FindEntry(const HBA_NAME& name) {
  * entry's port name, and takes its index and serial number. */
 void MatchHbaApiAdapter(BoardMapEntry& entry, uint32_t adapters) {
   for (uint32_t j = 0; j < adapters; ++j) {
-    char name[256] = {};
-    HBA_GetAdapterName(j, name);
-    const HBA_HANDLE handle = HBA_OpenAdapter(name);
-    if (handle == 0) continue;
     HBA_PORTATTRIBUTES port = {};
-    HBA_STATUS status = AskRefreshingOnStale(handle, [&] { return HBA_GetAdapterPortAttributes(handle, 0, &port); });
-    if (status != HBA_STATUS_OK) {
-      HBA_CloseAdapter(handle);
-      continue;
-    }
     HBA_ADAPTERATTRIBUTES adapter = {};
-    AskRefreshingOnStale(handle, [&] { return HBA_GetAdapterAttributes(handle, &adapter); });
-    HBA_CloseAdapter(handle);
+    if (ReadAdapterAttributes(j, AdapterOpening::kDirect, &port, &adapter) != HBA_STATUS_OK) continue;
     if (std::memcmp(port.PortWWN.wwn, entry.wwpn, sizeof entry.wwpn) == 0) {
       entry.hbaapi_boardNumber = static_cast<int32_t>(j);
       std::memcpy(entry.serial_number, adapter.SerialNumber, sizeof entry.serial_number);

@@ -100,6 +100,21 @@ HBA_STATUS AskRefreshingOnStale(HBA_HANDLE handle, Query query) {
 }
 
 
+/* How ReadAdapterAttributes opens and closes an adapter. */
+enum class AdapterOpening {
+  kUnderMutex, /* OpenLocalAdapter and CloseLocalAdapter */
+  kDirect,     /* the HBA API's own calls: the map build, before other threads */
+};
+
+/* Opens HBA API adapter `index`, reads the attributes of its port 0 and of
+ * the adapter (each asked once more after a refresh on stale data) and
+ * closes it. HBA_STATUS_OK; HBA_STATUS_ERROR_INVALID_HANDLE when it cannot
+ * be opened; else the port attributes' failure, the adapter attributes then
+ * left unread. The adapter attributes' own answer is used as it is (a
+ * failed read leaves them as they were). */
+HBA_STATUS ReadAdapterAttributes(uint32_t index, AdapterOpening opening, HBA_PORTATTRIBUTES* port,
+                                 HBA_ADAPTERATTRIBUTES* adapter);
+
 /* HBA_GetNumberOfAdapters under getNumAdaptersMutex. */
 int GetNumberOfHbaAdapters();
 /* Name and open of an HBA API index under issueMgmtCmdMutex: 0 with the

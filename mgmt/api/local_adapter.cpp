@@ -29,6 +29,12 @@ class MutexHold {
   pthread_mutex_t& m_;
 };
 
+/* The name (into `name`, 256 bytes) and an open handle of HBA API adapter
+ * `index`; 0 when either fails. */
+HBA_HANDLE OpenByIndex(uint32_t index, char* name) {
+  return HBA_GetAdapterName(index, name) == HBA_STATUS_OK ? HBA_OpenAdapter(name) : 0;
+}
+
 /* Families whose boards of two models are of class 4 (read from the VPD). */
 constexpr uint32_t kVpdClassFamilies[] = {0xFA00, 0xFA0D, 0xF0A5, 0xFDA5};
 constexpr std::string_view kClass4Models[] = {"FA-2P4X", "FA-1P4X"};
@@ -73,10 +79,30 @@ uint32_t OpenLocalAdapter(uint32_t hbaApiBoard, HBA_HANDLE* handle) {
   if (handle == nullptr) return 3;
   MutexHold hold(issueMgmtCmdMutex);
   char name[256] = {};
-  *handle = 0;
-  if (HBA_GetAdapterName(hbaApiBoard, name) == HBA_STATUS_OK) *handle = HBA_OpenAdapter(name);
+  *handle = OpenByIndex(hbaApiBoard, name);
   LogLineIf(kLogLockTrace, "OpenLocalAdapter: adapterName: %s, adapterHandle: %x", name, *handle);
   return *handle == 0 ? 3 : 0;
+}
+
+HBA_STATUS ReadAdapterAttributes(uint32_t index, AdapterOpening opening, HBA_PORTATTRIBUTES* port,
+                                 HBA_ADAPTERATTRIBUTES* adapter) {
+  const bool direct = opening == AdapterOpening::kDirect;
+  HBA_HANDLE handle = 0;
+  if (direct) {
+    char name[256] = {};
+    handle = OpenByIndex(index, name);
+  } else {
+    OpenLocalAdapter(index, &handle);
+  }
+  if (handle == 0) return HBA_STATUS_ERROR_INVALID_HANDLE;
+  const HBA_STATUS status =
+      AskRefreshingOnStale(handle, [&] { return HBA_GetAdapterPortAttributes(handle, 0, port); });
+  if (status == HBA_STATUS_OK) AskRefreshingOnStale(handle, [&] { return HBA_GetAdapterAttributes(handle, adapter); });
+  if (direct)
+    HBA_CloseAdapter(handle);
+  else
+    CloseLocalAdapter(handle);
+  return status;
 }
 
 uint32_t CloseLocalAdapter(HBA_HANDLE handle) {
