@@ -31,9 +31,13 @@ int OpenDirectoryIf(const char* path, mode_t mode, Accept accept) {
 
 }  // namespace
 
+bool IsOwnedFile(const struct stat& st) {
+  return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
+}
+
 int OpenOwnedFile(const char* path, int flags, mode_t mode) {
   const int fd = ::open(path, flags | O_CREAT | O_NOFOLLOW | O_CLOEXEC, mode);
-  return KeepIf(fd, [](const struct stat& st) { return S_ISREG(st.st_mode) && st.st_nlink == 1; });
+  return KeepIf(fd, IsOwnedFile);
 }
 
 std::FILE* OpenOwnedAppend(const char* path, mode_t mode) {

@@ -11,6 +11,7 @@
 #ifndef PORT_SHARED_FILES_H
 #define PORT_SHARED_FILES_H
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdio>
@@ -18,6 +19,10 @@
 #include "port/export.h"
 
 namespace port {
+
+/* True for what the library makes itself: a regular file of the effective
+ * user that has no other name. */
+PORT_API bool IsOwnedFile(const struct stat& st);
 
 /* Opens `path` with `flags` (O_CREAT and close-on-exec added), creating it
  * with `mode` when missing. -1 when it cannot be opened, is a symbolic link,

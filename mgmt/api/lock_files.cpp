@@ -34,10 +34,6 @@ std::string DirectoryPath() {
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-/* What the library makes itself: a regular file of the effective user that
- * has no other name. */
-bool OwnFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_nlink == 1; }
-
 /* Closes `fd` and gives -1. */
 int Drop(int fd) {
   close(fd);
@@ -71,9 +67,9 @@ int Directory::OpenFile(const char* name, mode_t mode) const {
     struct stat found;
     if (fstat(fd, &found) != 0 || !S_ISREG(found.st_mode)) return Drop(fd);
     /* Every process must lock the file that has the name now. */
-    if (OwnFile(found) && HasName(fd_, name, found)) return WithMode(fd, mode);
+    if (port::IsOwnedFile(found) && HasName(fd_, name, found)) return WithMode(fd, mode);
     close(fd);
-    if (OwnFile(found)) continue;
+    if (port::IsOwnedFile(found)) continue;
     /* Another user's file: unlink the name only while it is still theirs
      * (another root process may have replaced it already), then make it
      * afresh; when someone made it first, look at theirs. */
