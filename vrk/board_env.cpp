@@ -69,7 +69,9 @@ bool SliMode(int board, std::uint32_t* mode) { return get_sli_mode(board, mode) 
 }  // namespace
 
 int LEG_IssueDumpMBox(int board, void* data, std::uint32_t* /*length*/, std::uint32_t region) {
-  constexpr std::uint32_t kStep = 512;
+  /* Each step asks 128 words; the firmware answers with the bytes it gave. */
+  constexpr std::uint32_t kStepWords = 128;
+  constexpr std::uint32_t kStep = kStepWords * 4;
   const std::uint32_t size = valid_region(region);
   if (size == 0 || data == nullptr) return 3;
   /* Room for the whole region and one more full step past its end. */
@@ -82,8 +84,8 @@ int LEG_IssueDumpMBox(int board, void* data, std::uint32_t* /*length*/, std::uin
     b[4] = 0x32;
     StoreLE(b, 8, static_cast<std::uint16_t>(region));
     StoreLE(b, 10, static_cast<std::uint16_t>(offset));
-    StoreLE(b, 16, kStep);
-    const int rc = VRK_IssueMboxWithRetryEx(board, &m, area.data() + offset, 5, 0, kStep / 4, 1, 100);
+    StoreLE(b, 16, kStepWords);
+    const int rc = VRK_IssueMboxWithRetryEx(board, &m, area.data() + offset, 5, 0, kStepWords, 1, 100);
     if (rc != 0) return m.mbxStatus == 0 ? rc : MapDumpStatus(m.mbxStatus, m.mbxStatus);
     const auto got = LoadLE<std::uint32_t>(b, 16);
     if (got == 0) break;
@@ -191,6 +193,10 @@ extern "C" int VRK_GetDriverDumpRegion(int board, std::uint32_t kind, void* buff
       default: return 1;
     }
   }
-  std::memcpy(buffer, reply, std::min<std::uint32_t>({cmd.Word(3), sizeof reply, capacity}));
-  return 0;
+  /* The descriptor's bytes the driver gave, at most its 16-byte reply; a
+   * total above the caller's capacity is cut there and gives 7. */
+  const std::uint32_t total = std::min<std::uint32_t>(cmd.Word(3), sizeof reply);
+  *length = total;
+  std::memcpy(buffer, reply, std::min(total, capacity));
+  return total > capacity ? 7 : 0;
 }

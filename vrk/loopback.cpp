@@ -11,6 +11,7 @@ constexpr std::uint32_t kStatusPortState = 0xBAD0021;
 constexpr std::uint32_t kStatusBadParam = 0xBAD000A;
 constexpr std::uint32_t kStatusBusy = 0xBAD0039;
 constexpr std::uint32_t kEndDiagValue = 15;
+constexpr int kBadDescriptor = 4;
 }  // namespace
 
 using namespace vrk;
@@ -37,9 +38,12 @@ extern "C" int VRK_ConfigLoopback(int board, std::uint32_t type, std::uint32_t v
 }
 
 extern "C" int VRK_RunLoopbackTest(int board, VRK_LOOPBACK* pLoopback) {
-  if (!ValidBoard(board) || pLoopback == nullptr || pLoopback->bufSize > VRK_LOOPBACK_MAX) return 3;
+  /* A bad descriptor gives 4 (3 is the driver's busy answer here); a board
+   * outside the enumeration fails like a refused command. Nothing is sent. */
+  if (pLoopback == nullptr || pLoopback->bufSize > VRK_LOOPBACK_MAX) return kBadDescriptor;
   const std::uint32_t size = pLoopback->bufSize;
-  if (size != 0 && (pLoopback->send == nullptr || pLoopback->receive == nullptr)) return 3;
+  if (size != 0 && (pLoopback->send == nullptr || pLoopback->receive == nullptr)) return kBadDescriptor;
+  if (!ValidBoard(board)) return 1;
   WorkBuffer send(VRK_LOOPBACK_MAX);
   if (!send) return 12;
   WorkBuffer receive(VRK_LOOPBACK_MAX);

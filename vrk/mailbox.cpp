@@ -179,7 +179,8 @@ namespace {
 
 int IssueMboxChecked(int board, VRK_MAILBOX* mbox, std::uint32_t words, std::uint32_t length,
                      const VRK_MBOX_DATA* data) {
-  if (mbox == nullptr || !ValidBoard(board)) return 3;
+  if (mbox == nullptr) return 3;
+  /* A board outside the enumeration has no SLI mode to read: 1. */
   std::uint32_t sli = 0;
   if (get_sli_mode(board, &sli) != 0) return 1;
   if (sli == 4) return 3;
@@ -188,15 +189,16 @@ int IssueMboxChecked(int board, VRK_MAILBOX* mbox, std::uint32_t words, std::uin
 
 int RetryPlain(int board, VRK_MAILBOX* mbox, std::uint32_t words, std::uint32_t length, std::uint32_t tries,
                std::uint32_t delayMs, const VRK_MBOX_DATA* data) {
-  if (mbox == nullptr || !ValidBoard(board)) return 3;
+  if (mbox == nullptr) return 3;
   if (tries == 0) return 0;
   VRK_MAILBOX copy;
   int result = 0;
   for (std::uint32_t attempts = 0;;) {
     std::memset(&copy, 0, sizeof copy);
     std::memcpy(&copy, mbox, std::min<std::uint32_t>(words, VRK_MBOX_WORDS_SLI4) * 4);
-    /* The 256-byte copy bounds the request whatever the board's mode. */
-    result = words > VRK_MBOX_WORDS_SLI4 || length > kImageBytes
+    /* The 256-byte copy bounds the request whatever the board's mode; a
+     * board outside the enumeration fails like a refused command. */
+    result = words > VRK_MBOX_WORDS_SLI4 || length > kImageBytes || !ValidBoard(board)
                  ? Refuse(&copy)
                  : IssuePlainMbox(board, &copy, words, length, 4, data);
     if (result == 0 || result == 3 || copy.mbxStatus == 0) break;
@@ -236,7 +238,7 @@ int ChooseSliConfigRoad(VRK_MAILBOX* mbox, std::uint32_t words) {
 
 int RetrySli4(int board, VRK_MAILBOX* mbox, std::uint32_t words, std::uint32_t tries, std::uint32_t delayMs,
               const VRK_MBOX_DATA* data) {
-  if (mbox == nullptr || !ValidBoard(board)) return 3;
+  if (mbox == nullptr) return 3;
   std::uint32_t sli = 0;
   if (get_sli_mode(board, &sli) != 0) return 1;
   if (sli < 4) return 4;
@@ -290,7 +292,7 @@ extern "C" int VRK_IssueMboxWithRetryEx(int board, VRK_MAILBOX* mbox, void* ext,
                                         std::uint32_t wordsIn, std::uint32_t wordsOut, std::uint32_t tries,
                                         std::uint32_t delayMs) {
   if (wordsIn > kMaxExtWords || wordsOut > kMaxExtWords) return 2;
-  if (mbox == nullptr || (ext == nullptr && (wordsIn != 0 || wordsOut != 0)) || !ValidBoard(board)) return 3;
+  if (mbox == nullptr || (ext == nullptr && (wordsIn != 0 || wordsOut != 0))) return 3;
   if (tries == 0) return 0;
   const auto pause = delayMs <= 1000 ? std::chrono::microseconds(delayMs * 1000ull) : WholeSeconds(delayMs);
   VRK_MAILBOX copy;
@@ -300,7 +302,8 @@ extern "C" int VRK_IssueMboxWithRetryEx(int board, VRK_MAILBOX* mbox, void* ext,
     std::memcpy(&copy, mbox, sizeof copy);
     std::memset(ext_copy, 0, sizeof ext_copy);
     if (wordsIn != 0) std::memcpy(ext_copy, ext, wordsIn * 4);
-    result = IssueMboxEx(board, &copy, ext_copy, flag, wordsIn, wordsOut);
+    /* A board outside the enumeration fails like a refused command. */
+    result = ValidBoard(board) ? IssueMboxEx(board, &copy, ext_copy, flag, wordsIn, wordsOut) : Refuse(&copy);
     if (result == 0 || copy.mbxStatus == 0) break;
     if (copy.mbxStatus != MAILBOX_STATUS_BUSY_RETRY) {
       result = 2;

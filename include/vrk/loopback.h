@@ -50,8 +50,9 @@ VRK_API int VRK_ConfigLoopback(int board, uint32_t type, uint32_t value);
 
 /* Sends the descriptor's bytes through the loop and takes back what
  * returns (the comparison is the caller's). Returns 0; 12 no memory; 6
- * driver code 0xBAD000A; 3 driver code 0xBAD0039, a bufSize above 65536, a
- * bad board or null buffers (nothing sent); 1 other failures. */
+ * driver code 0xBAD000A; 3 driver code 0xBAD0039; 4 a null descriptor, a
+ * bufSize above 65536 or null buffers (nothing sent); 1 a board outside the
+ * enumeration (nothing sent) and other failures. */
 VRK_API int VRK_RunLoopbackTest(int board, VRK_LOOPBACK *pLoopback);
 
 /* Leaves loopback: a LIP below SLI-4, the end-of-diagnostics command on

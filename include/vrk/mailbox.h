@@ -61,7 +61,8 @@ typedef struct VRK_MBOX_DATA {
 } VRK_MBOX_DATA;
 
 /* One plain mailbox command of `words` words asking `length` reply bytes.
- * Returns 0 (mbxStatus 0); 1 SLI mode unreadable, over a limit (mbxStatus
+ * Returns 0 (mbxStatus 0); 1 SLI mode unreadable (a board outside the
+ * enumeration included; nothing sent), over a limit (mbxStatus
  * 0xFC), a driver failure (mbxStatus 0xFC, 0xFD or 0xFE) or a firmware
  * status; 3 on an SLI-4 board (nothing sent), a driver refusal (0xBAD005A,
  * mbxStatus 0xFC) or a null mailbox; 12 no memory. */
@@ -76,7 +77,8 @@ VRK_API int IssueMboxData(int board, VRK_MAILBOX *mbox, uint32_t words, uint32_t
  * to whole seconds after each busy answer; then copies the first `length`
  * bytes (at most 256) of the completed image into mbox. Returns 0; 0 with
  * nothing sent when tries is 0; 2 failed or busy to the end (over 64 words
- * or 256 bytes included); 3 driver refusal or a null mailbox; 12 no memory. */
+ * or 256 bytes, or a board outside the enumeration, included: mbxStatus
+ * 0xFC, nothing sent); 3 driver refusal or a null mailbox; 12 no memory. */
 VRK_API int VRK_IssueMboxWithRetry(int board, VRK_MAILBOX *mbox, uint32_t words, uint32_t length,
                                    uint32_t tries, uint32_t delayMs);
 VRK_API int VRK_IssueMboxWithRetryData(int board, VRK_MAILBOX *mbox, uint32_t words, uint32_t length,
@@ -88,7 +90,8 @@ VRK_API int VRK_IssueMboxWithRetryData(int board, VRK_MAILBOX *mbox, uint32_t wo
  * ones, whose mailbox buffer holds `words` words of image and payload, at
  * most 1024). `tries` attempts (0 and 1 both mean one) with a pause of
  * delayMs rounded up to whole seconds between busy answers; the completed
- * image replaces the caller's. Returns 0; 1 SLI mode unreadable; 4 board
+ * image replaces the caller's. Returns 0; 1 SLI mode unreadable (a board
+ * outside the enumeration included; nothing sent); 4 board
  * below SLI-4, a plain command of other than 64 words or a malformed
  * SLI_CONFIG request (nothing sent); 2 failed or busy to the end; 3 a null
  * mailbox. */
@@ -102,8 +105,9 @@ VRK_API int VRK_IssueMboxWithRetryV2Data(int board, VRK_MAILBOX *mbox, uint32_t 
  * the larger of the two). Up to `tries` attempts while busy, pausing
  * delayMs milliseconds (up to 1000) or delayMs rounded up to seconds after
  * each busy answer. Returns 0; 0 with nothing sent when tries is 0; 2 word
- * counts above 512, failed or busy to the end; 3 driver refusal or null
- * buffers; 12 no memory. */
+ * counts above 512, failed or busy to the end (a board outside the
+ * enumeration included: mbxStatus 0xFC, nothing sent); 3 driver refusal or
+ * null buffers; 12 no memory. */
 VRK_API int VRK_IssueMboxWithRetryEx(int board, VRK_MAILBOX *mbox, void *ext, uint8_t flag, uint32_t wordsIn,
                                      uint32_t wordsOut, uint32_t tries, uint32_t delayMs);
 

@@ -98,13 +98,17 @@ std::uint16_t RegionIntoReply(MailboxCall& m, std::span<std::uint8_t> out, std::
   return kMbxSuccess;
 }
 
+/* The bytes a DUMP_MEMORY asks for: word 4 counts words; at most `room`. */
+std::size_t DumpBytesWanted(const MailboxCall& m, std::size_t room) {
+  return std::min<std::size_t>(std::size_t{m.Word(4)} * 4, room);
+}
+
 /* DUMP_MEMORY on the plain road, reply from image byte 20. Type 1: word 4
  * words of adapter memory at word 3. Type 2: config region (u16 at 8) from
  * the offset at u16 10, word 4 words asked and bytes delivered. */
 std::uint16_t DumpIntoImage(MailboxCall& m) {
   const unsigned type = m.image[4] & 0x0F;
-  const std::size_t room = m.image.size() - 20;
-  const std::size_t wanted = std::min<std::size_t>(std::size_t{m.Word(4)} * 4, room);
+  const std::size_t wanted = DumpBytesWanted(m, m.image.size() - 20);
   if (type == 1) {
     const std::uint32_t address = m.Word(3);
     const auto& memory = m.board.Area<RegisterState>().memory;
@@ -119,8 +123,9 @@ std::uint16_t DumpIntoImage(MailboxCall& m) {
 }
 
 /* DUMP_MEMORY with an extension block (region reads in steps): the region
- * bytes into the extension data, word 4 bytes wanted and delivered. A status armed in the board's
- * read statuses completes the command instead. */
+ * bytes into the extension data, word 4 words asked (at most the data's
+ * size) and bytes delivered. A status armed in the board's read statuses
+ * completes the command instead. */
 std::uint16_t DumpIntoExtension(MailboxCall& m) {
   ConfigRegionState& regions = m.board.Area<ConfigRegionState>();
   if (!regions.read_statuses.empty()) {
@@ -128,7 +133,7 @@ std::uint16_t DumpIntoExtension(MailboxCall& m) {
     regions.read_statuses.pop_front();
     return status;
   }
-  return RegionIntoReply(m, m.data, std::min<std::size_t>(m.Word(4), m.data.size()));
+  return RegionIntoReply(m, m.data, DumpBytesWanted(m, m.data.size()));
 }
 
 /* DUMP_MEMORY on every board: the extension road serves libvrk's region

@@ -205,6 +205,7 @@ TEST_F(BoardEnvTest, RegionReadByDumpMailboxesOnOlderBoards) {
   EXPECT_EQ(images[0][1], 0x17);
   EXPECT_EQ(images[0][4], 0x32);
   EXPECT_EQ(sim::fc::GetU16LE(images[0], 8), 23u);
+  EXPECT_EQ(sim::fc::GetU32LE(images[0], 16), 128u) << "words asked per step";
   EXPECT_EQ(sim::fc::GetU16LE(images[1], 10), 512u) << "offset of the second step";
 }
 
@@ -230,6 +231,37 @@ TEST_F(BoardEnvTest, DriverDumpRegionDescriptor) {
     length = 16;
     EXPECT_EQ(VRK_GetDriverDumpRegion(1, 0, buffer, &length), c.result) << c.status;
     EXPECT_EQ(length, 12u) << "the driver's count, also on failure";
+  }
+}
+
+/* The count returned never claims bytes that were not copied. */
+TEST_F(BoardEnvTest, DriverDumpRegionCountWithinWhatWasCopied) {
+  const struct {
+    const char* name;
+    std::uint32_t capacity, driver_count;
+    int result;
+    std::uint32_t length, copied;
+  } cases[] = {
+      {"fits", 16, 16, 0, 16, 16},
+      {"short count", 16, 12, 0, 12, 12},
+      {"capacity below the count", 8, 16, 7, 16, 8},
+      {"count past the descriptor", 64, 40, 0, 16, 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    driver().SetHandler(cb::BRFC_MGMT_GET_DUMPREGION, [&](sim::fc::Call& call) {
+      std::vector<std::uint8_t> descriptor(16, 0xD1);
+      sim::fc::PutBytes(call.Param(1), 0, descriptor);
+      call.SetWord(3, c.driver_count);
+      return 0;
+    });
+    std::uint8_t buffer[64];
+    std::memset(buffer, 0xCC, sizeof buffer);
+    std::uint32_t length = c.capacity;
+    EXPECT_EQ(VRK_GetDriverDumpRegion(1, 0, buffer, &length), c.result);
+    EXPECT_EQ(length, c.length);
+    for (std::uint32_t i = 0; i < sizeof buffer; ++i)
+      ASSERT_EQ(buffer[i], i < c.copied ? 0xD1 : 0xCC) << "byte " << i;
   }
 }
 

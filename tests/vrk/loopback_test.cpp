@@ -72,8 +72,16 @@ TEST_F(LoopbackTest, LoopbackModeTestAndEnd) {
   EXPECT_EQ(driver().Journal().back().header[2], 65536u);
 
   driver().ClearJournal();
+  /* Bad descriptors and boards are refused without sending, never with the
+   * driver's busy answer 3. */
   lb.bufSize = VRK_LOOPBACK_MAX + 1;
-  EXPECT_EQ(VRK_RunLoopbackTest(0, &lb), 3);
+  EXPECT_EQ(VRK_RunLoopbackTest(0, &lb), 4);
+  EXPECT_EQ(VRK_RunLoopbackTest(0, nullptr), 4);
+  VRK_LOOPBACK no_receive{16, send.data(), nullptr};
+  EXPECT_EQ(VRK_RunLoopbackTest(0, &no_receive), 4);
+  lb.bufSize = 16;
+  EXPECT_EQ(VRK_RunLoopbackTest(7, &lb), 1);
+  EXPECT_EQ(VRK_RunLoopbackTest(-1, &lb), 1);
   EXPECT_TRUE(driver().Journal().empty());
 
   ASSERT_EQ(VRK_EndLoopback(0), 0);

@@ -160,8 +160,41 @@ TEST_F(MailboxTest, PlainMailboxSendsTheImageAndTakesTheCompletedOne) {
   EXPECT_EQ(IssueMbox(kSli3Board, &m, 32, 129), 1);
   EXPECT_EQ(IssueMbox(kSli4Board, &m, 32, 124), 3) << "SLI-4 boards take V2";
   EXPECT_EQ(IssueMbox(kSli3Board, nullptr, 32, 124), 3);
-  EXPECT_EQ(IssueMbox(7, &m, 32, 124), 3);
   EXPECT_TRUE(SentTo(cb::BRFC_MGMT_MBOX).empty());
+}
+
+/* A board outside the enumeration has no SLI mode: it must not answer 3,
+ * which means "SLI-4 board" or "driver refusal" to the callers. */
+TEST_F(MailboxTest, BoardOutsideTheEnumerationFailsWithoutSending) {
+  ScopedFakeClock clock;
+  const struct {
+    const char* name;
+    std::function<int(int, VRK_MAILBOX*)> call;
+    int result;
+    std::uint16_t mbx;
+  } cases[] = {
+      {"plain", [](int b, VRK_MAILBOX* m) { return IssueMbox(b, m, 32, 124); }, 1, 0},
+      {"retry", [](int b, VRK_MAILBOX* m) { return VRK_IssueMboxWithRetry(b, m, 32, 32, 3, 100); }, 2,
+       MAILBOX_STATUS_REFUSED},
+      {"SLI-4 retry", [](int b, VRK_MAILBOX* m) { return VRK_IssueMboxWithRetryV2(b, m, 64, 3, 100); }, 1, 0},
+      {"extension retry",
+       [](int b, VRK_MAILBOX* m) {
+         std::uint32_t ext[4] = {};
+         return VRK_IssueMboxWithRetryEx(b, m, ext, 5, 0, 4, 3, 100);
+       },
+       2, MAILBOX_STATUS_REFUSED},
+  };
+  for (const auto& c : cases) {
+    for (int board : {7, -1}) {
+      SCOPED_TRACE(std::string(c.name) + " board " + std::to_string(board));
+      driver().ClearJournal();
+      VRK_MAILBOX m = Command(kReadStatus);
+      EXPECT_EQ(c.call(board, &m), c.result);
+      EXPECT_EQ(m.mbxStatus, c.mbx);
+      EXPECT_TRUE(driver().Journal().empty());
+    }
+  }
+  EXPECT_TRUE(clock->Sleeps().empty());
 }
 
 /* Raw host addresses are never followed; explicit buffers carry the data. */
