@@ -133,7 +133,7 @@ extern "C" int VRK_ResetAdapter(int board, std::uint32_t type) {
 }
 
 extern "C" int VRK_SetDumpEnv(int board, std::uint32_t env) {
-  if (!ValidBoard(board)) return 3;
+  /* A board outside the enumeration has no SLI mode to read: 1. */
   std::uint32_t sli = 0;
   if (!SliMode(board, &sli)) return 1;
   if (env == VRK_ENV_DUMP) {
@@ -147,7 +147,7 @@ extern "C" int VRK_SetDumpEnv(int board, std::uint32_t env) {
 
 extern "C" int VRK_IssueDumpMBox(int board, std::uint32_t type, std::uint32_t selector, std::uint32_t region,
                                  std::uint32_t offset, void* buffer, std::uint32_t* length) {
-  if (!ValidBoard(board) || length == nullptr) return 3;
+  if (length == nullptr) return 3;
   std::uint32_t sli = 0;
   if (!SliMode(board, &sli)) return 1;
   if (sli < 4 || type < 1 || type > 4) return 2;
@@ -176,7 +176,7 @@ extern "C" int VRK_IssueDumpMBox(int board, std::uint32_t type, std::uint32_t se
 }
 
 extern "C" int VRK_GetDriverDumpRegion(int board, std::uint32_t kind, void* buffer, std::uint32_t* length) {
-  if (!ValidBoard(board) || buffer == nullptr || length == nullptr) return 3;
+  if (buffer == nullptr || length == nullptr) return 3;
   std::uint32_t sli = 0;
   if (!SliMode(board, &sli)) return 1;
   if (sli >= 4) return 2;

@@ -42,14 +42,15 @@ VRK_API int VRK_ResetAdapter(int board, uint32_t type);
 
 /* env 4 induces a firmware dump: 4 done, 0 not. Other env on SLI-2/3 boards
  * go to SetBrdEnv (env 2 sent as 5), a state of 4 or 5 returned as 2; on
- * SLI-4 boards 0 with nothing sent. 1 SLI mode unreadable; 3 bad board. */
+ * SLI-4 boards 0 with nothing sent. 1 SLI mode unreadable (a board outside
+ * the enumeration included). */
 VRK_API int VRK_SetDumpEnv(int board, uint32_t env);
 
 /* SLI-4 boards: reads configuration region `region` (type 1-4, selector
  * passed through) from byte `offset`. *length is the capacity on entry and
- * the bytes delivered on return. Returns 0; 1 SLI mode unreadable or a
- * failed command; 2 board below SLI-4 or bad type; 7 capacity 0; 4 null
- * buffer; 3 unknown region, bad board or null length; 4, 5, 6 for the
+ * the bytes delivered on return. Returns 0; 1 SLI mode unreadable (a board
+ * outside the enumeration included) or a failed command; 2 board below SLI-4 or bad type; 7 capacity 0; 4 null
+ * buffer; 3 unknown region or null length; 4, 5, 6 for the
  * firmware's statuses 0xFFFD, 0xFFF7, 0xFFF6 (length 0). */
 VRK_API int VRK_IssueDumpMBox(int board, uint32_t type, uint32_t selector, uint32_t region, uint32_t offset,
                               void *buffer, uint32_t *length);
@@ -58,9 +59,9 @@ VRK_API int VRK_IssueDumpMBox(int board, uint32_t type, uint32_t selector, uint3
  * *length goes to the driver as the capacity and comes back as the driver's
  * byte count (also on failure; on success at most 16, the descriptor's
  * size); at most the capacity is copied. Returns 0; 7 when that count is
- * above the capacity (the descriptor cut there); 1 SLI mode unreadable or
- * failure; 2 SLI-4 board or driver code 0xBAD0007; 3 0xBAD0014, bad board
- * or null arguments; 4 0xBAD0003. */
+ * above the capacity (the descriptor cut there); 1 SLI mode unreadable (a
+ * board outside the enumeration included) or failure; 2 SLI-4 board or
+ * driver code 0xBAD0007; 3 0xBAD0014 or null arguments; 4 0xBAD0003. */
 VRK_API int VRK_GetDriverDumpRegion(int board, uint32_t kind, void *buffer, uint32_t *length);
 
 /* The size in bytes of configuration region `region`; 0 (and an error line

@@ -234,6 +234,21 @@ TEST_F(BoardEnvTest, DriverDumpRegionDescriptor) {
   }
 }
 
+/* A board outside the enumeration has no SLI mode: 1, never a code that
+ * means an unknown region (3) or a driver answer. */
+TEST_F(BoardEnvTest, BoardOutsideTheEnumerationIsAnUnreadableSliMode) {
+  std::uint8_t buffer[16];
+  for (int board : {7, -1}) {
+    SCOPED_TRACE(board);
+    driver().ClearJournal();
+    std::uint32_t length = sizeof buffer;
+    EXPECT_EQ(VRK_IssueDumpMBox(board, 2, 0, 8, 0, buffer, &length), 1);
+    EXPECT_EQ(VRK_GetDriverDumpRegion(board, 0, buffer, &length), 1);
+    EXPECT_EQ(VRK_SetDumpEnv(board, 2), 1);
+    EXPECT_TRUE(driver().Journal().empty());
+  }
+}
+
 /* The count returned never claims bytes that were not copied. */
 TEST_F(BoardEnvTest, DriverDumpRegionCountWithinWhatWasCopied) {
   const struct {
