@@ -55,7 +55,7 @@ TEST(BoardKind, PredicateTable) {
   for (const Case& c : cases) EXPECT_EQ(c.answer, c.expected) << c.what;
 }
 
-const uint8_t kWwpn[8] = {0x10, 0x00, 0x00, 0x11, 0x22, 0x12, 0x34, 0x56};
+const uint8_t kWwpn[8] = {0x10, 0x00, 0x00, 0x11, 0x22, 0xab, 0xcd, 0xef};
 
 TEST(PciDomain, FoundThroughTheDriversSysfsTree) {
   EXPECT_EQ(GetDomainNumber(kWwpn), -1);  // no driver directory
@@ -63,15 +63,15 @@ TEST(PciDomain, FoundThroughTheDriversSysfsTree) {
   sim::sandbox::WriteFile(driver + "/bind", "");
   sim::sandbox::WriteFile(driver + "/0000:05:00.0/host1/fc_host/host1/port_name", "0x10000000c9000001\n");
   sim::sandbox::WriteFile(driver + "/0000:05:00.0/host2/fc_host/host2/port_name",
-                          "0X1000001122123456\n");  // upper case does not match
-  sim::sandbox::WriteFile(driver + "/001a:0a:00.1/host3/fc_host:host3/port_name", "0x1000001122123456\n");
+                          "0x1000001122ABCDEF\n");  // upper-case digits do not match
+  sim::sandbox::WriteFile(driver + "/001a:0a:00.1/host3/fc_host:host3/port_name", "0x1000001122abcdef\n");
   EXPECT_EQ(GetDomainNumber(kWwpn), 0x1a);
   EXPECT_EQ(GetDomainNumUsingLibSysFS(), -1);
 }
 
 TEST(PciDomain, ClassDirectoryServesWhenTheDeviceHasNoFcHost) {
   sim::sandbox::WriteFile("/sys/bus/pci/drivers/brfc/0000:0a:00.1/host7/uevent", "");
-  sim::sandbox::WriteFile("/sys/class/fc_host/host7/port_name", "0x1000001122123456\n");
+  sim::sandbox::WriteFile("/sys/class/fc_host/host7/port_name", "0x1000001122abcdef\n");
   EXPECT_EQ(GetDomainNumUsingSysDir(kWwpn), 0);
   const uint8_t other[8] = {0x20, 0, 0, 0, 0, 0, 0, 1};
   EXPECT_EQ(GetDomainNumber(other), -1);
