@@ -23,7 +23,8 @@ function(cvn_hbaapi_run dir)
   if(NOT rc EQUAL 0)
     string(REPLACE ";" " " command "${ARGN}")
     message(FATAL_ERROR "${command} failed (${rc}). The i386 packages need the i386 "
-                        "architecture known to apt: run scripts/install-deps as root.\n${out}")
+                        "architecture known to apt and current package lists: run "
+                        "scripts/install-deps, or apt-get update, as root.\n${out}")
   endif()
 endfunction()
 
