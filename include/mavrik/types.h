@@ -19,4 +19,8 @@ typedef struct HBA_NAME {
 }
 #endif
 
+#ifdef __cplusplus
+static_assert(sizeof(HBA_NAME) == 8);
+#endif
+
 #endif

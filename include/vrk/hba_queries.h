@@ -174,10 +174,20 @@ VRK_API HBA_STATUS SendCTPassThru(int board, const void *request, uint32_t reque
 VRK_EXTERN_C_END
 
 #ifdef __cplusplus
+#include <cstddef>
 static_assert(sizeof(FcpBindListEntry) == 32);
+static_assert(offsetof(FcpBindListEntry, wwnn) == 12);
+static_assert(offsetof(FcpBindListEntry, flags) == 28);
+static_assert(offsetof(FcpBindList, entry) == 4);
+static_assert(sizeof(HBA_WWN) == 8);
 static_assert(sizeof(HBA_ADAPTERATTRIBUTES) == 2192);
 static_assert(sizeof(HBA_MGMTINFO) == 44);
 static_assert(sizeof(HBA_EVENTINFO) == 20);
+/* The driver's target-mapping entry is the 32-bit x86 form of the HBA API's
+ * entry (296 bytes, its 64-bit LUN on a 4-byte boundary); a 64-bit build
+ * aligns that LUN to 8 and pads the entry to 304, so the entries are read
+ * field by field. */
+static_assert(sizeof(HBA_FCPSCSIENTRY) == (sizeof(void *) == 4 ? 296 : 304));
 #endif
 
 #endif

@@ -72,6 +72,8 @@ static_assert(sizeof(VRK_CFG_PARAM) == VRK_CFG_ENTRY_BYTES);
 static_assert(offsetof(VRK_CFG_PARAM, flags) == 48);
 static_assert(offsetof(VRK_CFG_PARAM, help) == 52);
 static_assert(sizeof(VRK_LOOPBACK) == (sizeof(void *) == 4 ? 12 : 24));
+static_assert(offsetof(VRK_LOOPBACK, send) == sizeof(void *));
+static_assert(offsetof(VRK_LOOPBACK, receive) == 2 * sizeof(void *));
 #endif
 
 #endif

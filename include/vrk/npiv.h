@@ -106,11 +106,16 @@ VRK_EXTERN_C_END
 
 #ifdef __cplusplus
 #include <cstddef>
+static_assert(sizeof(VRK_VPORT_RESOURCES) == 16);
 static_assert(sizeof(VRK_VPORT_ENTRY) == 20);
 static_assert(offsetof(VRK_VPORT_LIST, entry) == 4);
+static_assert(sizeof(VRK_VPORT_ATTRIBUTES) == 340);
+static_assert(sizeof(HBA_SCSIID) == 268);
 static_assert(sizeof(VRK_NPIV_NODE) == 308);
+static_assert(offsetof(VRK_NPIV_NODE, scsiId) == 4);
 static_assert(offsetof(VRK_NPIV_NODE, fcId) == 272);
 static_assert(offsetof(VRK_NPIV_NODE, nodeWwn) == 276);
+static_assert(offsetof(VRK_NPIV_NODE, portWwn) == 284);
 static_assert(offsetof(VRK_NPIV_NODE, fcpLun) == 292);
 static_assert(offsetof(VRK_NPIV_NODE, flags) == 300);
 static_assert(offsetof(VRK_NPIV_NODE_LIST, node) == 4);

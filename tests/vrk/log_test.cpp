@@ -1,9 +1,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <ctime>
+#include <limits>
 #include <regex>
+#include <utility>
 
 #include "fake_clock.h"
 #include "trace.h"
@@ -14,7 +17,12 @@ namespace {
 
 using vrk_test::VrkTest;
 
+/* The largest second a timeval holds: 2038-01-19T03:14:07 where time_t has
+ * 32 bits (32-bit x86), far beyond the cases below where it has 64. */
+constexpr std::int64_t kLastSecond = std::numeric_limits<time_t>::max();
+
 std::string Stamp(std::int64_t seconds) {
+  EXPECT_TRUE(std::in_range<time_t>(seconds)) << seconds << " does not fit a time_t";
   timeval tv{static_cast<time_t>(seconds), 999999};
   char text[24];
   EXPECT_EQ(brfc_GetTimeOfDay(&tv, text, sizeof text), 19);
@@ -43,14 +51,19 @@ TEST(TimeStamp, BoundariesAndLeapDays) {
       {946684799, "1999-12-31T23:59:59"},
       {1709251200, "2024-03-01T00:00:00"},
       {1709164800, "2024-02-29T00:00:00"},
+      {2147483647, "2038-01-19T03:14:07"},
       {4107456000, "2100-02-28T00:00:00"},
       {4107542400, "2100-03-01T00:00:00"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Stamp(c.seconds), c.text) << c.seconds;
+  for (const auto& c : cases) {
+    if (c.seconds > kLastSecond) continue;
+    EXPECT_EQ(Stamp(c.seconds), c.text) << c.seconds;
+  }
 }
 
 TEST(TimeStamp, AgreesWithGmtimeAcrossCenturies) {
-  for (std::int64_t t = 0; t < 13'000'000'000; t += 7'777'777 + t % 86'400)
+  const std::int64_t last = std::min<std::int64_t>(13'000'000'000, kLastSecond);
+  for (std::int64_t t = 0; t < last; t += 7'777'777 + t % 86'400)
     ASSERT_EQ(Stamp(t), GmtimeStamp(t)) << t;
 }
 
