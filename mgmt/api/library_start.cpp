@@ -56,6 +56,9 @@ uint32_t LRM_InitLib() {
   if (gLglobalUseCount++ > 0) return 0;
   if (getRepository(clientRepository) != 0) {
     rm_printf("\nLRM_InitLib: Error calling getRepository");
+    /* Nothing was built: the library stays idle, so that the next call
+     * runs the whole start-up again instead of only counting. */
+    --gLglobalUseCount;
     return 1;
   }
   bool failed = false;
