@@ -66,7 +66,7 @@ bool Unlock(int fd) { return flock(fd, LOCK_UN) == 0; }
  * false when it cannot be opened, its port cannot be read or the port has
  * no board number. */
 bool ReadAdapter(uint32_t j, HBA_PORTATTRIBUTES* port, HBA_ADAPTERATTRIBUTES* adapter, int32_t* board) {
-  if (ReadAdapterAttributes(j, AdapterOpening::kUnderMutex, port, adapter) != HBA_STATUS_OK) return false;
+  if (ReadAdapterAttributes(j, AdapterOpening::kUnderMutex, StaleRetry::kMustSucceed, port, adapter) != HBA_STATUS_OK) return false;
   HBA_NAME name;
   std::memcpy(name.wwn, port->PortWWN.wwn, 8);
   *board = CvnGetBoardNumber(&name);
