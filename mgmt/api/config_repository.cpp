@@ -99,8 +99,8 @@ uint32_t StoreValue(const StoredKey& k, const char* value) {
 const char* RefusalReason(int error) {
   switch (error) {
     case EPERM: return "is not root's own, or group or others may write to it";
-    case ELOOP: return "is a symbolic link";
-    case ENOTDIR: return "is not a directory";
+    case ELOOP:
+    case ENOTDIR: return "is a symbolic link or not a directory";
     case ENAMETOOLONG: return "is too long a name";
     default: return std::strerror(error);
   }
