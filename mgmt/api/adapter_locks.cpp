@@ -27,8 +27,11 @@ uint32_t gIsClient = 1;
 
 namespace {
 
-constexpr uint32_t kBusy = 64;
-constexpr uint32_t kBadBoard = 3;
+using rm_status::kError;
+using rm_status::kOk;
+constexpr uint32_t kBusy = rm_status::kAdapterBusy;
+/* A board number without an entry. */
+constexpr uint32_t kBadBoard = rm_status::kInvalidHandle;
 constexpr uint32_t kLockBits = kLogLockTrace;
 constexpr uint32_t kLockOrFileBits = kLogLockTrace | kLogLockFileTrace;
 constexpr uint32_t kClientLongTaskPauseMs = 5;
@@ -146,20 +149,20 @@ uint32_t ClientFlock(uint32_t board, bool longTask) {
   if (longTask) {
     if (acquireFlockSemaphore(board, 1, 1) != 0) {
       LogLineIf(kLockBits, "ERROR: client long task blocking attempt failed for long task flock: board=%u", board);
-      return 1;
+      return kError;
     }
     port::SleepMs(kClientLongTaskPauseMs);
     if (acquireFlockSemaphore(board, 1, 0) != 0) {
       LogLineIf(kLockBits, "ERROR: client long task blocking FLOCK semaphore acquistion attempt failed for board=%u",
                 board);
       Unlock(Semaphore[board].long_task_handle);
-      return 1;
+      return kError;
     }
   } else if (acquireFlockSemaphore(board, 1, 0) != 0) {
-    return 1;
+    return kError;
   }
   LogLineIf(kLockBits, "acquireSem: client: HBA semaphore aquired for board %u", board);
-  return 0;
+  return kOk;
 }
 
 uint32_t ServerFlock(uint32_t board, bool longTask) {
@@ -173,15 +176,15 @@ uint32_t ServerFlock(uint32_t board, bool longTask) {
     LogLineIf(kLockBits, "RMSERVER: ERROR: failed wait forever acquisition of HBA semaphore; board=%u", board);
     if (!Unlock(e.long_task_handle))
       LogLineIf(kLockBits, "ERROR: RMSERVER: unlocking LONG TASK flock semaphore: board=%u", board);
-    return 1;
+    return kError;
   }
   if (!longTask && !Unlock(e.long_task_handle)) {
     LogLineIf(kLockBits, "BAD ERROR: RMSERVER: unlocking LONG TASK flock semaphore: board=%u", board);
     Unlock(e.semaphore_handle);
     LogLineIf(kLockBits, "BAD ERROR: RMSERVER: fail semaphore acquire request: board=%u", board);
-    return 1;
+    return kError;
   }
-  return 0;
+  return kOk;
 }
 
 /* The whole acquire of one kind; `failure` is its busy result. */
@@ -201,7 +204,7 @@ uint32_t Acquire(uint32_t board, bool longTask, uint32_t failure) {
     return failure;
   }
   LogLineIf(kLockOrFileBits, "%s task %s Got flock: board=%u", kind, gIsClient ? "Client" : "RMServer", board);
-  return 0;
+  return kOk;
 }
 
 /* Releases the task of the calling thread: for a long task the long-task
@@ -215,7 +218,7 @@ uint32_t Release(uint32_t board, bool longTask) {
             static_cast<unsigned>(e.semaphore_handle), board);
   if (!HeldByThisThread(e)) {
     LogLine(LogFp, "releaseSem: FAILURE releasing semaphore: cvn_sem_signal failedfor board %x", board);
-    return 1;
+    return kError;
   }
   bool longFailed = false;
   if (longTask) {
@@ -226,14 +229,14 @@ uint32_t Release(uint32_t board, bool longTask) {
     }
   }
   LogLineIf(kLockBits, "Releasing flock: board=%u", board);
-  uint32_t result = 0;
+  uint32_t result = kOk;
   if (!Unlock(e.semaphore_handle)) {
     LogLine(LogFp, "releaseSem: FAILURE releasing semaphore: cvn_sem_signal failedfor board %x", board);
-    result = 1;
+    result = kError;
   }
   UnlockMutex(e);
-  if (result == 0) LogLineIf(kLockOrFileBits, "HbaSemaphore released: board=%u", board);
-  return longFailed ? 1 : result;
+  if (result == kOk) LogLineIf(kLockOrFileBits, "HbaSemaphore released: board=%u", board);
+  return longFailed ? kError : result;
 }
 
 /* By-name operations: the entry of `name`, or 1 with the unknown-board line. */
@@ -243,7 +246,7 @@ uint32_t ByName(const HBA_NAME* name, const char* caller, Operation operation) {
   if (board < 0) {
     if (name != nullptr)
       LogLineIf(kLockBits, "%s: Error: Unknown board %s\n", caller, WwnText(name->wwn).c_str());
-    return 1;
+    return kError;
   }
   return operation(static_cast<uint32_t>(board));
 }
@@ -266,7 +269,7 @@ uint32_t createHbaSemaphore(uint32_t isClient) {
   }
   CountEntries();
   LogLineIf(kLockBits, "createHbaSemaphore exit: total Adapter count = %u", hba_semaphore_count);
-  return 0;
+  return kOk;
 }
 
 bool AddLockEntry(uint32_t board, const uint8_t portWwn[8], const char serialNumber[64]) {
@@ -285,7 +288,7 @@ uint32_t closeHbaSemaphore() {
     ClearEntry(e);
   }
   hba_semaphore_count = 0;
-  return 0;
+  return kOk;
 }
 
 void printSemaphoreTable() {
@@ -303,22 +306,22 @@ uint32_t acquireHbaPthreadMutex(uint32_t board) {
   if (!HasEntry(board)) return kBadBoard;
   LogLineIf(kLockBits, "Getting mutex: board=%u", board);
   SemaphoreEntry& e = Semaphore[board];
-  if (gIsClient == 0) return LockMutex(e, false) == 0 ? 0 : kBusy;
+  if (gIsClient == 0) return LockMutex(e, false) == 0 ? kOk : kBusy;
   if (LockMutex(e, true) != 0) {
     LogLineIf(kLockBits, "Client: ERROR on return from 'wait forever on pthread mutex: board=%u", board);
-    return 1;
+    return kError;
   }
-  return 0;
+  return kOk;
 }
 
 uint32_t acquireFlockSemaphore(uint32_t board, uint32_t wait, uint32_t longFile) {
-  if (!HasEntry(board)) return 1;
+  if (!HasEntry(board)) return kError;
   const int fd = longFile == 1 ? Semaphore[board].long_task_handle : Semaphore[board].semaphore_handle;
   const int operation = LOCK_EX | (wait == 1 ? 0 : LOCK_NB);
   int rc;
   do rc = flock(fd, operation);
   while (rc != 0 && errno == EINTR);
-  return rc == 0 ? 0 : 1;
+  return rc == 0 ? kOk : kError;
 }
 
 uint32_t acquireHbaFlock(uint32_t board, uint32_t longTask) {
@@ -333,7 +336,7 @@ uint32_t acquireHbaSemaphoreByBoardNumber(uint32_t board) {
   }
   LogLineIf(kLockBits, "EPT: acquireHbaSemaphoreByBoardNumber: handle=%x, board=%u",
             static_cast<unsigned>(Semaphore[board].semaphore_handle), board);
-  return Acquire(board, false, 1);
+  return Acquire(board, false, kError);
 }
 
 uint32_t acquireHbaSemaphoreByBoardNumberLong(uint32_t board) {
@@ -345,7 +348,7 @@ uint32_t releaseHbaSemaphoreByBoardNumber(uint32_t board) {
   if (board >= kLockTableSize) return kBadBoard;
   if (!HasEntry(board)) {
     LogLine(LogFp, "releaseSem: illegal board %u", board);
-    return 1;
+    return kError;
   }
   return Release(board, false);
 }
@@ -389,7 +392,7 @@ uint32_t acquireAllAdapterSemaphores(const HBA_NAME* name) {
       }
       taken[count++] = b;
     }
-    return 0u;
+    return kOk;
   });
 }
 
