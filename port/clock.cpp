@@ -1,5 +1,7 @@
 #include "port/clock.h"
 
+#include <sys/select.h>
+
 #include <atomic>
 #include <thread>
 
@@ -11,6 +13,14 @@ class SystemClock final : public Clock {
   timespec Realtime() override { return Read(CLOCK_REALTIME); }
   timespec Monotonic() override { return Read(CLOCK_MONOTONIC); }
   void Sleep(std::chrono::microseconds d) override { std::this_thread::sleep_for(d); }
+  int ReadRealtime(timespec* t) override { return clock_gettime(CLOCK_REALTIME, t); }
+  int Pause(std::chrono::microseconds d) override {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(d);
+    timeval wait{};
+    wait.tv_sec = static_cast<time_t>(seconds.count());
+    wait.tv_usec = static_cast<suseconds_t>((d - seconds).count());
+    return select(0, nullptr, nullptr, nullptr, &wait);
+  }
 
  private:
   static timespec Read(clockid_t id) {

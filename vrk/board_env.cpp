@@ -193,10 +193,9 @@ extern "C" int VRK_GetDriverDumpRegion(int board, std::uint32_t kind, void* buff
       default: return 1;
     }
   }
-  /* The descriptor's bytes the driver gave, at most its 16-byte reply; a
-   * total above the caller's capacity is cut there and gives 7. */
-  const std::uint32_t total = std::min<std::uint32_t>(cmd.Word(3), sizeof reply);
-  *length = total;
-  std::memcpy(buffer, reply, std::min(total, capacity));
-  return total > capacity ? 7 : 0;
+  /* *length keeps the driver's count; the copy stops at the 16-byte
+   * descriptor and at the caller's capacity. */
+  const std::uint32_t copied = std::min<std::uint32_t>({cmd.Word(3), sizeof reply, capacity});
+  std::memcpy(buffer, reply, copied);
+  return 0;
 }

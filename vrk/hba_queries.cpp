@@ -383,14 +383,12 @@ extern "C" HBA_STATUS GetFcpBindList(int board, FcpBindList* list) {
     if (cmd.InvokeResult() == 0) list->count = cmd.Word(1);
     return kError;
   }
+  /* The count word is the driver's number of entries; the caller's record
+   * gets the entries that fit its count. */
   const std::uint32_t total = LoadLE<std::uint32_t>(reply.data(), 0);
-  if (total > list->count) {
-    list->count = total;
-    return kMoreData;
-  }
-  const std::size_t n = std::min<std::size_t>(total, kMaxBindings);
+  const std::size_t n = std::min<std::size_t>({total, list->count, kMaxBindings});
   if (n > 0) std::memcpy(list->entry, reply.data() + 4, n * kBindEntryBytes);
-  list->count = static_cast<std::uint32_t>(n);
+  list->count = total;
   return kOk;
 }
 

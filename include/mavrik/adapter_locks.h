@@ -8,8 +8,10 @@
  * built with 1, as LRM_InitLib does) waits for a busy lock; a server-side
  * process (built with 0) fails at once.
  *
- * The table holds each port's lock at its board number, so the operations
- * "by board number" take the lock of exactly that port.
+ * The table holds each port's lock at its board number (Fibre Channel
+ * ports below 256, converged functions from 256), so the operations "by
+ * board number" take the lock of exactly that port. A lock is released by
+ * the thread that took it.
  *
  * The named lock files guard shared files; their results are 1 for success
  * and 0 for failure, unlike the status codes of the rest of the library.
@@ -36,19 +38,22 @@ RM_API uint32_t closeHbaSemaphore(void);
 /* Prints the table on standard output. */
 RM_API void printSemaphoreTable(void);
 
-/* Short task on a board: 0 taken; 3 for a board without an entry (or of
- * 256 and up); 1 when busy (server side) or the mutex or a lock file could
- * not be taken. */
+/* Short task on a board: 0 taken; 3 for a board without an entry (or
+ * above 9999, the highest board number); 1 when busy (server side) or the
+ * mutex or a lock file could not be taken. */
 RM_API uint32_t acquireHbaSemaphoreByBoardNumber(uint32_t board);
 /* Long task on a board: 0 taken; 3 for a bad board; 64 when busy or a lock
  * could not be taken. */
 RM_API uint32_t acquireHbaSemaphoreByBoardNumberLong(uint32_t board);
-/* Releases a short task: 0; 3 for a board above 255; 1 for a board without
- * an entry or when the short-task file could not be unlocked (the mutex is
- * unlocked all the same). */
+/* Releases a short task of the calling thread: 0; 3 for a board above
+ * 9999; 1 for a board without an entry, when the calling thread does not
+ * hold the board (nothing is released), or when the short-task file could
+ * not be unlocked (the mutex is unlocked all the same). */
 RM_API uint32_t releaseHbaSemaphoreByBoardNumber(uint32_t board);
-/* Releases a long task: 3 for a bad board; 1 when the long-task file could
- * not be unlocked; else the short release's result. */
+/* Releases a long task of the calling thread: the long-task file first,
+ * then as the short release. 3 for a board without an entry; 1 when the
+ * calling thread does not hold the board (nothing is released) or the
+ * long-task file could not be unlocked; else the short release's result. */
 RM_API uint32_t releaseHbaSemaphoreByBoardNumberLong(uint32_t board);
 
 /* The same by port name: 1 when no entry has the name. */

@@ -26,6 +26,22 @@ class PORT_API Clock {
   virtual timespec Monotonic() = 0;
   /* Blocks the calling thread for `d`. */
   virtual void Sleep(std::chrono::microseconds d) = 0;
+
+  /* Reads the wall clock into `t`: 0, or -1 with errno set when it cannot
+   * be read (`t` then unchanged). The system clock answers as
+   * clock_gettime(CLOCK_REALTIME) does; by default Realtime() and 0. */
+  virtual int ReadRealtime(timespec* t) {
+    *t = Realtime();
+    return 0;
+  }
+  /* Blocks the calling thread for `d` and says how the wait ended: 0 when
+   * the time passed, -1 with errno set when a signal cut it short or it
+   * could not be waited. The system clock waits in select() with no
+   * descriptors; by default Sleep(d) and 0. */
+  virtual int Pause(std::chrono::microseconds d) {
+    Sleep(d);
+    return 0;
+  }
 };
 
 /* The clock in use: the system clock unless a test installed another. */
@@ -42,6 +58,8 @@ inline std::time_t Now() { return Realtime().tv_sec; }
 inline void Sleep(std::chrono::microseconds d) { CurrentClock().Sleep(d); }
 inline void SleepMs(std::uint32_t ms) { Sleep(std::chrono::milliseconds(ms)); }
 inline void SleepSeconds(std::uint32_t s) { Sleep(std::chrono::seconds(s)); }
+inline int ReadRealtime(timespec* t) { return CurrentClock().ReadRealtime(t); }
+inline int Pause(std::chrono::microseconds d) { return CurrentClock().Pause(d); }
 
 /* Milliseconds of monotonic time, for measuring intervals. */
 inline std::uint64_t MonotonicMs() {

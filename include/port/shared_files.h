@@ -39,7 +39,10 @@ PORT_API std::FILE* OpenOwnedAppend(const char* path, mode_t mode);
 PORT_API int OpenOwnedDirectory(const char* path, mode_t mode);
 
 /* OpenOwnedDirectory, then true only when neither group nor others may
- * write to the directory; `mode` should grant them no write either. */
+ * write to the directory; `mode` should grant them no write either. When
+ * false, errno tells why: EPERM for a directory of another owner or one
+ * that group or others may write to, ELOOP or ENOTDIR for a link or
+ * another file in its place, else that of the failing call. */
 PORT_API bool MakePrivateDirectory(const char* path, mode_t mode);
 
 }  // namespace port

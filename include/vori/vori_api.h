@@ -105,8 +105,9 @@ VORI_API VORI_status_t VORI_refresh_group(node_tag_t group_tag);
  * arguments or `len` outside 1 to 256; 14 when busy. */
 VORI_API VORI_status_t VORI_get_property_val(node_tag_t parent, node_tag_t tag, char* val, int32_t len);
 
-/* Sets property `tag` of group `parent` to the text `val` (at most `len`
- * bytes are read, `len` at most 256; the caller's buffer is not changed).
+/* Sets property `tag` of group `parent` to the text `val`: the text up to
+ * its terminator, at most 255 characters, is read, whatever `len` says
+ * (`len` is only checked: 0 to 256); the caller's buffer is not changed.
  * Returns the handler's status; 1 for bad arguments, a read-only property
  * (last status 10) or a value that fails its check (6, 7 or 8); 3 for a
  * property without handler; 14 when busy. */

@@ -57,10 +57,9 @@ VRK_API int VRK_IssueDumpMBox(int board, uint32_t type, uint32_t selector, uint3
 
 /* SLI-2/3 boards: the driver's 16-byte dump-region descriptor of `kind`.
  * *length goes to the driver as the capacity and comes back as the driver's
- * byte count (also on failure; on success at most 16, the descriptor's
- * size); at most the capacity is copied. Returns 0; 7 when that count is
- * above the capacity (the descriptor cut there); 1 SLI mode unreadable (a
- * board outside the enumeration included) or failure; 2 SLI-4 board or
+ * byte count (also on failure); at most that count, the 16 bytes of the
+ * descriptor and the capacity are copied. Returns 0; 1 SLI mode unreadable
+ * (a board outside the enumeration included) or failure; 2 SLI-4 board or
  * driver code 0xBAD0007; 3 0xBAD0014 or null arguments; 4 0xBAD0003. */
 VRK_API int VRK_GetDriverDumpRegion(int board, uint32_t kind, void *buffer, uint32_t *length);
 

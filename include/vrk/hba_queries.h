@@ -103,11 +103,11 @@ VRK_API HBA_STATUS SendRNID(int board, const HBA_WWN *wwn, uint32_t wwnType, voi
  * failure. */
 VRK_API HBA_STATUS GetEventBuffer(int board, HBA_EVENTINFO *events, uint32_t *count);
 
-/* The driver's binding list, at most list->count entries. Returns 0 with
- * list->count the entries delivered; 7 when the driver holds more entries
- * than list->count (set to the driver's number, nothing copied); 1 when the
- * driver call fails, with list->count set to the driver's number of entries
- * when the driver reported a status; 12 without memory. */
+/* The driver's binding list: at most list->count entries are copied, and
+ * list->count becomes the driver's number of entries (above the entries
+ * copied when the record was too small). Returns 0; 1 when the driver call
+ * fails, with list->count set to the driver's number of entries when the
+ * driver reported a status; 12 without memory. */
 VRK_API HBA_STATUS GetFcpBindList(int board, FcpBindList *list);
 
 /* The driver takes no binding calls: each returns 2 without a driver call

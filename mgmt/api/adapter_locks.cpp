@@ -27,8 +27,11 @@ uint32_t gIsClient = 1;
 
 namespace {
 
-constexpr uint32_t kBusy = 64;
-constexpr uint32_t kBadBoard = 3;
+using rm_status::kError;
+using rm_status::kOk;
+constexpr uint32_t kBusy = rm_status::kAdapterBusy;
+/* A board number without an entry. */
+constexpr uint32_t kBadBoard = rm_status::kInvalidHandle;
 constexpr uint32_t kLockBits = kLogLockTrace;
 constexpr uint32_t kLockOrFileBits = kLogLockTrace | kLogLockFileTrace;
 constexpr uint32_t kClientLongTaskPauseMs = 5;
@@ -66,7 +69,7 @@ bool Unlock(int fd) { return flock(fd, LOCK_UN) == 0; }
  * false when it cannot be opened, its port cannot be read or the port has
  * no board number. */
 bool ReadAdapter(uint32_t j, HBA_PORTATTRIBUTES* port, HBA_ADAPTERATTRIBUTES* adapter, int32_t* board) {
-  if (ReadAdapterAttributes(j, AdapterOpening::kUnderMutex, port, adapter) != HBA_STATUS_OK) return false;
+  if (ReadAdapterAttributes(j, AdapterOpening::kUnderMutex, StaleRetry::kMustSucceed, port, adapter) != HBA_STATUS_OK) return false;
   HBA_NAME name;
   std::memcpy(name.wwn, port->PortWWN.wwn, 8);
   *board = CvnGetBoardNumber(&name);
@@ -74,21 +77,23 @@ bool ReadAdapter(uint32_t j, HBA_PORTATTRIBUTES* port, HBA_ADAPTERATTRIBUTES* ad
 }
 
 /* Fills the entry of `board` when both lock files open. */
-void MakeEntry(const lock_files::Directory& dir, uint32_t board, const HBA_PORTATTRIBUTES& port,
-               const HBA_ADAPTERATTRIBUTES& adapter) {
-  const uint8_t* w = port.PortWWN.wwn;
+bool MakeEntry(const lock_files::Directory& dir, uint32_t board, const uint8_t* w, const char* serial) {
+  if (board >= kLockTableSize || Semaphore[board].in_use) {
+    LogLineIf(kLockBits, "createHbaSemaphore: ERROR creating semaphores: board=%u", board);
+    return false;
+  }
   const int s = dir.OpenFile(LockFileName(paths::kShortTaskLockFile, w).c_str(), lock_files::kPortLockMode);
   const int l = dir.OpenFile(LockFileName(paths::kLongTaskLockFile, w).c_str(), lock_files::kPortLockMode);
-  if (s < 0 || l < 0 || board >= kLockTableSize || Semaphore[board].in_use) {
+  if (s < 0 || l < 0) {
     if (s >= 0) close(s);
     if (l >= 0) close(l);
     LogLineIf(kLockBits, "createHbaSemaphore: ERROR creating semaphores: board=%u", board);
-    return;
+    return false;
   }
   SemaphoreEntry& e = Semaphore[board];
-  e = SemaphoreEntry{};
   std::memcpy(e.PortWWN, w, sizeof e.PortWWN);
-  std::memcpy(e.SerialNumber, adapter.SerialNumber, sizeof e.SerialNumber);
+  std::memcpy(e.SerialNumber, serial, sizeof e.SerialNumber);
+  e.semaphore_count = 0;
   pthread_mutexattr_t attributes;
   pthread_mutexattr_init(&attributes);
   /* Not recursive; a second lock by the holder or an unlock by another
@@ -98,27 +103,66 @@ void MakeEntry(const lock_files::Directory& dir, uint32_t board, const HBA_PORTA
   pthread_mutexattr_destroy(&attributes);
   e.semaphore_handle = s;
   e.long_task_handle = l;
+  e.holder.store(nullptr);
   e.in_use = true;
+  return true;
+}
+
+/* Empties an entry (its descriptors and mutex already gone). */
+void ClearEntry(SemaphoreEntry& e) {
+  std::memset(e.PortWWN, 0, sizeof e.PortWWN);
+  std::memset(e.SerialNumber, 0, sizeof e.SerialNumber);
+  e.semaphore_count = 0;
+  e.semaphore_handle = 0;
+  e.long_task_handle = 0;
+  e.holder.store(nullptr);
+  e.in_use = false;
+}
+
+void CountEntries() {
+  hba_semaphore_count = 0;
+  for (const auto& e : Semaphore) hba_semaphore_count += e.in_use ? 1 : 0;
+}
+
+/* A token of the calling thread: the address of a variable of its own. */
+const void* ThisThread() {
+  static thread_local const char token = 0;
+  return &token;
+}
+
+bool HeldByThisThread(const SemaphoreEntry& e) { return e.holder.load() == ThisThread(); }
+
+/* Takes the entry's mutex, waiting or not; the pthread result. */
+int LockMutex(SemaphoreEntry& e, bool wait) {
+  const int rc = wait ? pthread_mutex_lock(&e.thread_mutex) : pthread_mutex_trylock(&e.thread_mutex);
+  if (rc == 0) e.holder.store(ThisThread());
+  return rc;
+}
+
+/* Gives the entry's mutex back; only its holder may. */
+void UnlockMutex(SemaphoreEntry& e) {
+  e.holder.store(nullptr);
+  pthread_mutex_unlock(&e.thread_mutex);
 }
 
 uint32_t ClientFlock(uint32_t board, bool longTask) {
   if (longTask) {
     if (acquireFlockSemaphore(board, 1, 1) != 0) {
       LogLineIf(kLockBits, "ERROR: client long task blocking attempt failed for long task flock: board=%u", board);
-      return 1;
+      return kError;
     }
     port::SleepMs(kClientLongTaskPauseMs);
     if (acquireFlockSemaphore(board, 1, 0) != 0) {
       LogLineIf(kLockBits, "ERROR: client long task blocking FLOCK semaphore acquistion attempt failed for board=%u",
                 board);
       Unlock(Semaphore[board].long_task_handle);
-      return 1;
+      return kError;
     }
   } else if (acquireFlockSemaphore(board, 1, 0) != 0) {
-    return 1;
+    return kError;
   }
   LogLineIf(kLockBits, "acquireSem: client: HBA semaphore aquired for board %u", board);
-  return 0;
+  return kOk;
 }
 
 uint32_t ServerFlock(uint32_t board, bool longTask) {
@@ -132,15 +176,15 @@ uint32_t ServerFlock(uint32_t board, bool longTask) {
     LogLineIf(kLockBits, "RMSERVER: ERROR: failed wait forever acquisition of HBA semaphore; board=%u", board);
     if (!Unlock(e.long_task_handle))
       LogLineIf(kLockBits, "ERROR: RMSERVER: unlocking LONG TASK flock semaphore: board=%u", board);
-    return 1;
+    return kError;
   }
   if (!longTask && !Unlock(e.long_task_handle)) {
     LogLineIf(kLockBits, "BAD ERROR: RMSERVER: unlocking LONG TASK flock semaphore: board=%u", board);
     Unlock(e.semaphore_handle);
     LogLineIf(kLockBits, "BAD ERROR: RMSERVER: fail semaphore acquire request: board=%u", board);
-    return 1;
+    return kError;
   }
-  return 0;
+  return kOk;
 }
 
 /* The whole acquire of one kind; `failure` is its busy result. */
@@ -156,26 +200,43 @@ uint32_t Acquire(uint32_t board, bool longTask, uint32_t failure) {
   LogLineIf(kLockBits, "Getting flock: attempt: board=%u, task type = %u", board, longTask ? 1u : 0u);
   if (acquireHbaFlock(board, longTask ? 1 : 0) != 0) {
     LogLineIf(kLockBits, "Getting flock: %s task ATTEMPT FAILED, board=%u", kind, board);
-    pthread_mutex_unlock(&Semaphore[board].thread_mutex);
+    UnlockMutex(Semaphore[board]);
     return failure;
   }
   LogLineIf(kLockOrFileBits, "%s task %s Got flock: board=%u", kind, gIsClient ? "Client" : "RMServer", board);
-  return 0;
+  return kOk;
 }
 
-uint32_t ReleaseShort(uint32_t board) {
+/* Releases the task of the calling thread: for a long task the long-task
+ * file first, so that no other thread of this process can take the port
+ * (and with it the same open long-task file) before that unlock; then the
+ * short-task file and the mutex. A thread that does not hold the port
+ * releases nothing and gets 1. */
+uint32_t Release(uint32_t board, bool longTask) {
   SemaphoreEntry& e = Semaphore[board];
   LogLineIf(kLockBits, "EPT: releaseHbaSemaphoreByBoardNumber: handle=%x, board=%u",
             static_cast<unsigned>(e.semaphore_handle), board);
+  if (!HeldByThisThread(e)) {
+    LogLine(LogFp, "releaseSem: FAILURE releasing semaphore: cvn_sem_signal failedfor board %x", board);
+    return kError;
+  }
+  bool longFailed = false;
+  if (longTask) {
+    LogLineIf(kLockBits, "Releasing LONG TASK flock: board=%u", board);
+    if (!Unlock(e.long_task_handle)) {
+      LogLine(LogFp, "releaseSem: FAILURE releasing LONG TASK FLOCK semaphore: for board %x", board);
+      longFailed = true;
+    }
+  }
   LogLineIf(kLockBits, "Releasing flock: board=%u", board);
-  uint32_t result = 0;
+  uint32_t result = kOk;
   if (!Unlock(e.semaphore_handle)) {
     LogLine(LogFp, "releaseSem: FAILURE releasing semaphore: cvn_sem_signal failedfor board %x", board);
-    result = 1;
+    result = kError;
   }
-  pthread_mutex_unlock(&e.thread_mutex);
-  if (result == 0) LogLineIf(kLockOrFileBits, "HbaSemaphore released: board=%u", board);
-  return result;
+  UnlockMutex(e);
+  if (result == kOk) LogLineIf(kLockOrFileBits, "HbaSemaphore released: board=%u", board);
+  return longFailed ? kError : result;
 }
 
 /* By-name operations: the entry of `name`, or 1 with the unknown-board line. */
@@ -185,7 +246,7 @@ uint32_t ByName(const HBA_NAME* name, const char* caller, Operation operation) {
   if (board < 0) {
     if (name != nullptr)
       LogLineIf(kLockBits, "%s: Error: Unknown board %s\n", caller, WwnText(name->wwn).c_str());
-    return 1;
+    return kError;
   }
   return operation(static_cast<uint32_t>(board));
 }
@@ -204,12 +265,18 @@ uint32_t createHbaSemaphore(uint32_t isClient) {
     if (!ReadAdapter(static_cast<uint32_t>(j), &port, &adapter, &board)) continue;
     const lock_files::Directory dir;
     if (!dir.Ok()) return rm_status::kNoLockDirectory;
-    MakeEntry(dir, static_cast<uint32_t>(board), port, adapter);
+    MakeEntry(dir, static_cast<uint32_t>(board), port.PortWWN.wwn, adapter.SerialNumber);
   }
-  hba_semaphore_count = 0;
-  for (const auto& e : Semaphore) hba_semaphore_count += e.in_use ? 1 : 0;
+  CountEntries();
   LogLineIf(kLockBits, "createHbaSemaphore exit: total Adapter count = %u", hba_semaphore_count);
-  return 0;
+  return kOk;
+}
+
+bool AddLockEntry(uint32_t board, const uint8_t portWwn[8], const char serialNumber[64]) {
+  const lock_files::Directory dir;
+  const bool made = dir.Ok() && MakeEntry(dir, board, portWwn, serialNumber);
+  CountEntries();
+  return made;
 }
 
 uint32_t closeHbaSemaphore() {
@@ -218,10 +285,10 @@ uint32_t closeHbaSemaphore() {
     close(e.semaphore_handle);
     close(e.long_task_handle);
     pthread_mutex_destroy(&e.thread_mutex);
-    e = SemaphoreEntry{};
+    ClearEntry(e);
   }
   hba_semaphore_count = 0;
-  return 0;
+  return kOk;
 }
 
 void printSemaphoreTable() {
@@ -238,23 +305,23 @@ void printSemaphoreTable() {
 uint32_t acquireHbaPthreadMutex(uint32_t board) {
   if (!HasEntry(board)) return kBadBoard;
   LogLineIf(kLockBits, "Getting mutex: board=%u", board);
-  pthread_mutex_t* m = &Semaphore[board].thread_mutex;
-  if (gIsClient == 0) return pthread_mutex_trylock(m) == 0 ? 0 : kBusy;
-  if (pthread_mutex_lock(m) != 0) {
+  SemaphoreEntry& e = Semaphore[board];
+  if (gIsClient == 0) return LockMutex(e, false) == 0 ? kOk : kBusy;
+  if (LockMutex(e, true) != 0) {
     LogLineIf(kLockBits, "Client: ERROR on return from 'wait forever on pthread mutex: board=%u", board);
-    return 1;
+    return kError;
   }
-  return 0;
+  return kOk;
 }
 
 uint32_t acquireFlockSemaphore(uint32_t board, uint32_t wait, uint32_t longFile) {
-  if (!HasEntry(board)) return 1;
+  if (!HasEntry(board)) return kError;
   const int fd = longFile == 1 ? Semaphore[board].long_task_handle : Semaphore[board].semaphore_handle;
   const int operation = LOCK_EX | (wait == 1 ? 0 : LOCK_NB);
   int rc;
   do rc = flock(fd, operation);
   while (rc != 0 && errno == EINTR);
-  return rc == 0 ? 0 : 1;
+  return rc == 0 ? kOk : kError;
 }
 
 uint32_t acquireHbaFlock(uint32_t board, uint32_t longTask) {
@@ -269,7 +336,7 @@ uint32_t acquireHbaSemaphoreByBoardNumber(uint32_t board) {
   }
   LogLineIf(kLockBits, "EPT: acquireHbaSemaphoreByBoardNumber: handle=%x, board=%u",
             static_cast<unsigned>(Semaphore[board].semaphore_handle), board);
-  return Acquire(board, false, 1);
+  return Acquire(board, false, kError);
 }
 
 uint32_t acquireHbaSemaphoreByBoardNumberLong(uint32_t board) {
@@ -281,20 +348,14 @@ uint32_t releaseHbaSemaphoreByBoardNumber(uint32_t board) {
   if (board >= kLockTableSize) return kBadBoard;
   if (!HasEntry(board)) {
     LogLine(LogFp, "releaseSem: illegal board %u", board);
-    return 1;
+    return kError;
   }
-  return ReleaseShort(board);
+  return Release(board, false);
 }
 
 uint32_t releaseHbaSemaphoreByBoardNumberLong(uint32_t board) {
   if (!HasEntry(board)) return kBadBoard;
-  const uint32_t result = ReleaseShort(board);
-  LogLineIf(kLockBits, "Releasing LONG TASK flock: board=%u", board);
-  if (!Unlock(Semaphore[board].long_task_handle)) {
-    LogLine(LogFp, "releaseSem: FAILURE releasing LONG TASK FLOCK semaphore: for board %x", board);
-    return 1;
-  }
-  return result;
+  return Release(board, true);
 }
 
 uint32_t acquireHbaSemaphore(const HBA_NAME* name) {
@@ -331,7 +392,7 @@ uint32_t acquireAllAdapterSemaphores(const HBA_NAME* name) {
       }
       taken[count++] = b;
     }
-    return 0u;
+    return kOk;
   });
 }
 

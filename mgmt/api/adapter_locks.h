@@ -6,11 +6,15 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <cstdint>
 
+#include "api/board_map.h"
 #include "mavrik/adapter_locks.h"
 
-inline constexpr uint32_t kLockTableSize = 256;
+/* One entry for every board number the board map can give: Fibre Channel
+ * ports below 256, converged functions from 256. */
+inline constexpr uint32_t kLockTableSize = kLastBoardNumber + 1;
 
 struct SemaphoreEntry {
   uint8_t PortWWN[8];
@@ -20,6 +24,9 @@ struct SemaphoreEntry {
   int semaphore_handle;      // short-task lock file
   int long_task_handle;      // long-task lock file
   bool in_use;               // the port of this board number has its lock
+  /* The thread holding thread_mutex (a token of that thread), null when
+   * none; written by the holder only, read by any thread. */
+  std::atomic<const void*> holder;
 };
 
 /* The table, indexed by board number. */
@@ -28,5 +35,11 @@ extern SemaphoreEntry Semaphore[kLockTableSize];
 extern uint32_t hba_semaphore_count;
 /* 1: wait for busy locks (client); 0: fail at once (server). */
 extern uint32_t gIsClient;
+
+/* Makes the entry of `board` for the port `portWwn` of the adapter with
+ * `serialNumber` (64 bytes), opening both of its lock files; the count is
+ * not updated. False when a lock file cannot be opened, the board number
+ * lies beyond the table or its entry is already made. */
+bool AddLockEntry(uint32_t board, const uint8_t portWwn[8], const char serialNumber[64]);
 
 #endif

@@ -21,8 +21,6 @@ namespace {
 constexpr uint32_t kTagConvergedPort = 400;
 /* Converged attribute id of a function's PCI device id. */
 constexpr uint32_t kAttrPciDeviceId = 527;
-/* Highest board number GetAllLocalHBAInstances probes. */
-constexpr uint32_t kLastProbedBoard = 9999;
 
 bool InMap(int64_t board) { return board >= 0 && board < static_cast<int64_t>(_gBoardMapCount); }
 
@@ -36,12 +34,13 @@ int32_t FindEntry(const HBA_NAME& name) {
 }
 
 /* Finds the HBA API adapter among the first `adapters` whose port 0 has the
- * entry's port name, and takes its index and serial number. */
+ * entry's port name, and takes its index and serial number. A port asked
+ * again after stale data is compared whatever its second answer said. */
 void MatchHbaApiAdapter(BoardMapEntry& entry, uint32_t adapters) {
   for (uint32_t j = 0; j < adapters; ++j) {
     HBA_PORTATTRIBUTES port = {};
     HBA_ADAPTERATTRIBUTES adapter = {};
-    if (ReadAdapterAttributes(j, AdapterOpening::kDirect, &port, &adapter) != HBA_STATUS_OK) continue;
+    if (ReadAdapterAttributes(j, AdapterOpening::kDirect, StaleRetry::kAsItIs, &port, &adapter) != HBA_STATUS_OK) continue;
     if (std::memcmp(port.PortWWN.wwn, entry.wwpn, sizeof entry.wwpn) == 0) {
       entry.hbaapi_boardNumber = static_cast<int32_t>(j);
       std::memcpy(entry.serial_number, adapter.SerialNumber, sizeof entry.serial_number);
@@ -134,7 +133,7 @@ uint32_t GetAllLocalHBAInstances(uint32_t* count, uint32_t* boards) {
     return 7;
   }
   uint32_t found = 0;
-  for (uint32_t b = 0; b <= kLastProbedBoard && found < total; ++b) {
+  for (uint32_t b = 0; b <= kLastBoardNumber && found < total; ++b) {
     HBA_NAME name;
     if (CvnGetWwpn(b, &name) == 0) boards[found++] = b;
   }

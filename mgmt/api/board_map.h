@@ -25,6 +25,9 @@
 #include "mavrik/types.h"
 
 inline constexpr uint32_t kBoardMapSize = 256;
+/* Highest board number the library uses: converged functions are numbered
+ * densely from 256, and no lookup looks past this one. */
+inline constexpr uint32_t kLastBoardNumber = 9999;
 
 struct BoardMapEntry {
   int32_t hbaapi_boardNumber;  // -1: no HBA API adapter has this port name
@@ -88,10 +91,12 @@ uint32_t ValidateWwn(const uint8_t wwn[8]);
 /* HBA API access. */
 
 /* Asks an HBA API attributes query once more after HBA_RefreshInformation
- * when it answers stale data; the second answer as it is. */
+ * when it answers stale data; the second answer as it is. `refreshed`, when
+ * given, tells whether it was asked again. */
 template <class Query>
-HBA_STATUS AskRefreshingOnStale(HBA_HANDLE handle, Query query) {
+HBA_STATUS AskRefreshingOnStale(HBA_HANDLE handle, Query query, bool* refreshed = nullptr) {
   HBA_STATUS status = query();
+  if (refreshed != nullptr) *refreshed = status == HBA_STATUS_ERROR_STALE_DATA;
   if (status == HBA_STATUS_ERROR_STALE_DATA) {
     HBA_RefreshInformation(handle);
     status = query();
@@ -106,13 +111,22 @@ enum class AdapterOpening {
   kDirect,     /* the HBA API's own calls: the map build, before other threads */
 };
 
+/* What ReadAdapterAttributes makes of the port attributes asked again after
+ * a stale first answer. */
+enum class StaleRetry {
+  kMustSucceed, /* the second answer must be 0 */
+  kAsItIs,      /* the record of the second answer is used whatever it says */
+};
+
 /* Opens HBA API adapter `index`, reads the attributes of its port 0 and of
  * the adapter (each asked once more after a refresh on stale data) and
- * closes it. HBA_STATUS_OK; HBA_STATUS_ERROR_INVALID_HANDLE when it cannot
- * be opened; else the port attributes' failure, the adapter attributes then
- * left unread. The adapter attributes' own answer is used as it is (a
- * failed read leaves them as they were). */
-HBA_STATUS ReadAdapterAttributes(uint32_t index, AdapterOpening opening, HBA_PORTATTRIBUTES* port,
+ * closes it. HBA_STATUS_OK when the port attributes were read (with kAsItIs
+ * also when they were asked again, whatever the second answer);
+ * HBA_STATUS_ERROR_INVALID_HANDLE when it cannot be opened; else the port
+ * attributes' failure, the adapter attributes then left unread. The adapter
+ * attributes' own answer is used as it is (a failed read leaves them as
+ * they were). */
+HBA_STATUS ReadAdapterAttributes(uint32_t index, AdapterOpening opening, StaleRetry retry, HBA_PORTATTRIBUTES* port,
                                  HBA_ADAPTERATTRIBUTES* adapter);
 
 /* HBA_GetNumberOfAdapters under getNumAdaptersMutex. */

@@ -4,6 +4,7 @@
 #include <sys/statvfs.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -94,6 +95,17 @@ uint32_t StoreValue(const StoredKey& k, const char* value) {
   return written == rm_status::kInvalidArgument ? rm_status::kInvalidArgument : rm_status::kOpeningResource;
 }
 
+/* Why a repository directory was not taken, from the errno of its check. */
+const char* RefusalReason(int error) {
+  switch (error) {
+    case EPERM: return "is not root's own, or group or others may write to it";
+    case ELOOP:
+    case ENOTDIR: return "is a symbolic link or not a directory";
+    case ENAMETOOLONG: return "is too long a name";
+    default: return std::strerror(error);
+  }
+}
+
 std::atomic<bool> g_root_examined{false};
 std::atomic<bool> g_root_read_only{false};
 
@@ -112,8 +124,12 @@ uint32_t getRepository(char* directory) {
                       dir, last_fw) != 0)
     return rm_status::kOpeningResource;
   // Room is needed for the trailing "/" and the terminator.
-  if (std::strlen(dir) + 2 > kPathBufferSize || !port::MakePrivateDirectory(dir, kRepositoryDirMode)) {
+  const bool fits = std::strlen(dir) + 2 <= kPathBufferSize;
+  if (!fits) errno = ENAMETOOLONG;
+  if (!fits || !port::MakePrivateDirectory(dir, kRepositoryDirMode)) {
+    const int why = errno;
     rm_printf("getRepository: call to mkdir failed. repository is <%s>\n", dir);
+    rm_printf("getRepository: <%s> %s\n", dir, RefusalReason(why));
     return rm_status::kOpeningResource;
   }
   const size_t n = std::strlen(dir);

@@ -8,6 +8,7 @@
 #include "api/log.h"
 #include "api/options.h"
 #include "api/shared_services.h"
+#include "api/status_codes.h"
 #include "mavrik/adapter_locks.h"
 #include "mavrik/fc_adapter.h"
 #include "mavrik/library.h"
@@ -17,7 +18,6 @@ uint32_t gTransactionId = 0;
 
 namespace {
 
-constexpr uint32_t kNotSuperuser = 65;
 constexpr uint32_t kBigEndianFlag = 0x100;
 constexpr uint32_t kLittleEndianFlag = 0x200;
 
@@ -52,11 +52,14 @@ void SetHostEndian(int boards) {
 }  // namespace
 
 uint32_t LRM_InitLib() {
-  if (!IsPrivilegedUser()) return kNotSuperuser;
-  if (gLglobalUseCount++ > 0) return 0;
+  if (!IsPrivilegedUser()) return rm_status::kNotSuperuser;
+  if (gLglobalUseCount++ > 0) return rm_status::kOk;
   if (getRepository(clientRepository) != 0) {
     rm_printf("\nLRM_InitLib: Error calling getRepository");
-    return 1;
+    /* Nothing was built: the library stays idle, so that the next call
+     * runs the whole start-up again instead of only counting. */
+    --gLglobalUseCount;
+    return rm_status::kError;
   }
   bool failed = false;
   if (!LoadHbaApi()) {
@@ -75,18 +78,18 @@ uint32_t LRM_InitLib() {
     failed = true;
   }
   gTransactionId = 1;
-  return failed ? 1 : 0;
+  return failed ? rm_status::kError : rm_status::kOk;
 }
 
 uint32_t LRM_ExitLib() {
-  if (gLglobalUseCount < 1) return 0;
-  if (--gLglobalUseCount > 0) return 0;
+  if (gLglobalUseCount < 1) return rm_status::kOk;
+  if (--gLglobalUseCount > 0) return rm_status::kOk;
   closeHbaSemaphore();
-  return 0;
+  return rm_status::kOk;
 }
 
-uint32_t RM_RemoteOOBHostAddr(const void*, uint16_t) { return 2; }
-uint32_t RM_RemoteOOBHostAddrV2(const void*, uint16_t) { return 2; }
-uint32_t RM_SetOOBTimeout(...) { return 0; }
-uint32_t RM_SendHBAFileA(...) { return 0; }
-uint32_t RM_SendHBAFileW(...) { return 0; }
+uint32_t RM_RemoteOOBHostAddr(const void*, uint16_t) { return rm_status::kNotSupported; }
+uint32_t RM_RemoteOOBHostAddrV2(const void*, uint16_t) { return rm_status::kNotSupported; }
+uint32_t RM_SetOOBTimeout(...) { return rm_status::kOk; }
+uint32_t RM_SendHBAFileA(...) { return rm_status::kOk; }
+uint32_t RM_SendHBAFileW(...) { return rm_status::kOk; }

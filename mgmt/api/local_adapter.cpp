@@ -84,7 +84,7 @@ uint32_t OpenLocalAdapter(uint32_t hbaApiBoard, HBA_HANDLE* handle) {
   return *handle == 0 ? 3 : 0;
 }
 
-HBA_STATUS ReadAdapterAttributes(uint32_t index, AdapterOpening opening, HBA_PORTATTRIBUTES* port,
+HBA_STATUS ReadAdapterAttributes(uint32_t index, AdapterOpening opening, StaleRetry retry, HBA_PORTATTRIBUTES* port,
                                  HBA_ADAPTERATTRIBUTES* adapter) {
   const bool direct = opening == AdapterOpening::kDirect;
   HBA_HANDLE handle = 0;
@@ -95,8 +95,10 @@ HBA_STATUS ReadAdapterAttributes(uint32_t index, AdapterOpening opening, HBA_POR
     OpenLocalAdapter(index, &handle);
   }
   if (handle == 0) return HBA_STATUS_ERROR_INVALID_HANDLE;
-  const HBA_STATUS status =
-      AskRefreshingOnStale(handle, [&] { return HBA_GetAdapterPortAttributes(handle, 0, port); });
+  bool refreshed = false;
+  HBA_STATUS status =
+      AskRefreshingOnStale(handle, [&] { return HBA_GetAdapterPortAttributes(handle, 0, port); }, &refreshed);
+  if (refreshed && retry == StaleRetry::kAsItIs) status = HBA_STATUS_OK;
   if (status == HBA_STATUS_OK) AskRefreshingOnStale(handle, [&] { return HBA_GetAdapterAttributes(handle, adapter); });
   if (direct)
     HBA_CloseAdapter(handle);

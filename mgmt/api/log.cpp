@@ -53,11 +53,15 @@ void WriteAsciiColumn(const uint8_t* bytes, uint32_t first, uint32_t end) {
   for (uint32_t i = first; i < end; ++i) std::fputc(Graphic(bytes[i]) ? bytes[i] : '.', stdout);
 }
 
+/* Stores the wall-clock time into `into`; the clock read's result (a
+ * failed read stores nothing). */
 int Stamp(timespec& into) {
-  const timespec now = port::Realtime();
+  timespec now{};
+  const int result = port::ReadRealtime(&now);
+  if (result != 0) return result;
   std::lock_guard<std::mutex> lock(g_timer_mutex);
   into = now;
-  return 0;
+  return result;
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ void DumpBytes(const uint8_t* buffer, uint32_t count);
 void DumpWords(const uint32_t* buffer, uint32_t count);
 void DumpBytesAscii(const void* buffer, uint32_t count);
 
-/* Stamp the shared start or end time; 0 as clock_gettime answers. */
+/* Stamp the shared start or end time: clock_gettime's result, 0 stored,
+ * -1 when the clock cannot be read (nothing stored). */
 int cvn_start_timer();
 int cvn_stop_timer();
 /* Interval from start to end: whole seconds and nanoseconds / 1024. */

@@ -60,10 +60,7 @@ bool SectionListsId(VpdCursor& c, uint8_t id) {
 
 }  // namespace
 
-int cvn_usleep(uint32_t microseconds) {
-  port::Sleep(std::chrono::microseconds(microseconds));
-  return 0;
-}
+int cvn_usleep(uint32_t microseconds) { return port::Pause(std::chrono::microseconds(microseconds)); }
 
 bool IsPrivilegedUser() { return ::getuid() == 0; }
 

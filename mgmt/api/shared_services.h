@@ -12,7 +12,8 @@
 #include "mavrik/types.h"
 #include "vrk/port_info.h"
 
-/* Sleeps `microseconds` (through the library's clock); 0. */
+/* Sleeps `microseconds` (through the library's clock, waiting in select):
+ * select's result, 0 when the time passed, -1 when a signal cut it short. */
 int cvn_usleep(uint32_t microseconds);
 
 /* True when the real user id of the process is 0. */

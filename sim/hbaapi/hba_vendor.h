@@ -30,6 +30,10 @@ enum class Query { kAdapterAttributes, kPortAttributes };
  * `status` (an HBA_STATUS) instead of the attributes. */
 void FailNext(Query query, std::uint32_t status, unsigned count = 1,
               std::optional<std::uint32_t> instance = std::nullopt);
+/* The next `count` answers of `query` are HBA_STATUS_ERROR_STALE_DATA with
+ * the record filled all the same, as from a library whose information
+ * changed since its last refresh. */
+void StaleNext(Query query, unsigned count = 1, std::optional<std::uint32_t> instance = std::nullopt);
 void ClearFaults();
 
 /* Number of HBA_RefreshInformation calls seen since the last ClearFaults. */

@@ -30,6 +30,7 @@ struct ArmedFault {
   HBA_STATUS status;
   unsigned count;
   std::optional<std::uint32_t> instance;
+  bool filled; /* the record is filled all the same */
 };
 
 /* One adapter of the list as the last count saw it. */
@@ -62,11 +63,12 @@ std::vector<ListedAdapter> Listing() {
   return TakeListing();
 }
 
-bool TakeFault(Query query, std::uint32_t instance, HBA_STATUS* status) {
+bool TakeFault(Query query, std::uint32_t instance, HBA_STATUS* status, bool* filled) {
   std::lock_guard lock(g_mu);
   for (auto it = g_faults.begin(); it != g_faults.end(); ++it) {
     if (it->query != query || (it->instance && *it->instance != instance)) continue;
     *status = it->status;
+    *filled = it->filled;
     if (--it->count == 0) g_faults.erase(it);
     return true;
   }
@@ -190,7 +192,11 @@ HBA_STATUS Answer(HBA_HANDLE handle, Record* out, Query query, Fill fill) {
   if (!board) return HBA_STATUS_ERROR_INVALID_HANDLE;
   if (out == nullptr) return HBA_STATUS_ERROR_ARG;
   HBA_STATUS injected;
-  if (TakeFault(query, board->instance, &injected)) return injected;
+  bool filled = false;
+  if (TakeFault(query, board->instance, &injected, &filled)) {
+    if (filled) fill(*board, out);
+    return injected;
+  }
   fill(*board, out);
   return HBA_STATUS_OK;
 }
@@ -264,7 +270,13 @@ void FillCommon(Table* t) {
 void FailNext(Query query, std::uint32_t status, unsigned count, std::optional<std::uint32_t> instance) {
   if (count == 0) return;
   std::lock_guard lock(g_mu);
-  g_faults.push_back({query, status, count, instance});
+  g_faults.push_back({query, status, count, instance, false});
+}
+
+void StaleNext(Query query, unsigned count, std::optional<std::uint32_t> instance) {
+  if (count == 0) return;
+  std::lock_guard lock(g_mu);
+  g_faults.push_back({query, HBA_STATUS_ERROR_STALE_DATA, count, instance, true});
 }
 
 void ClearFaults() {

@@ -249,8 +249,9 @@ TEST_F(BoardEnvTest, BoardOutsideTheEnumerationIsAnUnreadableSliMode) {
   }
 }
 
-/* The count returned never claims bytes that were not copied. */
-TEST_F(BoardEnvTest, DriverDumpRegionCountWithinWhatWasCopied) {
+/* The length comes back as the driver's count; the copy stops at the
+ * descriptor's 16 bytes and at the caller's capacity. */
+TEST_F(BoardEnvTest, DriverDumpRegionKeepsTheDriversCountAndBoundsTheCopy) {
   const struct {
     const char* name;
     std::uint32_t capacity, driver_count;
@@ -259,8 +260,8 @@ TEST_F(BoardEnvTest, DriverDumpRegionCountWithinWhatWasCopied) {
   } cases[] = {
       {"fits", 16, 16, 0, 16, 16},
       {"short count", 16, 12, 0, 12, 12},
-      {"capacity below the count", 8, 16, 7, 16, 8},
-      {"count past the descriptor", 64, 40, 0, 16, 16},
+      {"capacity below the count", 8, 16, 0, 16, 8},
+      {"count past the descriptor", 64, 40, 0, 40, 16},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -234,9 +234,9 @@ TEST_F(HbaQueryTest, BindingListTellsTheCountWhenItDoesNotFit) {
   EXPECT_EQ(bindings, 0u);
 }
 
-/* A driver that answers with more entries than asked, status 0: the count
- * never claims entries that were not copied. */
-TEST_F(HbaQueryTest, BindingListLongerThanTheCapacityGivesMoreData) {
+/* A driver that answers with more entries than asked, status 0: the
+ * caller learns the driver's count and gets the entries that fit. */
+TEST_F(HbaQueryTest, BindingListLongerThanTheCapacityGivesTheCountAndWhatFits) {
   driver().SetHandler(cb::BRFC_MGMT_LIST_BIND, [](sim::fc::Call& call) {
     sim::fc::PutU32LE(call.Param(1), 0, 3);
     for (std::size_t i = 0; i < 3; ++i) sim::fc::PutU32LE(call.Param(1), 4 + 32 * i, 0x10 + i);
@@ -245,9 +245,11 @@ TEST_F(HbaQueryTest, BindingListLongerThanTheCapacityGivesMoreData) {
   std::vector<std::uint32_t> storage(1 + 8 * 3, 0xEEEEEEEE);
   auto* list = reinterpret_cast<FcpBindList*>(storage.data());
   list->count = 2;
-  EXPECT_EQ(GetFcpBindList(0, list), HBA_STATUS_ERROR_MORE_DATA);
-  EXPECT_EQ(list->count, 3u);
-  EXPECT_EQ(list->entry[0].bindType, 0xEEEEEEEEu) << "nothing copied";
+  EXPECT_EQ(GetFcpBindList(0, list), HBA_STATUS_OK);
+  EXPECT_EQ(list->count, 3u) << "the driver's count";
+  EXPECT_EQ(list->entry[0].bindType, 0x10u);
+  EXPECT_EQ(list->entry[1].bindType, 0x11u);
+  EXPECT_EQ(list->entry[2].bindType, 0xEEEEEEEEu) << "nothing past the capacity";
 
   ASSERT_EQ(GetFcpBindList(0, list), HBA_STATUS_OK);
   EXPECT_EQ(list->count, 3u);

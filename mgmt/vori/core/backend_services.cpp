@@ -16,6 +16,8 @@
 #include <string>
 #include <strings.h>
 
+#include "api/safe_file.h"
+#include "port/shared_files.h"
 #include "vori/core/backend.h"
 #include "vori/core/debug.h"
 
@@ -28,28 +30,53 @@ property* PropertyOf(node* n) {
   return n != nullptr && n->node_type == VORI_NODE_PROPERTY ? n->u.prop : nullptr;
 }
 
-/* Writes the settings file through a temporary file in the same directory,
- * so that a crash never leaves a torn file. */
+constexpr mode_t kSettingsDirMode = 0755;
+constexpr mode_t kSettingsFileMode = 0644;
+
+/* The settings directory is used only when it is root's own, no link, and
+ * nobody else may write to it: otherwise a file or link planted in it could
+ * be read as the settings or have its mode changed. Made when missing. */
+bool SettingsDirectoryUsable() { return port::MakePrivateDirectory(kSettingsDir, kSettingsDirMode); }
+
+/* Opens the settings file for reading: -1 when it is missing, a link, or
+ * not a file of root's own with one name. */
+int OpenSettings() {
+  if (!SettingsDirectoryUsable()) return -1;
+  const int fd = open(VORI_SETTINGS_PATH, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !port::IsOwnedFile(st)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+/* Writes the settings file whole through the rewrite helper, so that a
+ * crash never leaves a torn file and a link in its place is replaced, not
+ * followed. */
 void WriteSettings(int32_t level) {
-  if (mkdir(kSettingsDir, 0755) != 0 && errno != EEXIST) return;
-  const std::string tmp = std::string(VORI_SETTINGS_PATH) + ".tmp";
-  unlink(tmp.c_str());
-  const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (!SettingsDirectoryUsable()) return;
+  safe_file::Rewrite(VORI_SETTINGS_PATH, kSettingsFileMode, [level](FILE* out) {
+    return std::fprintf(out,
+                        "# Log level of the property model, 0 (nothing) to 6 (debug).\n"
+                        "# Read each time the model starts.\n%s%d\n",
+                        kLevelKey, static_cast<int>(level)) > 0;
+  });
+}
+
+/* Sets the settings file's mode on a descriptor of the file itself. */
+void SetSettingsMode() {
+  const int fd = OpenSettings();
   if (fd < 0) return;
-  char text[160];
-  const int n = std::snprintf(text, sizeof text,
-                              "# Log level of the property model, 0 (nothing) to 6 (debug).\n"
-                              "# Read each time the model starts.\n%s%d\n",
-                              kLevelKey, static_cast<int>(level));
-  const bool written = write(fd, text, static_cast<std::size_t>(n)) == n && fsync(fd) == 0;
+  fchmod(fd, kSettingsFileMode);
   close(fd);
-  if (!written || rename(tmp.c_str(), VORI_SETTINGS_PATH) != 0) unlink(tmp.c_str());
 }
 
 /* The level named in the settings file: 0 to 6, -1 for another value, -2
  * when the file cannot be read or names none. */
 int ReadSettingsLevel() {
-  const int fd = open(VORI_SETTINGS_PATH, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = OpenSettings();
   if (fd < 0) return -2;
   FILE* f = fdopen(fd, "r");
   if (f == nullptr) {
@@ -92,7 +119,7 @@ int VORI_update_loglevel() {
     vori_debug_level = level;
   else
     WriteSettings(vori_debug_level);
-  chmod(VORI_SETTINGS_PATH, 0644);
+  SetSettingsMode();
   return 0;
 }
 

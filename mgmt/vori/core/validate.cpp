@@ -101,8 +101,9 @@ VORI_status_t vori_validate_ipv6(char* IPAddress) {
   }
   const int have = static_cast<int>(groups.size());
   if (compressed_at >= 0) {
-    /* The double colon stands for at least one group of zeros. */
-    if (have >= kIpv6Groups) return VORI_STATUS_INVALID_VALUE;
+    /* The double colon stands for as many groups of zeros as make eight in
+     * all, none when the other groups are eight already. */
+    if (have > kIpv6Groups) return VORI_STATUS_INVALID_VALUE;
     groups.insert(groups.begin() + compressed_at, static_cast<std::size_t>(kIpv6Groups - have), "0000");
   }
   if (groups.size() != kIpv6Groups) return VORI_STATUS_INVALID_VALUE;

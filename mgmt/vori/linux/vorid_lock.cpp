@@ -1,19 +1,21 @@
 /*
  * Lock files of the property model.
  *
- * A lock is taken by creating its file exclusively (which never follows a
- * planted link). The owner writes its process id into the file and keeps it
- * open under an advisory lock (flock) for as long as it holds the lock; the
- * system drops that advisory lock when the owner dies. A file whose process
- * no longer exists is stale: whoever gets the advisory lock on it first takes
- * it over and writes its own id, so two processes finding the same stale
- * lock can never both take it. Processes that only test for the file see
- * the same presence rule as before.
+ * A lock is taken by placing its file, which never follows a planted link.
+ * The owner keeps the file open under an advisory lock (flock) for as long
+ * as it holds the lock, and writes its process id into it for whoever looks;
+ * the system drops the advisory lock when the owner dies. A lock file on
+ * which no process holds the advisory lock is stale, whatever it names
+ * (nothing, or a process id since reused): whoever gets the advisory lock on
+ * it first takes it over, so two processes finding the same stale lock can
+ * never both take it. A new lock file is made under a name of its own,
+ * locked, and only then linked into place, so that nobody ever sees it
+ * unlocked. Processes that only test for the file see the same presence
+ * rule as before.
  */
 #include "vori/linux/vorid_lock.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +29,7 @@
 #include <mutex>
 
 #include "port/clock.h"
+#include "port/shared_files.h"
 
 namespace {
 
@@ -63,20 +66,6 @@ bool WriteOwner(int fd) {
   return pwrite(fd, text, static_cast<std::size_t>(n), 0) == n && fsync(fd) == 0;
 }
 
-/* The process id written in the file; 0 when there is none to read. */
-pid_t ReadOwner(int fd) {
-  char text[24] = {};
-  const ssize_t n = pread(fd, text, sizeof text - 1, 0);
-  if (n <= 0) return 0;
-  char* end = nullptr;
-  errno = 0;
-  const long long pid = std::strtoll(text, &end, 10);
-  if (errno != 0 || end == text || pid <= 0 || static_cast<pid_t>(pid) != pid) return 0;
-  return static_cast<pid_t>(pid);
-}
-
-bool OwnerGone(pid_t pid) { return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH; }
-
 bool SameFile(int fd, const std::string& path) {
   struct stat a {}, b {};
   return fstat(fd, &a) == 0 && lstat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -84,16 +73,19 @@ bool SameFile(int fd, const std::string& path) {
 
 enum class Take { kTaken, kBusy };
 
-/* Creates the lock file exclusively; the owner's id goes in under flock. */
+/* Places a new lock file at `path`: made under a unique name beside it,
+ * locked and filled with the owner's id, then linked to `path`, which fails
+ * when a file (or a link) is already there. */
 Take TryCreate(const std::string& path, bool* exists) {
   *exists = false;
-  const int fd = open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    *exists = errno == EEXIST;
-    return Take::kBusy;
-  }
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !WriteOwner(fd)) {
-    unlink(path.c_str());
+  std::string work = path + ".XXXXXX";
+  const int fd = mkostemp(work.data(), O_CLOEXEC);
+  if (fd < 0) return Take::kBusy;
+  const bool ready = flock(fd, LOCK_EX | LOCK_NB) == 0 && WriteOwner(fd);
+  const bool placed = ready && link(work.c_str(), path.c_str()) == 0;
+  *exists = ready && !placed && errno == EEXIST;
+  unlink(work.c_str());
+  if (!placed) {
     close(fd);
     return Take::kBusy;
   }
@@ -101,15 +93,17 @@ Take TryCreate(const std::string& path, bool* exists) {
   return Take::kTaken;
 }
 
-/* Takes over a lock file whose owner no longer exists. */
+/* Takes over a lock file that no process holds. */
 Take TryTakeOver(const std::string& path) {
   const int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return Take::kBusy;
   struct stat st {};
-  const bool stale = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && OwnerGone(ReadOwner(fd));
-  /* The advisory lock decides among processes that found the same stale
-   * file; the file must still be the one at the path, and still stale. */
-  if (!stale || flock(fd, LOCK_EX | LOCK_NB) != 0 || !SameFile(fd, path) || !OwnerGone(ReadOwner(fd)) ||
+  /* Only a file such as this library makes is rewritten (never another
+   * user's, nor a second name of some other file). The advisory lock
+   * decides: a holder keeps it, and among processes that found the same
+   * stale file only one gets it. The file must still be the one at the path
+   * (not released and made anew meanwhile). */
+  if (fstat(fd, &st) != 0 || !port::IsOwnedFile(st) || flock(fd, LOCK_EX | LOCK_NB) != 0 || !SameFile(fd, path) ||
       !WriteOwner(fd)) {
     close(fd);
     return Take::kBusy;

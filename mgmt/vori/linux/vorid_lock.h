@@ -2,9 +2,10 @@
  * Lock files of the property model, shared by every process on the host:
  * one guards building the model, one per converged adapter (named after its
  * serial number) guards each adapter call. Other processes test only that a
- * lock file exists; the file holds its owner's process id, so that a lock
- * left by a process that died is taken over (atomically) instead of
- * blocking the adapter for ever.
+ * lock file exists; its owner holds an advisory lock on it (and writes its
+ * process id in it), so that a lock file no process holds, such as one left
+ * by a process that died, is taken over (atomically) instead of blocking the
+ * adapter for ever.
  *
  * All functions return 0 on success and 1 on failure.
  */

@@ -122,16 +122,18 @@ TEST_F(AdapterLocks, AClientWaitsUntilTheOtherProcessLetsGo) {
   ASSERT_TRUE(holder.Holding());
   std::atomic<bool> done{false};
   std::atomic<uint32_t> result{99};
+  std::atomic<uint32_t> released{99};
   std::thread waiter([&] {
     result = acquireHbaSemaphoreByBoardNumber(2);
     done = true;
+    released = releaseHbaSemaphoreByBoardNumber(2);
   });
   std::this_thread::sleep_for(200ms);
   EXPECT_FALSE(done) << "the client must wait for the long task";
   ASSERT_TRUE(holder.Release());
   waiter.join();
   EXPECT_EQ(result, 0u);
-  EXPECT_EQ(releaseHbaSemaphoreByBoardNumber(2), 0u);
+  EXPECT_EQ(released, 0u);
 }
 
 TEST_F(AdapterLocks, AServerThreadFailsWhileAnotherThreadHoldsThePort) {
@@ -152,7 +154,8 @@ TEST_F(AdapterLocks, BadPositionsAndUnknownNames) {
   EXPECT_EQ(acquireHbaSemaphoreByBoardNumber(256), 3u);
   EXPECT_EQ(acquireHbaSemaphoreByBoardNumber(4), 3u);
   EXPECT_EQ(acquireHbaSemaphoreByBoardNumberLong(4), 3u);
-  EXPECT_EQ(releaseHbaSemaphoreByBoardNumber(300), 3u);
+  EXPECT_EQ(releaseHbaSemaphoreByBoardNumber(kLockTableSize), 3u);
+  EXPECT_EQ(releaseHbaSemaphoreByBoardNumber(300), 1u) << "a converged number without an entry";
   EXPECT_EQ(releaseHbaSemaphoreByBoardNumber(10), 1u);
   EXPECT_EQ(releaseHbaSemaphoreByBoardNumberLong(10), 3u);
   EXPECT_EQ(acquireHbaSemaphore(&unknown), 1u);
@@ -228,6 +231,38 @@ TEST_F(AZeroPortNameInTheMap, AnAdapterWhosePortCannotBeReadGetsNoLock) {
   EXPECT_FALSE(Semaphore[1].in_use) << "the zeroed port name was taken for board 1";
   EXPECT_EQ(hba_semaphore_count, 0u);
   EXPECT_NE(access("/etc/cim/corvane/misc/hba_sflock_0000000000000000.txt", F_OK), 0);
+}
+
+/* Converged functions are numbered from 256: their entries are made and
+ * taken like those of Fibre Channel ports. */
+TEST_F(AdapterLocks, ABoardNumberAbove255HasItsLock) {
+  const uint8_t wwn[8] = {0x10, 0, 0, 0x90, 0xfa, 0, 0x01, 0x2c};
+  char serial[64] = "CNA0300";
+  ASSERT_TRUE(AddLockEntry(300, wwn, serial));
+  EXPECT_EQ(hba_semaphore_count, 5u);
+  EXPECT_EQ(access("/etc/cim/corvane/misc/hba_sflock_10000090fa00012c.txt", F_OK), 0);
+  EXPECT_EQ(access("/etc/cim/corvane/misc/hba_lflock_10000090fa00012c.txt", F_OK), 0);
+  EXPECT_FALSE(AddLockEntry(300, wwn, serial)) << "made once";
+  EXPECT_FALSE(AddLockEntry(kLockTableSize, wwn, serial)) << "beyond the highest board number";
+
+  /* The server side answers at once; a build over the table keeps it. */
+  ASSERT_EQ(createHbaSemaphore(0), 0u);
+  EXPECT_EQ(hba_semaphore_count, 5u);
+  ASSERT_EQ(acquireHbaSemaphoreByBoardNumberLong(300), 0u);
+  std::thread([] {
+    EXPECT_EQ(acquireHbaSemaphoreByBoardNumber(300), 1u);
+    EXPECT_EQ(acquireHbaSemaphoreByBoardNumber(0), 0u) << "another port is free";
+    EXPECT_EQ(releaseHbaSemaphoreByBoardNumber(0), 0u);
+  }).join();
+  EXPECT_EQ(releaseHbaSemaphoreByBoardNumberLong(300), 0u);
+  HBA_NAME name;
+  std::memcpy(name.wwn, wwn, 8);
+  ASSERT_EQ(acquireAllAdapterSemaphores(&name), 0u);
+  EXPECT_EQ(releaseAllAdapterSemaphores(&name), 0u);
+  testing::internal::CaptureStdout();
+  printSemaphoreTable();
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("300\t10:00:00:90:FA:00:01:2C\tCNA0300\t"),
+            std::string::npos);
 }
 
 TEST_F(AdapterLocks, TheTableDumpListsEveryEntry) {

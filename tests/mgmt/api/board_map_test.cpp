@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "adapter_firmware.h"
+#include "api/board_kind.h"
 #include "api/board_map.h"
 #include "fc/adapter_identification.h"
 #include "file_text.h"
@@ -68,6 +70,22 @@ TEST_F(BoardMap, AStaleAnswerIsMatchedAfterARefresh) {
   const HBA_NAME name = NameOf(boards[1]);
   EXPECT_EQ(CvnGetHbaApiBoardNumber(&name), 1);
   EXPECT_GE(sim::hbaapi::RefreshCount(), 1u);
+}
+
+/* After a refresh the second answer is used as it is: a port still
+ * answered as stale, with its record, is matched. */
+TEST_F(BoardMap, APortStillStaleAfterTheRefreshIsMatchedOnItsRecord) {
+  sim::hbaapi::ClearFaults();
+  auto boards = api_test::Adapters(2);
+  sim::fc::TheDriver().SetBoards(boards);
+  sim::hbaapi::StaleNext(sim::hbaapi::Query::kPortAttributes, 2, 1);
+  ASSERT_EQ(LRM_InitLib(), 0u);
+  const HBA_NAME name = NameOf(boards[1]);
+  EXPECT_EQ(CvnGetHbaApiBoardNumber(&name), 1);
+  char serial[64] = {};
+  EXPECT_EQ(GetSerialNumUsingBoardNum(1, serial), 0u);
+  EXPECT_EQ(std::string(serial), boards[1].serial_number);
+  EXPECT_EQ(sim::hbaapi::RefreshCount(), 1u);
 }
 
 TEST_F(BoardMap, APortTheHbaApiDoesNotAnswerHasNoIndexAndNoSerial) {
@@ -162,8 +180,50 @@ TEST(ValidateWwnTest, AcceptsTheNaaFormsTheAdaptersTake) {
 }
 
 TEST(PciExpressClass, FollowsTheFamilyTable) {
-  EXPECT_EQ(IsPCIExpressUsingDeviceID(0), 0);
-  EXPECT_EQ(IsPCIExpressUsingDeviceID(0x1234), 0);
+  const struct {
+    const char* family;
+    int32_t code, expected;
+  } rows[] = {
+      {"Auvrel", 0xFE00, 4}, {"Holvick", 0xF100, 5}, {"Glastor", 0xFD00, 3},  {"Gundo", 0xFA00, 2},
+      {"Windrel", 0xF980, 1}, {"Lumbrae", 0xF700, 0}, {"Tessaly", 0xE200, 6}, {"Vortigen", 0x0714, 7},
+      {"none", 0, 0},         {"other", 0x1234, 0},
+  };
+  for (const auto& r : rows) EXPECT_EQ(IsPCIExpressUsingDeviceID(r.code), r.expected) << r.family;
+}
+
+/* Boards of four Gundo family codes are class 4 when their VPD names one of
+ * two adapter models. */
+TEST_F(BoardMap, TheVpdModelNameMakesFourGundoFamiliesClass4) {
+  const struct {
+    uint16_t device;
+    const char* model;
+    int32_t expected;
+  } rows[] = {
+      {0xFA00, "FA-2P4X", 4},
+      {0xFA00, "FA-1P4X", 4},
+      {0xFA00, "FC-2P16", 2},
+      {0xF0A5, "FA-1P4X", 4}, /* family 0xF0A5 or 0xFDA5 */
+      {0xF0A1, "FA-2P4X", 2}, /* a Gundo family the model does not change */
+      {0xFE00, "FA-2P4X", 4}, /* Auvrel: class 4 by its family */
+      {0xF100, "FA-2P4X", 5},
+  };
+  constexpr uint32_t kGundoFlashJedec = 0x12 << 12;
+  auto boards = api_test::Adapters(std::size(rows), 1);
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    boards[i].device_id = rows[i].device;
+    boards[i].model = rows[i].model;
+    if (isGundoBoard(rows[i].device)) {
+      auto& firmware = boards[i].Area<sim::fc::AdapterFirmwareState>();
+      firmware.rev_word2 = firmware.rev_word3 = kGundoFlashJedec;
+    }
+  }
+  Start(boards);
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const int32_t board = static_cast<int32_t>(i);
+    EXPECT_EQ(IsPCIExpressUsingBoardNum(board), rows[i].expected)
+        << std::hex << rows[i].device << " " << rows[i].model << " family " << AdapterFamily(i);
+    EXPECT_EQ(IsPCIExpressUsingHbaName(NameOf(boards_[i])), rows[i].expected);
+  }
 }
 
 TEST(ProcStat, ParsesTheCurrentProcessAndCommandsWithParentheses) {

@@ -111,6 +111,37 @@ TEST_F(ConfigFiles, RepositoryOthersCanWriteToIsRefused) {
   EXPECT_STREQ(dir, "before");
 }
 
+/* A refused repository keeps the mkdir message and says why after it. */
+TEST_F(ConfigFiles, ARefusedRepositorySaysWhy) {
+  const struct {
+    const char* name;
+    void (*plant)();
+    const char* why;
+  } cases[] = {
+      {"link", [] { ASSERT_EQ(symlink("/tmp/elsewhere", "/tmp/RMRepository"), 0); }, "is a symbolic link or not a directory"},
+      {"file", [] { sim::sandbox::WriteFile("/tmp/RMRepository", ""); }, "is a symbolic link or not a directory"},
+      {"open to all",
+       [] {
+         ASSERT_EQ(mkdir("/tmp/RMRepository", 0700), 0);
+         ASSERT_EQ(chmod("/tmp/RMRepository", 0777), 0);
+       },
+       "is not root's own, or group or others may write to it"},
+  };
+  ASSERT_EQ(mkdir("/tmp/elsewhere", 0700), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.plant();
+    char dir[256];
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(getRepository(dir), 200u);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              std::string("getRepository: call to mkdir failed. repository is </tmp/RMRepository>\n"
+                          "getRepository: </tmp/RMRepository> ") +
+                  c.why + "\n");
+    ASSERT_EQ(remove("/tmp/RMRepository"), 0);
+  }
+}
+
 TEST_F(ConfigFiles, RepositoryMadeFirstByAnotherUserIsRefused) {
   ASSERT_EQ(mkdir("/tmp/RMRepository", 0755), 0);
   GIVE_TO_OTHER_USER_OR_SKIP("/tmp/RMRepository");

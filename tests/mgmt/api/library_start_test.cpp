@@ -15,6 +15,7 @@
 #include "api/board_map.h"
 #include "file_text.h"
 #include "mavrik/host.h"
+#include "mavrik/repository.h"
 #include "mavrik/library.h"
 #include "sandbox.h"
 #include "started_library.h"
@@ -170,6 +171,49 @@ TEST_F(LibraryStart, AStartAfterAStopRunsAgainWithANewBanner) {
   EXPECT_EQ(hba_semaphore_count, 2u);
   const std::string log = Contents("/tmp/rm.log");
   EXPECT_NE(log.find("(mavrik.DLL)"), log.rfind("(mavrik.DLL)"));
+}
+
+/* A repository directory others may write to is refused; the failed start
+ * builds nothing and counts no user, so the retry runs the whole start-up. */
+TEST(LibraryStartFailure, ARefusedRepositoryFailsAndARetryStartsOnceTheCauseIsGone) {
+  sim::fc::TheDriver().SetBoards(api_test::Adapters(2));
+  ASSERT_EQ(::mkdir("/tmp/RMRepository", 0700), 0);
+  ASSERT_EQ(::chmod("/tmp/RMRepository", 0777), 0);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(LRM_InitLib(), 1u);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("getRepository: call to mkdir failed. repository is </tmp/RMRepository>\n"
+                     "getRepository: </tmp/RMRepository> is not root's own, or group or others may write to it\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\nLRM_InitLib: Error calling getRepository"), std::string::npos) << out;
+  EXPECT_EQ(CvnGetCorvaneBoardCount(), 0) << "nothing built";
+  EXPECT_EQ(hba_semaphore_count, 0u);
+
+  ASSERT_EQ(::chmod("/tmp/RMRepository", 0700), 0);
+  EXPECT_EQ(LRM_InitLib(), 0u);
+  EXPECT_STREQ(clientRepository, "/tmp/RMRepository/");
+  EXPECT_EQ(CvnGetCorvaneBoardCount(), 2);
+  EXPECT_EQ(hba_semaphore_count, 2u);
+  EXPECT_EQ(LRM_ExitLib(), 0u);
+  EXPECT_EQ(hba_semaphore_count, 0u) << "the failed start counted no user";
+}
+
+/* Without a loadable HBA API the start-up goes on to the end and says 1. */
+TEST(LibraryStartFailure, AnHbaApiThatCannotBeLoadedIsReportedAndTheStartGoesOn) {
+  sim::fc::TheDriver().SetBoards(api_test::Adapters(2));
+  sim::sandbox::WriteFile("/etc/hba.conf", "simulated /usr/local/lib/no-such-vendor-library.so\n");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(LRM_InitLib(), 1u);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("\nLRM_InitLib: Error loading HbaApi"), std::string::npos) << out;
+  EXPECT_EQ(CvnGetCorvaneBoardCount(), 2) << "the board map is built all the same";
+  EXPECT_EQ(CvnBrdNumToHbaApiBrdNum(0), -1) << "no HBA API adapter answers";
+  EXPECT_NE(Contents("/tmp/rm.log").find("(mavrik.DLL)"), std::string::npos) << "the log is opened";
+  EXPECT_EQ(gTransactionId, 1u);
+  EXPECT_EQ(LRM_InitLib(), 0u) << "the library is started";
+  LRM_ExitLib();
+  LRM_ExitLib();
 }
 
 TEST(LibraryStop, WithoutAStartReturnsZero) { EXPECT_EQ(LRM_ExitLib(), 0u); }

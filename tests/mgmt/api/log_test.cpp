@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -109,6 +111,36 @@ TEST(LibraryLog, ConsoleDumps) {
   testing::internal::CaptureStdout();
   DumpBytes(bytes, 3);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nByte Dump\n0000: 61 20 7f");
+}
+
+/* A clock whose wall-clock reads fail as clock_gettime fails. */
+class UnreadableClock final : public port::Clock {
+ public:
+  timespec Realtime() override { return {}; }
+  timespec Monotonic() override { return {}; }
+  void Sleep(std::chrono::microseconds) override {}
+  int ReadRealtime(timespec*) override {
+    errno = EINVAL;
+    return -1;
+  }
+};
+
+TEST(LibraryLog, TimerStampsAnswerAsTheClockReadAndAFailedReadStoresNothing) {
+  {
+    testing_support::ScopedFakeClock clock(10);
+    ASSERT_EQ(cvn_start_timer(), 0);
+    clock->Advance(std::chrono::seconds(2));
+    ASSERT_EQ(cvn_stop_timer(), 0);
+  }
+  UnreadableClock unreadable;
+  port::SetClock(&unreadable);
+  EXPECT_EQ(cvn_start_timer(), -1);
+  EXPECT_EQ(cvn_stop_timer(), -1);
+  port::SetClock(nullptr);
+  uint32_t seconds = 0, fraction = 0;
+  diff_timer(&seconds, &fraction);
+  EXPECT_EQ(seconds, 2u) << "the stamps of the good reads stay";
+  EXPECT_EQ(fraction, 0u);
 }
 
 TEST(LibraryLog, ElapsedTimeFractionIsNanosecondsOver1024) {

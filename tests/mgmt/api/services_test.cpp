@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/time.h>
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -86,6 +89,26 @@ TEST(SharedServices, ForcedLinkSpeedAnswersNoWhenTheFeatureCannotBeAsked) {
   uint8_t supported = 9;
   EXPECT_NE(getForcedLinkSpeedSupport(Name({0x10, 0, 0, 0, 0xc9, 1, 2, 3}), &supported), 0u);
   EXPECT_EQ(supported, 0);
+}
+
+void Interrupted(int) {}
+
+/* The real wait is a select: a signal that cuts it short gives select's -1. */
+TEST(SharedServices, SleepAnswersAsSelectAndASignalCutsItShort) {
+  struct sigaction action {}, before {};
+  action.sa_handler = Interrupted;
+  ASSERT_EQ(sigaction(SIGALRM, &action, &before), 0);
+  /* A signal every 20 ms, so one arrives while the wait runs. */
+  itimerval every20ms{{0, 20000}, {0, 20000}}, stop{};
+  ASSERT_EQ(setitimer(ITIMER_REAL, &every20ms, nullptr), 0);
+  const auto start = std::chrono::steady_clock::now();
+  const int result = cvn_usleep(5000000);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  setitimer(ITIMER_REAL, &stop, nullptr);
+  sigaction(SIGALRM, &before, nullptr);
+  EXPECT_EQ(result, -1);
+  EXPECT_LT(waited, std::chrono::seconds(4));
+  EXPECT_EQ(cvn_usleep(1000), 0) << "a wait that runs its time";
 }
 
 TEST(SharedServices, SleepGoesThroughTheClock) {

@@ -1,5 +1,6 @@
 /* The VORI_* API against the tests' fake backend. */
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 
 #include "fake_backend.h"
 #include "fake_clock.h"
+#include "sandbox.h"
 #include "vori/core/debug.h"
 #include "vori/core/schema.h"
 #include "vori/linux/vorid_lock.h"
@@ -364,6 +366,68 @@ TEST_F(ApiTest, DebugLevelIsKeptInTheSettingsFile) {
   EXPECT_EQ(vori_debug_level, 5);
   EXPECT_NE(ReadFile("/tmp/vori2d.log").find("INFO:New client #2!\n"), std::string::npos);
   VORI_exit();
+}
+
+mode_t ModeOf(const char* path) {
+  struct stat st {};
+  return lstat(path, &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+/* A link planted in place of the settings file is replaced by a file of
+ * the model's own; the link's target keeps its mode and contents. */
+TEST(ApiSettings, ASettingsFileReplacedByALinkLeavesTheTargetAlone) {
+  ASSERT_EQ(mkdir("/scratch/Corvane", 0755), 0);
+  sim::sandbox::WriteFile("/scratch/victim", "VORILogLevel 6\n");
+  ASSERT_EQ(chmod("/scratch/victim", 0600), 0);
+  ASSERT_EQ(symlink("/scratch/victim", "/scratch/Corvane/libvori.conf"), 0);
+  vori_debug_level = 0;
+  ASSERT_EQ(VORI_init(), 0);
+  EXPECT_EQ(vori_debug_level, 0) << "the link is not read";
+  EXPECT_EQ(ModeOf("/scratch/victim"), 0600u);
+  EXPECT_EQ(ReadFile("/scratch/victim"), "VORILogLevel 6\n");
+  struct stat st {};
+  ASSERT_EQ(lstat("/scratch/Corvane/libvori.conf", &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  EXPECT_NE(ReadFile("/scratch/Corvane/libvori.conf").find("VORILogLevel 0\n"), std::string::npos);
+  VORI_exit();
+
+  /* A link that cannot be replaced (the rewrite's work file is blocked) is
+   * neither read nor followed by the mode change. */
+  ASSERT_EQ(unlink("/scratch/Corvane/libvori.conf"), 0);
+  ASSERT_EQ(symlink("/scratch/victim", "/scratch/Corvane/libvori.conf"), 0);
+  ASSERT_EQ(mkdir("/scratch/Corvane/libvori.conf.%", 0700), 0);
+  ASSERT_EQ(VORI_init(), 0);
+  EXPECT_EQ(vori_debug_level, 0);
+  ASSERT_EQ(lstat("/scratch/Corvane/libvori.conf", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ModeOf("/scratch/victim"), 0600u);
+  VORI_exit();
+}
+
+/* A settings directory that is a link, or one others may write to, is not
+ * used: nothing in it is read, written or re-moded. */
+TEST(ApiSettings, ASettingsDirectoryOthersControlIsNotUsed) {
+  ASSERT_EQ(mkdir("/scratch/elsewhere", 0755), 0);
+  sim::sandbox::WriteFile("/scratch/elsewhere/libvori.conf", "VORILogLevel 6\n");
+  ASSERT_EQ(chmod("/scratch/elsewhere/libvori.conf", 0600), 0);
+  for (const bool linked : {true, false}) {
+    SCOPED_TRACE(linked ? "a link" : "writable by others");
+    if (linked) {
+      ASSERT_EQ(symlink("/scratch/elsewhere", "/scratch/Corvane"), 0);
+    } else {
+      ASSERT_EQ(unlink("/scratch/Corvane"), 0);
+      ASSERT_EQ(rename("/scratch/elsewhere", "/scratch/Corvane"), 0);
+      ASSERT_EQ(chmod("/scratch/Corvane", 0777), 0);
+    }
+    const char* file = linked ? "/scratch/elsewhere/libvori.conf" : "/scratch/Corvane/libvori.conf";
+    vori_debug_level = 0;
+    ASSERT_EQ(VORI_init(), 0);
+    EXPECT_EQ(vori_debug_level, 0);
+    EXPECT_EQ(ModeOf(file), 0600u);
+    EXPECT_EQ(ReadFile(file), "VORILogLevel 6\n");
+    VORI_exit();
+  }
 }
 
 }  // namespace

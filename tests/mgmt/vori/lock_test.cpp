@@ -119,6 +119,50 @@ TEST(AdapterLock, LockOfADeadOwnerIsTakenAtOnce) {
   EXPECT_EQ(Read("/tmp/VORI_ASIC_SN1.txt"), std::to_string(getpid()) + "\n");
 }
 
+/* A process that sleeps until the test ends, holding no lock. */
+struct Bystander {
+  Child child = Child::Start([] { return 0; });
+  Bystander() { EXPECT_EQ(child.Result(), 0); }
+  ~Bystander() { child.Finish(); }
+};
+
+/* Whether a lock is held is told by its owner's advisory lock, not by the
+ * process id in the file: one no process holds is taken over at once. */
+TEST(AdapterLock, AFileNoProcessHoldsIsTakenOverWhateverItNames) {
+  Bystander live;
+  const struct {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"empty", ""},
+      {"a live unrelated process", std::to_string(live.child.pid) + "\n"},
+      {"this process", std::to_string(getpid()) + "\n"},
+      {"a process that ended", std::to_string(DeadPid()) + "\n"},
+      {"no number", "owner\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::sandbox::WriteFile("/tmp/VORI_ASIC_SN4.txt", c.content);
+    testing_support::ScopedFakeClock clock;
+    ASSERT_EQ(vori_acquire_lock("SN4"), 0);
+    EXPECT_TRUE(clock->Sleeps().empty());
+    EXPECT_EQ(Read("/tmp/VORI_ASIC_SN4.txt"), std::to_string(getpid()) + "\n");
+    EXPECT_EQ(vori_release_lock("SN4"), 0);
+  }
+}
+
+TEST(AdapterLock, ALockItsOwnerHoldsStaysBusyWhateverTheFileNames) {
+  Child holder = Child::Start([] { return vori_acquire_lock("SN5"); });
+  ASSERT_EQ(holder.Result(), 0);
+  sim::sandbox::WriteFile("/tmp/VORI_ASIC_SN5.txt", std::to_string(DeadPid()) + "\n");
+  {
+    testing_support::ScopedFakeClock clock;
+    EXPECT_EQ(vori_acquire_lock("SN5"), 1);
+    EXPECT_EQ(clock->Sleeps(), (std::vector<std::chrono::microseconds>{seconds(3)}));
+  }
+  holder.Finish();
+}
+
 TEST(AdapterLock, OnlyOneOfTwoProcessesTakesTheSameStaleLock) {
   sim::sandbox::WriteFile("/tmp/VORI_ASIC_SN1.txt", std::to_string(DeadPid()) + "\n");
   int go[2];
@@ -153,12 +197,14 @@ class ReleasingClock final : public port::Clock {
 };
 
 TEST(AdapterLock, FileDeletedDuringTheWaitIsTaken) {
-  sim::sandbox::WriteFile("/tmp/VORI_ASIC_SN1.txt", std::to_string(getpid()) + "\n");
+  Child holder = Child::Start([] { return vori_acquire_lock("SN1"); });
+  ASSERT_EQ(holder.Result(), 0);
   ReleasingClock clock("/tmp/VORI_ASIC_SN1.txt");
   port::SetClock(&clock);
   EXPECT_EQ(vori_acquire_lock("SN1"), 0);
   port::SetClock(nullptr);
-  EXPECT_TRUE(Exists("/tmp/VORI_ASIC_SN1.txt"));
+  EXPECT_EQ(Read("/tmp/VORI_ASIC_SN1.txt"), std::to_string(getpid()) + "\n");
+  holder.Finish();
 }
 
 TEST(AdapterLock, SerialNumberCannotShapeThePath) {
@@ -174,6 +220,11 @@ TEST(AdapterLock, PlantedLinkIsNeverFollowed) {
   testing_support::ScopedFakeClock clock;
   EXPECT_EQ(vori_acquire_lock("SN2"), 1);
   EXPECT_FALSE(Exists("/tmp/victim"));
+  /* A second name of another file is never taken over (and so rewritten). */
+  sim::sandbox::WriteFile("/tmp/precious", "kept\n");
+  ASSERT_EQ(link("/tmp/precious", "/tmp/VORI_ASIC_SN3.txt"), 0);
+  EXPECT_EQ(vori_acquire_lock("SN3"), 1);
+  EXPECT_EQ(Read("/tmp/precious"), "kept\n");
 }
 
 TEST(InitLock, TakenOnceAcrossProcesses) {

@@ -94,7 +94,10 @@ TEST(Validate, Ipv6IsExpandedInPlace) {
       {"1:2:3:4:5:6:7:12345", nullptr, false},
       {"1:2:3:4:5:6:7:8:9", nullptr, false},
       {"1::2::3", nullptr, false},
-      {"1:2:3:4::5:6:7:8", nullptr, false},
+      /* A double colon among eight groups stands for none. */
+      {"1:2:3:4::5:6:7:8", "0001:0002:0003:0004:0005:0006:0007:0008", false},
+      {"1:2:3:4:5:6:7::", "0001:0002:0003:0004:0005:0006:0007:0000", true},
+      {"1:2:3:4::5:6:7:8:9", nullptr, false},
       {"fe80::g", nullptr, false},
   };
   for (const Case& c : cases) {
