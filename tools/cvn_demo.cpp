@@ -103,9 +103,9 @@ int ShowBoardMap() {
 }  // namespace
 
 int main() {
-  const std::string why = sim::sandbox::Enter(sim::sandbox::DefaultOptions());
-  if (!why.empty()) {
-    std::fprintf(stderr, "cvn_demo: cannot enter the sandbox: %s\n", why.c_str());
+  const sim::sandbox::Result entry = sim::sandbox::Enter(sim::sandbox::DefaultOptions());
+  if (!entry.ok()) {
+    std::fprintf(stderr, "cvn_demo: cannot enter the sandbox: %s\n", entry.error.c_str());
     return 1;
   }
   char version[31];

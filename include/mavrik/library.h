@@ -30,10 +30,17 @@ RM_API uint32_t LRM_ExitLib(void);
 RM_API uint32_t RM_RemoteOOBHostAddr(const void *address, uint16_t port);
 RM_API uint32_t RM_RemoteOOBHostAddrV2(const void *address, uint16_t port);
 
-/* Accepted and ignored: 0. */
-RM_API uint32_t RM_SetOOBTimeout(...);
-RM_API uint32_t RM_SendHBAFileA(...);
-RM_API uint32_t RM_SendHBAFileW(...);
+/* Any arguments: C before C23 can say so only with an empty list. */
+#if defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 202311L)
+#define RM_ANY_ARGUMENTS ...
+#else
+#define RM_ANY_ARGUMENTS
+#endif
+
+/* Accepted and ignored, whatever the arguments: 0. */
+RM_API uint32_t RM_SetOOBTimeout(RM_ANY_ARGUMENTS);
+RM_API uint32_t RM_SendHBAFileA(RM_ANY_ARGUMENTS);
+RM_API uint32_t RM_SendHBAFileW(RM_ANY_ARGUMENTS);
 
 #ifdef __cplusplus
 }

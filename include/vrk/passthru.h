@@ -18,7 +18,7 @@
 
 #include <stdint.h>
 
-#include "mavrik/types.h"
+#include "vrk/types.h"
 #include "vrk/vrk_api.h"
 
 VRK_EXTERN_C_BEGIN

@@ -7,10 +7,15 @@
  * namespace when it is not root, so that it is uid 0 inside) whose root is a
  * fresh tmpfs: the host's /usr, /bin, /lib*, /proc and /dev are bound in,
  * /etc is a throw-away overlay of the host's, /tmp, /sys, /scratch, /vmfs and
- * /usr/local are empty and writable. Nothing written inside reaches the host,
- * and the host's root is never written to, not even briefly.
+ * /usr/local are empty and writable. The kept trees (the source and build
+ * trees) are bound last, at their own paths, so that they stay visible
+ * wherever they lie, below /tmp or /etc too. Nothing written inside reaches
+ * the host outside the kept trees, and the host's root is never written to,
+ * not even briefly: directories are made only on the sandbox's own file
+ * systems.
  *
  * Enter() must be called while the process is still single-threaded.
+ * Called again inside, it makes a new sandbox within the current one.
  */
 #ifndef SIM_SANDBOX_SANDBOX_H
 #define SIM_SANDBOX_SANDBOX_H
@@ -22,7 +27,9 @@ namespace sim::sandbox {
 
 struct Options {
   /* Host directories bound at the same path inside (the source and build
-   * trees, so that programs and libraries keep their paths). */
+   * trees, so that programs and libraries keep their paths). Each must be a
+   * directory, and neither one of the paths the sandbox replaces (/tmp,
+   * /usr/local, /sys, /etc) nor above one; it may lie below them. */
   std::vector<std::string> keep_paths;
   /* Empty directory on the host on which the new root's tmpfs is mounted
    * (inside the namespace only). Must not be an ancestor of keep_paths. */
@@ -35,16 +42,30 @@ struct Options {
  * point inside the build tree, the simulated HBA API vendor library. */
 Options DefaultOptions();
 
-/* Enters the sandbox. Returns an empty string on success, otherwise why the
- * sandbox could not be made (namespaces unavailable, say); the process is
- * then unchanged or, after a partial set-up, must not go on. */
-std::string Enter(const Options& options);
+/* What Enter() did. */
+struct Result {
+  /* Empty once inside; otherwise why the sandbox could not be made. */
+  std::string error;
+  /* Set when the host gives the process no namespaces to make it in: the
+   * process is unchanged or holds only empty namespaces, and a test may be
+   * skipped. Clear for every other error (a kept path that cannot be made
+   * visible names the path): the sandbox is not what was asked, and the
+   * process must not go on. */
+  bool unavailable = false;
+
+  bool ok() const { return error.empty(); }
+};
+
+/* Enters the sandbox. */
+Result Enter(const Options& options);
 
 /* True once Enter() succeeded in this process. */
 bool Inside();
 
 /* Writes `content` to `path` inside the sandbox, creating parent
- * directories; for fixtures (sysfs trees, host files). */
+ * directories; for fixtures (sysfs trees, host files). An existing file is
+ * rewritten in place; one that cannot be opened for writing (a file of the
+ * host's /etc in a user namespace) is replaced by a new one. */
 void WriteFile(const std::string& path, const std::string& content);
 
 }  // namespace sim::sandbox

@@ -7,9 +7,9 @@
 #include "sandbox.h"
 
 int main(int argc, char** argv) {
-  const std::string why = sim::sandbox::Enter(sim::sandbox::DefaultOptions());
-  if (!why.empty()) {
-    std::fprintf(stderr, "sandbox unavailable: %s\n", why.c_str());
+  const sim::sandbox::Result entry = sim::sandbox::Enter(sim::sandbox::DefaultOptions());
+  if (!entry.ok()) {
+    std::fprintf(stderr, "cannot enter the sandbox: %s\n", entry.error.c_str());
     return 1;
   }
   benchmark::Initialize(&argc, argv);

@@ -2,10 +2,12 @@
  * Main of every test program: enters the sandbox before GoogleTest starts,
  * so that the fixed system paths of the libraries resolve inside a private
  * root. Where namespaces are unavailable every test is skipped with the
- * reason, rather than touching the host.
+ * reason, rather than touching the host; where the sandbox cannot be made as
+ * asked (a kept tree it cannot show), the program fails with the reason.
  */
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -33,8 +35,12 @@ bool ListingOnly(int argc, char** argv) {
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   if (!ListingOnly(argc, argv)) {
-    const std::string why = sim::sandbox::Enter(sim::sandbox::DefaultOptions());
-    if (!why.empty()) testing::AddGlobalTestEnvironment(new SandboxUnavailable(why));
+    const sim::sandbox::Result entry = sim::sandbox::Enter(sim::sandbox::DefaultOptions());
+    if (!entry.ok() && !entry.unavailable) {
+      std::fprintf(stderr, "cannot enter the sandbox: %s\n", entry.error.c_str());
+      return 1;
+    }
+    if (!entry.ok()) testing::AddGlobalTestEnvironment(new SandboxUnavailable(entry.error));
   }
   return RUN_ALL_TESTS();
 }
