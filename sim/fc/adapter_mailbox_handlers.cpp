@@ -83,7 +83,7 @@ std::uint16_t Ula(MailboxCall& m) {
 /* Config region bytes from `offset`, at most `limit`. */
 std::span<const std::uint8_t> RegionBytes(Board& board, std::uint32_t region, std::uint32_t offset,
                                           std::size_t limit) {
-  const auto& regions = board.Area<ConfigRegionState>().regions;
+  const auto& regions = Regions(board).regions;
   auto it = regions.find(region);
   if (it == regions.end() || offset >= it->second.size()) return {};
   return std::span<const std::uint8_t>(it->second).subspan(offset, std::min(limit, it->second.size() - offset));
@@ -103,11 +103,26 @@ std::size_t DumpBytesWanted(const MailboxCall& m, std::size_t room) {
   return std::min<std::size_t>(std::size_t{m.Word(4)} * 4, room);
 }
 
+/* DUMP_MEMORY type 4 with the temperature selector at u16 8: the five
+ * words of the temperature block from image byte 20. */
+constexpr unsigned kDumpTemperature = 4;
+constexpr std::uint16_t kTemperatureSelector = 0x1040;
+constexpr std::size_t kTemperatureBlock = 20;
+
+std::uint16_t TemperatureIntoImage(MailboxCall& m) {
+  if (GetU16LE(m.image, 8) != kTemperatureSelector) return kMbxCommandError;
+  const auto& block = Firmware(m).temperature;
+  for (std::size_t i = 0; i < block.size(); ++i) PutU32LE(m.image, kTemperatureBlock + 4 * i, block[i]);
+  return kMbxSuccess;
+}
+
 /* DUMP_MEMORY on the plain road, reply from image byte 20. Type 1: word 4
  * words of adapter memory at word 3. Type 2: config region (u16 at 8) from
- * the offset at u16 10, word 4 words asked and bytes delivered. */
+ * the offset at u16 10, word 4 words asked and bytes delivered. Type 4:
+ * the temperature block. */
 std::uint16_t DumpIntoImage(MailboxCall& m) {
   const unsigned type = m.image[4] & 0x0F;
+  if (type == kDumpTemperature) return TemperatureIntoImage(m);
   const std::size_t wanted = DumpBytesWanted(m, m.image.size() - 20);
   if (type == 1) {
     const std::uint32_t address = m.Word(3);
@@ -127,7 +142,7 @@ std::uint16_t DumpIntoImage(MailboxCall& m) {
  * size) and bytes delivered. A status armed in the board's read statuses
  * completes the command instead. */
 std::uint16_t DumpIntoExtension(MailboxCall& m) {
-  ConfigRegionState& regions = m.board.Area<ConfigRegionState>();
+  ConfigRegionState& regions = Regions(m.board);
   if (!regions.read_statuses.empty()) {
     const auto status = static_cast<std::uint16_t>(regions.read_statuses.front());
     regions.read_statuses.pop_front();
@@ -147,7 +162,7 @@ std::uint16_t UpdateConfig(MailboxCall& m) {
   if ((m.image[4] & 0x0F) != 2) return kMbxCommandError;
   const std::uint32_t length = GetU16LE(m.image, 10);
   if (20 + length > m.image.size()) return kMbxCommandError;
-  m.board.Area<ConfigRegionState>().regions[GetU16LE(m.image, 8)].assign(m.image.begin() + 20,
+  Regions(m.board).regions[GetU16LE(m.image, 8)].assign(m.image.begin() + 20,
                                                                        m.image.begin() + 20 + length);
   return kMbxSuccess;
 }
