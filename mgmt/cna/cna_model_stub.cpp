@@ -1,8 +1,9 @@
 /*
- * The converged adapter object model before it is built: no model exists,
- * so it knows no converged function and counts no converged board. Every
- * caller already handles these answers, as on a host without converged
- * adapters. Replaced whole by the model itself.
+ * The converged adapter object model's answers while it knows no converged
+ * adapter (its least form never reports itself built): it knows no
+ * converged function and counts no converged board. Every caller already
+ * handles these answers, as on a host without converged adapters. Replaced
+ * whole by the model itself.
  */
 #include "cna/cna_model.h"
 
@@ -10,8 +11,6 @@ namespace {
 constexpr uint32_t kNoModel = 2;
 constexpr uint32_t kNotInitialised = 1;
 }  // namespace
-
-extern "C" int CvnInitCNAMgmt(uint8_t) { return static_cast<int>(kNotInitialised); }
 
 uint32_t CvnGetCNABoardCount(uint32_t* count) {
   if (count != nullptr) *count = 0;
