@@ -1,6 +1,5 @@
 #include "fc/sli_config.h"
 
-#include <cstring>
 
 #include "api/log.h"
 #include "api/status_codes.h"
