@@ -3,6 +3,7 @@
 #include <set>
 #include <sstream>
 
+#include "default_topology.h"
 #include "fc_driver.h"
 
 namespace sim::fc {
@@ -158,6 +159,24 @@ std::vector<Board> DefaultBoards() {
     b.node_wwn = WwnFromU64(kNodeNameBase | (n & ~1u));
     b.link_up = n != 3;
     if (!b.link_up) b.remote_ports.clear();
+    boards.push_back(std::move(b));
+  }
+  /* The FCoE functions of the default converged adapter, one per port. */
+  namespace cna = sim::cna::default_adapter;
+  for (unsigned port = 0; port < cna::kPorts; ++port) {
+    Board b = MakeBoard(4 + port);
+    b.vendor_id = cna::kVendorId;
+    b.device_id = cna::kFcoeDeviceId;
+    b.subsystem_vendor_id = cna::kVendorId;
+    b.subsystem_id = cna::kFcoeDeviceId;
+    b.pci_bus = cna::kBus;
+    b.pci_function = cna::FcoeFunction(port);
+    b.serial_number = cna::kSerial;
+    b.sli_mode = 4;
+    b.link_speed_gb = 10;
+    b.model = "VG3-FCoE";
+    b.description = "Simulated converged adapter, FCoE function";
+    b.node_wwn = WwnFromU64(kNodeNameBase | 4);
     boards.push_back(std::move(b));
   }
   return boards;
