@@ -349,6 +349,7 @@ class Simulator {
   int DeviceRequest(const OpenDevice& device, unsigned long request, std::span<std::uint8_t> arg);
   int NicDeviceRequest(unsigned long request, std::span<std::uint8_t> arg);
   std::vector<Function*> DriverOrder(Kind kind);
+  void FillEnumeration(std::span<std::uint8_t> reply, Kind kind, std::uint32_t entries);
   std::string NameOf(const Function& f, Kind kind);
   Function* FindByPciName(Kind kind, std::string_view pci_name, Adapter** adapter);
   void TopologyChanged();

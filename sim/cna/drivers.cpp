@@ -18,7 +18,8 @@ constexpr std::size_t kPciNameSize = 16;
 constexpr std::size_t kHeaderStatus = 24;
 
 /* Enumeration replies: 48-byte entries {PCI name[16], interface or vmhba
- * name[32]} and the count after the last entry. */
+ * name[32]} and, after the last entry, the number of functions the driver
+ * has (which may be more than the reply holds). */
 constexpr std::size_t kSbdfEntrySize = 48;
 constexpr std::size_t kSbdfNameOffset = 16;
 constexpr std::size_t kSbdfNameSize = 32;
@@ -127,6 +128,17 @@ int Simulator::InvokeCallback(Route route, const CallbackShape& shape,
   return rc;
 }
 
+void Simulator::FillEnumeration(std::span<std::uint8_t> reply, Kind kind, std::uint32_t entries) {
+  const std::vector<Function*> order = DriverOrder(kind);
+  const std::size_t n = std::min<std::size_t>(order.size(), entries);
+  std::fill(reply.begin(), reply.end(), std::uint8_t{0});
+  for (std::size_t i = 0; i < n; ++i) {
+    fc::PutText(reply, i * kSbdfEntrySize, kPciNameSize, order[i]->PciName());
+    fc::PutText(reply, i * kSbdfEntrySize + kSbdfNameOffset, kSbdfNameSize, NameOf(*order[i], kind));
+  }
+  fc::PutU32LE(reply, entries * kSbdfEntrySize, static_cast<std::uint32_t>(order.size()));
+}
+
 int Simulator::CallbackRequest(Route route, std::uint64_t id, std::span<std::uint8_t> header,
                                std::span<std::uint8_t> param) {
   const Kind kind = route == Route::kNicCallback ? Kind::kNic : Kind::kIscsi;
@@ -152,29 +164,13 @@ int Simulator::CallbackRequest(Route route, std::uint64_t id, std::span<std::uin
                            ? FindByPciName(kind, name, nullptr)
                            : nullptr;
   if (route == Route::kIscsiCallback && id == CVNISCSI_CB_ENUMERATE_SBDF) {
-    const std::vector<Function*> order = DriverOrder(Kind::kIscsi);
-    const std::uint32_t n = static_cast<std::uint32_t>(std::min<std::size_t>(order.size(), kIscsiEntries));
-    std::fill(param.begin(), param.end(), std::uint8_t{0});
-    for (std::uint32_t i = 0; i < n; ++i) {
-      fc::PutText(param, i * kSbdfEntrySize, kPciNameSize, order[i]->PciName());
-      fc::PutText(param, i * kSbdfEntrySize + kSbdfNameOffset, kSbdfNameSize, NameOf(*order[i], Kind::kIscsi));
-    }
-    fc::PutU32LE(param, kIscsiEntries * kSbdfEntrySize, n);
+    FillEnumeration(param, Kind::kIscsi, kIscsiEntries);
   } else if (route == Route::kNicCallback &&
              (id == CVNNET_CB_ENUMERATE_SBDF || id == CVNNET_CB_ENUMERATE_SBDF_V1)) {
-    const std::uint32_t entries = id == CVNNET_CB_ENUMERATE_SBDF ? kNicEntries : kNicEntriesV1;
-    if (id == CVNNET_CB_ENUMERATE_SBDF_V1 && !drivers_.nic_v1_enumeration) {
+    if (id == CVNNET_CB_ENUMERATE_SBDF_V1 && !drivers_.nic_v1_enumeration)
       status = kStatusUnsupported;
-    } else {
-      const std::vector<Function*> order = DriverOrder(Kind::kNic);
-      const std::uint32_t n = static_cast<std::uint32_t>(std::min<std::size_t>(order.size(), entries));
-      std::fill(param.begin(), param.end(), std::uint8_t{0});
-      for (std::uint32_t i = 0; i < n; ++i) {
-        fc::PutText(param, i * kSbdfEntrySize, kPciNameSize, order[i]->PciName());
-        fc::PutText(param, i * kSbdfEntrySize + kSbdfNameOffset, kSbdfNameSize, NameOf(*order[i], Kind::kNic));
-      }
-      fc::PutU32LE(param, entries * kSbdfEntrySize, n);
-    }
+    else
+      FillEnumeration(param, Kind::kNic, id == CVNNET_CB_ENUMERATE_SBDF ? kNicEntries : kNicEntriesV1);
   } else if (passthrough) {
     if (function == nullptr)
       status = kStatusNoSuchFunction;
