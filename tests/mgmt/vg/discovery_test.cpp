@@ -119,7 +119,8 @@ TEST(PciName, FieldsAreHexadecimalAndAMissingOneKeepsItsValue) {
 
 TEST_F(DiscoveryTest, IscsiFunctionsByCallbackKeepTheirNames) {
   ASSERT_EQ(os_get_port_instances(vori_glob.iscsi.os_handles, VORI_MAX_FUNCTIONS), 2);
-  const auto iscsi = FunctionsOf(Sim().Adapters(), Kind::kIscsi);
+  const auto adapters = Sim().Adapters();
+  const auto iscsi = FunctionsOf(adapters, Kind::kIscsi);
   EXPECT_STREQ(vori_glob.iscsi.pci_dev_name[0], iscsi[0]->PciName().c_str());
   EXPECT_STREQ(vori_glob.iscsi.vmhba[1], "vmhba33");
   EXPECT_EQ(vori_glob.iscsi.driver_type[0], VORI_CHANNEL_CALLBACK);
@@ -267,7 +268,8 @@ TEST_F(DiscoveryTest, DriverInfoAndConfigurationThroughTheCallbacks) {
   cvnnet_mgmtDrvInfo info{};
   ASSERT_EQ(VORI_cvnnet_vf_callback(1, &info), 0);
   EXPECT_EQ(info.number_vfs, 2);
-  EXPECT_EQ(info.mtu, 9000);
+  const std::uint16_t mtu = info.mtu; /* packed: read by value */
+  EXPECT_EQ(mtu, 9000);
   EXPECT_EQ(info.vfInfo[1].mac[5], 0x81);
 
   char text[600];
@@ -327,7 +329,8 @@ TEST(Channels, SimulatedCallbackRowsAreTheDrivers) {
       EXPECT_EQ(shapes[i].dirs[0], VMK_MGMT_PARAM_INOUT);
       EXPECT_EQ(shapes[i].sizes[1], rows[i].size);
       EXPECT_EQ(shapes[i].dirs[1], rows[i].dir);
-      EXPECT_EQ(library[i].callbackId, rows[i].id);
+      const std::uint64_t id = library[i].callbackId; /* packed: read by value */
+      EXPECT_EQ(id, rows[i].id);
       EXPECT_EQ(library[i].paramSizes[1], rows[i].size);
       EXPECT_EQ(library[i].paramDirs[1], rows[i].dir);
       EXPECT_EQ(library[i].location, 1u);
