@@ -6,9 +6,13 @@
 
 #include "cna_sim.h"
 #include "default_topology.h"
+#include "topology_fields.h"
 
 namespace sim::cna {
 namespace {
+
+using sim::topology::ParseNumber;
+using sim::topology::SetNumber;
 
 struct GenerationIds {
   int generation;
@@ -73,25 +77,6 @@ void AddPortFunctions(Adapter& a, unsigned ports) {
     for (unsigned p = 0; p < ports; ++p)
       a.functions.push_back(
           MakeFunction(a, kinds[k], static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(k * ports + p)));
-}
-
-bool ParseNumber(std::string_view text, std::uint64_t* out) {
-  int base = 10;
-  if (text.starts_with("0x") || text.starts_with("0X")) {
-    text.remove_prefix(2);
-    base = 16;
-  }
-  if (text.empty()) return false;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *out, base);
-  return ec == std::errc() && end == text.data() + text.size();
-}
-
-template <class T>
-bool SetNumber(std::string_view value, std::uint64_t max, T* field) {
-  std::uint64_t v = 0;
-  if (!ParseNumber(value, &v) || v > max) return false;
-  *field = static_cast<T>(v);
-  return true;
 }
 
 bool SetYesNo(std::string_view value, bool* field) {

@@ -5,23 +5,16 @@
 
 #include "default_topology.h"
 #include "fc_driver.h"
+#include "topology_fields.h"
 
 namespace sim::fc {
 namespace {
 
+using sim::topology::ParseNumber;
+using sim::topology::SetNumber;
+
 constexpr std::uint64_t kPortNameBase = 0x1000001122330000ull;
 constexpr std::uint64_t kNodeNameBase = 0x2000001122330000ull;
-
-bool ParseNumber(std::string_view text, std::uint64_t* out) {
-  int base = 10;
-  if (text.starts_with("0x") || text.starts_with("0X")) {
-    text.remove_prefix(2);
-    base = 16;
-  }
-  if (text.empty()) return false;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *out, base);
-  return ec == std::errc() && end == text.data() + text.size();
-}
 
 bool ParseWwn(std::string_view text, Wwn* out) {
   Wwn w{};
@@ -38,14 +31,6 @@ bool ParseWwn(std::string_view text, Wwn* out) {
   }
   if (!text.empty()) return false;
   *out = w;
-  return true;
-}
-
-template <class T>
-bool SetNumber(std::string_view value, std::uint64_t max, T* field) {
-  std::uint64_t v = 0;
-  if (!ParseNumber(value, &v) || v > max) return false;
-  *field = static_cast<T>(v);
   return true;
 }
 

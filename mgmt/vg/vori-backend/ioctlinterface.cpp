@@ -119,6 +119,29 @@ VORI_status_t SendOnIscsi(std::int32_t oshandle, std::int32_t vg_port_number, st
   return VORI_STATUS_SUCCESS;
 }
 
+
+/* What both builders do before the reply is looked at: the checks, a zeroed
+ * command buffer with the payload (when given) after its header, and the
+ * send. The answered buffer, or none when the command failed with 1. */
+CommandBuffer BuildAndSend(const char* fn, std::int32_t vg_port_number, std::uint8_t PageCode,
+                           std::uint8_t SubSystemCode, std::uint32_t Payloadsize, std::uint16_t IoctlBufferSize,
+                           const void* PayLoadBuffer, std::uint8_t domainId, std::uint8_t phba_port,
+                           std::int32_t driver_type, vori_header_switches switches, bool log_allocation) {
+  if (!AcceptCommand(fn, vg_port_number, Payloadsize, IoctlBufferSize, driver_type)) return nullptr;
+  const std::int32_t oshandle = CommandDescriptor(vg_port_number, driver_type);
+  CommandBuffer buffer = AllocateCommand(IoctlBufferSize);
+  if (buffer == nullptr) {
+    if (log_allocation) pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Failed to Allocate memory\n", fn);
+    return nullptr;
+  }
+  if (PayLoadBuffer != nullptr) std::memcpy(buffer.get() + VORI_MAILBOX_HEADER_SIZE, PayLoadBuffer, Payloadsize);
+  /* A channel failure, a time-out of the iSCSI device included, is 1 here. */
+  if (VORI_IssueIOCTL(oshandle, PageCode, SubSystemCode, Payloadsize, buffer.get(), domainId, phba_port,
+                      static_cast<std::uint32_t>(driver_type), vg_port_number, switches) != VORI_STATUS_SUCCESS)
+    return nullptr;
+  return buffer;
+}
+
 }  // namespace
 
 std::uint32_t vori_mailbox_timeout(std::uint8_t opcode, std::uint8_t subsystem, std::uint32_t driver_type) {
@@ -163,14 +186,9 @@ VORI_status_t VORI_prepare_mailbox_cmd(std::int32_t vg_port_number, std::uint8_t
                                        std::uint8_t phba_port, std::int32_t driver_type,
                                        vori_header_switches switches) {
   const char* fn = "VORI_prepare_mailbox_cmd";
-  if (!AcceptCommand(fn, vg_port_number, Payloadsize, IoctlBufferSize, driver_type)) return VORI_STATUS_FAILURE;
-  const std::int32_t oshandle = CommandDescriptor(vg_port_number, driver_type);
-  CommandBuffer buffer = AllocateCommand(IoctlBufferSize);
+  const CommandBuffer buffer = BuildAndSend(fn, vg_port_number, PageCode, SubSytemCode, Payloadsize, IoctlBufferSize,
+                                            PayLoadBuffer, domainId, phba_port, driver_type, switches, false);
   if (buffer == nullptr) return VORI_STATUS_FAILURE;
-  if (PayLoadBuffer != nullptr) std::memcpy(buffer.get() + VORI_MAILBOX_HEADER_SIZE, PayLoadBuffer, Payloadsize);
-  if (VORI_IssueIOCTL(oshandle, PageCode, SubSytemCode, Payloadsize, buffer.get(), domainId, phba_port,
-                      static_cast<std::uint32_t>(driver_type), vg_port_number, switches) != VORI_STATUS_SUCCESS)
-    return VORI_STATUS_FAILURE;
   /* The reply is copied back before its status is looked at. */
   if (PayLoadBuffer != nullptr && Direction != 0)
     std::memcpy(PayLoadBuffer, buffer.get() + VORI_MAILBOX_HEADER_SIZE, Payloadsize);
@@ -188,18 +206,11 @@ VORI_status_t VORI_get_mailbox_cmd_size(std::int32_t vg_port_number, std::uint8_
                                         std::uint32_t phba_port, std::int32_t driver_type,
                                         vori_header_switches switches) {
   const char* fn = "VORI_get_mailbox_cmd_size";
-  if (!AcceptCommand(fn, vg_port_number, Payloadsize, IoctlBufferSize, driver_type)) return VORI_STATUS_FAILURE;
-  const std::int32_t oshandle = CommandDescriptor(vg_port_number, driver_type);
-  CommandBuffer buffer = AllocateCommand(IoctlBufferSize);
-  if (buffer == nullptr) {
-    pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Failed to Allocate memory\n", fn);
-    return VORI_STATUS_FAILURE;
-  }
-  if (PayLoadBuffer != nullptr) std::memcpy(buffer.get() + VORI_MAILBOX_HEADER_SIZE, PayLoadBuffer, Payloadsize);
-  if (VORI_IssueIOCTL(oshandle, PageCode, SubSystemCode, Payloadsize, buffer.get(),
-                      static_cast<std::uint8_t>(domainId), static_cast<std::uint8_t>(phba_port),
-                      static_cast<std::uint32_t>(driver_type), vg_port_number, switches) != VORI_STATUS_SUCCESS)
-    return VORI_STATUS_FAILURE;
+  const CommandBuffer buffer =
+      BuildAndSend(fn, vg_port_number, PageCode, SubSystemCode, Payloadsize, IoctlBufferSize, PayLoadBuffer,
+                   static_cast<std::uint8_t>(domainId), static_cast<std::uint8_t>(phba_port), driver_type, switches,
+                   true);
+  if (buffer == nullptr) return VORI_STATUS_FAILURE;
   const IOCTL_RESPONSE_HEADER& r = Response(buffer.get());
   if (r.status != MB_STATUS_SUCCESS && r.status != MB_STATUS_INSUFFICIENT_BUFFER) {
     const std::uint16_t additional = vori_le16(r.additional_status);
