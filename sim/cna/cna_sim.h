@@ -29,7 +29,8 @@
  *
  * Write replies only through sim/fc/wire.h, at the offsets of the record's
  * layout, never through the library's structs. A test replaces or adds a
- * handler with Simulator::SetCommandHandler until the next Reset.
+ * handler, on every adapter or on one, with Simulator::SetCommandHandler
+ * until the next Reset.
  *
  * Faults (Simulator::InjectFault): the next N mailbox commands of an adapter,
  * or of one (subsystem, opcode) of it, answer a given status and additional
@@ -296,7 +297,10 @@ class Simulator {
   void SetDrivers(const Drivers& drivers);
   Drivers GetDrivers() const;
 
-  void SetCommandHandler(std::uint8_t subsystem, std::uint8_t opcode, std::uint8_t version, CommandHandler handler);
+  /* A handler for one key, on every adapter or on one adapter only (which
+   * then comes first). */
+  void SetCommandHandler(std::uint8_t subsystem, std::uint8_t opcode, std::uint8_t version, CommandHandler handler,
+                         std::optional<std::uint32_t> adapter = std::nullopt);
   void InjectFault(Fault fault);
   void ClearFaults();
 
@@ -359,6 +363,7 @@ class Simulator {
   std::vector<Adapter> adapters_;
   Drivers drivers_;
   std::map<Key, CommandHandler> handlers_;
+  std::map<std::pair<std::uint32_t, Key>, CommandHandler> adapter_handlers_;
   std::vector<Fault> faults_;
   std::vector<JournalEntry> journal_;
   std::map<int, OpenDevice> open_devices_;

@@ -125,6 +125,7 @@ Simulator::Simulator() { Reset(); }
 void Simulator::Reset() {
   std::lock_guard lock(mu_);
   handlers_ = BuiltinHandlers();
+  adapter_handlers_.clear();
   faults_.clear();
   journal_.clear();
   journaling_ = true;
@@ -170,9 +171,13 @@ Drivers Simulator::GetDrivers() const {
 }
 
 void Simulator::SetCommandHandler(std::uint8_t subsystem, std::uint8_t opcode, std::uint8_t version,
-                                  CommandHandler handler) {
+                                  CommandHandler handler, std::optional<std::uint32_t> adapter) {
   std::lock_guard lock(mu_);
-  handlers_[std::make_tuple(subsystem, opcode, version)] = std::move(handler);
+  const Key key = std::make_tuple(subsystem, opcode, version);
+  if (adapter)
+    adapter_handlers_[{*adapter, key}] = std::move(handler);
+  else
+    handlers_[key] = std::move(handler);
 }
 
 void Simulator::InjectFault(Fault fault) {
@@ -295,11 +300,17 @@ int Simulator::AnswerMailbox(Route route, Function& function, std::span<std::uin
   if (fault != nullptr && fault->kind == Fault::Kind::kCommandStatus) {
     cmd.Fail(fault->status, fault->additional_status);
   } else {
-    auto it = handlers_.find(std::make_tuple(cmd.Subsystem(), cmd.Opcode(), cmd.Version()));
-    if (it == handlers_.end())
+    const Key key = std::make_tuple(cmd.Subsystem(), cmd.Opcode(), cmd.Version());
+    const CommandHandler* handler = nullptr;
+    if (auto own = adapter_handlers_.find({adapter != nullptr ? adapter->instance : kMaxAdapters, key});
+        own != adapter_handlers_.end())
+      handler = &own->second;
+    else if (auto any = handlers_.find(key); any != handlers_.end())
+      handler = &any->second;
+    if (handler == nullptr)
       cmd.Fail(MB_STATUS_FAILED, MB_ADDL_INVALID_OPCODE);
     else
-      it->second(cmd);
+      (*handler)(cmd);
   }
   const std::uint32_t request_length = cmd.RequestLength();
   fc::PutU8(buffer, kRsvd0, 0);

@@ -158,6 +158,13 @@ TEST_F(CnaSimTest, UnknownCommandAndTestHandlersByVersion) {
   EXPECT_EQ(reply[8], 8) << "response length";
   EXPECT_EQ(reply[12] | reply[13] << 8, 0x1234);
   EXPECT_EQ(OnDevice(1, MB_SUBSYSTEM_COMMON, 250, 8, 0)[4], MB_STATUS_FAILED) << "version 0 has no handler";
+
+  /* A second adapter answers through its own handler, the first as before. */
+  TheSimulator().SetAdapters({sim::cna::MakeAdapter(0), sim::cna::MakeAdapter(1)});
+  TheSimulator().SetCommandHandler(
+      MB_SUBSYSTEM_COMMON, 250, 1, [](sim::cna::Command& cmd) { cmd.Fail(MB_STATUS_NOT_SUPPORTED, 0); }, 1);
+  EXPECT_EQ(OnDevice(0, MB_SUBSYSTEM_COMMON, 250, 8, 1)[4], 0);
+  EXPECT_EQ(OnDevice(2, MB_SUBSYSTEM_COMMON, 250, 8, 1)[4], MB_STATUS_NOT_SUPPORTED) << "adapter 1's first";
 }
 
 TEST_F(CnaSimTest, FaultsHitTheCommandsTheyName) {

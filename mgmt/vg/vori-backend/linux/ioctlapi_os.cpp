@@ -69,12 +69,12 @@ bus_dev_fn_info NicAddress(std::int32_t vg_port_number) {
 /* Runs one request on the NIC device after NIC discovery has reopened it,
  * and closes the NIC descriptors again. 0, or 1 when the tree had to be
  * rebuilt or the ioctl failed. */
-int NicDeviceRequest(const char* fn, unsigned long request, void* argument, std::size_t length) {
+int NicDeviceRequest(unsigned long request, void* argument, std::size_t length) {
   if (refresh_vori_hierarchy() == 1) return 1;
   const int rc = vori_devices().ioctl(vori_glob.nic.os_handles[0], request, argument, length);
   os_put_nic_port_instances(vori_glob.nic.os_handles, VORI_MAX_FUNCTIONS);
   if (rc < 0) {
-    pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s: status = %d Unable to process command\n", fn, rc);
+    pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "status = %d Unable to process command\n", rc);
     return 1;
   }
   return 0;
@@ -281,7 +281,7 @@ int ioctl_get_virt_f_info(std::int32_t vg_port_number, vg_drvinfo* drvr_info, st
   std::lock_guard lock(vori_tables_mutex());
   vg_char_info info{};
   info.bdf_info = NicAddress(vg_port_number);
-  if (NicDeviceRequest(fn, VG_IOCTL_GET_VF_INFO, &info, sizeof info) != 0) return 1;
+  if (NicDeviceRequest(VG_IOCTL_GET_VF_INFO, &info, sizeof info) != 0) return 1;
   *drvr_info = info.dinfo;
   *nic_lhba_count = info.dinfo.vf_table.number_vfs;
   pdebug(VORI_AREA_BACKEND, VORI_LOG_DEBUG, "%s:char_info.dinfo.vf_table.number_vfs = %d\n", fn,
@@ -294,7 +294,7 @@ int ioctl_get_mtu(std::int32_t vg_port_number, vg_drvinfo* drvr_info) {
   std::lock_guard lock(vori_tables_mutex());
   vg_char_info info{};
   info.bdf_info = NicAddress(vg_port_number);
-  if (NicDeviceRequest("ioctl_get_mtu", VG_IOCTL_GET_DRIVER_INFO, &info, sizeof info) != 0) return 1;
+  if (NicDeviceRequest(VG_IOCTL_GET_DRIVER_INFO, &info, sizeof info) != 0) return 1;
   *drvr_info = info.dinfo;
   return 0;
 }
@@ -309,7 +309,7 @@ int ioctl_tessaly_read_pci_conf(std::int32_t vg_port_number, std::uint32_t /*dom
   request.offset = kTessalyConfigOffset;
   request.data_length = sizeof data;
   request.buffer = data;
-  if (NicDeviceRequest("ioctl_tessaly_read_pci_conf", VG_IOCTL_READ_PCI_CONFIG, &request, sizeof request) != 0)
+  if (NicDeviceRequest(VG_IOCTL_READ_PCI_CONFIG, &request, sizeof request) != 0)
     return 1;
   std::memcpy(value, data, sizeof data);
   return 0;
