@@ -38,7 +38,8 @@
  * file named by the environment variable CVN_SIM_FC_TOPOLOGY when it is set,
  * else from the built-in default (two adapters of two ports each: an SLI-3
  * adapter 0x10DF:0xF100 on instances 0 and 1, an SLI-4 adapter 0x10DF:0xE200
- * on instances 2 and 3). The file holds one board per line, "board" followed
+ * on instances 2 and 3; and the two FCoE functions of the default converged
+ * adapter, sim/cna/default_topology.h, on instances 4 and 5). The file holds one board per line, "board" followed
  * by key=value fields; '#' starts a comment:
  *
  *   board instance=0 vendor=0x10df device=0xf100 bus=3 slot=0 function=0 sli=3
