@@ -22,6 +22,8 @@ namespace {
 int32_t vori_client_count = 0;
 
 constexpr const char* kBusyText = "Failed to execute command because adapter is in busy state.";
+/* What a read of a secret property shows when a secret is set. */
+constexpr const char* kMaskedSecret = "********";
 /* Entries of the caller's instance array. */
 constexpr int32_t kMaxInstanceArray = 1024;
 
@@ -196,6 +198,9 @@ VORI_status_t GetProperty(node* parent, node* prop, char* val, int32_t len) {
   else
     st = p->func(prop, value, VORI_PROP_GET);
   value[VORI_VALUE_SIZE - 1] = '\0';
+  /* A secret never leaves the model: the caller learns only whether one
+   * is set. */
+  if (p->secret != 0) std::snprintf(value, sizeof value, "%s", value[0] == '\0' ? "" : kMaskedSecret);
   std::snprintf(val, static_cast<std::size_t>(len), "%s", value);
   return st;
 }

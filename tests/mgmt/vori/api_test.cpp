@@ -14,21 +14,9 @@
 #include "vori/core/schema.h"
 #include "vori/linux/vorid_lock.h"
 #include "vori/vori_api.h"
+#include "vori_last_status.h"
 
 namespace {
-
-struct LastStatus {
-  VORI_status_t code = -1;
-  std::string text;
-};
-
-LastStatus Last() {
-  LastStatus s;
-  char text[VORI_LAST_STATUS_SIZE];
-  VORI_get_last_status(&s.code, text);
-  s.text = text;
-  return s;
-}
 
 node_tag_t Tag(node_tag_t parent, const char* name, int type = 0) {
   node_tag_t tag = -1;

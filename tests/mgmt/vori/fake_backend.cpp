@@ -60,6 +60,7 @@ const action ROOT_Vortigen_AddTarget_action = {
                       .list = "",
                       .minval = 0,
                       .maxval = 0}}},
+    .builds_groups = 1,
 };
 
 const action ROOT_Vortigen_NoFunction_action = {};
