@@ -148,4 +148,54 @@ TEST(WholeTree, SubtreeSizesOfTheBuilders) {
   EXPECT_EQ(AllNodes(hm_get_root("")), 756);
 }
 
+/* A parent for `builder_path` in another bucket than the tree's own: a
+ * new instance of the nearest dynamic group above that allows more than
+ * one, with the groups down to the parent built in it. nullptr when no
+ * group above allows a second instance. */
+node* ParentInAnotherBucket(const std::string& builder_path) {
+  const std::string parent_path = whole_tree::ParentPath(builder_path);
+  std::string top = parent_path;
+  while (top != "ROOT" && !(whole_tree::IsDynamic(top) && vori_schema_group(top)->max_instance > 1))
+    top = whole_tree::ParentPath(top);
+  if (top == "ROOT") return nullptr;
+  node* n = whole_tree::BuilderOf(top)->build(whole_tree::Resolve(whole_tree::ParentPath(top)), nullptr, nullptr,
+                                               nullptr);
+  std::string at = top;
+  while (n != nullptr && at != parent_path) {
+    const std::size_t next = parent_path.find('/', at.size() + 1);
+    const std::string name = parent_path.substr(at.size() + 1, next == std::string::npos ? next : next - at.size() - 1);
+    at += "/" + name;
+    n = whole_tree::IsDynamic(at) ? whole_tree::BuilderOf(at)->build(n, nullptr, nullptr, nullptr)
+                                  : internal_get_node(n, name.c_str(), VORI_NODE_GROUP);
+  }
+  return n;
+}
+
+TEST(InstanceLimits, OneInstancePastTheMostIsRefusedInItsBucketOnly) {
+  for (const VoriBuilderRow& b : vori_builders()) {
+    whole_tree::Tree tree;
+    node* parent = whole_tree::Resolve(whole_tree::ParentPath(b.path));
+    ASSERT_NE(parent, nullptr) << b.path;
+    node* elsewhere = ParentInAnotherBucket(b.path);
+    int built = 1; /* the tree's own instance */
+    while (b.build(parent, nullptr, nullptr, nullptr) != nullptr) ++built;
+    EXPECT_EQ(built, b.most) << b.path;
+    if (elsewhere == nullptr) continue; /* Vortigen: its parent is ROOT */
+    node* first = b.build(elsewhere, nullptr, nullptr, nullptr);
+    ASSERT_NE(first, nullptr) << b.path;
+    EXPECT_EQ(first->u.grp->multi_instance->instance, 0) << b.path;
+  }
+}
+
+TEST(InstanceLimits, AFreedNumberIsTakenAgainFirst) {
+  whole_tree::Tree tree;
+  const VoriBuilderRow* lun = whole_tree::BuilderOf("ROOT/Vortigen/iSCSIPhysicalHBA/LogicalHBA/Target/LUN");
+  node* target = whole_tree::Resolve("ROOT/Vortigen/iSCSIPhysicalHBA/LogicalHBA/Target");
+  for (int k = 1; k < 4; ++k) ASSERT_NE(lun->build(target, nullptr, nullptr, nullptr), nullptr);
+  ASSERT_EQ(delete_node(internal_get_node(target, "LUN3", VORI_NODE_GROUP)), VORI_STATUS_SUCCESS);
+  node* again = lun->build(target, nullptr, nullptr, nullptr);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->u.grp->multi_instance->instance, 3);
+}
+
 }  // namespace

@@ -19,22 +19,37 @@
 
 namespace whole_tree {
 
-/* The node at schema path `path` ("ROOT/Vortigen/PCI"), taking instance 0
- * of every dynamic group on the way; nullptr when a step is missing. */
-inline node* Resolve(std::string_view path) {
-  node* n = hm_get_root("");
-  std::string prefix = "ROOT";
-  std::size_t at = path.find('/');
+inline bool IsDynamic(const std::string& path) {
+  const GroupSchema* g = vori_schema_group(path);
+  return g != nullptr && g->max_instance > 0;
+}
+
+/* The node at schema path `path` below `from` (the node at schema path
+ * `from_path`), taking instance 0 of every dynamic group on the way;
+ * nullptr when a step is missing. */
+inline node* ResolveBelow(node* from, const std::string& from_path, std::string_view path) {
+  node* n = from;
+  std::string prefix = from_path;
+  std::size_t at = path.find('/', from_path.size());
   while (n != nullptr && at != std::string_view::npos) {
     const std::size_t next = path.find('/', at + 1);
     const std::string name(path.substr(at + 1, next == std::string_view::npos ? next : next - at - 1));
     prefix += "/" + name;
-    const GroupSchema* g = vori_schema_group(prefix);
-    const bool dynamic = g != nullptr && g->max_instance > 0;
-    n = internal_get_node(n, dynamic ? (name + "0").c_str() : name.c_str(), 0);
+    n = internal_get_node(n, IsDynamic(prefix) ? (name + "0").c_str() : name.c_str(), 0);
     at = next;
   }
   return n;
+}
+
+/* The node at schema path `path` ("ROOT/Vortigen/PCI") from ROOT. */
+inline node* Resolve(std::string_view path) { return ResolveBelow(hm_get_root(""), "ROOT", path); }
+
+inline std::string ParentPath(std::string_view path) { return std::string(path.substr(0, path.rfind('/'))); }
+
+inline const VoriBuilderRow* BuilderOf(std::string_view path) {
+  for (const VoriBuilderRow& b : vori_builders())
+    if (path == b.path) return &b;
+  return nullptr;
 }
 
 inline std::size_t Depth(std::string_view path) { return static_cast<std::size_t>(std::count(path.begin(), path.end(), '/')); }
