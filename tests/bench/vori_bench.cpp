@@ -3,6 +3,7 @@
  * ROOT with one instance of every builder of the schema. */
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "vori/core/hm.h"
@@ -58,11 +59,15 @@ void BM_VoriLookupByName(benchmark::State& state) {
 }
 BENCHMARK(BM_VoriLookupByName);
 
+/* Building only: the teardown of each tree is not timed. */
 void BM_VoriBuildInstances(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    Tree tree(n);
-    benchmark::DoNotOptimize(tree.last);
+    auto tree = std::make_unique<Tree>(n);
+    benchmark::DoNotOptimize(tree->last);
+    state.PauseTiming();
+    tree.reset();
+    state.ResumeTiming();
   }
   /* Each instance is the group and 9 nodes below it. */
   state.SetComplexityN(state.range(0) * 10);

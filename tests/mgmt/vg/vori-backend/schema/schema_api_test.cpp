@@ -1,6 +1,6 @@
 /*
  * The whole schema through the VORI_* API, as a front end reaches it: the
- * Parts' bounds refuse bad values before any handler runs, handlers the
+ * schema's bounds refuse bad values before any handler runs, handlers the
  * backend does not have yet answer "not implemented", and secrets are
  * never shown.
  */
