@@ -33,6 +33,11 @@ int VORI_update_loglevel();
 VORI_status_t handle_internal_property(node* n, char* value, int op);
 /* Handler of ROOT's VORIDebugLevel: reads and sets the log level. */
 VORI_status_t handle_VORIDebugLevel(node* n, char* value, int op);
+/* Marks `group` as made on behalf of `action` run on `context` with
+ * `params` (6 texts, or none), so that persistence lines make it again:
+ * a group without creation priority takes the next one. 1 when `group` is
+ * no group, else 0. */
+int backend_make_persistent(node* group, node* context, node* action, char params[][VORI_VALUE_SIZE]);
 /* Formats into the cached value of the child property `name` of `group`;
  * 1 when there is no such property, else 0. */
 int set_prop_val(node* group, const char* name, const char* fmt, ...) __attribute__((format(printf, 3, 4)));

@@ -138,6 +138,16 @@ VORI_status_t handle_VORIDebugLevel(node* n, char* value, int op) {
   return VORI_STATUS_SUCCESS;
 }
 
+int backend_make_persistent(node* group, node* context, node* action, char params[][VORI_VALUE_SIZE]) {
+  if (group == nullptr || group->node_type != VORI_NODE_GROUP || group->u.grp == nullptr) return 1;
+  persistency& p = group->u.grp->persistency_info;
+  if (p.priority == 0) p.priority = persistency_priority++;
+  p.context = context;
+  p.action = action;
+  if (params != nullptr) std::memcpy(p.params, params, sizeof p.params);
+  return 0;
+}
+
 int set_prop_val(node* group, const char* name, const char* fmt, ...) {
   property* p = PropertyOf(vori_follow_links(internal_get_node(group, name, VORI_NODE_PROPERTY)));
   if (p == nullptr || fmt == nullptr) return 1;

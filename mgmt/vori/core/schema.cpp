@@ -45,6 +45,7 @@ property* NewProperty(const PropertySchema& s) {
   p->datatype = s.datatype;
   p->minval = s.minval;
   p->maxval = s.maxval;
+  p->secret = s.secret ? 1 : 0;
   if (s.value != nullptr) std::snprintf(p->val, sizeof p->val, "%s", s.value);
   if (s.list != nullptr) std::snprintf(p->list, sizeof p->list, "%s", s.list);
   return p;

@@ -10,6 +10,7 @@ bool fake_backend_fails = false;
 int fake_backend_starts = 0;
 int fake_backend_stops = 0;
 int fake_refresh_status = 0;
+int fake_erase_runs = 0;
 std::string fake_last_params[VORI_MAX_PARAMS];
 
 namespace {
@@ -60,9 +61,18 @@ const action ROOT_Vortigen_AddTarget_action = {
                       .list = "",
                       .minval = 0,
                       .maxval = 0}}},
+    .builds_groups = 1,
 };
 
 const action ROOT_Vortigen_NoFunction_action = {};
+
+VORI_status_t do_Erase(node*, node*, char[][VORI_VALUE_SIZE]) {
+  ++fake_erase_runs;
+  return VORI_STATUS_SUCCESS;
+}
+
+/* An action that builds no group. */
+const action ROOT_Vortigen_Erase_action = {.func = do_Erase, .scope = 0, .p = {}, .builds_groups = 0};
 
 constexpr NodeSchema kVortigenChildren[] = {
     {.kind = SchemaKind::kProperty, .name = "SerialNumber", .desc = "serial", .prop = {.maxval = 32}},
@@ -92,6 +102,11 @@ constexpr NodeSchema kVortigenChildren[] = {
      .prop = {.flag = VORI_FLAG_READWRITE, .maxval = 255, .func = LongValue}},
     {.kind = SchemaKind::kAction, .name = "AddTarget", .desc = "adds a target", .act = &ROOT_Vortigen_AddTarget_action},
     {.kind = SchemaKind::kAction, .name = "NoFunction", .desc = "none", .act = &ROOT_Vortigen_NoFunction_action},
+    {.kind = SchemaKind::kAction, .name = "Erase", .desc = "erases", .act = &ROOT_Vortigen_Erase_action},
+    {.kind = SchemaKind::kProperty,
+     .name = "Secret",
+     .desc = "a secret",
+     .prop = {.flag = VORI_FLAG_READWRITE, .maxval = 32, .secret = true}},
 };
 constexpr GroupSchema kVortigen = {
     .name = "Vortigen", .desc = "an adapter", .max_instance = 16, .refresh = RefreshAdapter, .children = kVortigenChildren};
