@@ -81,7 +81,8 @@ int LEG_IssueDumpMBox(int board, void* data, std::uint32_t* /*length*/, std::uin
   const std::uint32_t size = valid_region(region);
   if (size == VRK_REGION_UNKNOWN || data == nullptr) return VRK_ERR_BAD_ARGUMENT;
   /* Room for the whole region and one more full step past its end. */
-  std::vector<std::uint8_t> area(std::max<std::uint32_t>(2048, size + kStep), 0);
+  constexpr std::uint32_t kAreaBytes = 2048;
+  std::vector<std::uint8_t> area(std::max<std::uint32_t>(kAreaBytes, size + kStep), 0);
   std::uint32_t offset = 0;
   while (offset < size) {
     VRK_MAILBOX m{};

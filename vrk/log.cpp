@@ -111,7 +111,8 @@ extern "C" int OpenLogger(void) {
 extern "C" int LogMsg(const char* text) {
   if (text == nullptr) return VRK_ERR_BAD_ARGUMENT;
   /* The driver takes 64 bytes; a shorter text is padded with zeros. */
-  char message[64] = {};
+  constexpr std::size_t kDriverLogBytes = 64;
+  char message[kDriverLogBytes] = {};
   std::strncpy(message, text, sizeof message);
   DriverCommand cmd(BRFC_MGMT_LOG_MSG, "LogMsg");
   cmd.Send(message);
