@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <string>
 
-#include "api/board_map.h"
 #include "fc/adapter_identification.h"
+#include "fc/board_map.h"
 #include "mavrik/library.h"
 #include "sandbox.h"
 #include "vrk/driver_info.h"
