@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <string>
 
-#include "api/board_map.h"
 #include "cna_sim.h"
 #include "fc/adapter_identification.h"
+#include "fc/board_map.h"
 #include "mavrik/library.h"
 #include "sandbox.h"
 #include "vg/vori-backend/linux/device_seam.h"

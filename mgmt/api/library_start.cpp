@@ -3,12 +3,13 @@
 
 #include <hbaapi.h>
 
-#include "api/board_map.h"
-#include "api/config_repository.h"
-#include "api/log.h"
-#include "api/options.h"
-#include "api/shared_services.h"
-#include "api/status_codes.h"
+#include "base/config_repository.h"
+#include "base/log.h"
+#include "base/options.h"
+#include "base/shared_services.h"
+#include "base/status_codes.h"
+#include "cna/cna_model.h"
+#include "fc/board_map.h"
 #include "mavrik/adapter_locks.h"
 #include "mavrik/fc_adapter.h"
 #include "mavrik/library.h"
@@ -68,6 +69,7 @@ uint32_t LRM_InitLib() {
   }
   const int boards = InitDiagEnv(adapters);
   SetHostEndian(boards);
+  RegisterCnaModel();
   CvnInitBoardMap(static_cast<uint32_t>(boards > 0 ? boards : 0));
   SetOptionsDefaults();
   if (OpenIniFile() == 1) ProcessIniFile();

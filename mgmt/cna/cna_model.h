@@ -1,7 +1,9 @@
 /*
  * The converged adapter object model as the board map sees it: building
  * the model, the converged board numbers (256 and up) and the port names
- * and attributes of converged functions.
+ * and attributes of converged functions. The board map lies below this
+ * area and reaches these through the table RegisterCnaModel hands it
+ * (fc/converged_model.h).
  */
 #ifndef MGMT_CNA_CNA_MODEL_H
 #define MGMT_CNA_CNA_MODEL_H
@@ -9,9 +11,6 @@
 #include <cstdint>
 
 #include "mavrik/types.h"
-
-/* First board number of a converged function. */
-inline constexpr uint32_t kFirstConvergedBoard = 256;
 
 /* Builds the model (rebuild 0: only when none exists; 1: afresh). 0 when a
  * model exists and is initialised, 1 otherwise. */
@@ -32,5 +31,13 @@ uint32_t CvnGetCNAAttrInt32(HBA_NAME name, uint32_t attribute, uint32_t* value);
 /* Port name of the first FCoE function of the adapter owning `name`. 0
  * when copied, 1 when there is none. */
 uint32_t CvnGetFcoeWwpn(HBA_NAME name, HBA_NAME* fcoeWwpn);
+
+/* Port name of the converged function owning board number `board`. 0 when
+ * copied, 2 when there is no model. */
+uint32_t CvnGetCNAHbaName(uint32_t board, HBA_NAME* name);
+
+/* Registers the functions above as the board map's converged model; library
+ * start calls it before it builds the board map. */
+void RegisterCnaModel();
 
 #endif

@@ -6,6 +6,8 @@
  */
 #include "cna/cna_model.h"
 
+#include "fc/converged_model.h"
+
 namespace {
 constexpr uint32_t kNoModel = 2;
 constexpr uint32_t kNotInitialised = 1;
@@ -23,3 +25,17 @@ uint32_t CvnGetCNABoardNum(HBA_NAME, uint32_t*) { return kNoModel; }
 uint32_t CvnGetCNAAttrInt32(HBA_NAME, uint32_t, uint32_t*) { return kNoModel; }
 
 uint32_t CvnGetFcoeWwpn(HBA_NAME, HBA_NAME*) { return 1; }
+
+uint32_t CvnGetCNAHbaName(uint32_t, HBA_NAME*) { return kNoModel; }
+
+void RegisterCnaModel() {
+  static constexpr ConvergedModel kModel = {
+      .build = CvnInitCNAMgmt,
+      .board_count = CvnGetCNABoardCount,
+      .board_number = CvnGetCNABoardNum,
+      .port_name = CvnGetCNAHbaName,
+      .attribute_int32 = CvnGetCNAAttrInt32,
+      .fcoe_port_name = CvnGetFcoeWwpn,
+  };
+  RegisterConvergedModel(&kModel);
+}

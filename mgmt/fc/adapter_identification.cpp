@@ -2,10 +2,11 @@
 
 #include <cstring>
 
-#include "api/board_kind.h"
-#include "api/log.h"
-#include "api/stand_ins.h"
+#include "base/board_kind.h"
+#include "base/log.h"
+#include "base/stand_ins.h"
 #include "fc/adapter_mailbox.h"
+#include "fc/converged_model.h"
 #include "fc/mailbox_image.h"
 #include "fc/neighbour_services.h"
 #include "mavrik/log.h"
@@ -207,7 +208,7 @@ uint32_t IsMarlowenUsingHbaName(HBA_NAME name) {
 
 uint32_t IsMarlowenUsingBoardNum(uint32_t board) {
   HBA_NAME name{};
-  if (CvnGetCNAHbaName(board, &name) == 0) return IsMarlowenUsingHbaName(name);
+  if (TheConvergedModel().port_name(board, &name) == 0) return IsMarlowenUsingHbaName(name);
   return isMarlowen(board) || isPellix(board) || isWrenfold(board) ? 1 : 0;
 }
 

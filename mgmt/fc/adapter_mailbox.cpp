@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "api/log.h"
-#include "api/status_codes.h"
-#include "api/shared_services.h"
+#include "base/log.h"
+#include "base/shared_services.h"
+#include "base/status_codes.h"
 #include "fc/mailbox_image.h"
 #include "fc/neighbour_services.h"
 #include "mavrik/log.h"

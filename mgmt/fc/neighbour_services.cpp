@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "api/status_codes.h"
+#include "base/status_codes.h"
 #include "fc/adapter_mailbox.h"
 #include "fc/mailbox_image.h"
 
@@ -79,8 +79,6 @@ uint32_t CvnGetFCAttrInt32ByBoardNum(uint32_t board, uint32_t id, uint32_t* valu
 uint32_t CvnGetPciIds(uint32_t, uint16_t*, uint16_t*, uint16_t*, uint16_t*, uint8_t*, uint8_t*) {
   return rm_status::kError;
 }
-
-uint32_t CvnGetCNAHbaName(uint32_t, HBA_NAME*) { return rm_status::kNotSupported; }
 
 uint32_t DumpConfigurationData(uint32_t board, void* buffer, uint32_t region, uint32_t count, uint32_t offset,
                                uint32_t* length) {

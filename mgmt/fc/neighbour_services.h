@@ -1,9 +1,8 @@
 /*
- * Services of the feature list, the converged adapter model and the flash
- * code that the adapter helpers call. Until those parts of the library are
- * in place, each answers in its least form: the feature list's cache and the
- * converged model know no board, and the attribute getter answers the SLI
- * mode alone, from the driver information.
+ * Services of the feature list and the flash code that the adapter helpers
+ * call. Until those parts of the library are in place, each answers in its
+ * least form: the feature list's cache knows no board, and the attribute
+ * getter answers the SLI mode alone, from the driver information.
  */
 #ifndef MGMT_FC_NEIGHBOUR_SERVICES_H
 #define MGMT_FC_NEIGHBOUR_SERVICES_H
@@ -29,10 +28,6 @@ uint32_t CvnGetFCAttrInt32ByBoardNum(uint32_t board, uint32_t id, uint32_t* valu
  * cached. */
 uint32_t CvnGetPciIds(uint32_t board, uint16_t* deviceId, uint16_t* vendorId, uint16_t* subsystemId,
                       uint16_t* subsystemVendorId, uint8_t* revisionId, uint8_t* singleFunction);
-
-/* Port name of the converged function owning a board number: 2, there is no
- * converged model. */
-uint32_t CvnGetCNAHbaName(uint32_t board, HBA_NAME* name);
 
 /* Reads `count` words of flash config region `region` from byte `offset`
  * into buffer; stores the bytes delivered through length. 0, or the

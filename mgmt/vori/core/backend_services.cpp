@@ -16,7 +16,7 @@
 #include <string>
 #include <strings.h>
 
-#include "api/safe_file.h"
+#include "base/safe_file.h"
 #include "port/shared_files.h"
 #include "vori/core/backend.h"
 #include "vori/core/debug.h"

@@ -1,6 +1,8 @@
 /* The tests' stand-in for the backend (see fake_backend.h). */
 #include "fake_backend.h"
 
+#include <gtest/gtest.h>
+
 #include "vori/core/backend.h"
 #include "vori/core/schema.h"
 #include "vori/core/status_texts.h"
@@ -116,9 +118,7 @@ node* initialize_Vortigen(node* parent, node* context, node* action, char params
   return vori_build_instance(kVortigen, bit_field, parent, context, action, params);
 }
 
-}  // namespace
-
-VORI_status_t backend_init() {
+VORI_status_t FakeInit() {
   ++fake_backend_starts;
   if (fake_backend_fails) return VORI_STATUS_FAILURE;
   if (fake_adapter_count == 0) {
@@ -135,4 +135,19 @@ VORI_status_t backend_init() {
   return VORI_STATUS_SUCCESS;
 }
 
-void backend_exit() { ++fake_backend_stops; }
+void FakeExit() { ++fake_backend_stops; }
+
+constexpr VoriBackend kFakeBackend = {.init = FakeInit, .exit = FakeExit};
+
+/* Registers the fake backend before the first test and takes it back after
+ * the last. */
+class FakeBackendRegistration : public testing::Environment {
+ public:
+  void SetUp() override { vori_register_backend(&kFakeBackend); }
+  void TearDown() override { vori_register_backend(nullptr); }
+};
+
+[[maybe_unused]] testing::Environment* const kRegistration =
+    testing::AddGlobalTestEnvironment(new FakeBackendRegistration);
+
+}  // namespace

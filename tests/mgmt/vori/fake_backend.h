@@ -1,6 +1,8 @@
 /*
  * A small backend for the API tests: it stands in for converged-adapter
  * discovery and builds a few adapter groups through the generic builder.
+ * A program that links it has it registered as the model's backend for all
+ * of its tests.
  *
  * Vortigen<n>: SerialNumber "SN<n>", ReadOnly, Mode (list), Alias (string
  * of 1 to 32), Count (integer 0 to 32), Address (IP address), Long (its

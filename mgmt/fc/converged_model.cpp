@@ -1,0 +1,40 @@
+/* The converged model's registered table, and the answers given before one
+ * is registered. */
+#include "fc/converged_model.h"
+
+#include "base/registered_table.h"
+
+namespace {
+
+constexpr uint32_t kNotInitialised = 1;
+constexpr uint32_t kNoModel = 2;
+constexpr uint32_t kNoFcoePort = 1;
+
+int NoBuild(uint8_t) { return static_cast<int>(kNotInitialised); }
+
+uint32_t NoBoards(uint32_t* count) {
+  if (count != nullptr) *count = 0;
+  return kNotInitialised;
+}
+
+uint32_t NoBoardNumber(HBA_NAME, uint32_t*) { return kNoModel; }
+uint32_t NoPortName(uint32_t, HBA_NAME*) { return kNoModel; }
+uint32_t NoAttribute(HBA_NAME, uint32_t, uint32_t*) { return kNoModel; }
+uint32_t NoFcoePort(HBA_NAME, HBA_NAME*) { return kNoFcoePort; }
+
+constexpr ConvergedModel kNoConvergedModel = {
+    .build = NoBuild,
+    .board_count = NoBoards,
+    .board_number = NoBoardNumber,
+    .port_name = NoPortName,
+    .attribute_int32 = NoAttribute,
+    .fcoe_port_name = NoFcoePort,
+};
+
+constinit RegisteredTable<ConvergedModel> registered(kNoConvergedModel);
+
+}  // namespace
+
+void RegisterConvergedModel(const ConvergedModel* model) { registered.Register(model); }
+
+const ConvergedModel& TheConvergedModel() { return registered.Get(); }
