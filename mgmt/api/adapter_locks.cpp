@@ -17,7 +17,7 @@
 #include "api/lock_files.h"
 #include "api/log.h"
 #include "api/log_line.h"
-#include "api/status_codes.h"
+#include "mavrik/status.h"
 #include "mavrik/options.h"
 #include "port/clock.h"
 
@@ -27,8 +27,6 @@ uint32_t gIsClient = 1;
 
 namespace {
 
-constexpr uint32_t kBusy = 64;
-constexpr uint32_t kBadBoard = 3;
 constexpr uint32_t kLockBits = kLogLockTrace;
 constexpr uint32_t kLockOrFileBits = kLogLockTrace | kLogLockFileTrace;
 constexpr uint32_t kClientLongTaskPauseMs = 5;
@@ -105,26 +103,26 @@ uint32_t ClientFlock(uint32_t board, bool longTask) {
   if (longTask) {
     if (acquireFlockSemaphore(board, 1, 1) != 0) {
       LogLineIf(kLockBits, "ERROR: client long task blocking attempt failed for long task flock: board=%u", board);
-      return 1;
+      return RM_STATUS_ERROR;
     }
     port::SleepMs(kClientLongTaskPauseMs);
     if (acquireFlockSemaphore(board, 1, 0) != 0) {
       LogLineIf(kLockBits, "ERROR: client long task blocking FLOCK semaphore acquistion attempt failed for board=%u",
                 board);
       Unlock(Semaphore[board].long_task_handle);
-      return 1;
+      return RM_STATUS_ERROR;
     }
   } else if (acquireFlockSemaphore(board, 1, 0) != 0) {
-    return 1;
+    return RM_STATUS_ERROR;
   }
   LogLineIf(kLockBits, "acquireSem: client: HBA semaphore aquired for board %u", board);
-  return 0;
+  return RM_STATUS_OK;
 }
 
 uint32_t ServerFlock(uint32_t board, bool longTask) {
   if (acquireFlockSemaphore(board, 0, 1) != 0) {
     LogLineIf(kLockBits, "RMSERVER: long task in progress for board=%u; fail this call", board);
-    return kBusy;
+    return RM_STATUS_ERROR_ADAPTER_BUSY;
   }
   LogLineIf(kLockBits, "RMSERVER: long task not in progress, wait forever for HBA semaphore, board=%u", board);
   const SemaphoreEntry& e = Semaphore[board];
@@ -132,15 +130,15 @@ uint32_t ServerFlock(uint32_t board, bool longTask) {
     LogLineIf(kLockBits, "RMSERVER: ERROR: failed wait forever acquisition of HBA semaphore; board=%u", board);
     if (!Unlock(e.long_task_handle))
       LogLineIf(kLockBits, "ERROR: RMSERVER: unlocking LONG TASK flock semaphore: board=%u", board);
-    return 1;
+    return RM_STATUS_ERROR;
   }
   if (!longTask && !Unlock(e.long_task_handle)) {
     LogLineIf(kLockBits, "BAD ERROR: RMSERVER: unlocking LONG TASK flock semaphore: board=%u", board);
     Unlock(e.semaphore_handle);
     LogLineIf(kLockBits, "BAD ERROR: RMSERVER: fail semaphore acquire request: board=%u", board);
-    return 1;
+    return RM_STATUS_ERROR;
   }
-  return 0;
+  return RM_STATUS_OK;
 }
 
 /* The whole acquire of one kind; `failure` is its busy result. */
@@ -160,7 +158,7 @@ uint32_t Acquire(uint32_t board, bool longTask, uint32_t failure) {
     return failure;
   }
   LogLineIf(kLockOrFileBits, "%s task %s Got flock: board=%u", kind, gIsClient ? "Client" : "RMServer", board);
-  return 0;
+  return RM_STATUS_OK;
 }
 
 uint32_t ReleaseShort(uint32_t board) {
@@ -168,10 +166,10 @@ uint32_t ReleaseShort(uint32_t board) {
   LogLineIf(kLockBits, "EPT: releaseHbaSemaphoreByBoardNumber: handle=%x, board=%u",
             static_cast<unsigned>(e.semaphore_handle), board);
   LogLineIf(kLockBits, "Releasing flock: board=%u", board);
-  uint32_t result = 0;
+  uint32_t result = RM_STATUS_OK;
   if (!Unlock(e.semaphore_handle)) {
     LogLine(LogFp, "releaseSem: FAILURE releasing semaphore: cvn_sem_signal failedfor board %x", board);
-    result = 1;
+    result = RM_STATUS_ERROR;
   }
   pthread_mutex_unlock(&e.thread_mutex);
   if (result == 0) LogLineIf(kLockOrFileBits, "HbaSemaphore released: board=%u", board);
@@ -185,7 +183,7 @@ uint32_t ByName(const HBA_NAME* name, const char* caller, Operation operation) {
   if (board < 0) {
     if (name != nullptr)
       LogLineIf(kLockBits, "%s: Error: Unknown board %s\n", caller, WwnText(name->wwn).c_str());
-    return 1;
+    return RM_STATUS_ERROR;
   }
   return operation(static_cast<uint32_t>(board));
 }
@@ -203,13 +201,13 @@ uint32_t createHbaSemaphore(uint32_t isClient) {
     int32_t board = -1;
     if (!ReadAdapter(static_cast<uint32_t>(j), &port, &adapter, &board)) continue;
     const lock_files::Directory dir;
-    if (!dir.Ok()) return rm_status::kNoLockDirectory;
+    if (!dir.Ok()) return RM_STATUS_ERROR_CREATE_DIR_OR_FILE;
     MakeEntry(dir, static_cast<uint32_t>(board), port, adapter);
   }
   hba_semaphore_count = 0;
   for (const auto& e : Semaphore) hba_semaphore_count += e.in_use ? 1 : 0;
   LogLineIf(kLockBits, "createHbaSemaphore exit: total Adapter count = %u", hba_semaphore_count);
-  return 0;
+  return RM_STATUS_OK;
 }
 
 uint32_t closeHbaSemaphore() {
@@ -221,7 +219,7 @@ uint32_t closeHbaSemaphore() {
     e = SemaphoreEntry{};
   }
   hba_semaphore_count = 0;
-  return 0;
+  return RM_STATUS_OK;
 }
 
 void printSemaphoreTable() {
@@ -236,63 +234,63 @@ void printSemaphoreTable() {
 }
 
 uint32_t acquireHbaPthreadMutex(uint32_t board) {
-  if (!HasEntry(board)) return kBadBoard;
+  if (!HasEntry(board)) return RM_STATUS_ERROR_INVALID_HANDLE;
   LogLineIf(kLockBits, "Getting mutex: board=%u", board);
   pthread_mutex_t* m = &Semaphore[board].thread_mutex;
-  if (gIsClient == 0) return pthread_mutex_trylock(m) == 0 ? 0 : kBusy;
+  if (gIsClient == 0) return pthread_mutex_trylock(m) == 0 ? RM_STATUS_OK : RM_STATUS_ERROR_ADAPTER_BUSY;
   if (pthread_mutex_lock(m) != 0) {
     LogLineIf(kLockBits, "Client: ERROR on return from 'wait forever on pthread mutex: board=%u", board);
-    return 1;
+    return RM_STATUS_ERROR;
   }
-  return 0;
+  return RM_STATUS_OK;
 }
 
 uint32_t acquireFlockSemaphore(uint32_t board, uint32_t wait, uint32_t longFile) {
-  if (!HasEntry(board)) return 1;
+  if (!HasEntry(board)) return RM_STATUS_ERROR;
   const int fd = longFile == 1 ? Semaphore[board].long_task_handle : Semaphore[board].semaphore_handle;
   const int operation = LOCK_EX | (wait == 1 ? 0 : LOCK_NB);
   int rc;
   do rc = flock(fd, operation);
   while (rc != 0 && errno == EINTR);
-  return rc == 0 ? 0 : 1;
+  return rc == 0 ? RM_STATUS_OK : RM_STATUS_ERROR;
 }
 
 uint32_t acquireHbaFlock(uint32_t board, uint32_t longTask) {
-  if (!HasEntry(board)) return kBadBoard;
+  if (!HasEntry(board)) return RM_STATUS_ERROR_INVALID_HANDLE;
   return gIsClient != 0 ? ClientFlock(board, longTask != 0) : ServerFlock(board, longTask != 0);
 }
 
 uint32_t acquireHbaSemaphoreByBoardNumber(uint32_t board) {
   if (!HasEntry(board)) {
     LogLine(LogFp, "Illegal boardNumber; board=%u", board);
-    return kBadBoard;
+    return RM_STATUS_ERROR_INVALID_HANDLE;
   }
   LogLineIf(kLockBits, "EPT: acquireHbaSemaphoreByBoardNumber: handle=%x, board=%u",
             static_cast<unsigned>(Semaphore[board].semaphore_handle), board);
-  return Acquire(board, false, 1);
+  return Acquire(board, false, RM_STATUS_ERROR);
 }
 
 uint32_t acquireHbaSemaphoreByBoardNumberLong(uint32_t board) {
-  if (!HasEntry(board)) return kBadBoard;
-  return Acquire(board, true, kBusy);
+  if (!HasEntry(board)) return RM_STATUS_ERROR_INVALID_HANDLE;
+  return Acquire(board, true, RM_STATUS_ERROR_ADAPTER_BUSY);
 }
 
 uint32_t releaseHbaSemaphoreByBoardNumber(uint32_t board) {
-  if (board >= kLockTableSize) return kBadBoard;
+  if (board >= kLockTableSize) return RM_STATUS_ERROR_INVALID_HANDLE;
   if (!HasEntry(board)) {
     LogLine(LogFp, "releaseSem: illegal board %u", board);
-    return 1;
+    return RM_STATUS_ERROR;
   }
   return ReleaseShort(board);
 }
 
 uint32_t releaseHbaSemaphoreByBoardNumberLong(uint32_t board) {
-  if (!HasEntry(board)) return kBadBoard;
+  if (!HasEntry(board)) return RM_STATUS_ERROR_INVALID_HANDLE;
   const uint32_t result = ReleaseShort(board);
   LogLineIf(kLockBits, "Releasing LONG TASK flock: board=%u", board);
   if (!Unlock(Semaphore[board].long_task_handle)) {
     LogLine(LogFp, "releaseSem: FAILURE releasing LONG TASK FLOCK semaphore: for board %x", board);
-    return 1;
+    return RM_STATUS_ERROR;
   }
   return result;
 }
@@ -331,7 +329,7 @@ uint32_t acquireAllAdapterSemaphores(const HBA_NAME* name) {
       }
       taken[count++] = b;
     }
-    return 0u;
+    return uint32_t{RM_STATUS_OK};
   });
 }
 
@@ -341,7 +339,7 @@ uint32_t releaseAllAdapterSemaphores(const HBA_NAME* name) {
     std::memcpy(serial, Semaphore[owner].SerialNumber, sizeof serial);
     LogLineIf(kLockBits, "releaseAllAdapterSemaphores: Releasing semaphores for all ports on adapter with serial number %.64s\n",
               serial);
-    uint32_t last = 0;
+    uint32_t last = RM_STATUS_OK;
     for (uint32_t b = kLockTableSize; b-- > 0;) {
       if (!Semaphore[b].in_use || std::memcmp(Semaphore[b].SerialNumber, serial, 64) != 0) continue;
       HBA_NAME port;

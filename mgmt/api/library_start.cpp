@@ -11,13 +11,13 @@
 #include "mavrik/adapter_locks.h"
 #include "mavrik/fc_adapter.h"
 #include "mavrik/library.h"
+#include "mavrik/status.h"
 #include "vrk/setup.h"
 
 uint32_t gTransactionId = 0;
 
 namespace {
 
-constexpr uint32_t kNotSuperuser = 65;
 constexpr uint32_t kBigEndianFlag = 0x100;
 constexpr uint32_t kLittleEndianFlag = 0x200;
 
@@ -52,11 +52,11 @@ void SetHostEndian(int boards) {
 }  // namespace
 
 uint32_t LRM_InitLib() {
-  if (!IsPrivilegedUser()) return kNotSuperuser;
-  if (gLglobalUseCount++ > 0) return 0;
+  if (!IsPrivilegedUser()) return RM_STATUS_ERROR_NOT_SUPERUSER;
+  if (gLglobalUseCount++ > 0) return RM_STATUS_OK;
   if (getRepository(clientRepository) != 0) {
     rm_printf("\nLRM_InitLib: Error calling getRepository");
-    return 1;
+    return RM_STATUS_ERROR;
   }
   bool failed = false;
   if (!LoadHbaApi()) {
@@ -75,18 +75,18 @@ uint32_t LRM_InitLib() {
     failed = true;
   }
   gTransactionId = 1;
-  return failed ? 1 : 0;
+  return failed ? RM_STATUS_ERROR : RM_STATUS_OK;
 }
 
 uint32_t LRM_ExitLib() {
-  if (gLglobalUseCount < 1) return 0;
-  if (--gLglobalUseCount > 0) return 0;
+  if (gLglobalUseCount < 1) return RM_STATUS_OK;
+  if (--gLglobalUseCount > 0) return RM_STATUS_OK;
   closeHbaSemaphore();
-  return 0;
+  return RM_STATUS_OK;
 }
 
-uint32_t RM_RemoteOOBHostAddr(const void*, uint16_t) { return 2; }
-uint32_t RM_RemoteOOBHostAddrV2(const void*, uint16_t) { return 2; }
-uint32_t RM_SetOOBTimeout(...) { return 0; }
-uint32_t RM_SendHBAFileA(...) { return 0; }
-uint32_t RM_SendHBAFileW(...) { return 0; }
+uint32_t RM_RemoteOOBHostAddr(const void*, uint16_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t RM_RemoteOOBHostAddrV2(const void*, uint16_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t RM_SetOOBTimeout(...) { return RM_STATUS_OK; }
+uint32_t RM_SendHBAFileA(...) { return RM_STATUS_OK; }
+uint32_t RM_SendHBAFileW(...) { return RM_STATUS_OK; }
