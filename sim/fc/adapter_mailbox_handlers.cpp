@@ -24,6 +24,48 @@ namespace {
 constexpr unsigned kImageWordsSli3 = 32;
 constexpr unsigned kImageWordsSli4 = 64;
 
+/* The fields these handlers read and write, by command: the firmware's own
+ * transcription of the layouts, kept apart from the library's, so that a
+ * wrong offset on either side shows as a wrong answer. Offsets are bytes of
+ * the image; every field is little-endian. */
+namespace layout {
+/* READ_STATUS: byte 4 bit 0 asks to clear the counters; words 1-12 the
+ * counters. */
+constexpr std::size_t kStatusFlags = 4;
+constexpr std::uint8_t kStatusClearBit = 0x01;
+constexpr unsigned kStatusCounterWords = 12;
+/* READ_LNK_STAT: word 1 bits 30 and 31 ask to clear the link counters;
+ * words 1-10 the counters. */
+constexpr std::size_t kLinkStatusRequest = 4;
+constexpr std::uint32_t kLinkStatusClearBits = 0xC0000000u;
+constexpr unsigned kLinkStatusCounterWords = 10;
+/* READ_REV: words 4 and up the revision pattern; words 2 and 3 the
+ * revision words carrying the JEDEC id from bit 12. */
+constexpr unsigned kRevFirstPatternWord = 4;
+constexpr std::size_t kRevWord2 = 8;
+constexpr std::size_t kRevWord3 = 12;
+constexpr unsigned kJedecShift = 12;
+/* SLI-4 READ_CONFIG: the forced link speeds. */
+constexpr std::size_t kConfigForcedLinkSpeeds = 26;
+/* ULA: the access word, then the two ULA words. */
+constexpr std::size_t kUlaAccessWord = 4;
+constexpr std::size_t kUlaWord2 = 8;
+constexpr std::size_t kUlaWord3 = 12;
+/* DUMP_MEMORY and UPDATE_CFG: the type in the low nibble of byte 4, the
+ * region and a u16 (the region offset, or the update's length), the
+ * adapter address and the count, then the data. */
+constexpr std::size_t kRegionType = 4;
+constexpr std::uint8_t kRegionTypeMask = 0x0F;
+constexpr std::size_t kRegionId = 8;
+constexpr std::size_t kRegionOffset = 10;
+constexpr std::size_t kUpdateLength = 10;
+constexpr std::size_t kDumpAddress = 12;
+constexpr std::size_t kRegionCount = 16;  // asked: words; answered: bytes delivered
+constexpr std::size_t kRegionData = 20;
+constexpr std::uint8_t kTypeAdapterMemory = 1;
+constexpr std::uint8_t kTypeConfigRegion = 2;
+}  // namespace layout
+
 AdapterFirmwareState& Firmware(MailboxCall& m) { return m.board.Area<AdapterFirmwareState>(); }
 
 unsigned ImageWords(const MailboxCall& m) { return m.board.sli_mode >= 4 ? kImageWordsSli4 : kImageWordsSli3; }
@@ -42,41 +84,44 @@ std::uint16_t PatternReply(MailboxCall& m) {
 std::uint16_t Accept(MailboxCall&) { return kMbxSuccess; }
 
 std::uint16_t ReadRevision(MailboxCall& m) {
-  FillPattern(m, 4, ImageWords(m) - 1);
+  FillPattern(m, layout::kRevFirstPatternWord, ImageWords(m) - 1);
   const AdapterFirmwareState& fw = Firmware(m);
-  const std::uint32_t jedec_word = std::uint32_t{DefaultJedecId(m.board.device_id)} << 12;
-  m.SetWord(2, fw.rev_word2.value_or(jedec_word));
-  m.SetWord(3, fw.rev_word3.value_or(jedec_word));
+  const std::uint32_t jedec_word = std::uint32_t{DefaultJedecId(m.board.device_id)} << layout::kJedecShift;
+  PutU32LE(m.image, layout::kRevWord2, fw.rev_word2.value_or(jedec_word));
+  PutU32LE(m.image, layout::kRevWord3, fw.rev_word3.value_or(jedec_word));
   return kMbxSuccess;
 }
 
 /* SLI-4 READ_CONFIG: the forced link speeds at bytes 26-27. */
 std::uint16_t ReadConfigSli4(MailboxCall& m) {
   FillPattern(m, 1, kImageWordsSli4 - 1);
-  PutU16LE(m.image, 26, Firmware(m).forced_link_speeds);
+  PutU16LE(m.image, layout::kConfigForcedLinkSpeeds, Firmware(m).forced_link_speeds);
   return kMbxSuccess;
 }
 
 std::uint16_t ReadStatus(MailboxCall& m) {
-  if ((m.image[4] & 1) != 0) ++Firmware(m).status_clears;
-  FillPattern(m, 1, 12);
+  if ((m.image[layout::kStatusFlags] & layout::kStatusClearBit) != 0) ++Firmware(m).status_clears;
+  FillPattern(m, 1, layout::kStatusCounterWords);
   return kMbxSuccess;
 }
 
 std::uint16_t ReadLinkStatus(MailboxCall& m) {
-  if ((m.Word(1) & 0xC0000000u) == 0xC0000000u) ++Firmware(m).link_counter_clears;
-  FillPattern(m, 1, 10);
+  const std::uint32_t request = GetU32LE(m.image, layout::kLinkStatusRequest);
+  if ((request & layout::kLinkStatusClearBits) == layout::kLinkStatusClearBits) ++Firmware(m).link_counter_clears;
+  FillPattern(m, 1, layout::kLinkStatusCounterWords);
   return kMbxSuccess;
 }
 
 std::uint16_t Ula(MailboxCall& m) {
   AdapterFirmwareState& fw = Firmware(m);
-  if (m.Word(1) != kUlaAccessWord) return kMbxCommandError;
-  if (m.Word(2) != 0 || m.Word(3) != 0) {
-    fw.ula = {m.Word(2), m.Word(3)};
+  if (GetU32LE(m.image, layout::kUlaAccessWord) != kUlaAccessWord) return kMbxCommandError;
+  const std::uint32_t word2 = GetU32LE(m.image, layout::kUlaWord2);
+  const std::uint32_t word3 = GetU32LE(m.image, layout::kUlaWord3);
+  if (word2 != 0 || word3 != 0) {
+    fw.ula = {word2, word3};
   }
-  m.SetWord(2, fw.ula[0]);
-  m.SetWord(3, fw.ula[1]);
+  PutU32LE(m.image, layout::kUlaWord2, fw.ula[0]);
+  PutU32LE(m.image, layout::kUlaWord3, fw.ula[1]);
   return kMbxSuccess;
 }
 
@@ -89,41 +134,42 @@ std::span<const std::uint8_t> RegionBytes(Board& board, std::uint32_t region, st
   return std::span<const std::uint8_t>(it->second).subspan(offset, std::min(limit, it->second.size() - offset));
 }
 
-/* The config region named by the u16 at byte 8 from the offset at u16 10,
- * at most `limit` bytes, into `out`; word 4 the bytes delivered. */
+/* The config region named by the request from the offset it names, at most
+ * `limit` bytes, into `out`; the count field the bytes delivered. */
 std::uint16_t RegionIntoReply(MailboxCall& m, std::span<std::uint8_t> out, std::size_t limit) {
-  auto bytes = RegionBytes(m.board, GetU16LE(m.image, 8), GetU16LE(m.image, 10), limit);
+  auto bytes = RegionBytes(m.board, GetU16LE(m.image, layout::kRegionId), GetU16LE(m.image, layout::kRegionOffset),
+                           limit);
   PutBytes(out, 0, bytes);
-  m.SetWord(4, static_cast<std::uint32_t>(bytes.size()));
+  PutU32LE(m.image, layout::kRegionCount, static_cast<std::uint32_t>(bytes.size()));
   return kMbxSuccess;
 }
 
-/* The bytes a DUMP_MEMORY asks for: word 4 counts words; at most `room`. */
+/* The bytes a DUMP_MEMORY asks for: the count is in words; at most `room`. */
 std::size_t DumpBytesWanted(const MailboxCall& m, std::size_t room) {
-  return std::min<std::size_t>(std::size_t{m.Word(4)} * 4, room);
+  return std::min<std::size_t>(std::size_t{GetU32LE(m.image, layout::kRegionCount)} * 4, room);
 }
 
-/* DUMP_MEMORY on the plain road, reply from image byte 20. Type 1: word 4
- * words of adapter memory at word 3. Type 2: config region (u16 at 8) from
- * the offset at u16 10, word 4 words asked and bytes delivered. */
+/* DUMP_MEMORY on the plain road, the reply in the image's data field. Type
+ * 1: the counted words of adapter memory at the address. Type 2: the config
+ * region from the offset, words asked and bytes delivered in the count. */
 std::uint16_t DumpIntoImage(MailboxCall& m) {
-  const unsigned type = m.image[4] & 0x0F;
-  const std::size_t wanted = DumpBytesWanted(m, m.image.size() - 20);
-  if (type == 1) {
-    const std::uint32_t address = m.Word(3);
+  const unsigned type = m.image[layout::kRegionType] & layout::kRegionTypeMask;
+  const std::size_t wanted = DumpBytesWanted(m, m.image.size() - layout::kRegionData);
+  if (type == layout::kTypeAdapterMemory) {
+    const std::uint32_t address = GetU32LE(m.image, layout::kDumpAddress);
     const auto& memory = m.board.Area<RegisterState>().memory;
     for (std::size_t i = 0; i < wanted; ++i) {
       auto it = memory.find(address + static_cast<std::uint32_t>(i));
-      m.image[20 + i] = it == memory.end() ? 0 : it->second;
+      m.image[layout::kRegionData + i] = it == memory.end() ? 0 : it->second;
     }
     return kMbxSuccess;
   }
-  if (type != 2) return kMbxCommandError;
-  return RegionIntoReply(m, m.image.subspan(20), wanted);
+  if (type != layout::kTypeConfigRegion) return kMbxCommandError;
+  return RegionIntoReply(m, m.image.subspan(layout::kRegionData), wanted);
 }
 
 /* DUMP_MEMORY with an extension block (region reads in steps): the region
- * bytes into the extension data, word 4 words asked (at most the data's
+ * bytes into the extension data, the count words asked (at most the data's
  * size) and bytes delivered. A status armed in the board's read statuses
  * completes the command instead. */
 std::uint16_t DumpIntoExtension(MailboxCall& m) {
@@ -142,13 +188,14 @@ std::uint16_t DumpMemory(MailboxCall& m) {
   return m.road == MailboxCall::Road::kExtension ? DumpIntoExtension(m) : DumpIntoImage(m);
 }
 
-/* UPDATE_CFG type 2: u16 at 10 bytes from byte 20 become the region. */
+/* UPDATE_CFG type 2: the data field, as long as the request says, becomes
+ * the region. */
 std::uint16_t UpdateConfig(MailboxCall& m) {
-  if ((m.image[4] & 0x0F) != 2) return kMbxCommandError;
-  const std::uint32_t length = GetU16LE(m.image, 10);
-  if (20 + length > m.image.size()) return kMbxCommandError;
-  m.board.Area<ConfigRegionState>().regions[GetU16LE(m.image, 8)].assign(m.image.begin() + 20,
-                                                                       m.image.begin() + 20 + length);
+  if ((m.image[layout::kRegionType] & layout::kRegionTypeMask) != layout::kTypeConfigRegion) return kMbxCommandError;
+  const std::uint32_t length = GetU16LE(m.image, layout::kUpdateLength);
+  if (layout::kRegionData + length > m.image.size()) return kMbxCommandError;
+  const auto data = m.image.begin() + layout::kRegionData;
+  m.board.Area<ConfigRegionState>().regions[GetU16LE(m.image, layout::kRegionId)].assign(data, data + length);
   return kMbxSuccess;
 }
 
