@@ -18,15 +18,10 @@ namespace {
 
 constexpr uint32_t kAttempts = 16;
 constexpr uint32_t kRetryPauseUs = 500000;
-constexpr uint32_t kWordsSent = 32;
-constexpr uint32_t kSli4Words = 64;
 constexpr uint32_t kSli4Tries = 10;
 constexpr uint32_t kSli4PauseMs = 100;
 
 namespace mbx = fc::mailbox;
-
-constexpr uint32_t kEnvOnline = 1;
-constexpr uint32_t kEnvOffline = 2;
 
 /* Control registers and adapter memory of the board-state helpers. */
 constexpr uint32_t kHostStatusRegister = 8;
@@ -72,14 +67,14 @@ void RecordFailure(const fc::MailboxView& mb) { gErrorData = {mb.Command(), mb.S
 
 /* Issues an SLI-2/3 builder's mailbox; a failure is recorded. */
 uint32_t Issue(uint32_t board, fc::MailboxView& mb, uint32_t replyBytes) {
-  uint32_t status = IssueMboxWithRetry(board, mb.Record(), kWordsSent, replyBytes);
+  uint32_t status = IssueMboxWithRetry(board, mb.Record(), VRK_MBOX_WORDS_SLI3, replyBytes);
   if (status != 0) RecordFailure(mb);
   return status;
 }
 
 /* Issues an SLI-4 builder's mailbox; a failure is recorded. */
 uint32_t IssueSli4(uint32_t board, fc::MailboxView& mb, uint32_t tries) {
-  int result = VRK_IssueMboxWithRetryV2(static_cast<int>(board), mb.Record(), kSli4Words, tries, kSli4PauseMs);
+  int result = VRK_IssueMboxWithRetryV2(static_cast<int>(board), mb.Record(), VRK_MBOX_WORDS_SLI4, tries, kSli4PauseMs);
   if (result != 0) RecordFailure(mb);
   return static_cast<uint32_t>(result);
 }
@@ -115,7 +110,7 @@ fc::UintOf<F.bytes> Param(const void* params) {
 uint32_t IssueMboxWithRetry(uint32_t board, VRK_MAILBOX* mailbox, uint32_t, uint32_t outBytes) {
   uint32_t result = RM_STATUS_OK;
   for (uint32_t attempt = 0; attempt < kAttempts; ++attempt) {
-    int issued = IssueMbox(static_cast<int>(board), mailbox, kWordsSent, outBytes);
+    int issued = IssueMbox(static_cast<int>(board), mailbox, VRK_MBOX_WORDS_SLI3, outBytes);
     if (issued == 0) return RM_STATUS_OK;
     const uint32_t command = mailbox->mbxCommand;
     const uint32_t status = mailbox->mbxStatus;
@@ -293,14 +288,14 @@ uint32_t ReadUla(uint32_t board, uint32_t* out) {
 uint32_t WriteUla(uint32_t board, const uint32_t* in) {
   namespace r = mbx::ula;
   if (in == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  SetBrdEnv(static_cast<int>(board), kEnvOffline);
+  SetBrdEnv(static_cast<int>(board), VRK_ENV_OFFLINE);
   fc::Sli3Mailbox mb;
   mb.SetCommand(r::kCode);
   mb.Set<r::kAccessWord>(r::kAccessWordValue);
   mb.Set<r::kWord2>(in[0]);
   mb.Set<r::kWord3>(in[1]);
   uint32_t status = Issue(board, mb, r::kReplyBytes);
-  SetBrdEnv(static_cast<int>(board), kEnvOnline);
+  SetBrdEnv(static_cast<int>(board), VRK_ENV_ONLINE);
   return status;
 }
 
@@ -370,26 +365,26 @@ uint32_t ReadFlashIEEEAddress(uint32_t board, void* out) {
 }
 
 uint32_t Restart(uint32_t board) {
-  SetBrdEnv(static_cast<int>(board), kEnvOffline);
-  SetBrdEnv(static_cast<int>(board), kEnvOnline);
+  SetBrdEnv(static_cast<int>(board), VRK_ENV_OFFLINE);
+  SetBrdEnv(static_cast<int>(board), VRK_ENV_ONLINE);
   return RM_STATUS_OK;
 }
 
 uint32_t InitializeLumbrae(uint32_t board) {
-  SetBrdEnv(static_cast<int>(board), kEnvOffline);
+  SetBrdEnv(static_cast<int>(board), VRK_ENV_OFFLINE);
   cvn_usleep(2000);
   return RM_STATUS_OK;
 }
 
 uint32_t AutomaticRestart(uint32_t board) {
-  SetBrdEnv(static_cast<int>(board), kEnvOffline);
+  SetBrdEnv(static_cast<int>(board), VRK_ENV_OFFLINE);
   GetAdapterState(board);
   return RM_STATUS_OK;
 }
 
 uint32_t SetPolledMode(uint32_t board) {
   const int b = static_cast<int>(board);
-  SetBrdEnv(b, kEnvOffline);
+  SetBrdEnv(b, VRK_ENV_OFFLINE);
   const struct {
     uint32_t reg;
     uint32_t value;
@@ -401,7 +396,7 @@ uint32_t SetPolledMode(uint32_t board) {
       break;
     }
   }
-  SetBrdEnv(b, kEnvOnline);
+  SetBrdEnv(b, VRK_ENV_ONLINE);
   return status;
 }
 

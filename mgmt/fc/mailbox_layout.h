@@ -27,6 +27,7 @@
 #include <cstdint>
 
 #include "fc/record_field.h"
+#include "vrk/mailbox.h"
 
 namespace fc::mailbox {
 
@@ -38,8 +39,8 @@ inline constexpr std::size_t kHeaderBytes = 4;
 static_assert(kStatus.End() == kHeaderBytes);
 
 /* The images sent: 32 words on SLI-2/3 boards, 64 on SLI-4 boards. */
-inline constexpr std::size_t kSli3ImageBytes = 32 * 4;
-inline constexpr std::size_t kSli4ImageBytes = 64 * 4;
+inline constexpr std::size_t kSli3ImageBytes = VRK_MBOX_WORDS_SLI3 * 4;
+inline constexpr std::size_t kSli4ImageBytes = VRK_MBOX_WORDS_SLI4 * 4;
 
 /* A request that carries nothing but word 0. */
 inline constexpr std::size_t kBareRequestBytes = kHeaderBytes;
@@ -168,7 +169,7 @@ static_assert(kReplyCounters.offset == kHeaderBytes && kReplyCounters.End() == k
 namespace read_rev {
 inline constexpr std::uint8_t kCode = 0x11;
 inline constexpr Field kRequestFlags{7, 1};  // the top byte of word 1
-inline constexpr unsigned kFlagShift = 3;    // set when the caller's flag is
+inline constexpr unsigned kFlagShift = 3;      // set when the caller gives a flag
 inline constexpr unsigned kRevisionShift = 7;  // always set
 inline constexpr std::uint8_t kBitMask = 0x1;
 inline constexpr std::size_t kRequestBytes = 8;
