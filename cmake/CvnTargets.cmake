@@ -97,7 +97,7 @@ function(cvn_install_library)
   install(TARGETS ${ARG_TARGET} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
   foreach(folder ${ARG_HEADERS})
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/${folder}
-      DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} FILES_MATCHING PATTERN "*.h")
+      DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} FILES_MATCHING PATTERN "*.h" PATTERN "*.def")
   endforeach()
   set(pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
   file(RELATIVE_PATH PC_PREFIX /${pc_dir} /)

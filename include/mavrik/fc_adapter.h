@@ -17,9 +17,14 @@ extern "C" {
  * (InitDiagEnv fills the first ones; the rest stay zero). */
 RM_API extern VRK_ADAPTER_INFO adapters[256];
 
-/* 1 when the Fibre Channel board runs the SLI-4 interface (its driver
- * reports SLI mode 4 or above), else 0; 0 also when the driver information
- * cannot be read. */
+/*
+ * Whether the Fibre Channel board runs the SLI-4 interface. A truth value,
+ * not a status.
+ *
+ * Return:
+ *   1  the driver reports SLI mode 4 or above.
+ *   0  otherwise, or the driver information cannot be read.
+ */
 RM_API uint32_t CvnIsSli4(uint32_t board);
 
 #ifdef __cplusplus

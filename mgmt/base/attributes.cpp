@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "base/status_codes.h"
+#include "mavrik/status.h"
 
 namespace {
 
@@ -77,11 +77,11 @@ extern "C" const void* RM_GetAttributeValue(const void* list, uint16_t id, uint1
       record = getNextAttr(record, &record_id, &value, &record_length);
       if (record_id == id) {
         *length = record_length;
-        if (status != nullptr) *status = 0;
+        if (status != nullptr) *status = RM_STATUS_OK;
         return value;
       }
     }
   }
-  if (status != nullptr) *status = rm_status::kInvalidArgument;
+  if (status != nullptr) *status = RM_STATUS_ERROR_INVALID_ARGUMENT;
   return nullptr;
 }

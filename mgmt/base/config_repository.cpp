@@ -1,5 +1,4 @@
 #include "base/config_repository.h"
-#include "base/status_codes.h"
 
 #include <sys/statvfs.h>
 
@@ -14,6 +13,7 @@
 #include "base/log.h"
 #include "base/paths.h"
 #include "base/safe_file.h"
+#include "mavrik/status.h"
 #include "port/shared_files.h"
 
 extern "C" {
@@ -46,18 +46,18 @@ bool EnsureMainConfig() { return safe_file::CreateIfMissing(paths::kMainConfigFi
 uint32_t ReadWithDefault(const DefaultedKey& k, const char* fallback, char* value) {
   EnsureMainConfig();
   const uint32_t st = getKeyValue(paths::kMainConfigFile, k.key, value, kPathBufferSize);
-  if (st != 0 && st != rm_status::kReadingResource) {
+  if (st != 0 && st != RM_STATUS_ERROR_READING_RESOURCE) {
     rm_printf("%s", k.read_failed);
-    return rm_status::kOpeningResource;
+    return RM_STATUS_ERROR_OPENING_RESOURCE;
   }
-  if (st == 0 && value[0] != '\0') return 0;
+  if (st == 0 && value[0] != '\0') return RM_STATUS_OK;
   const std::string fallback_copy = fallback;  // `fallback` may be `value`
   if (setKeyValue(paths::kMainConfigFile, k.key, fallback_copy.c_str()) != 0) {
     rm_printf("%s", k.append_failed);
-    return rm_status::kOpeningResource;
+    return RM_STATUS_ERROR_OPENING_RESOURCE;
   }
   CopyBounded(value, fallback_copy.c_str(), kPathBufferSize);
-  return 0;
+  return RM_STATUS_OK;
 }
 
 /* Reads a flag: 1 when the value equals `match`, `otherwise` when not. */
@@ -65,9 +65,9 @@ uint32_t ReadFlag(const DefaultedKey& k, const char* fallback, const char* match
                   uint32_t* flag) {
   *flag = 0;
   char value[kPathBufferSize];
-  if (ReadWithDefault(k, fallback, value) != 0) return rm_status::kOpeningResource;
+  if (ReadWithDefault(k, fallback, value) != 0) return RM_STATUS_ERROR_OPENING_RESOURCE;
   *flag = std::strcmp(value, match) == 0 ? when_match : 1 - when_match;
-  return 0;
+  return RM_STATUS_OK;
 }
 
 /* The messages one store prints on failure. */
@@ -83,16 +83,17 @@ uint32_t StoreValue(const StoredKey& k, const char* value) {
   EnsureMainConfig();
   char current[kPathBufferSize];
   const uint32_t st = getKeyValue(paths::kMainConfigFile, k.key, current, sizeof current);
-  if (st != 0 && st != rm_status::kReadingResource) {
+  if (st != 0 && st != RM_STATUS_ERROR_READING_RESOURCE) {
     rm_printf("%s", k.read_failed);
-    return rm_status::kOpeningResource;
+    return RM_STATUS_ERROR_OPENING_RESOURCE;
   }
   const bool present = st == 0 && current[0] != '\0';
   const uint32_t written = present ? replaceKeyValue(paths::kMainConfigFile, k.key, value)
                                    : setKeyValue(paths::kMainConfigFile, k.key, value);
-  if (written == 0) return 0;
+  if (written == 0) return RM_STATUS_OK;
   rm_printf("%s", present ? k.replace_failed : k.append_failed);
-  return written == rm_status::kInvalidArgument ? rm_status::kInvalidArgument : rm_status::kOpeningResource;
+  return written == RM_STATUS_ERROR_INVALID_ARGUMENT ? RM_STATUS_ERROR_INVALID_ARGUMENT
+                                                     : RM_STATUS_ERROR_OPENING_RESOURCE;
 }
 
 /* Why a repository directory was not taken, from the errno of its check. */
@@ -112,17 +113,17 @@ std::atomic<bool> g_root_read_only{false};
 }  // namespace
 
 uint32_t getRepository(char* directory) {
-  if (IsReadOnlyFS()) return 0;
+  if (IsReadOnlyFS()) return RM_STATUS_OK;
   char dir[kPathBufferSize];
   if (ReadWithDefault({"RepositoryDir", "getRepository: call to getKeyValue failed\n",
                        "getRepository: call to setKeyValue failed\n"},
                       paths::kDefaultRepositoryDir, dir) != 0)
-    return rm_status::kOpeningResource;
+    return RM_STATUS_ERROR_OPENING_RESOURCE;
   char last_fw[kPathBufferSize];
   if (ReadWithDefault({"LastFWDir", "getRepository: 2nd call to getKeyValue failed\n",
                        "getRepository: 2nd call to setKeyValue failed\n"},
                       dir, last_fw) != 0)
-    return rm_status::kOpeningResource;
+    return RM_STATUS_ERROR_OPENING_RESOURCE;
   // Room is needed for the trailing "/" and the terminator.
   const bool fits = std::strlen(dir) + 2 <= kPathBufferSize;
   if (!fits) errno = ENAMETOOLONG;
@@ -130,13 +131,13 @@ uint32_t getRepository(char* directory) {
     const int why = errno;
     rm_printf("getRepository: call to mkdir failed. repository is <%s>\n", dir);
     rm_printf("getRepository: <%s> %s\n", dir, RefusalReason(why));
-    return rm_status::kOpeningResource;
+    return RM_STATUS_ERROR_OPENING_RESOURCE;
   }
   const size_t n = std::strlen(dir);
   std::memcpy(directory, dir, n);
   directory[n] = '/';
   directory[n + 1] = '\0';
-  return 0;
+  return RM_STATUS_OK;
 }
 
 uint32_t getLogFilePath(char* path) {
@@ -174,9 +175,9 @@ uint32_t getMgmntHostIpAddress(char* address) {
   address[0] = '\0';
   EnsureMainConfig();
   const uint32_t st = getKeyValue(paths::kMainConfigFile, "MngmtHostIpAddress", address, kPathBufferSize);
-  if (st == 0 || st == rm_status::kReadingResource) return 0;
+  if (st == 0 || st == RM_STATUS_ERROR_READING_RESOURCE) return RM_STATUS_OK;
   rm_printf("getMgmntHostIpAddress: call to getKeyValue failed for MngmtHostIpAddress key\n");
-  return rm_status::kOpeningResource;
+  return RM_STATUS_ERROR_OPENING_RESOURCE;
 }
 
 uint32_t setManagementHostMode(const uint32_t* isManagementHost) {
@@ -196,7 +197,7 @@ uint32_t setExclusiveHostMgmnt(const uint32_t* exclusive) {
 uint32_t setMgmntHostIpAddress(const char* address) {
   if (std::strlen(address) >= 257) {
     rm_printf("setMgmntHostIpAddress: ip address passed in = %s is too long.\n", address);
-    return rm_status::kOpeningResource;
+    return RM_STATUS_ERROR_OPENING_RESOURCE;
   }
   return StoreValue({"MngmtHostIpAddress",
                      "setMgmntHostIpAddress: call to getKeyValue failed for MngmtHostIpAddress key\n",
@@ -207,16 +208,16 @@ uint32_t setMgmntHostIpAddress(const char* address) {
 
 uint32_t getTcpPortNumber(uint16_t* port) {
   *port = kDefaultTcpPort;
-  uint32_t result = rm_status::kReadingResource;
+  uint32_t result = RM_STATUS_ERROR_READING_RESOURCE;
   FILE* in = std::fopen(paths::kDiscoveryFile, "re");
   if (in == nullptr) {
     rm_printf("\ngetTcpPortNumber: error on OPEN of %s file.\n", paths::kDiscoveryFile);
-    return rm_status::kFileNotFound;
+    return RM_STATUS_ERROR_FILE_NOT_FOUND;
   }
   char line[256];
   while (std::fgets(line, sizeof line, in) != nullptr) {
     if (std::strstr(line, "TcpSocketPortNumber") == nullptr) continue;
-    result = 0;
+    result = RM_STATUS_OK;
     char* save = nullptr;
     if (strtok_r(line, ":", &save) == nullptr) continue;
     const char* second = strtok_r(nullptr, ":", &save);
@@ -225,7 +226,7 @@ uint32_t getTcpPortNumber(uint16_t* port) {
     if (number != 0 && (number < 1024 || number > 65535)) {
       rm_printf("Port number must be greater than 1023 and less than 65536.\n");
       std::fclose(in);
-      return rm_status::kPortOutOfRange;
+      return RM_STATUS_ERROR_EXCEEDS_MAXIMUM;
     }
     *port = static_cast<uint16_t>(number);
   }

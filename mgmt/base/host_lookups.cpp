@@ -16,6 +16,7 @@
 #include "base/log.h"
 #include "base/log_line.h"
 #include "mavrik/options.h"
+#include "mavrik/status.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ std::string DistributionText(const char* redhatRelease, const char* suseRelease)
 }
 
 int32_t GetLinuxDistribution(char* name) {
-  if (name == nullptr) return 1;
+  if (name == nullptr) return RM_STATUS_ERROR;
   std::string redhat, suse, text;
   if (ReadFile(kRedhatRelease, &redhat))
     text = DistributionText(redhat.c_str(), nullptr);
@@ -164,8 +165,8 @@ int32_t GetLinuxDistribution(char* name) {
     text = DistributionText(nullptr, suse.c_str());
   if (text.empty()) {
     name[0] = '\0';
-    return 1;
+    return RM_STATUS_ERROR;
   }
   if (text.size() <= kMaxDistributionText) std::memcpy(name, text.c_str(), text.size() + 1);
-  return 0;
+  return RM_STATUS_OK;
 }

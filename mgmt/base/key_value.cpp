@@ -1,5 +1,4 @@
 #include "base/key_value.h"
-#include "base/status_codes.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,6 +7,7 @@
 #include <string_view>
 
 #include "base/safe_file.h"
+#include "mavrik/status.h"
 #include "port/shared_files.h"
 
 namespace {
@@ -46,9 +46,9 @@ bool HasControlCharacter(std::string_view text) {
 
 /* The new line of `key`, or an error status when it cannot be written. */
 uint32_t BuildLine(const char* key, const char* value, std::string& line) {
-  if (HasControlCharacter(value) || HasControlCharacter(key)) return rm_status::kInvalidArgument;
+  if (HasControlCharacter(value) || HasControlCharacter(key)) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   line = std::string(key) + ":" + value + "\n";
-  return line.size() > kWrittenLineMax ? rm_status::kOpeningResource : 0;
+  return line.size() > kWrittenLineMax ? RM_STATUS_ERROR_OPENING_RESOURCE : RM_STATUS_OK;
 }
 
 bool WriteAll(FILE* out, std::string_view text) {
@@ -58,10 +58,10 @@ bool WriteAll(FILE* out, std::string_view text) {
 }  // namespace
 
 uint32_t getKeyValue(const char* path, const char* key, char* value, uint32_t size) {
-  if (value == nullptr) return rm_status::kBufferAllocation;
+  if (value == nullptr) return RM_STATUS_ERROR_BUFFER_ALLOCATION;
   if (size > 0) value[0] = '\0';
   File in(std::fopen(path, "re"));
-  if (!in) return rm_status::kOpeningResource;
+  if (!in) return RM_STATUS_ERROR_OPENING_RESOURCE;
   std::string line;
   while (ReadLine(in.get(), line)) {
     if (line.size() > kKeyValueLineMax || !HoldsKey(line, key)) continue;
@@ -72,26 +72,26 @@ uint32_t getKeyValue(const char* path, const char* key, char* value, uint32_t si
       std::memcpy(value, text.data(), n);
       value[n] = '\0';
     }
-    return 0;
+    return RM_STATUS_OK;
   }
-  return rm_status::kReadingResource;
+  return RM_STATUS_ERROR_READING_RESOURCE;
 }
 
 uint32_t setKeyValue(const char* path, const char* key, const char* value) {
   std::string line;
   if (const uint32_t st = BuildLine(key, value, line); st != 0) return st;
   File out(port::OpenOwnedAppend(path, kConfigFileMode));
-  if (!out) return rm_status::kOpeningResource;
+  if (!out) return RM_STATUS_ERROR_OPENING_RESOURCE;
   const bool written = WriteAll(out.get(), line);
-  return written && std::fclose(out.release()) == 0 ? 0 : rm_status::kOpeningResource;
+  return written && std::fclose(out.release()) == 0 ? RM_STATUS_OK : RM_STATUS_ERROR_OPENING_RESOURCE;
 }
 
 uint32_t replaceKeyValue(const char* path, const char* key, const char* value) {
   std::string new_line;
   if (const uint32_t st = BuildLine(key, value, new_line); st != 0) return st;
-  if (!safe_file::CreateIfMissing(path, kConfigFileMode)) return rm_status::kOpeningResource;
+  if (!safe_file::CreateIfMissing(path, kConfigFileMode)) return RM_STATUS_ERROR_OPENING_RESOURCE;
   File in(std::fopen(path, "re"));
-  if (!in) return rm_status::kOpeningResource;
+  if (!in) return RM_STATUS_ERROR_OPENING_RESOURCE;
   const bool ok = safe_file::Rewrite(path, kConfigFileMode, [&](FILE* out) {
     bool replaced = false;
     bool ended = true;  // the last line copied ends with its line break
@@ -106,5 +106,5 @@ uint32_t replaceKeyValue(const char* path, const char* key, const char* value) {
     if (replaced) return true;
     return (ended || WriteAll(out, "\n")) && WriteAll(out, new_line);
   });
-  return ok ? 0 : rm_status::kOpeningResource;
+  return ok ? RM_STATUS_OK : RM_STATUS_ERROR_OPENING_RESOURCE;
 }

@@ -13,8 +13,8 @@
 
 #include "base/log.h"
 #include "base/log_line.h"
-#include "base/status_codes.h"
 #include "mavrik/adapter_locks.h"
+#include "mavrik/status.h"
 #include "port/clock.h"
 #include "port/shared_files.h"
 
@@ -98,35 +98,35 @@ bool PlainFileName(const char* name) {
 
 uint32_t RM_createSemaphore(uint32_t, const char* name, int* handle) {
   const lock_files::Directory dir;
-  if (!dir.Ok()) return rm_status::kNoLockDirectory;
+  if (!dir.Ok()) return RM_STATUS_ERROR_CREATE_DIR_OR_FILE;
   int fd = -1;
   if (PlainFileName(name) && handle != nullptr)
     fd = dir.OpenFile((std::string(name) + paths::kNamedLockSuffix).c_str(), lock_files::kNamedLockMode);
   if (fd < 0) {
     LogLineIf(kLogLockTrace, "RM_createSemaphore: ERROR creating semaphore: %s", name != nullptr ? name : "");
-    return 0;
+    return RM_SEMAPHORE_FAILED;
   }
   *handle = fd;
-  return 1;
+  return RM_SEMAPHORE_DONE;
 }
 
 uint32_t RM_acquireSemaphore(int handle) {
   for (int attempt = 1; attempt <= kNamedLockAttempts; ++attempt) {
-    if (flock(handle, LOCK_EX) == 0) return 1;
+    if (flock(handle, LOCK_EX) == 0) return RM_SEMAPHORE_DONE;
     if (attempt < kNamedLockAttempts) port::SleepSeconds(1);
   }
   LogLineIf(kLogErrorDetail, "RM_acquireSemaphore: timeout or error acquiring semaphore %x.",
             static_cast<unsigned>(handle));
-  return 0;
+  return RM_SEMAPHORE_FAILED;
 }
 
 uint32_t RM_releaseSemaphore(int handle) {
-  if (flock(handle, LOCK_UN) == 0) return 1;
+  if (flock(handle, LOCK_UN) == 0) return RM_SEMAPHORE_DONE;
   LogLineIf(kLogErrorDetail, "releaseSem: FAILURE releasing security semaphore:");
-  return 0;
+  return RM_SEMAPHORE_FAILED;
 }
 
 uint32_t RM_closeSemaphore(int handle) {
   close(handle);
-  return 1;
+  return RM_SEMAPHORE_DONE;
 }

@@ -1,5 +1,4 @@
 #include "base/options.h"
-#include "base/status_codes.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -10,6 +9,7 @@
 #include "base/config_repository.h"
 #include "base/log.h"
 #include "base/paths.h"
+#include "mavrik/status.h"
 #include "port/shared_files.h"
 
 extern "C" {
@@ -138,9 +138,9 @@ void OpenLogFile() {
 }
 
 extern "C" uint32_t GetAppInstallDirA(char* buffer) {
-  if (buffer == nullptr) return rm_status::kInvalidArgument;
+  if (buffer == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   std::memcpy(buffer, paths::kInstallDir, sizeof paths::kInstallDir);
-  return 0;
+  return RM_STATUS_OK;
 }
 
-extern "C" uint32_t GetAppInstallDirW(wchar_t*) { return rm_status::kInstallDirNotFound; }
+extern "C" uint32_t GetAppInstallDirW(wchar_t*) { return RM_STATUS_ERROR_INSTALL_DIR_NOT_FOUND; }

@@ -10,7 +10,7 @@
 
 #include "base/attributes.h"
 #include "base/stand_ins.h"
-#include "base/status_codes.h"
+#include "mavrik/status.h"
 #include "port/clock.h"
 
 extern "C" {
@@ -27,7 +27,6 @@ constexpr uint16_t kLinkSpeedTextAttribute = 849;
 constexpr uint16_t kPortAttributeRoom = 4096;
 constexpr uint8_t kIpTableNameMark = 0xAE;
 constexpr size_t kVpdTextMax = 256;
-constexpr uint32_t kNoBuffer = 8;
 
 /* Cursor over a VPD program-type text that ends at its NUL or 256 bytes. */
 struct VpdCursor {
@@ -98,7 +97,7 @@ uint32_t IsProxyLocalhost(HBA_NAME name) {
   return address[0] == 127 && address[1] == 0 && address[2] == 0 && address[3] == 1 ? 1 : 0;
 }
 
-uint32_t GetWinDriverNameByBoard(uint32_t, char*) { return 1; }
+uint32_t GetWinDriverNameByBoard(uint32_t, char*) { return RM_STATUS_ERROR; }
 
 uint32_t CVNVRKGetVPD(int board, VRK_VPD* record) { return static_cast<uint32_t>(GetVPDInfo(board, record)); }
 
@@ -114,12 +113,12 @@ uint32_t checkVPDProgType(const char* text, uint8_t type, uint8_t id) {
   VpdCursor c{text};
   while (true) {
     while (!c.AtEnd() && c.Peek() != 'T') ++c.at;
-    if (c.AtEnd()) return 1;
+    if (c.AtEnd()) return RM_STATUS_ERROR;
     ++c.at;
     uint8_t section;
-    if (!c.ReadNumber(':', section)) return 1;
+    if (!c.ReadNumber(':', section)) return RM_STATUS_ERROR;
     if (section != type) continue;
-    return SectionListsId(c, id) ? 0 : 1;
+    return SectionListsId(c, id) ? RM_STATUS_OK : RM_STATUS_ERROR;
   }
 }
 
@@ -129,7 +128,8 @@ uint32_t getForcedLinkSpeedSupport(HBA_NAME name, uint8_t* supported) {
   const uint32_t query = _IntGetHBAFeature(name, kTessalyFcFeature, &answer);
   if (query != 0 || answer != 1) return query;
   std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kPortAttributeRoom]);
-  if (!buffer) return kNoBuffer;
+  // No buffer is answered with code 8, the code of stale data.
+  if (!buffer) return RM_STATUS_ERROR_STALE_DATA;
   uint32_t count = 0;
   uint16_t used = 4;
   const auto built = static_cast<uint8_t>(buildPortAttributes(&name, buffer.get() + 4, &count, &used, kPortAttributeRoom));
@@ -144,9 +144,9 @@ uint32_t getForcedLinkSpeedSupport(HBA_NAME name, uint8_t* supported) {
       break;
     }
   }
-  return 0;
+  return RM_STATUS_OK;
 }
 
-int establish_udev_hash_table() { return 0; }
-int find_udev_name(...) { return 0; }
-int get_udev_name(...) { return 0; }
+int establish_udev_hash_table() { return RM_STATUS_OK; }
+int find_udev_name(...) { return RM_STATUS_OK; }
+int get_udev_name(...) { return RM_STATUS_OK; }

@@ -4,7 +4,6 @@
  */
 #include <cstring>
 
-#include "base/status_codes.h"
 #include "base/status_table.h"
 #include "mavrik/status.h"
 
@@ -23,10 +22,10 @@ const RM_STATUS_ROW* FindRow(uint32_t status) {
 extern "C" uint32_t RM_StatusString(uint32_t status, char* buffer, uint32_t length) {
   const RM_STATUS_ROW* row = FindRow(status);
   // A zero length gets nothing written at all, not even the leading NUL.
-  if (length == 0) return row != nullptr ? 0 : rm_status::kInvalidArgument;
-  if (buffer == nullptr) return rm_status::kInvalidArgument;
+  if (length == 0) return row != nullptr ? RM_STATUS_OK : RM_STATUS_ERROR_INVALID_ARGUMENT;
+  if (buffer == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   buffer[0] = '\0';
-  if (row == nullptr) return rm_status::kInvalidArgument;
+  if (row == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   std::strncpy(buffer, row->text, length);
-  return 0;
+  return RM_STATUS_OK;
 }

@@ -7,26 +7,24 @@
 #include "cna/cna_model.h"
 
 #include "fc/converged_model.h"
+#include "mavrik/status.h"
 
-namespace {
-constexpr uint32_t kNoModel = 2;
-constexpr uint32_t kNotInitialised = 1;
-}  // namespace
-
-extern "C" int CvnInitCNAMgmt(uint8_t) { return static_cast<int>(kNotInitialised); }
+/* The answers without a model: not initialised (RM_STATUS_ERROR) and no
+ * model (RM_STATUS_ERROR_NOT_SUPPORTED). */
+extern "C" int CvnInitCNAMgmt(uint8_t) { return RM_STATUS_ERROR; }
 
 uint32_t CvnGetCNABoardCount(uint32_t* count) {
   if (count != nullptr) *count = 0;
-  return kNotInitialised;
+  return RM_STATUS_ERROR;
 }
 
-uint32_t CvnGetCNABoardNum(HBA_NAME, uint32_t*) { return kNoModel; }
+uint32_t CvnGetCNABoardNum(HBA_NAME, uint32_t*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 
-uint32_t CvnGetCNAAttrInt32(HBA_NAME, uint32_t, uint32_t*) { return kNoModel; }
+uint32_t CvnGetCNAAttrInt32(HBA_NAME, uint32_t, uint32_t*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 
-uint32_t CvnGetFcoeWwpn(HBA_NAME, HBA_NAME*) { return 1; }
+uint32_t CvnGetFcoeWwpn(HBA_NAME, HBA_NAME*) { return RM_STATUS_ERROR; }
 
-uint32_t CvnGetCNAHbaName(uint32_t, HBA_NAME*) { return kNoModel; }
+uint32_t CvnGetCNAHbaName(uint32_t, HBA_NAME*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 
 void RegisterCnaModel() {
   static constexpr ConvergedModel kModel = {

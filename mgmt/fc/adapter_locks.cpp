@@ -16,8 +16,8 @@
 #include "base/lock_files.h"
 #include "base/log.h"
 #include "base/log_line.h"
-#include "base/status_codes.h"
 #include "fc/board_map.h"
+#include "mavrik/status.h"
 #include "mavrik/options.h"
 #include "port/clock.h"
 
@@ -27,11 +27,6 @@ uint32_t gIsClient = 1;
 
 namespace {
 
-using rm_status::kError;
-using rm_status::kOk;
-constexpr uint32_t kBusy = rm_status::kAdapterBusy;
-/* A board number without an entry. */
-constexpr uint32_t kBadBoard = rm_status::kInvalidHandle;
 constexpr uint32_t kLockBits = kLogLockTrace;
 constexpr uint32_t kLockOrFileBits = kLogLockTrace | kLogLockFileTrace;
 constexpr uint32_t kClientLongTaskPauseMs = 5;
@@ -149,26 +144,26 @@ uint32_t ClientFlock(uint32_t board, bool longTask) {
   if (longTask) {
     if (acquireFlockSemaphore(board, 1, 1) != 0) {
       LogLineIf(kLockBits, "ERROR: client long task blocking attempt failed for long task flock: board=%u", board);
-      return kError;
+      return RM_STATUS_ERROR;
     }
     port::SleepMs(kClientLongTaskPauseMs);
     if (acquireFlockSemaphore(board, 1, 0) != 0) {
       LogLineIf(kLockBits, "ERROR: client long task blocking FLOCK semaphore acquistion attempt failed for board=%u",
                 board);
       Unlock(Semaphore[board].long_task_handle);
-      return kError;
+      return RM_STATUS_ERROR;
     }
   } else if (acquireFlockSemaphore(board, 1, 0) != 0) {
-    return kError;
+    return RM_STATUS_ERROR;
   }
   LogLineIf(kLockBits, "acquireSem: client: HBA semaphore aquired for board %u", board);
-  return kOk;
+  return RM_STATUS_OK;
 }
 
 uint32_t ServerFlock(uint32_t board, bool longTask) {
   if (acquireFlockSemaphore(board, 0, 1) != 0) {
     LogLineIf(kLockBits, "RMSERVER: long task in progress for board=%u; fail this call", board);
-    return kBusy;
+    return RM_STATUS_ERROR_ADAPTER_BUSY;
   }
   LogLineIf(kLockBits, "RMSERVER: long task not in progress, wait forever for HBA semaphore, board=%u", board);
   const SemaphoreEntry& e = Semaphore[board];
@@ -176,15 +171,15 @@ uint32_t ServerFlock(uint32_t board, bool longTask) {
     LogLineIf(kLockBits, "RMSERVER: ERROR: failed wait forever acquisition of HBA semaphore; board=%u", board);
     if (!Unlock(e.long_task_handle))
       LogLineIf(kLockBits, "ERROR: RMSERVER: unlocking LONG TASK flock semaphore: board=%u", board);
-    return kError;
+    return RM_STATUS_ERROR;
   }
   if (!longTask && !Unlock(e.long_task_handle)) {
     LogLineIf(kLockBits, "BAD ERROR: RMSERVER: unlocking LONG TASK flock semaphore: board=%u", board);
     Unlock(e.semaphore_handle);
     LogLineIf(kLockBits, "BAD ERROR: RMSERVER: fail semaphore acquire request: board=%u", board);
-    return kError;
+    return RM_STATUS_ERROR;
   }
-  return kOk;
+  return RM_STATUS_OK;
 }
 
 /* The whole acquire of one kind; `failure` is its busy result. */
@@ -204,7 +199,7 @@ uint32_t Acquire(uint32_t board, bool longTask, uint32_t failure) {
     return failure;
   }
   LogLineIf(kLockOrFileBits, "%s task %s Got flock: board=%u", kind, gIsClient ? "Client" : "RMServer", board);
-  return kOk;
+  return RM_STATUS_OK;
 }
 
 /* Releases the task of the calling thread: for a long task the long-task
@@ -218,7 +213,7 @@ uint32_t Release(uint32_t board, bool longTask) {
             static_cast<unsigned>(e.semaphore_handle), board);
   if (!HeldByThisThread(e)) {
     LogLine(LogFp, "releaseSem: FAILURE releasing semaphore: cvn_sem_signal failedfor board %x", board);
-    return kError;
+    return RM_STATUS_ERROR;
   }
   bool longFailed = false;
   if (longTask) {
@@ -229,14 +224,14 @@ uint32_t Release(uint32_t board, bool longTask) {
     }
   }
   LogLineIf(kLockBits, "Releasing flock: board=%u", board);
-  uint32_t result = kOk;
+  uint32_t result = RM_STATUS_OK;
   if (!Unlock(e.semaphore_handle)) {
     LogLine(LogFp, "releaseSem: FAILURE releasing semaphore: cvn_sem_signal failedfor board %x", board);
-    result = kError;
+    result = RM_STATUS_ERROR;
   }
   UnlockMutex(e);
-  if (result == kOk) LogLineIf(kLockOrFileBits, "HbaSemaphore released: board=%u", board);
-  return longFailed ? kError : result;
+  if (result == RM_STATUS_OK) LogLineIf(kLockOrFileBits, "HbaSemaphore released: board=%u", board);
+  return longFailed ? uint32_t{RM_STATUS_ERROR} : result;
 }
 
 /* By-name operations: the entry of `name`, or 1 with the unknown-board line. */
@@ -246,7 +241,7 @@ uint32_t ByName(const HBA_NAME* name, const char* caller, Operation operation) {
   if (board < 0) {
     if (name != nullptr)
       LogLineIf(kLockBits, "%s: Error: Unknown board %s\n", caller, WwnText(name->wwn).c_str());
-    return kError;
+    return RM_STATUS_ERROR;
   }
   return operation(static_cast<uint32_t>(board));
 }
@@ -264,12 +259,12 @@ uint32_t createHbaSemaphore(uint32_t isClient) {
     int32_t board = -1;
     if (!ReadAdapter(static_cast<uint32_t>(j), &port, &adapter, &board)) continue;
     const lock_files::Directory dir;
-    if (!dir.Ok()) return rm_status::kNoLockDirectory;
+    if (!dir.Ok()) return RM_STATUS_ERROR_CREATE_DIR_OR_FILE;
     MakeEntry(dir, static_cast<uint32_t>(board), port.PortWWN.wwn, adapter.SerialNumber);
   }
   CountEntries();
   LogLineIf(kLockBits, "createHbaSemaphore exit: total Adapter count = %u", hba_semaphore_count);
-  return kOk;
+  return RM_STATUS_OK;
 }
 
 bool AddLockEntry(uint32_t board, const uint8_t portWwn[8], const char serialNumber[64]) {
@@ -288,7 +283,7 @@ uint32_t closeHbaSemaphore() {
     ClearEntry(e);
   }
   hba_semaphore_count = 0;
-  return kOk;
+  return RM_STATUS_OK;
 }
 
 void printSemaphoreTable() {
@@ -303,58 +298,58 @@ void printSemaphoreTable() {
 }
 
 uint32_t acquireHbaPthreadMutex(uint32_t board) {
-  if (!HasEntry(board)) return kBadBoard;
+  if (!HasEntry(board)) return RM_STATUS_ERROR_INVALID_HANDLE;
   LogLineIf(kLockBits, "Getting mutex: board=%u", board);
   SemaphoreEntry& e = Semaphore[board];
-  if (gIsClient == 0) return LockMutex(e, false) == 0 ? kOk : kBusy;
+  if (gIsClient == 0) return LockMutex(e, false) == 0 ? RM_STATUS_OK : RM_STATUS_ERROR_ADAPTER_BUSY;
   if (LockMutex(e, true) != 0) {
     LogLineIf(kLockBits, "Client: ERROR on return from 'wait forever on pthread mutex: board=%u", board);
-    return kError;
+    return RM_STATUS_ERROR;
   }
-  return kOk;
+  return RM_STATUS_OK;
 }
 
 uint32_t acquireFlockSemaphore(uint32_t board, uint32_t wait, uint32_t longFile) {
-  if (!HasEntry(board)) return kError;
+  if (!HasEntry(board)) return RM_STATUS_ERROR;
   const int fd = longFile == 1 ? Semaphore[board].long_task_handle : Semaphore[board].semaphore_handle;
   const int operation = LOCK_EX | (wait == 1 ? 0 : LOCK_NB);
   int rc;
   do rc = flock(fd, operation);
   while (rc != 0 && errno == EINTR);
-  return rc == 0 ? kOk : kError;
+  return rc == 0 ? RM_STATUS_OK : RM_STATUS_ERROR;
 }
 
 uint32_t acquireHbaFlock(uint32_t board, uint32_t longTask) {
-  if (!HasEntry(board)) return kBadBoard;
+  if (!HasEntry(board)) return RM_STATUS_ERROR_INVALID_HANDLE;
   return gIsClient != 0 ? ClientFlock(board, longTask != 0) : ServerFlock(board, longTask != 0);
 }
 
 uint32_t acquireHbaSemaphoreByBoardNumber(uint32_t board) {
   if (!HasEntry(board)) {
     LogLine(LogFp, "Illegal boardNumber; board=%u", board);
-    return kBadBoard;
+    return RM_STATUS_ERROR_INVALID_HANDLE;
   }
   LogLineIf(kLockBits, "EPT: acquireHbaSemaphoreByBoardNumber: handle=%x, board=%u",
             static_cast<unsigned>(Semaphore[board].semaphore_handle), board);
-  return Acquire(board, false, kError);
+  return Acquire(board, false, RM_STATUS_ERROR);
 }
 
 uint32_t acquireHbaSemaphoreByBoardNumberLong(uint32_t board) {
-  if (!HasEntry(board)) return kBadBoard;
-  return Acquire(board, true, kBusy);
+  if (!HasEntry(board)) return RM_STATUS_ERROR_INVALID_HANDLE;
+  return Acquire(board, true, RM_STATUS_ERROR_ADAPTER_BUSY);
 }
 
 uint32_t releaseHbaSemaphoreByBoardNumber(uint32_t board) {
-  if (board >= kLockTableSize) return kBadBoard;
+  if (board >= kLockTableSize) return RM_STATUS_ERROR_INVALID_HANDLE;
   if (!HasEntry(board)) {
     LogLine(LogFp, "releaseSem: illegal board %u", board);
-    return kError;
+    return RM_STATUS_ERROR;
   }
   return Release(board, false);
 }
 
 uint32_t releaseHbaSemaphoreByBoardNumberLong(uint32_t board) {
-  if (!HasEntry(board)) return kBadBoard;
+  if (!HasEntry(board)) return RM_STATUS_ERROR_INVALID_HANDLE;
   return Release(board, true);
 }
 
@@ -392,7 +387,7 @@ uint32_t acquireAllAdapterSemaphores(const HBA_NAME* name) {
       }
       taken[count++] = b;
     }
-    return kOk;
+    return uint32_t{RM_STATUS_OK};
   });
 }
 
@@ -402,7 +397,7 @@ uint32_t releaseAllAdapterSemaphores(const HBA_NAME* name) {
     std::memcpy(serial, Semaphore[owner].SerialNumber, sizeof serial);
     LogLineIf(kLockBits, "releaseAllAdapterSemaphores: Releasing semaphores for all ports on adapter with serial number %.64s\n",
               serial);
-    uint32_t last = 0;
+    uint32_t last = RM_STATUS_OK;
     for (uint32_t b = kLockTableSize; b-- > 0;) {
       if (!Semaphore[b].in_use || std::memcmp(Semaphore[b].SerialNumber, serial, 64) != 0) continue;
       HBA_NAME port;

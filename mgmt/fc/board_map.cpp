@@ -9,6 +9,7 @@
 #include "fc/adapter_identification.h"
 #include "fc/converged_model.h"
 #include "fc/neighbour_services.h"
+#include "mavrik/status.h"
 #include "vrk/driver_info.h"
 
 BoardMapEntry _gBoardNumberMap[kBoardMapSize];
@@ -64,7 +65,7 @@ void BuildEntry(uint32_t board, uint32_t adapters) {
 }  // namespace
 
 int CvnInitBoardMap(uint32_t boardCount) {
-  if (_gBoardMapCount != 0) return 0;
+  if (_gBoardMapCount != 0) return RM_STATUS_OK;
   std::memset(_gBoardNumberMap, 0, sizeof _gBoardNumberMap);
   _gBoardMapCount = std::min(boardCount, kBoardMapSize);
   const int adapters = GetNumberOfHbaAdapters();
@@ -87,9 +88,9 @@ int32_t CvnGetBoardNumber(const HBA_NAME* name) {
 
 uint32_t CvnGetWwpn(uint32_t board, HBA_NAME* name) {
   if (board >= kFirstConvergedBoard) return TheConvergedModel().port_name(board, name);
-  if (!InMap(board) || name == nullptr) return 1;
+  if (!InMap(board) || name == nullptr) return RM_STATUS_ERROR;
   std::memcpy(name->wwn, _gBoardNumberMap[board].wwpn, sizeof name->wwn);
-  return 0;
+  return RM_STATUS_OK;
 }
 
 int32_t CvnGetHbaApiBoardNumber(const HBA_NAME* name) {
@@ -115,9 +116,9 @@ uint32_t AdapterFamily(uint32_t board) {
 }
 
 uint32_t GetSerialNumUsingBoardNum(int32_t board, char serial[64]) {
-  if (!InMap(board) || serial == nullptr) return 4;
+  if (!InMap(board) || serial == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   std::memcpy(serial, _gBoardNumberMap[board].serial_number, sizeof _gBoardNumberMap[board].serial_number);
-  return 0;
+  return RM_STATUS_OK;
 }
 
 uint32_t GetLocalCorvanePortCount() {
@@ -127,11 +128,11 @@ uint32_t GetLocalCorvanePortCount() {
 }
 
 uint32_t GetAllLocalHBAInstances(uint32_t* count, uint32_t* boards) {
-  if (count == nullptr || boards == nullptr) return 1;
+  if (count == nullptr || boards == nullptr) return RM_STATUS_ERROR;
   const uint32_t total = GetLocalCorvanePortCount();
   if (*count < total) {
     *count = total;
-    return 7;
+    return RM_STATUS_ERROR_MORE_DATA;
   }
   uint32_t found = 0;
   for (uint32_t b = 0; b <= kLastBoardNumber && found < total; ++b) {
@@ -139,13 +140,13 @@ uint32_t GetAllLocalHBAInstances(uint32_t* count, uint32_t* boards) {
     if (CvnGetWwpn(b, &name) == 0) boards[found++] = b;
   }
   *count = total;
-  return 0;
+  return RM_STATUS_OK;
 }
 
 int SynchWithVori(uint32_t operation, uint32_t* count) {
   if (operation == 0) return TheConvergedModel().build(1);
   if (operation == 1 && count != nullptr) TheConvergedModel().board_count(count);
-  return 0;
+  return RM_STATUS_OK;
 }
 
 void PrintCvnBoardTable() {
@@ -170,4 +171,4 @@ void PrintCvnBoardTable() {
 uint32_t IsTargetModeUsingBoardNum(...) { return 0; }
 uint32_t IsTargetModeUsingHbaApiBoardNum(uint32_t) { return 0; }
 uint32_t IsTargetModeUsingWWN(const HBA_NAME*) { return 0; }
-uint32_t UpdateTargetModeInBoardMap() { return 0; }
+uint32_t UpdateTargetModeInBoardMap() { return RM_STATUS_OK; }

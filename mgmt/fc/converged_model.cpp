@@ -3,12 +3,14 @@
 #include "fc/converged_model.h"
 
 #include "base/registered_table.h"
+#include "mavrik/status.h"
 
 namespace {
 
-constexpr uint32_t kNotInitialised = 1;
-constexpr uint32_t kNoModel = 2;
-constexpr uint32_t kNoFcoePort = 1;
+/* Not initialised, no model, no FCoE port. */
+constexpr uint32_t kNotInitialised = RM_STATUS_ERROR;
+constexpr uint32_t kNoModel = RM_STATUS_ERROR_NOT_SUPPORTED;
+constexpr uint32_t kNoFcoePort = RM_STATUS_ERROR;
 
 int NoBuild(uint8_t) { return static_cast<int>(kNotInitialised); }
 

@@ -11,6 +11,7 @@
 #include "fc/board_map.h"
 #include "fc/converged_model.h"
 #include "mavrik/adapter_locks.h"
+#include "mavrik/status.h"
 
 pthread_mutex_t issueMgmtCmdMutex = PTHREAD_MUTEX_INITIALIZER;
 pthread_mutex_t getNumAdaptersMutex = PTHREAD_MUTEX_INITIALIZER;
@@ -76,12 +77,12 @@ int GetNumberOfHbaAdapters() {
 }
 
 uint32_t OpenLocalAdapter(uint32_t hbaApiBoard, HBA_HANDLE* handle) {
-  if (handle == nullptr) return 3;
+  if (handle == nullptr) return RM_STATUS_ERROR_INVALID_HANDLE;
   MutexHold hold(issueMgmtCmdMutex);
   char name[256] = {};
   *handle = OpenByIndex(hbaApiBoard, name);
   LogLineIf(kLogLockTrace, "OpenLocalAdapter: adapterName: %s, adapterHandle: %x", name, *handle);
-  return *handle == 0 ? 3 : 0;
+  return *handle == 0 ? RM_STATUS_ERROR_INVALID_HANDLE : RM_STATUS_OK;
 }
 
 HBA_STATUS ReadAdapterAttributes(uint32_t index, AdapterOpening opening, StaleRetry retry, HBA_PORTATTRIBUTES* port,
@@ -110,7 +111,7 @@ HBA_STATUS ReadAdapterAttributes(uint32_t index, AdapterOpening opening, StaleRe
 uint32_t CloseLocalAdapter(HBA_HANDLE handle) {
   MutexHold hold(issueMgmtCmdMutex);
   HBA_CloseAdapter(handle);
-  return 0;
+  return RM_STATUS_OK;
 }
 
 HBA_HANDLE findHbaByWwn(const HBA_NAME* name, int mode) {
@@ -159,14 +160,14 @@ int32_t IsPCIExpressUsingHbaName(HBA_NAME name) {
 }
 
 uint32_t ValidateWwn(const uint8_t wwn[8]) {
-  if (wwn == nullptr) return 5;
+  if (wwn == nullptr) return RM_STATUS_ERROR_INVALID_WWN_FORMAT;
   switch (wwn[0] >> 4) {
     case 0x2: case 0x3: case 0x5: case 0xC: case 0xD: case 0xE: case 0xF:
-      return 0;
+      return RM_STATUS_OK;
     case 0x1:
-      return (wwn[0] & 0x0F) == 0 && wwn[1] == 0 ? 0 : 5;
+      return (wwn[0] & 0x0F) == 0 && wwn[1] == 0 ? RM_STATUS_OK : RM_STATUS_ERROR_INVALID_WWN_FORMAT;
     default:
-      return 5;
+      return RM_STATUS_ERROR_INVALID_WWN_FORMAT;
   }
 }
 

@@ -91,8 +91,8 @@ std::span<const std::uint8_t> RegionBytes(Board& board, std::uint32_t region, st
   return std::span<const std::uint8_t>(it->second).subspan(offset, std::min(limit, it->second.size() - offset));
 }
 
-/* The config region named by the u16 at byte 8 from the offset at u16 10,
- * at most `limit` bytes, into `out`; word 4 the bytes delivered. */
+/* The config region named by the request from the offset it names, at most
+ * `limit` bytes, into `out`; the count field the bytes delivered. */
 std::uint16_t RegionIntoReply(MailboxCall& m, std::span<std::uint8_t> out, std::size_t limit) {
   auto bytes = RegionBytes(m.board, GetU16LE(m.image, dump_memory::kRegion), GetU16LE(m.image, dump_memory::kOffset),
                            limit);
@@ -101,14 +101,14 @@ std::uint16_t RegionIntoReply(MailboxCall& m, std::span<std::uint8_t> out, std::
   return kMbxSuccess;
 }
 
-/* The bytes a DUMP_MEMORY asks for: word 4 counts words; at most `room`. */
+/* The bytes a DUMP_MEMORY asks for: the count is in words; at most `room`. */
 std::size_t DumpBytesWanted(const MailboxCall& m, std::size_t room) {
   return std::min<std::size_t>(std::size_t{m.Word(dump_memory::kCountWord)} * 4, room);
 }
 
-/* DUMP_MEMORY on the plain road, reply from image byte 20. Type 1: word 4
- * words of adapter memory at word 3. Type 2: config region (u16 at 8) from
- * the offset at u16 10, word 4 words asked and bytes delivered. */
+/* DUMP_MEMORY on the plain road, the reply in the image's data field. Type
+ * 1: the counted words of adapter memory at the address. Type 2: the config
+ * region from the offset, words asked and bytes delivered in the count. */
 std::uint16_t DumpIntoImage(MailboxCall& m) {
   using namespace dump_memory;
   const unsigned type = m.image[kType] & kTypeMask;
@@ -127,7 +127,7 @@ std::uint16_t DumpIntoImage(MailboxCall& m) {
 }
 
 /* DUMP_MEMORY with an extension block (region reads in steps): the region
- * bytes into the extension data, word 4 words asked (at most the data's
+ * bytes into the extension data, the count words asked (at most the data's
  * size) and bytes delivered. A status armed in the board's read statuses
  * completes the command instead. */
 std::uint16_t DumpIntoExtension(MailboxCall& m) {
@@ -146,7 +146,8 @@ std::uint16_t DumpMemory(MailboxCall& m) {
   return m.road == MailboxCall::Road::kExtension ? DumpIntoExtension(m) : DumpIntoImage(m);
 }
 
-/* UPDATE_CFG type 2: u16 at 10 bytes from byte 20 become the region. */
+/* UPDATE_CFG type 2: the data field, as long as the request says, becomes
+ * the region. */
 std::uint16_t UpdateConfig(MailboxCall& m) {
   using namespace update_config;
   if ((m.image[kType] & dump_memory::kTypeMask) != dump_memory::kTypeRegion) return kMbxCommandError;

@@ -120,7 +120,7 @@ int VORI_update_loglevel() {
   else
     WriteSettings(vori_debug_level);
   SetSettingsMode();
-  return 0;
+  return VORI_STATUS_SUCCESS;
 }
 
 VORI_status_t handle_VORIDebugLevel(node* n, char* value, int op) {
@@ -150,35 +150,35 @@ int backend_make_persistent(node* group, node* context, node* action, char param
 
 int set_prop_val(node* group, const char* name, const char* fmt, ...) {
   property* p = PropertyOf(vori_follow_links(internal_get_node(group, name, VORI_NODE_PROPERTY)));
-  if (p == nullptr || fmt == nullptr) return 1;
+  if (p == nullptr || fmt == nullptr) return VORI_STATUS_FAILURE;
   va_list ap;
   va_start(ap, fmt);
   std::vsnprintf(p->val, sizeof p->val, fmt, ap);
   va_end(ap);
-  return 0;
+  return VORI_STATUS_SUCCESS;
 }
 
 int VORI_get_asic_serial_number(node* n, char* serial) {
   node* adapter = AdapterGroup(n);
-  if (adapter == nullptr || serial == nullptr) return 1;
+  if (adapter == nullptr || serial == nullptr) return VORI_STATUS_FAILURE;
   char text[VORI_VALUE_SIZE] = {};
   if (internal_get_property(adapter, "SerialNumber", text) != VORI_STATUS_SUCCESS || text[0] == '\0' ||
       std::strcmp(text, "N/A") == 0)
-    return 1; /* the bus-number fallback needs the backend's adapter records */
+    return VORI_STATUS_FAILURE; /* the bus-number fallback needs the backend's adapter records */
   text[VORI_VALUE_SIZE - 1] = '\0';
   std::memcpy(serial, text, sizeof text);
-  return 0;
+  return VORI_STATUS_SUCCESS;
 }
 
 int VORI_enumerate_serial_numbers(int* count, char serials[][VORI_VALUE_SIZE]) {
   node* root = hm_get_root(vori_current_hierarchy);
-  if (root == nullptr || count == nullptr || serials == nullptr) return 1;
+  if (root == nullptr || count == nullptr || serials == nullptr) return VORI_STATUS_FAILURE;
   node* first = get_first_instance(root, "Vortigen");
-  if (first == nullptr) return 1;
+  if (first == nullptr) return VORI_STATUS_FAILURE;
   for (node* v = first; v->u.grp->multi_instance->instance != -1; v = v->u.grp->multi_instance->next_instance) {
     if (*count >= VORI_MAX_ADAPTERS) break;
-    if (VORI_get_asic_serial_number(v, serials[*count]) != 0) return 1;
+    if (VORI_get_asic_serial_number(v, serials[*count]) != 0) return VORI_STATUS_FAILURE;
     ++*count;
   }
-  return 0;
+  return VORI_STATUS_SUCCESS;
 }
