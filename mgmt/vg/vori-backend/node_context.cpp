@@ -94,16 +94,16 @@ std::uint32_t DecimalOf(const char* text) {
 
 /* A non-negative hexadecimal number that is the whole text ("0x" may lead);
  * -1 for anything else. */
-long HexOf(const char* text) {
+long long HexOf(const char* text) {
   if (text[0] == '\0') return -1;
   char* end = nullptr;
   errno = 0;
-  const long v = std::strtol(text, &end, 16);
+  const long long v = std::strtoll(text, &end, 16);
   if (errno != 0 || end == text || *end != '\0' || v < 0) return -1;
   return v;
 }
 
-std::int32_t GenerationOfDevice(long device_id) {
+std::int32_t GenerationOfDevice(long long device_id) {
   for (const DeviceGeneration& d : kDeviceGenerations)
     if (device_id >= d.first && device_id <= d.last) return d.generation;
   return VORI_VG_TYPE_UNKNOWN;
@@ -150,7 +150,9 @@ VORI_status_t DeleteWithHandles(node* g) {
 }  // namespace
 
 std::int32_t get_port_number(node* n) {
-  const node* f = FirstGroupUp(n, [](const node* g) { return HandleOf(g) != nullptr && HandleOf(g)->vg_port_number != 0; });
+  const node* f = FirstGroupUp(n, [](const node* g) {
+    return HandleOf(g) != nullptr && HandleOf(g)->vg_port_number != 0;
+  });
   return f == nullptr ? -1 : HandleOf(f)->vg_port_number;
 }
 
@@ -179,7 +181,7 @@ std::int32_t get_vg_type(node* vg) {
   node* function = IsGroup(vg) ? ReferenceFunction(vg) : nullptr;
   node* pci = function == nullptr ? nullptr : internal_get_node(function, "PCI", VORI_NODE_GROUP);
   char text[VORI_VALUE_SIZE] = {};
-  const long device_id =
+  const long long device_id =
       pci == nullptr || internal_get_property(pci, "DeviceID", text) != VORI_STATUS_SUCCESS ? -1 : HexOf(text);
   if (device_id < 0) {
     pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Failed to get the PCI device id of the adapter\n", fn);
@@ -191,9 +193,9 @@ std::int32_t get_vg_type(node* vg) {
 
 int get_lhba_count(std::int32_t iscsi_phba, char* bus, char* device, char* function, char* phba_port) {
   std::array<std::uint8_t, kAttributesSize> attributes{};
+  constexpr auto kCommandSize = static_cast<std::uint16_t>(kAttributesSize + VORI_MAILBOX_HEADER_SIZE);
   if (VORI_prepare_mailbox_cmd(iscsi_phba, MB_OPCODE_CONTROLLER_ATTRIBUTES, MB_SUBSYSTEM_COMMON, kAttributesSize,
-                               static_cast<std::uint16_t>(kAttributesSize + VORI_MAILBOX_HEADER_SIZE), attributes.data(), 1, 0, 0,
-                               VORI_DRIVER_ISCSI) != VORI_STATUS_SUCCESS) {
+                               kCommandSize, attributes.data(), 1, 0, 0, VORI_DRIVER_ISCSI) != VORI_STATUS_SUCCESS) {
     pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "get_lhba_count:controller attributes of function %d failed\n",
            iscsi_phba);
     return 1;

@@ -118,10 +118,11 @@ TEST_F(NodeContextTest, GenerationFromTheDeviceIdOfTheFirstFunction) {
     const char* device_id;
     std::int32_t generation;
   } cases[] = {
-      {"0x0712", 3},      {"0x0711", 65535}, {"712x", 1},      {"0x0210", 2},     {"0x0217", 2},
-      {"0x0703", 2},      {"0x0227", 3},     {"0x0710", 3},    {"0x0714", 3},     {"0xE220", 4},
-      {"0xe228", 4},      {"0x0720", 5},     {"0x0723", 5},    {"0x0728", 5},     {"0x0730", 6},
-      {"0x0731", 65535},  {"0x10712", 65535}, {"", 1},         {"-0x0712", 1},    {"0x", 1},
+      {"0x0712", 3},     {"0x0711", 65535},  {"712x", 1},          {"0x0210", 2},  {"0x0217", 2},
+      {"0x0703", 2},     {"0x0227", 3},      {"0x0710", 3},        {"0x0714", 3},  {"0xE220", 4},
+      {"0xe228", 4},     {"0x0720", 5},      {"0x0723", 5},        {"0x0728", 5},  {"0x0730", 6},
+      {"0x0731", 65535}, {"0x10712", 65535}, {"0x100000000", 65535}, {"", 1},      {"-0x0712", 1},
+      {"0x", 1},
   };
   node* vg = Adapter();
   node* iscsi = Function(vg, true, 1, "0");
@@ -134,7 +135,8 @@ TEST_F(NodeContextTest, GenerationFromTheDeviceIdOfTheFirstFunction) {
     SetDeviceId(iscsi, c.device_id);
     vori_reset_last_status();
     EXPECT_EQ(get_vg_type(vg), c.generation);
-    EXPECT_EQ(LastCode(), c.generation == 1 ? VORI_status_t{VORI_STATUS_FAILED_GET_VGTYPE} : VORI_status_t{VORI_STATUS_SUCCESS});
+    const VORI_status_t expected = c.generation == 1 ? VORI_STATUS_FAILED_GET_VGTYPE : 0;
+    EXPECT_EQ(LastCode(), expected);
   }
   node* nic_only = Adapter();
   SetDeviceId(Function(nic_only, false, 2, "0"), "0x0720");

@@ -144,7 +144,7 @@ TEST_F(SchemaApiTest, SecretsAreNeverShown) {
     EXPECT_STREQ(internal_get_node(auth, c.name, VORI_NODE_PROPERTY)->u.prop->val, "abcdefghijkl");
   }
   /* Other stored values are answered as they are. */
-  node* session = whole_tree::Resolve("ROOT/Vortigen/iSCSIPhysicalHBA/LogicalHBA/Target/Session/SessionLoginOptions/Authentication");
+  node* session = whole_tree::Resolve(secrets[1].group);
   ASSERT_EQ(set_prop_val(session, "TargetCHAPName", "%s", "target-name"), 0);
   char name[VORI_VALUE_SIZE] = {};
   EXPECT_EQ(internal_get_property(session, "TargetCHAPName", name), VORI_STATUS_SUCCESS);
