@@ -4,16 +4,21 @@
  * per board, its driver instance, PCI ids and location, port and node names,
  * link state and the remote ports its link sees. Then starts the management
  * library, lists every port of its board map (board number, port name,
- * adapter family and model) and stops the library again.
+ * adapter family and model) and stops the library again. Last it discovers
+ * the converged adapters' iSCSI and NIC functions and lists them: PCI name,
+ * vmhba or interface name and channel flags.
  */
 #include <cinttypes>
 #include <cstdio>
 #include <string>
 
-#include "api/board_map.h"
+#include "cna_sim.h"
 #include "fc/adapter_identification.h"
+#include "fc/board_map.h"
 #include "mavrik/library.h"
 #include "sandbox.h"
+#include "vg/vori-backend/linux/device_seam.h"
+#include "vg/vori-backend/linux/driver_channels.h"
 #include "vrk/driver_info.h"
 #include "vrk/port_info.h"
 #include "vrk/setup.h"
@@ -100,6 +105,22 @@ int ShowBoardMap() {
   return 0;
 }
 
+/* Discovers the converged adapters' functions and lists them. */
+void ShowConvergedFunctions() {
+  vori_set_device_ops(&sim::cna::Simulator::DeviceOps());
+  const int iscsi = os_get_port_instances(vori_glob.iscsi.os_handles, VORI_MAX_FUNCTIONS);
+  const int nic = os_get_nic_port_instances(vori_glob.nic.os_handles, VORI_MAX_FUNCTIONS);
+  std::printf("\nconverged functions: %d iSCSI, %d NIC\n", iscsi, nic);
+  for (int i = 0; i < iscsi; ++i)
+    std::printf("iSCSI %d: %s %s, flags %d\n", i + 1, vori_glob.iscsi.pci_dev_name[i], vori_glob.iscsi.vmhba[i],
+                vori_glob.iscsi.driver_type[i]);
+  for (int i = 0; i < nic; ++i)
+    std::printf("NIC %d: %s %s, flags %d\n", i + 1, vori_glob.nic.pci_dev_name[i], vori_glob.nic.ifnames[i],
+                vori_glob.nic.driver_type[i]);
+  os_put_port_instances(vori_glob.iscsi.os_handles, VORI_MAX_FUNCTIONS);
+  os_put_nic_port_instances(vori_glob.nic.os_handles, VORI_MAX_FUNCTIONS);
+}
+
 }  // namespace
 
 int main() {
@@ -114,5 +135,7 @@ int main() {
   const int boards = InitDiagEnv(records);
   std::printf("libvrk %s: %d Fibre Channel board%s\n", version, boards, boards == 1 ? "" : "s");
   for (int b = 0; b < boards; ++b) PrintBoard(b, records[b]);
-  return ShowBoardMap();
+  const int status = ShowBoardMap();
+  ShowConvergedFunctions();
+  return status;
 }

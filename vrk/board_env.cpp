@@ -4,96 +4,105 @@
 #include <cstring>
 #include <vector>
 
+#include "board_env_layout.h"
 #include "driver_command.h"
+#include "driver_info_layout.h"
+#include "driver_status.h"
+#include "mailbox_layout.h"
 #include "port/clock.h"
 #include "region_reads.h"
 #include "vrk/board_env.h"
 #include "vrk/driver_info.h"
 #include "vrk/mailbox.h"
 #include "vrk/setup.h"
+#include "vrk/vrk_status.h"
 #include "wire_bytes.h"
 
 namespace vrk {
 namespace {
 
-constexpr std::uint32_t kStateOffline = 2;
-constexpr std::uint32_t kCodeQuery = 16;
-
-/* The SETDIAG code of an environment; 0 for one that is never sent. */
+/* The SETDIAG code of an environment. */
 std::uint32_t DiagCode(std::uint32_t env) {
   switch (env) {
-    case 0: return 16;
-    case 1: return 17;
-    case 2: return 18;
-    case 3: return 19;
-    case 5: return 20;
-    default: return 0;
+    case VRK_ENV_QUERY: return set_diag::kQuery;
+    case VRK_ENV_ONLINE: return set_diag::kOnline;
+    case VRK_ENV_OFFLINE: return set_diag::kOffline;
+    case VRK_ENV_WARM_START: return set_diag::kWarmStart;
+    case VRK_ENV_DUMP_OFFLINE: return set_diag::kDumpOffline;
+    default: return set_diag::kNotSent;
   }
 }
 
 /* One SETDIAG command; false on failure, else *state the board's state. */
 bool SendDiag(int board, std::uint32_t code, std::uint32_t* state) {
   DriverCommand cmd(BRFC_MGMT_SETDIAG, "SetBrdEnv");
-  if (!cmd.ForBoard(board).Set(6, code).Send()) return false;
-  *state = cmd.Word(4);
+  if (!cmd.ForBoard(board).Set(set_diag::kWordCode, code).Send()) return false;
+  *state = cmd.Word(set_diag::kWordState);
   return true;
 }
 
 /* Dump statuses of the firmware mapped onto the library's results. */
 int MapDumpStatus(std::uint32_t status, int otherwise) {
   switch (status) {
-    case 0xFFFD: return 4;
-    case 0xFFF7: return 5;
-    case 0xFFF6: return 6;
+    case dump_status::kFFFD: return VRK_REGION_STATUS_FFFD;
+    case dump_status::kFFF7: return VRK_REGION_STATUS_FFF7;
+    case dump_status::kFFF6: return VRK_REGION_STATUS_FFF6;
     default: return otherwise;
   }
 }
 
+/* What an env 2 request finds while it waits. */
+enum class OfflineWait { kFailed, kGoOn, kAlreadyOffline };
+
 /* env 2 waits while the driver reports the board offline and this library
- * has not taken it offline itself. 1 go on, 2 already offline, 0 failure
- * or time-out. */
-int WaitForOfflineRelease(int board) {
+ * has not taken it offline itself; a failure or the time-out ends it. */
+OfflineWait WaitForOfflineRelease(int board) {
   for (unsigned polls = 0;; ++polls) {
     std::uint32_t state = 0;
-    if (!SendDiag(board, kCodeQuery, &state)) return 0;
-    const bool busy = state == kStateOffline;
-    if (vrk_state[board] == static_cast<std::int32_t>(kStateOffline)) return busy ? 2 : 1;
-    if (!busy) return 1;
-    if (polls >= VRK_OFFLINE_WAIT_SECONDS) return 0;
+    if (!SendDiag(board, set_diag::kQuery, &state)) return OfflineWait::kFailed;
+    const bool busy = state == VRK_STATE_OFFLINE;
+    if (vrk_state[board] == VRK_STATE_OFFLINE) return busy ? OfflineWait::kAlreadyOffline : OfflineWait::kGoOn;
+    if (!busy) return OfflineWait::kGoOn;
+    if (polls >= VRK_OFFLINE_WAIT_SECONDS) return OfflineWait::kFailed;
     port::SleepSeconds(1);
   }
 }
 
-bool SliMode(int board, std::uint32_t* mode) { return get_sli_mode(board, mode) == 0; }
+bool SliMode(int board, std::uint32_t* mode) { return get_sli_mode(board, mode) == VRK_SUCCESS; }
 
 }  // namespace
 
 int LEG_IssueDumpMBox(int board, void* data, std::uint32_t* /*length*/, std::uint32_t region) {
+  using namespace dump_memory;
   /* Each step asks 128 words; the firmware answers with the bytes it gave. */
   constexpr std::uint32_t kStepWords = 128;
   constexpr std::uint32_t kStep = kStepWords * 4;
+  constexpr std::uint32_t kStepTries = 1, kStepDelayMs = 100;
   const std::uint32_t size = valid_region(region);
-  if (size == 0 || data == nullptr) return 3;
+  if (size == VRK_REGION_UNKNOWN || data == nullptr) return VRK_ERR_BAD_ARGUMENT;
   /* Room for the whole region and one more full step past its end. */
-  std::vector<std::uint8_t> area(std::max<std::uint32_t>(2048, size + kStep), 0);
+  constexpr std::uint32_t kAreaBytes = 2048;
+  std::vector<std::uint8_t> area(std::max<std::uint32_t>(kAreaBytes, size + kStep), 0);
   std::uint32_t offset = 0;
   while (offset < size) {
     VRK_MAILBOX m{};
     auto* b = reinterpret_cast<std::uint8_t*>(&m);
-    m.mbxCommand = 0x17;
-    b[4] = 0x32;
-    StoreLE(b, 8, static_cast<std::uint16_t>(region));
-    StoreLE(b, 10, static_cast<std::uint16_t>(offset));
-    StoreLE(b, 16, kStepWords);
-    const int rc = VRK_IssueMboxWithRetryEx(board, &m, area.data() + offset, 5, 0, kStepWords, 1, 100);
-    if (rc != 0) return m.mbxStatus == 0 ? rc : MapDumpStatus(m.mbxStatus, m.mbxStatus);
-    const auto got = LoadLE<std::uint32_t>(b, 16);
+    m.mbxCommand = kCommand;
+    Store(b, kType, kRegionType);
+    Store(b, kRegion, static_cast<std::uint16_t>(region));
+    Store(b, kOffset, static_cast<std::uint16_t>(offset));
+    Store(b, kCount, kStepWords);
+    const int rc = VRK_IssueMboxWithRetryEx(board, &m, area.data() + offset, kExtensionFlag, 0, kStepWords,
+                                            kStepTries, kStepDelayMs);
+    if (rc != VRK_SUCCESS)
+      return m.mbxStatus == MAILBOX_STATUS_SUCCESS ? rc : MapDumpStatus(m.mbxStatus, m.mbxStatus);
+    const auto got = Load(b, kCount);
     if (got == 0) break;
     offset += std::min(got, kStep);
   }
   std::fill(area.begin() + size, area.end(), 0);
   std::memcpy(data, area.data(), std::min(offset, size));
-  return 0;
+  return VRK_SUCCESS;
 }
 
 }  // namespace vrk
@@ -102,100 +111,112 @@ using namespace vrk;
 
 extern "C" int SetBrdEnv(int board, std::uint32_t env) {
   const std::uint32_t code = DiagCode(env);
-  if (code == 0 || !ValidBoard(board)) return 0;
-  if (env == 2) {
-    const int wait = WaitForOfflineRelease(board);
-    if (wait != 1) return wait;
+  if (code == set_diag::kNotSent || !ValidBoard(board)) return VRK_ENV_FAILED;
+  if (env == VRK_ENV_OFFLINE) {
+    switch (WaitForOfflineRelease(board)) {
+      case OfflineWait::kFailed: return VRK_ENV_FAILED;
+      case OfflineWait::kAlreadyOffline: return VRK_STATE_OFFLINE;
+      case OfflineWait::kGoOn: break;
+    }
   }
   std::uint32_t state = 0;
-  if (!SendDiag(board, code, &state)) return 0;
+  if (!SendDiag(board, code, &state)) return VRK_ENV_FAILED;
   vrk_state[board] = static_cast<std::int32_t>(state);
   return static_cast<int>(state);
 }
 
 extern "C" int SetDiagEnv(std::uint32_t env) {
-  int result = 0;
+  int result = VRK_ENV_FAILED;
   for (std::uint32_t b = 0; b < dfbrfc_brdCnt && b < VRK_MAX_BOARDS; ++b) {
     result = SetBrdEnv(static_cast<int>(b), env);
-    if (result == 0) break;
+    if (result == VRK_ENV_FAILED) break;
   }
   return result;
 }
 
 extern "C" int VRK_ResetAdapter(int board, std::uint32_t type) {
-  if (!ValidBoard(board)) return 3;
-  std::uint32_t revision[3] = {};
+  if (!ValidBoard(board)) return VRK_ERR_BAD_ARGUMENT;
+  std::uint8_t revision[revision_reply::kBytes] = {};
   DriverCommand rev(BRFC_MGMT_GET_VRK_REV, "VRK_ResetAdapter");
-  if (!rev.Send(revision)) return 1;
-  if (type == 0 || type > 3 || (type == 3 && revision[2] == 0)) return 4;
+  if (!rev.Send(revision)) return VRK_ERR_FAILED;
+  if (type == 0 || type > reset::kAllFirmware ||
+      (type == reset::kAllFirmware && Load(revision, revision_reply::kResetType3) == 0))
+    return VRK_ERR_BAD_TYPE;
   DriverCommand cmd(BRFC_MGMT_RESET, "VRK_ResetAdapter");
-  return cmd.ForBoard(board).Set(6, type).Send() ? 0 : 1;
+  return cmd.ForBoard(board).Set(reset::kWordType, type).Send() ? VRK_SUCCESS : VRK_ERR_FAILED;
 }
 
 extern "C" int VRK_SetDumpEnv(int board, std::uint32_t env) {
-  /* A board outside the enumeration has no SLI mode to read: 1. */
+  /* A board outside the enumeration has no SLI mode to read. */
   std::uint32_t sli = 0;
-  if (!SliMode(board, &sli)) return 1;
+  if (!SliMode(board, &sli)) return VRK_ERR_FAILED;
   if (env == VRK_ENV_DUMP) {
     DriverCommand cmd(BRFC_MGMT_INDUCE_DUMP, "VRK_SetDumpEnv");
-    return cmd.ForBoard(board).Send() ? 4 : 0;
+    return cmd.ForBoard(board).Send() ? VRK_STATE_DUMP : VRK_ENV_FAILED;
   }
-  if (sli == 4) return 0;
+  if (sli == kSli4) return VRK_ENV_FAILED;
   const int state = SetBrdEnv(board, env == VRK_ENV_OFFLINE ? VRK_ENV_DUMP_OFFLINE : env);
-  return state == 4 || state == 5 ? 2 : state;
+  return state == VRK_STATE_DUMP || state == VRK_STATE_DUMP_OFFLINE ? VRK_STATE_OFFLINE : state;
 }
 
 extern "C" int VRK_IssueDumpMBox(int board, std::uint32_t type, std::uint32_t selector, std::uint32_t region,
                                  std::uint32_t offset, void* buffer, std::uint32_t* length) {
-  if (length == nullptr) return 3;
+  using namespace region_read;
+  if (length == nullptr) return VRK_ERR_BAD_ARGUMENT;
   std::uint32_t sli = 0;
-  if (!SliMode(board, &sli)) return 1;
-  if (sli < 4 || type < 1 || type > 4) return 2;
-  if (*length == 0) return 7;
-  if (buffer == nullptr) return 4;
+  if (!SliMode(board, &sli)) return VRK_ERR_FAILED;
+  if (sli < kSli4 || type < kFirstType || type > kLastType) return VRK_ERR_NOT_SUPPORTED;
+  if (*length == 0) return VRK_ERR_TOO_SMALL;
+  if (buffer == nullptr) return VRK_REGION_NO_BUFFER;
   const std::uint32_t size = valid_region(region);
-  if (size == 0) return 3;
-  WorkBuffer data(4096);
-  if (!data) return 12;
-  std::uint32_t selectors[3] = {type, selector, region};
+  if (size == VRK_REGION_UNKNOWN) return VRK_ERR_BAD_ARGUMENT;
+  WorkBuffer data(kDataBytes);
+  if (!data) return VRK_ERR_NO_MEMORY;
+  std::uint8_t selectors[kSelectorBytes] = {};
+  Store(selectors, kType, type);
+  Store(selectors, kSelector, selector);
+  Store(selectors, kRegion, region);
   std::uint32_t status = 0;
   DriverCommand cmd(BRFC_MGMT_HBA_ISSUE_DMP_MBX, "VRK_IssueDumpMBox");
-  const bool ok = cmd.ForBoard(board).Set(1, offset).Set(2, size).Send(selectors, data.data(), &status);
+  const bool ok =
+      cmd.ForBoard(board).Set(kWordOffset, offset).Set(kWordRegionLength, size).Send(selectors, data.data(), &status);
   if (status != 0) {
     *length = 0;
     return MapDumpStatus(status, cmd.InvokeResult());
   }
-  const std::uint32_t n = std::min<std::uint32_t>(cmd.Word(3), 4096);
+  const std::uint32_t n = std::min<std::uint32_t>(cmd.Word(VRK_CMD_WORD_LENGTH_BACK), kDataBytes);
   if (offset < n) {
     *length = std::min(*length, n - offset);
     std::memcpy(buffer, data.data() + offset, *length);
   } else {
     *length = 0;
   }
-  return ok ? 0 : 1;
+  return ok ? VRK_SUCCESS : VRK_ERR_FAILED;
 }
 
 extern "C" int VRK_GetDriverDumpRegion(int board, std::uint32_t kind, void* buffer, std::uint32_t* length) {
-  if (buffer == nullptr || length == nullptr) return 3;
+  if (buffer == nullptr || length == nullptr) return VRK_ERR_BAD_ARGUMENT;
   std::uint32_t sli = 0;
-  if (!SliMode(board, &sli)) return 1;
-  if (sli >= 4) return 2;
-  std::uint8_t reply[16] = {};
+  if (!SliMode(board, &sli)) return VRK_ERR_FAILED;
+  if (sli >= kSli4) return VRK_ERR_NOT_SUPPORTED;
+  std::uint8_t reply[dump_region::kBytes] = {};
   const std::uint32_t capacity = *length;
   DriverCommand cmd(BRFC_MGMT_GET_DUMPREGION, "VRK_GetDriverDumpRegion");
-  const bool ok = cmd.ForBoard(board).Set(2, capacity).Set(6, kind).Send(reply);
-  *length = cmd.Word(3);
+  const bool ok =
+      cmd.ForBoard(board).Set(VRK_CMD_WORD_LENGTH_SENT, capacity).Set(dump_region::kWordKind, kind).Send(reply);
+  *length = cmd.Word(VRK_CMD_WORD_LENGTH_BACK);
   if (!ok) {
     switch (cmd.Status()) {
-      case 0xBAD0003: return 4;
-      case 0xBAD0007: return 2;
-      case 0xBAD0014: return 3;
-      default: return 1;
+      case kDriverNotFound: return VRK_DUMP_REGION_NOT_FOUND;
+      case kDriverNotSupported: return VRK_ERR_NOT_SUPPORTED;
+      case kDriverNoResources: return VRK_DUMP_REGION_NO_RESOURCES;
+      default: return VRK_ERR_FAILED;
     }
   }
   /* *length keeps the driver's count; the copy stops at the 16-byte
    * descriptor and at the caller's capacity. */
-  const std::uint32_t copied = std::min<std::uint32_t>({cmd.Word(3), sizeof reply, capacity});
+  const std::uint32_t copied =
+      std::min<std::uint32_t>({cmd.Word(VRK_CMD_WORD_LENGTH_BACK), sizeof reply, capacity});
   std::memcpy(buffer, reply, copied);
-  return 0;
+  return VRK_SUCCESS;
 }

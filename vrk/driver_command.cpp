@@ -19,13 +19,13 @@ DriverCommand::DriverCommand(std::uint64_t callback, const char* function, std::
     : row_(Callback(callback)), function_(function), line_(static_cast<int>(where.line())) {}
 
 DriverCommand& DriverCommand::ForBoard(int board) {
-  header_.word[0] = getDrvBrdNum(board);
+  header_.word[VRK_CMD_WORD_INSTANCE] = getDrvBrdNum(board);
   board_label_ = board;
   return *this;
 }
 
 DriverCommand& DriverCommand::ForInstance(std::uint32_t instance) {
-  header_.word[0] = instance;
+  header_.word[VRK_CMD_WORD_INSTANCE] = instance;
   board_label_ = static_cast<int>(instance);
   return *this;
 }
@@ -45,10 +45,10 @@ bool DriverCommand::Send(void* p1, void* p2, void* p3) {
     LogLine(function_, line_, "call: %s id[%d:%ld]\n", row_.name, TraceProcessId(), TraceThreadId());
   invoke_result_ = vmk_MgmtUserCallbackInvokeInt(brfc_mgmt_handle, 0, row_.id, row_.ParamCount(),
                                                  &header_, p1, p2, p3);
-  const bool ok = invoke_result_ == 0 && header_.word[11] == 0;
+  const bool ok = invoke_result_ == 0 && header_.word[VRK_CMD_WORD_STATUS] == 0;
   if (!ok && error_line_ && LogEnabled(kLogErr))
     LogLine(function_, line_, "cmd err: %28s brd[%d] stat[x%x:x%x] id[%d:%ld]\n", row_.name,
-            board_label_, static_cast<unsigned>(invoke_result_), header_.word[11], TraceProcessId(),
+            board_label_, static_cast<unsigned>(invoke_result_), header_.word[VRK_CMD_WORD_STATUS], TraceProcessId(),
             TraceThreadId());
   if (ok && LogEnabled(kLogOk))
     LogLine(function_, line_, "cmd ok:  %28s brd[%d] id[%d:%ld]\n", row_.name, board_label_,

@@ -4,13 +4,17 @@
  * one callback with the buffers of its row, and the three trace lines
  * ("call:" before, "cmd ok" or "cmd err" after).
  *
- *   if (!ValidBoard(board)) return 3;
+ *   if (!ValidBoard(board)) return VRK_ERR_BAD_ARGUMENT;
  *   DriverCommand cmd(BRFC_MGMT_LINKINFO, "VRK_GetLinkInfo");
  *   cmd.ForBoard(board);
- *   WorkBuffer reply(168);
- *   if (!reply) return 12;
- *   if (!cmd.Send(reply.data())) return 1;
- *   std::memcpy(info, reply.data(), 168);
+ *   WorkBuffer reply(sizeof(VRK_LINK_INFO));
+ *   if (!reply) return VRK_ERR_NO_MEMORY;
+ *   if (!cmd.Send(reply.data())) return VRK_ERR_FAILED;
+ *   std::memcpy(info, reply.data(), sizeof(VRK_LINK_INFO));
+ *
+ * Results are named in vrk/vrk_status.h, the driver's statuses in
+ * driver_status.h, and the header words and records of each command in the
+ * layout header of its family (hba_layout.h, mailbox_layout.h, ...).
  */
 #ifndef VRK_COMMAND_PATTERN_H
 #define VRK_COMMAND_PATTERN_H
@@ -45,32 +49,35 @@ class DriverCommand {
  public:
   /* `function` names the caller in the trace lines; the source line is the
    * caller's. The header starts cleared: a driver-wide command (board -1,
-   * word 0 = 0). */
+   * instance 0). */
   DriverCommand(std::uint64_t callback, const char* function,
                 std::source_location where = std::source_location::current());
 
-  /* Word 0 = the board's driver instance; the lines show the board index. */
+  /* The board's driver instance into its word; the lines show the board
+   * index. */
   DriverCommand& ForBoard(int board);
-  /* Word 0 = a driver instance; the lines show the instance (enumeration). */
+  /* A driver instance into its word; the lines show the instance
+   * (enumeration). */
   DriverCommand& ForInstance(std::uint32_t instance);
   DriverCommand& Set(unsigned word, std::uint32_t value);
   /* No "cmd err" line for this command. */
   DriverCommand& WithoutErrorLine();
 
   /* Invokes the callback with the header and the row's buffers, each at least
-   * the row's size. True when the invocation returned 0 and word 11 is 0. */
+   * the row's size. True when the invocation returned 0 and the driver's
+   * status is 0. */
   bool Send(void* p1 = nullptr, void* p2 = nullptr, void* p3 = nullptr);
 
   std::uint32_t Word(unsigned n) const { return header_.word[n]; }
   VRK_CMD_HEADER& Header() { return header_; }
   /* The invocation's own result (0 when it reached the driver). */
   int InvokeResult() const { return invoke_result_; }
-  /* Header word 11: the driver's status. */
-  std::uint32_t Status() const { return header_.word[11]; }
+  /* The driver's status (DriverStatus). */
+  std::uint32_t Status() const { return header_.word[VRK_CMD_WORD_STATUS]; }
   /* The invocation's result when nonzero, else the driver's status as it
    * stands: the result of the functions that hand the raw outcome back. */
   int RawResult() const {
-    return invoke_result_ != 0 ? invoke_result_ : static_cast<int>(header_.word[11]);
+    return invoke_result_ != 0 ? invoke_result_ : static_cast<int>(header_.word[VRK_CMD_WORD_STATUS]);
   }
 
  private:

@@ -3,8 +3,10 @@
 
 #include "driver_command.h"
 #include "registration.h"
+#include "setup_layout.h"
 #include "vrk/log.h"
 #include "vrk/setup.h"
+#include "vrk/vrk_status.h"
 #include "wire_bytes.h"
 
 uint32_t vrk_brdno[VRK_MAX_BOARDS];
@@ -16,20 +18,20 @@ int32_t vrk_refresh_timer[VRK_MAX_BOARDS];
 namespace vrk {
 namespace {
 
+using namespace board_description;
+
 constexpr std::uint32_t kInstances = 32;
-/* The 81-byte board description of BRFC_MGMT_INITBRDS. */
-constexpr std::size_t kDescriptionSize = 81;
-constexpr std::size_t kPciIdsAt = 0, kPciBusAt = 4, kPciSlotAt = 8, kInstanceAt = 12;
-constexpr std::size_t kFlagsAt = 16, kStatusAt = 20, kPass16At = 24, kPass32At = 40, kPass8At = 72;
-constexpr std::size_t kFunctionAt = 80;
 
 /* Device ids of functions the driver lists but that get no board index. */
 constexpr std::uint16_t kSkippedDevices[] = {0x0714, 0x0724, 0x072C};
 
-using Description = std::uint8_t[kDescriptionSize];
+/* The recordTag of VRK_BOARD_INFO. */
+constexpr std::uint8_t kBoardInfoTag = 10;
+
+using Description = std::uint8_t[kBytes];
 
 bool Skipped(const Description& d) {
-  const auto device = static_cast<std::uint16_t>(LoadLE<std::uint32_t>(d, kPciIdsAt) >> 16);
+  const auto device = static_cast<std::uint16_t>(Load(d, kPciIds) >> kDeviceIdShift);
   for (std::uint16_t s : kSkippedDevices)
     if (device == s) return true;
   return false;
@@ -54,7 +56,8 @@ int Enumerate(const char* function, Fill fill) {
     if (!Describe(n, function, d) || Skipped(d)) continue;
     vrk_brdno[count] = n;
     fill(count, n, d);
-    vrk_state[count] = LoadLE<std::int32_t>(d, kStatusAt) < 0 ? 2 : 1;
+    /* A board out of its normal state counts as offline. */
+    vrk_state[count] = Load(d, kStatus) < 0 ? VRK_STATE_OFFLINE : VRK_STATE_NORMAL;
     ++count;
   }
   dfbrfc_brdCnt = count;
@@ -62,27 +65,30 @@ int Enumerate(const char* function, Fill fill) {
 }
 
 void FillAdapterInfo(VRK_ADAPTER_INFO& r, const Description& d) {
-  r.pciIds = LoadLE<std::uint32_t>(d, kPciIdsAt);
-  r.pciBus = LoadLE<std::uint32_t>(d, kPciBusAt);
-  r.pciSlot = LoadLE<std::uint32_t>(d, kPciSlotAt);
-  r.brfcInstance = static_cast<std::uint8_t>(LoadLE<std::uint16_t>(d, kInstanceAt));
-  r.boardFlags = LoadLE<std::uint32_t>(d, kFlagsAt);
-  r.boardStatus = LoadLE<std::int32_t>(d, kStatusAt);
-  std::memcpy(r.passThrough, d + kPass16At, sizeof r.passThrough);
+  r.pciIds = Load(d, kPciIds);
+  r.pciBus = Load(d, kPciBus);
+  r.pciSlot = Load(d, kPciSlot);
+  r.brfcInstance = static_cast<std::uint8_t>(Load(d, kInstance));
+  r.boardFlags = Load(d, kFlags);
+  r.boardStatus = Load(d, kStatus);
+  /* The 16- and 32-byte pass-through fields, as twelve words. */
+  static_assert(kPassThrough16.end() == kPassThrough32.at &&
+                sizeof r.passThrough == kPassThrough16.size + kPassThrough32.size);
+  std::memcpy(r.passThrough, At(d, kPassThrough16), sizeof r.passThrough);
 }
 
 void FillBoardInfo(VRK_BOARD_INFO& r, const Description& d) {
-  r.pciIds = LoadLE<std::uint32_t>(d, kPciIdsAt);
-  r.pciBus = LoadLE<std::uint32_t>(d, kPciBusAt);
-  r.pciSlot = LoadLE<std::uint32_t>(d, kPciSlotAt);
-  r.pciFunction = d[kFunctionAt];
-  r.recordTag = 10;
-  r.brfcInstance = LoadLE<std::uint16_t>(d, kInstanceAt);
-  r.boardFlags = LoadLE<std::uint32_t>(d, kFlagsAt);
-  r.boardStatus = LoadLE<std::int32_t>(d, kStatusAt);
-  std::memcpy(r.passThrough16, d + kPass16At, sizeof r.passThrough16);
-  std::memcpy(r.passThrough32, d + kPass32At, sizeof r.passThrough32);
-  std::memcpy(r.passThrough8, d + kPass8At, sizeof r.passThrough8);
+  r.pciIds = Load(d, kPciIds);
+  r.pciBus = Load(d, kPciBus);
+  r.pciSlot = Load(d, kPciSlot);
+  r.pciFunction = Load(d, kFunction);
+  r.recordTag = kBoardInfoTag;
+  r.brfcInstance = Load(d, kInstance);
+  r.boardFlags = Load(d, kFlags);
+  r.boardStatus = Load(d, kStatus);
+  LoadBytes(r.passThrough16, d, kPassThrough16);
+  LoadBytes(r.passThrough32, d, kPassThrough32);
+  LoadBytes(r.passThrough8, d, kPassThrough8);
 }
 
 }  // namespace
@@ -91,24 +97,24 @@ void FillBoardInfo(VRK_BOARD_INFO& r, const Description& d) {
 using namespace vrk;
 
 extern "C" int InitDiagEnv(VRK_ADAPTER_INFO* records) {
-  if (records == nullptr) return 0;
+  if (records == nullptr) return VRK_NO_ENTRIES;
   OpenLogger();
-  if (vrk_mgmt_init() != 0) return 0;
+  if (vrk_mgmt_init() != VRK_SUCCESS) return VRK_NO_ENTRIES;
   return Enumerate("InitDiagEnv", [records](std::uint32_t b, std::uint32_t, const Description& d) {
     FillAdapterInfo(records[b], d);
   });
 }
 
 extern "C" int VRK_InitDiagEnv(VRK_BOARD_INFO* records, uint32_t max) {
-  if (records == nullptr && max != 0) return 0;
+  if (records == nullptr && max != 0) return VRK_NO_ENTRIES;
   OpenLogger();
-  if (vrk_mgmt_init() != 0) return 0;
-  for (std::uint32_t& n : vrk_brdno) n = 0xFFFFFFFF;
+  if (vrk_mgmt_init() != VRK_SUCCESS) return VRK_NO_ENTRIES;
+  for (std::uint32_t& n : vrk_brdno) n = VRK_NO_INSTANCE;
   return Enumerate("VRK_InitDiagEnv", [records, max](std::uint32_t b, std::uint32_t n, const Description& d) {
     if (n < max) FillBoardInfo(records[b], d);
   });
 }
 
 extern "C" uint32_t getDrvBrdNum(int board) {
-  return ValidBoard(board) ? vrk_brdno[board] : 0xFFFFFFFF;
+  return ValidBoard(board) ? vrk_brdno[board] : VRK_NO_INSTANCE;
 }

@@ -15,6 +15,7 @@
 #include "trace.h"
 #include "vrk/driver_info.h"
 #include "vrk/log.h"
+#include "vrk/vrk_status.h"
 
 namespace vrk {
 
@@ -89,7 +90,7 @@ extern "C" int OpenLogger(void) {
     if (config_stream == nullptr) {
       LogLevel = 0;
       LogLine("OpenLogger", __LINE__, "\t**Stop %s x%x\n", "", LogLevel);
-      return 0;
+      return VRK_SUCCESS;
     }
     /* Unbuffered, so that each set-up reads what the file holds now. */
     std::setvbuf(config_stream, nullptr, _IONBF, 0);
@@ -98,19 +99,20 @@ extern "C" int OpenLogger(void) {
   std::string name;
   LogLevel = ReadLevel(&name);
   if (fLogger == nullptr) fLogger = OpenLogFile();
-  if (fLogger == nullptr) return 0;
+  if (fLogger == nullptr) return VRK_SUCCESS;
   LogLine("OpenLogger", __LINE__, "**Start log conf[%s x%x]\n", name.c_str(), LogLevel);
   LogLine("OpenLogger", __LINE__, "Lib[%s] Vendor[%s:%s] Version[%d.%d.%d-%d] Callbacks[%d]\n", version,
           kVendorName, kChannelName, static_cast<int>(kSignatureVersion >> 24 & 0xFF),
           static_cast<int>(kSignatureVersion >> 16 & 0xFF), static_cast<int>(kSignatureVersion >> 8 & 0xFF),
           static_cast<int>(kSignatureVersion & 0xFF), static_cast<int>(kCallbackCount));
-  return 0;
+  return VRK_SUCCESS;
 }
 
 extern "C" int LogMsg(const char* text) {
-  if (text == nullptr) return 3;
+  if (text == nullptr) return VRK_ERR_BAD_ARGUMENT;
   /* The driver takes 64 bytes; a shorter text is padded with zeros. */
-  char message[64] = {};
+  constexpr std::size_t kDriverLogBytes = 64;
+  char message[kDriverLogBytes] = {};
   std::strncpy(message, text, sizeof message);
   DriverCommand cmd(BRFC_MGMT_LOG_MSG, "LogMsg");
   cmd.Send(message);

@@ -2,31 +2,26 @@
  * retrying entry points over them. */
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "driver_command.h"
+#include "driver_status.h"
+#include "mailbox_layout.h"
 #include "mailbox_paths.h"
 #include "port/clock.h"
 #include "vrk/driver_info.h"
+#include "vrk/vrk_status.h"
 #include "wire_bytes.h"
 
 namespace vrk {
 namespace {
 
-constexpr std::uint32_t kImageBytes = 256;
-constexpr std::uint32_t kWorkBytes = 4096;
-constexpr std::uint32_t kExtBlockBytes = 2057;
-constexpr std::uint32_t kExtHeaderBytes = 9;
-constexpr std::uint32_t kExtDataBytes = 2048;
-constexpr std::uint32_t kMaxExtWords = 512;
-constexpr std::uint32_t kMaxSliConfigWords = kWorkBytes / 4;
-
-constexpr std::uint32_t kStatusRefused = 0xBAD005A;
-constexpr std::uint32_t kStatusBusy = 0xBAD0039;
-constexpr std::uint32_t kStatusDriverFailed = 0xBAD0004;
+constexpr std::uint32_t kImageBytes = mailbox_image::kBytes;
+constexpr std::uint32_t kWorkBytes = plain_mailbox::kWorkBytes;
+constexpr std::uint32_t kMaxExtWords = extension_block::kMaxWords;
+constexpr std::uint32_t kMaxSliConfigWords = sli_config::kBufferBytes / 4;
 
 std::uint8_t* Bytes(VRK_MAILBOX* mbox) { return reinterpret_cast<std::uint8_t*>(mbox); }
-
-std::uint32_t ImageWord(const std::uint8_t* image, unsigned n) { return LoadLE<std::uint32_t>(image, 4 * n); }
 
 /* The data a command sends and returns, from its buffer descriptors. */
 struct Descriptors {
@@ -36,24 +31,20 @@ struct Descriptors {
 };
 
 Descriptors DescriptorsOf(const std::uint8_t* image) {
+  using namespace mailbox_image;
   Descriptors d;
-  switch (image[1]) {
-    case 0x38:
-    case 0x8D:
-    case 0x8F:
-      d.returns = true;
-      d.receive_length = ImageWord(image, 3) & 0xFFFFFF;
-      d.receive_address = ImageWord(image, 4);
-      break;
-    case 0x84:
-      d.returns = true;
-      d.send_length = ImageWord(image, 2) & 0xFFFFFF;
-      d.send_address = ImageWord(image, 3);
-      d.receive_length = ImageWord(image, 5) & 0xFFFFFF;
-      d.receive_address = ImageWord(image, 6);
-      break;
-    default:
-      break;
+  const std::uint8_t command = Load(image, kCommand);
+  if (std::find(std::begin(kReturningCommands), std::end(kReturningCommands), command) !=
+      std::end(kReturningCommands)) {
+    d.returns = true;
+    d.receive_length = Load(image, kReturnedLength) & kLengthMask;
+    d.receive_address = Load(image, kReturnedAddress);
+  } else if (command == kExchangingCommand) {
+    d.returns = true;
+    d.send_length = Load(image, kExchangeSentLength) & kLengthMask;
+    d.send_address = Load(image, kExchangeSentAddress);
+    d.receive_length = Load(image, kExchangeReturnedLength) & kLengthMask;
+    d.receive_address = Load(image, kExchangeReturnedAddress);
   }
   return d;
 }
@@ -69,29 +60,29 @@ bool DataAcceptable(const Descriptors& d, const VRK_MBOX_DATA* data) {
 /* A failed mailbox invocation folded into mbxStatus; returns the result. */
 int FoldDriverFailure(VRK_MAILBOX* mbox, std::uint32_t status) {
   switch (status) {
-    case kStatusRefused:
+    case kDriverRefused:
       mbox->mbxStatus = MAILBOX_STATUS_REFUSED;
-      return 3;
-    case kStatusBusy:
+      return VRK_MBOX_REFUSED;
+    case kDriverBusy:
       mbox->mbxStatus = MAILBOX_STATUS_BUSY_RETRY;
-      return 1;
-    case kStatusDriverFailed:
+      return VRK_ERR_FAILED;
+    case kDriverFailed:
       mbox->mbxStatus = MAILBOX_STATUS_DRIVER_FAILED;
-      return 1;
+      return VRK_ERR_FAILED;
     default:
       mbox->mbxStatus = MAILBOX_STATUS_REFUSED;
-      return 1;
+      return VRK_ERR_FAILED;
   }
 }
 
 int Refuse(VRK_MAILBOX* mbox) {
   mbox->mbxStatus = MAILBOX_STATUS_REFUSED;
-  return 1;
+  return VRK_ERR_FAILED;
 }
 
 /* The work buffer, image and extension block of one BRFC_MGMT_MBOX command. */
 struct MailboxBuffers {
-  WorkBuffer work{kWorkBytes}, image{kImageBytes}, block{kExtBlockBytes};
+  WorkBuffer work{kWorkBytes}, image{kImageBytes}, block{extension_block::kBytes};
   explicit operator bool() const { return work && image && block; }
 };
 
@@ -103,11 +94,11 @@ int SendMailbox(const char* function, int board, VRK_MAILBOX* mbox, std::uint32_
                 std::uint32_t length, MailboxBuffers& b,
                 std::source_location where = std::source_location::current()) {
   DriverCommand cmd(BRFC_MGMT_MBOX, function, where);
-  cmd.ForBoard(board).Set(2, words * 4).Set(3, length);
+  cmd.ForBoard(board).Set(VRK_CMD_WORD_LENGTH_SENT, words * 4).Set(VRK_CMD_WORD_LENGTH_BACK, length);
   const bool ok = cmd.Send(b.work.data(), b.image.data(), b.block.data());
   std::memcpy(mbox, b.image.data(), words * 4);
   if (!ok) return FoldDriverFailure(mbox, cmd.Status());
-  return mbox->mbxStatus != 0 ? 1 : 0;
+  return mbox->mbxStatus != MAILBOX_STATUS_SUCCESS ? VRK_ERR_FAILED : VRK_SUCCESS;
 }
 
 std::chrono::microseconds WholeSeconds(std::uint32_t ms) {
@@ -119,56 +110,61 @@ std::chrono::microseconds WholeSeconds(std::uint32_t ms) {
 int IssuePlainMbox(int board, VRK_MAILBOX* mbox, std::uint32_t words, std::uint32_t length,
                    std::uint32_t sliMode, const VRK_MBOX_DATA* data) {
   const bool sli4 = sliMode == 4;
-  if (words > (sli4 ? VRK_MBOX_WORDS_SLI4 : VRK_MBOX_WORDS_SLI3) || length > (sli4 ? 2048u : 128u))
+  if (words > (sli4 ? VRK_MBOX_WORDS_SLI4 : VRK_MBOX_WORDS_SLI3) ||
+      length > (sli4 ? plain_mailbox::kMaxLengthSli4 : plain_mailbox::kMaxLengthSli3))
     return Refuse(mbox);
   MailboxBuffers b;
-  if (!b) return 12;
+  if (!b) return VRK_ERR_NO_MEMORY;
   std::memcpy(b.image.data(), mbox, words * 4);
-  b.image.data()[2] = b.image.data()[3] = 0;
+  Store(b.image.data(), mailbox_image::kStatus, MAILBOX_STATUS_SUCCESS);
   const Descriptors d = DescriptorsOf(b.image.data());
   if (!DataAcceptable(d, data)) return Refuse(mbox);
   if (d.send_length != 0 && data != nullptr) std::memcpy(b.work.data(), data->send, d.send_length);
 
-  mbox->mbxStatus = 0;
-  if (const int rc = SendMailbox("_IssueMbox", board, mbox, words, length, b); rc != 0) return rc;
+  mbox->mbxStatus = MAILBOX_STATUS_SUCCESS;
+  if (const int rc = SendMailbox("_IssueMbox", board, mbox, words, length, b); rc != VRK_SUCCESS) return rc;
   if (d.returns && data != nullptr && data->receive != nullptr)
     std::memcpy(data->receive, b.work.data(), std::min(d.receive_length, data->receiveLength));
-  return 0;
+  return VRK_SUCCESS;
 }
 
 int IssueExtendedSLIConfig(int board, VRK_MAILBOX* mbox, std::uint32_t code, std::uint32_t words) {
   std::uint32_t sli = 0;
-  if (get_sli_mode(board, &sli) != 0) return 1;
-  if (sli <= 3) return 2;
-  if (words > kMaxSliConfigWords) return 1;
-  WorkBuffer work(kWorkBytes);
-  if (!work) return 12;
+  if (get_sli_mode(board, &sli) != VRK_SUCCESS) return VRK_ERR_FAILED;
+  if (sli <= 3) return VRK_ERR_NOT_SUPPORTED;
+  if (words > kMaxSliConfigWords) return VRK_ERR_FAILED;
+  WorkBuffer work(sli_config::kBufferBytes);
+  if (!work) return VRK_ERR_NO_MEMORY;
   const std::uint32_t bytes = words * 4;
   std::memcpy(work.data(), mbox, bytes);
   DriverCommand cmd(BRFC_MGMT_MBOX_SLI_CFG_EXT, "IssueExtendedSLIConfig");
-  cmd.ForBoard(board).Set(2, bytes).Set(3, bytes).Set(6, code);
-  if (!cmd.Send(work.data())) return 1;
-  std::memcpy(mbox, work.data(), std::min(cmd.Word(3), bytes));
-  return 0;
+  cmd.ForBoard(board)
+      .Set(VRK_CMD_WORD_LENGTH_SENT, bytes)
+      .Set(VRK_CMD_WORD_LENGTH_BACK, bytes)
+      .Set(sli_config::kWordTransferCode, code);
+  if (!cmd.Send(work.data())) return VRK_ERR_FAILED;
+  std::memcpy(mbox, work.data(), std::min(cmd.Word(VRK_CMD_WORD_LENGTH_BACK), bytes));
+  return VRK_SUCCESS;
 }
 
 int IssueMboxEx(int board, VRK_MAILBOX* mbox, void* ext, std::uint8_t flag, std::uint32_t wordsIn,
                 std::uint32_t wordsOut) {
+  using namespace extension_block;
   if (wordsIn > kMaxExtWords || wordsOut > kMaxExtWords) return Refuse(mbox);
-  mbox->mbxStatus = 0;
+  mbox->mbxStatus = MAILBOX_STATUS_SUCCESS;
   MailboxBuffers b;
-  if (!b) return 12;
+  if (!b) return VRK_ERR_NO_MEMORY;
   std::memcpy(b.image.data(), mbox, VRK_MBOX_WORDS_SLI3 * 4);
   const std::uint32_t in = wordsIn * 4, out = wordsOut * 4;
-  StoreLE(b.block.data(), 0, in);
-  StoreLE(b.block.data(), 4, out);
-  b.block.data()[8] = flag;
-  if (in != 0) std::memcpy(b.block.data() + kExtHeaderBytes, ext, in);
+  Store(b.block.data(), kBytesSent, in);
+  Store(b.block.data(), kBytesWanted, out);
+  Store(b.block.data(), kFlag, flag);
+  if (in != 0) std::memcpy(At(b.block.data(), kData), ext, in);
 
-  if (const int rc = SendMailbox("IssueMboxEx", board, mbox, VRK_MBOX_WORDS_SLI3, kImageBytes, b); rc != 0)
+  if (const int rc = SendMailbox("IssueMboxEx", board, mbox, VRK_MBOX_WORDS_SLI3, kImageBytes, b); rc != VRK_SUCCESS)
     return rc;
-  if (out != 0) std::memcpy(ext, b.block.data() + kExtHeaderBytes, out);
-  return 0;
+  if (out != 0) std::memcpy(ext, At(b.block.data(), kData), out);
+  return VRK_SUCCESS;
 }
 
 }  // namespace vrk
@@ -179,20 +175,20 @@ namespace {
 
 int IssueMboxChecked(int board, VRK_MAILBOX* mbox, std::uint32_t words, std::uint32_t length,
                      const VRK_MBOX_DATA* data) {
-  if (mbox == nullptr) return 3;
-  /* A board outside the enumeration has no SLI mode to read: 1. */
+  if (mbox == nullptr) return VRK_ERR_BAD_ARGUMENT;
+  /* A board outside the enumeration has no SLI mode to read. */
   std::uint32_t sli = 0;
-  if (get_sli_mode(board, &sli) != 0) return 1;
-  if (sli == 4) return 3;
+  if (get_sli_mode(board, &sli) != VRK_SUCCESS) return VRK_ERR_FAILED;
+  if (sli == 4) return VRK_MBOX_REFUSED;
   return IssuePlainMbox(board, mbox, words, length, sli, data);
 }
 
 int RetryPlain(int board, VRK_MAILBOX* mbox, std::uint32_t words, std::uint32_t length, std::uint32_t tries,
                std::uint32_t delayMs, const VRK_MBOX_DATA* data) {
-  if (mbox == nullptr) return 3;
-  if (tries == 0) return 0;
+  if (mbox == nullptr) return VRK_ERR_BAD_ARGUMENT;
+  if (tries == 0) return VRK_SUCCESS;
   VRK_MAILBOX copy;
-  int result = 0;
+  int result = VRK_SUCCESS;
   for (std::uint32_t attempts = 0;;) {
     std::memset(&copy, 0, sizeof copy);
     std::memcpy(&copy, mbox, std::min<std::uint32_t>(words, VRK_MBOX_WORDS_SLI4) * 4);
@@ -201,14 +197,14 @@ int RetryPlain(int board, VRK_MAILBOX* mbox, std::uint32_t words, std::uint32_t 
     result = words > VRK_MBOX_WORDS_SLI4 || length > kImageBytes || !ValidBoard(board)
                  ? Refuse(&copy)
                  : IssuePlainMbox(board, &copy, words, length, 4, data);
-    if (result == 0 || result == 3 || copy.mbxStatus == 0) break;
+    if (result == VRK_SUCCESS || result == VRK_MBOX_REFUSED || copy.mbxStatus == MAILBOX_STATUS_SUCCESS) break;
     if (copy.mbxStatus != MAILBOX_STATUS_BUSY_RETRY) {
-      result = 2;
+      result = VRK_MBOX_RETRIES_OVER;
       break;
     }
     port::Sleep(WholeSeconds(delayMs));
     if (++attempts >= tries) {
-      result = 2;
+      result = VRK_MBOX_RETRIES_OVER;
       break;
     }
   }
@@ -216,41 +212,46 @@ int RetryPlain(int board, VRK_MAILBOX* mbox, std::uint32_t words, std::uint32_t 
   return result;
 }
 
-/* The road of an SLI-4 command: plain (code 0) or extended with its
- * transfer code; -1 when the request is malformed. */
-int ChooseSliConfigRoad(VRK_MAILBOX* mbox, std::uint32_t words) {
+/* The road of an SLI-4 command: plain, or extended with its transfer code
+ * (the code's value). */
+enum class Road : int { kMalformed = -1, kPlain = 0, kExtendedCode1 = 1, kExtendedCode2 = 2 };
+
+Road ChooseSliConfigRoad(VRK_MAILBOX* mbox, std::uint32_t words) {
+  using namespace sli_config;
   std::uint8_t* b = Bytes(mbox);
-  if (mbox->mbxCommand != MBX_SLI_CONFIG) return words == VRK_MBOX_WORDS_SLI4 ? 0 : -1;
-  const bool embedded = (ImageWord(b, 1) & 1) != 0;
+  const Road plain = words == VRK_MBOX_WORDS_SLI4 ? Road::kPlain : Road::kMalformed;
+  if (mbox->mbxCommand != MBX_SLI_CONFIG) return plain;
+  const bool embedded = (Load(b, kFlags) & kEmbedded) != 0;
   if (embedded) {
-    if (b[25] == 1 && ImageWord(b, 38) != 0) {
-      std::memset(b + 160, 0, 8);
-      return b[24] == 0xAC ? 1 : 2;
+    if (Load(b, kEmbeddedSubsystem) == kCommonSubsystem && Load(b, kEmbeddedExtendedWord) != 0) {
+      std::memset(At(b, kEmbeddedCleared), 0, kEmbeddedCleared.size);
+      return Load(b, kEmbeddedOpcode) == kOpcodeCode1 ? Road::kExtendedCode1 : Road::kExtendedCode2;
     }
-    return words == VRK_MBOX_WORDS_SLI4 ? 0 : -1;
+    return plain;
   }
   /* The payload's request header follows the image: a request without one,
    * or one larger than the transfer buffer, cannot travel. */
-  if (words <= VRK_MBOX_WORDS_SLI4 || words > kMaxSliConfigWords) return -1;
-  std::memset(b + 24, 0, 8);
-  return b[257] == 9 ? 1 : 2;
+  if (words <= VRK_MBOX_WORDS_SLI4 || words > kMaxSliConfigWords) return Road::kMalformed;
+  std::memset(At(b, kPayloadCleared), 0, kPayloadCleared.size);
+  return Load(b, kPayloadSubsystem) == kPayloadSubsystemCode1 ? Road::kExtendedCode1 : Road::kExtendedCode2;
 }
 
 int RetrySli4(int board, VRK_MAILBOX* mbox, std::uint32_t words, std::uint32_t tries, std::uint32_t delayMs,
               const VRK_MBOX_DATA* data) {
-  if (mbox == nullptr) return 3;
+  if (mbox == nullptr) return VRK_ERR_BAD_ARGUMENT;
   std::uint32_t sli = 0;
-  if (get_sli_mode(board, &sli) != 0) return 1;
-  if (sli < 4) return 4;
-  const int road = ChooseSliConfigRoad(mbox, words);
-  if (road < 0) return 4;
+  if (get_sli_mode(board, &sli) != VRK_SUCCESS) return VRK_ERR_FAILED;
+  if (sli < 4) return VRK_ERR_BAD_TYPE;
+  const Road road = ChooseSliConfigRoad(mbox, words);
+  if (road == Road::kMalformed) return VRK_ERR_BAD_TYPE;
   for (;;) {
-    mbox->mbxStatus = 0;
-    const int result = road == 0 ? IssuePlainMbox(board, mbox, words, words * 4, sli, data)
-                                 : IssueExtendedSLIConfig(board, mbox, static_cast<std::uint32_t>(road), words);
-    if (result == 0) return 0;
-    if (mbox->mbxStatus == 0) return result;
-    if (mbox->mbxStatus != MAILBOX_STATUS_BUSY_RETRY || tries == 0 || --tries == 0) return 2;
+    mbox->mbxStatus = MAILBOX_STATUS_SUCCESS;
+    const int result = road == Road::kPlain
+                           ? IssuePlainMbox(board, mbox, words, words * 4, sli, data)
+                           : IssueExtendedSLIConfig(board, mbox, static_cast<std::uint32_t>(road), words);
+    if (result == VRK_SUCCESS) return VRK_SUCCESS;
+    if (mbox->mbxStatus == MAILBOX_STATUS_SUCCESS) return result;
+    if (mbox->mbxStatus != MAILBOX_STATUS_BUSY_RETRY || tries == 0 || --tries == 0) return VRK_MBOX_RETRIES_OVER;
     port::Sleep(WholeSeconds(delayMs));
   }
 }
@@ -291,27 +292,27 @@ extern "C" int VRK_IssueMboxWithRetryV2Data(int board, VRK_MAILBOX* mbox, std::u
 extern "C" int VRK_IssueMboxWithRetryEx(int board, VRK_MAILBOX* mbox, void* ext, std::uint8_t flag,
                                         std::uint32_t wordsIn, std::uint32_t wordsOut, std::uint32_t tries,
                                         std::uint32_t delayMs) {
-  if (wordsIn > kMaxExtWords || wordsOut > kMaxExtWords) return 2;
-  if (mbox == nullptr || (ext == nullptr && (wordsIn != 0 || wordsOut != 0))) return 3;
-  if (tries == 0) return 0;
+  if (wordsIn > kMaxExtWords || wordsOut > kMaxExtWords) return VRK_MBOX_RETRIES_OVER;
+  if (mbox == nullptr || (ext == nullptr && (wordsIn != 0 || wordsOut != 0))) return VRK_ERR_BAD_ARGUMENT;
+  if (tries == 0) return VRK_SUCCESS;
   const auto pause = delayMs <= 1000 ? std::chrono::microseconds(delayMs * 1000ull) : WholeSeconds(delayMs);
   VRK_MAILBOX copy;
-  std::uint8_t ext_copy[kExtDataBytes];
-  int result = 0;
+  std::uint8_t ext_copy[extension_block::kData.size];
+  int result = VRK_SUCCESS;
   for (std::uint32_t attempts = 0;;) {
     std::memcpy(&copy, mbox, sizeof copy);
     std::memset(ext_copy, 0, sizeof ext_copy);
     if (wordsIn != 0) std::memcpy(ext_copy, ext, wordsIn * 4);
     /* A board outside the enumeration fails like a refused command. */
     result = ValidBoard(board) ? IssueMboxEx(board, &copy, ext_copy, flag, wordsIn, wordsOut) : Refuse(&copy);
-    if (result == 0 || copy.mbxStatus == 0) break;
+    if (result == VRK_SUCCESS || copy.mbxStatus == MAILBOX_STATUS_SUCCESS) break;
     if (copy.mbxStatus != MAILBOX_STATUS_BUSY_RETRY) {
-      result = 2;
+      result = VRK_MBOX_RETRIES_OVER;
       break;
     }
     port::Sleep(pause);
     if (++attempts >= tries) {
-      result = 2;
+      result = VRK_MBOX_RETRIES_OVER;
       break;
     }
   }

@@ -15,8 +15,9 @@ int IssuePlainMbox(int board, VRK_MAILBOX* mbox, std::uint32_t words, std::uint3
                    std::uint32_t sliMode, const VRK_MBOX_DATA* data);
 
 /* One SLI_CONFIG command through the extended callback: words × 4 bytes of
- * image and payload (at most 4096), transfer code 1 or 2. 0; 1 driver
- * failure, SLI mode unreadable or over 4096 bytes; 2 board below SLI-4. */
+ * image and payload (at most 4096), transfer code 1 or 2. VRK_SUCCESS;
+ * VRK_ERR_FAILED driver failure, SLI mode unreadable or over 4096 bytes;
+ * VRK_ERR_NOT_SUPPORTED board below SLI-4; VRK_ERR_NO_MEMORY. */
 int IssueExtendedSLIConfig(int board, VRK_MAILBOX* mbox, std::uint32_t code, std::uint32_t words);
 
 /* One 32-word command with an extension block (wordsIn and wordsOut at most

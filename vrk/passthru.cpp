@@ -3,31 +3,14 @@
 #include <cstring>
 
 #include "driver_command.h"
+#include "driver_status.h"
+#include "passthru_layout.h"
 #include "vrk/passthru.h"
+#include "vrk/vrk_status.h"
 #include "wire_bytes.h"
 
 namespace vrk {
 namespace {
-
-/* Driver statuses these commands tell apart. */
-constexpr std::uint32_t kBadArgument = 0xBAD000A;
-constexpr std::uint32_t kNoResources = 0xBAD0014;
-constexpr std::uint32_t kNotSupported = 0xBAD0021;
-constexpr std::uint32_t kFailedExchange = 0xBAD005A;
-constexpr std::uint32_t kTooSmall = 0xBAD005D;
-
-/* SCSI request of BRFC_MGMT_HBA_SEND_SCSI (172 bytes). */
-constexpr std::size_t kScsiRequestBytes = 172;
-constexpr std::size_t kTargetAt = 0, kCmndAt = 8, kSenseAt = 40, kSenseLengthAt = 168;
-/* FCP request of BRFC_MGMT_HBA_SEND_FCP (200 bytes). */
-constexpr std::size_t kFcpRequestBytes = 200;
-constexpr std::size_t kResponseAt = 40, kResponseLengthAt = 56;
-
-constexpr std::size_t kElsDestinationBytes = 16;
-constexpr std::size_t kMgmtAddressBytes = 8;
-
-constexpr std::uint32_t kCtMaxDestination = 0xFFFFFF;
-constexpr std::uint32_t kWellKnownMask = 0xFFFF00;
 
 /* A caller's optional output buffer with its capacity (0 when either the
  * buffer or its length is missing). */
@@ -56,17 +39,19 @@ bool CommandArgumentsOk(int board, const HBA_NAME* target, const void* fcpCmnd, 
 void StageCommand(DriverCommand& cmd, std::uint8_t* request, const HBA_NAME* target,
                   const void* fcpCmnd, WorkBuffer& data, const void* callerData,
                   std::uint32_t dataLength) {
-  std::memcpy(request + kTargetAt, target->wwn, sizeof target->wwn);
-  std::memcpy(request + kCmndAt, fcpCmnd, VRK_FCP_CMND_BYTES);
+  static_assert(scsi_request::kTarget.at == fcp_request::kTarget.at);
+  static_assert(scsi_request::kCmnd.at == fcp_request::kCmnd.at);
+  StoreBytes(request, scsi_request::kTarget, target->wwn);
+  std::memcpy(At(request, scsi_request::kCmnd), fcpCmnd, scsi_request::kCmnd.size);
   const std::size_t sent = std::min<std::size_t>(dataLength, data.size());
   if (sent > 0) std::memcpy(data.data(), callerData, sent);
-  cmd.Set(2, static_cast<std::uint32_t>(sent));
+  cmd.Set(VRK_CMD_WORD_LENGTH_SENT, static_cast<std::uint32_t>(sent));
 }
 
 /* Header word 3: the data bytes the driver delivered, bounded by the work
  * buffer. */
 std::size_t Delivered(const DriverCommand& cmd, const WorkBuffer& data) {
-  return std::min<std::size_t>(cmd.Word(3), data.size());
+  return std::min<std::size_t>(cmd.Word(VRK_CMD_WORD_LENGTH_BACK), data.size());
 }
 
 /* What sets the SCSI and FCP commands apart: the callback (its row gives
@@ -77,15 +62,16 @@ std::size_t Delivered(const DriverCommand& cmd, const WorkBuffer& data) {
 struct PassThruKind {
   std::uint64_t callback;
   const char* function;
-  std::size_t areaAt, areaLengthAt, areaBytes;
+  std::size_t areaAt, areaBytes;
+  LeField<std::uint32_t> areaLength;
   bool twoWayLength;
 };
 
-constexpr PassThruKind kScsi = {BRFC_MGMT_HBA_SEND_SCSI, "SendScsiCmdByWWN", kSenseAt, kSenseLengthAt,
-                                VRK_SCSI_SENSE_BYTES, false};
-constexpr PassThruKind kFcp = {BRFC_MGMT_HBA_SEND_FCP, "SendFcpCmdByWWN", kResponseAt, kResponseLengthAt,
-                               VRK_FCP_RESPONSE_BYTES, true};
-constexpr std::size_t kMaxRequestBytes = std::max(kScsiRequestBytes, kFcpRequestBytes);
+constexpr PassThruKind kScsi = {BRFC_MGMT_HBA_SEND_SCSI, "SendScsiCmdByWWN", scsi_request::kSense.at,
+                                scsi_request::kSense.size, scsi_request::kSenseLength, false};
+constexpr PassThruKind kFcp = {BRFC_MGMT_HBA_SEND_FCP, "SendFcpCmdByWWN", fcp_request::kResponse.at,
+                               fcp_request::kResponse.size, fcp_request::kResponseLength, true};
+constexpr std::size_t kMaxRequestBytes = std::max(scsi_request::kBytes, fcp_request::kBytes);
 
 /* One SCSI or FCP command (the trace lines show the caller's source line):
  * the data and the answer area reach the caller's optional buffers; a data
@@ -94,49 +80,50 @@ constexpr std::size_t kMaxRequestBytes = std::max(kScsiRequestBytes, kFcpRequest
 int SendPassThru(const PassThruKind& kind, int board, const HBA_NAME* target, const void* fcpCmnd,
                  void* data, std::uint32_t* dataLength, void* area, std::uint32_t* areaLength,
                  std::uint32_t flags, std::source_location where = std::source_location::current()) {
-  if (!CommandArgumentsOk(board, target, fcpCmnd, data, dataLength)) return 3;
+  if (!CommandArgumentsOk(board, target, fcpCmnd, data, dataLength)) return VRK_ERR_BAD_ARGUMENT;
   WorkBuffer buffer(VRK_SCSI_DATA_BYTES);
-  if (!buffer) return 12;
+  if (!buffer) return VRK_ERR_NO_MEMORY;
   std::uint8_t request[kMaxRequestBytes] = {};
   DriverCommand cmd(kind.callback, kind.function, where);
   cmd.ForBoard(board);
-  if (kind.twoWayLength) cmd.Set(7, flags); /* the FCP command's flags word */
+  if (kind.twoWayLength) cmd.Set(fcp_request::kWordFlags, flags);
   StageCommand(cmd, request, target, fcpCmnd, buffer, data, *dataLength);
-  if (kind.twoWayLength) StoreLE(request, kind.areaLengthAt, Capacity(area, areaLength));
+  if (kind.twoWayLength) Store(request, kind.areaLength, Capacity(area, areaLength));
   if (!cmd.Send(request, buffer.data()))
-    return kind.twoWayLength && cmd.Status() == kTooSmall ? 7 : 1;
-  const std::uint32_t answered = LoadLE<std::uint32_t>(request, kind.areaLengthAt);
-  if (*dataLength < cmd.Word(3)) {
+    return kind.twoWayLength && cmd.Status() == kDriverTooSmall ? VRK_ERR_TOO_SMALL : VRK_ERR_FAILED;
+  const std::uint32_t answered = Load(request, kind.areaLength);
+  const std::uint32_t delivered = cmd.Word(VRK_CMD_WORD_LENGTH_BACK);
+  if (*dataLength < delivered) {
     if (kind.twoWayLength && areaLength != nullptr) *areaLength = answered;
-    *dataLength = cmd.Word(3);
-    return 7;
+    *dataLength = delivered;
+    return VRK_ERR_TOO_SMALL;
   }
   Deliver(request + kind.areaAt, std::min<std::size_t>(answered, kind.areaBytes), area, areaLength);
   Deliver(buffer.data(), Delivered(cmd, buffer), data, dataLength);
-  return 0;
+  return VRK_SUCCESS;
 }
 
 constexpr HBA_NAME kNoPort = {};
 
 /* A READ(10) or WRITE(10) FCP command of `length` bytes at `lba`. */
-void BuildReadWrite(std::uint8_t (&cmnd)[VRK_FCP_CMND_BYTES], bool write, std::uint32_t lunLow,
+void BuildReadWrite(std::uint8_t (&cmnd)[fcp_cmnd::kBytes], bool write, std::uint32_t lunLow,
                     std::uint32_t lunHigh, std::uint32_t lba, std::uint32_t length) {
   std::memset(cmnd, 0, sizeof cmnd);
-  StoreLE(cmnd, 0, lunLow);
-  StoreLE(cmnd, 4, lunHigh);
-  cmnd[11] = write ? 1 : 2;
-  cmnd[12] = write ? 0x2A : 0x28;
-  StoreBE(cmnd, 14, lba);
-  const std::uint32_t blocks = length / 512;
-  StoreBE(cmnd, 19, static_cast<std::uint16_t>(blocks));
-  StoreBE(cmnd, 28, length);
+  Store(cmnd, fcp_cmnd::kLunLow, lunLow);
+  Store(cmnd, fcp_cmnd::kLunHigh, lunHigh);
+  Store(cmnd, fcp_cmnd::kDirection, write ? fcp_cmnd::kWriteData : fcp_cmnd::kReadData);
+  std::uint8_t* cdb = At(cmnd, fcp_cmnd::kCdb);
+  Store(cdb, cdb::kOpcode, write ? cdb::kWrite10 : cdb::kRead10);
+  Store(cdb, cdb::kLba, lba);
+  Store(cdb, cdb::kBlocks, static_cast<std::uint16_t>(length / cdb::kBlockBytes));
+  Store(cmnd, fcp_cmnd::kDataLength, length);
 }
 
 int SendReadWrite(bool write, int board, const HBA_NAME* target, std::uint32_t lunLow,
                   std::uint32_t lunHigh, std::uint32_t lba, void* data, std::uint32_t* length,
                   void* sense, std::uint32_t* senseLength) {
-  if (length == nullptr) return 3;
-  std::uint8_t cmnd[VRK_FCP_CMND_BYTES];
+  if (length == nullptr) return VRK_ERR_BAD_ARGUMENT;
+  std::uint8_t cmnd[fcp_cmnd::kBytes];
   BuildReadWrite(cmnd, write, lunLow, lunHigh, lba, *length);
   return SendScsiCmd(board, target, cmnd, sizeof cmnd, data, length, sense, senseLength);
 }
@@ -144,11 +131,11 @@ int SendReadWrite(bool write, int board, const HBA_NAME* target, std::uint32_t l
 /* GetCTInfo's result for a failed command. */
 int CtFailure(std::uint32_t status) {
   switch (status) {
-    case kNoResources: return -2;
-    case kNotSupported: return 0;
-    case kFailedExchange: return -1;
-    case kTooSmall: return -3;
-    default: return -4;
+    case kDriverNoResources: return VRK_CT_NO_MEMORY;
+    case kDriverWrongPortState: return VRK_CT_NO_REPLY;
+    case kDriverRefused: return VRK_CT_REFUSED;
+    case kDriverTooSmall: return VRK_CT_TOO_LARGE;
+    default: return VRK_CT_FAILED;
   }
 }
 
@@ -213,44 +200,48 @@ extern "C" int SendFcpCmdEx(int board, const HBA_NAME* target, const void* fcpCm
 
 extern "C" int VRK_SendELSCmd(int board, const void* destination, const void* request,
                               std::uint32_t length, void* reply, std::uint32_t* replyLength) {
-  if (!ValidBoard(board) || destination == nullptr || replyLength == nullptr) return 3;
-  if (length > VRK_ELS_BYTES || (request == nullptr && length > 0)) return 3;
-  std::uint8_t to[kElsDestinationBytes];
+  if (!ValidBoard(board) || destination == nullptr || replyLength == nullptr) return VRK_ERR_BAD_ARGUMENT;
+  if (length > VRK_ELS_BYTES || (request == nullptr && length > 0)) return VRK_ERR_BAD_ARGUMENT;
+  std::uint8_t to[els_destination::kBytes];
   std::uint8_t sent[VRK_ELS_BYTES] = {};
   std::uint8_t received[VRK_ELS_BYTES] = {};
   std::memcpy(to, destination, sizeof to);
   if (length > 0) std::memcpy(sent, request, length);
   DriverCommand cmd(BRFC_MGMT_SEND_ELS, "VRK_SendELSCmd");
-  cmd.ForBoard(board).Set(2, length).Set(3, VRK_ELS_BYTES);
+  cmd.ForBoard(board).Set(VRK_CMD_WORD_LENGTH_SENT, length).Set(VRK_CMD_WORD_LENGTH_BACK, VRK_ELS_BYTES);
   if (!cmd.Send(to, sent, received)) {
-    if (cmd.Status() == kTooSmall) {
-      *replyLength = cmd.Word(3);
-      return 7;
+    if (cmd.Status() == kDriverTooSmall) {
+      *replyLength = cmd.Word(VRK_CMD_WORD_LENGTH_BACK);
+      return VRK_ERR_TOO_SMALL;
     }
-    return cmd.Status() == kBadArgument ? 3 : 1;
+    return cmd.Status() == kDriverBadArgument ? VRK_ERR_BAD_ARGUMENT : VRK_ERR_FAILED;
   }
-  const std::uint32_t n = std::min<std::uint32_t>(cmd.Word(3), VRK_ELS_BYTES);
+  const std::uint32_t n = std::min<std::uint32_t>(cmd.Word(VRK_CMD_WORD_LENGTH_BACK), VRK_ELS_BYTES);
   if (n > Capacity(reply, replyLength)) {
     *replyLength = n;
-    return 7;
+    return VRK_ERR_TOO_SMALL;
   }
   Deliver(received, n, reply, replyLength);
-  return 0;
+  return VRK_SUCCESS;
 }
 
 extern "C" int GetCTInfo(int board, std::uint32_t destination, const void* request,
                          std::uint32_t length, void* reply, std::uint32_t capacity) {
-  if (destination > kCtMaxDestination || (destination & kWellKnownMask) != kWellKnownMask) return -4;
-  if (length > VRK_CT_BYTES) return -3;
+  using namespace ct_request;
+  if (destination > kMaxAddress || (destination & kWellKnownMask) != kWellKnownMask) return VRK_CT_FAILED;
+  if (length > VRK_CT_BYTES) return VRK_CT_TOO_LARGE;
   if (!ValidBoard(board) || (request == nullptr && length > 0) || (reply == nullptr && capacity > 0))
-    return -4;
+    return VRK_CT_FAILED;
   WorkBuffer sent(VRK_CT_BYTES), received(VRK_CT_BYTES);
-  if (!sent || !received) return -2;
+  if (!sent || !received) return VRK_CT_NO_MEMORY;
   if (length > 0) std::memcpy(sent.data(), request, length);
   DriverCommand cmd(BRFC_MGMT_SEND_CT, "GetCTInfo");
-  cmd.ForBoard(board).Set(2, length).Set(3, capacity).Set(4, destination);
+  cmd.ForBoard(board)
+      .Set(VRK_CMD_WORD_LENGTH_SENT, length)
+      .Set(VRK_CMD_WORD_LENGTH_BACK, capacity)
+      .Set(kWordDestination, destination);
   if (!cmd.Send(sent.data(), received.data())) return CtFailure(cmd.Status());
-  const std::uint32_t n = cmd.Word(3);
+  const std::uint32_t n = cmd.Word(VRK_CMD_WORD_LENGTH_BACK);
   const std::size_t copied = std::min<std::size_t>({n, received.size(), capacity});
   if (copied > 0) std::memcpy(reply, received.data(), copied);
   return static_cast<int>(std::min<std::uint32_t>(n, INT32_MAX));
@@ -259,49 +250,52 @@ extern "C" int GetCTInfo(int board, std::uint32_t destination, const void* reque
 extern "C" int SendMgmtCommand(int board, const void* address, const void* request,
                                std::uint32_t length, void* reply, std::uint32_t* replyLength,
                                std::uint32_t value) {
-  if (!ValidBoard(board) || address == nullptr || replyLength == nullptr) return 252;
-  if (length > VRK_CT_BYTES || (request == nullptr && length > 0)) return 252;
+  if (!ValidBoard(board) || address == nullptr || replyLength == nullptr) return VRK_MGMT_FAILED;
+  if (length > VRK_CT_BYTES || (request == nullptr && length > 0)) return VRK_MGMT_FAILED;
   WorkBuffer sent(VRK_CT_BYTES), received(VRK_CT_BYTES);
-  if (!sent || !received) return 12;
-  std::uint8_t to[kMgmtAddressBytes];
+  if (!sent || !received) return VRK_ERR_NO_MEMORY;
+  std::uint8_t to[mgmt_exchange::kAddressBytes];
   std::memcpy(to, address, sizeof to);
   if (length > 0) std::memcpy(sent.data(), request, length);
   DriverCommand cmd(BRFC_MGMT_HBA_SEND_MGMT_CMD, "SendMgmtCommand");
-  cmd.ForBoard(board).Set(2, length).Set(3, VRK_CT_BYTES).Set(7, value);
+  cmd.ForBoard(board)
+      .Set(VRK_CMD_WORD_LENGTH_SENT, length)
+      .Set(VRK_CMD_WORD_LENGTH_BACK, VRK_CT_BYTES)
+      .Set(mgmt_exchange::kWordCommandValue, value);
   if (!cmd.Send(to, sent.data(), received.data())) {
     switch (cmd.Status()) {
-      case kTooSmall: *replyLength = cmd.Word(3); return 255;
-      case kNotSupported: return 254;
-      case kFailedExchange: return 253;
-      default: return 252;
+      case kDriverTooSmall: *replyLength = cmd.Word(VRK_CMD_WORD_LENGTH_BACK); return VRK_MGMT_TOO_SMALL;
+      case kDriverWrongPortState: return VRK_MGMT_PORT_STATE;
+      case kDriverRefused: return VRK_MGMT_REFUSED;
+      default: return VRK_MGMT_FAILED;
     }
   }
-  const std::uint32_t n = std::min<std::uint32_t>(cmd.Word(3), VRK_CT_BYTES);
+  const std::uint32_t n = std::min<std::uint32_t>(cmd.Word(VRK_CMD_WORD_LENGTH_BACK), VRK_CT_BYTES);
   if (n > Capacity(reply, replyLength)) {
     *replyLength = n;
-    return 255;
+    return VRK_MGMT_TOO_SMALL;
   }
   Deliver(received.data(), n, reply, replyLength);
-  return 0;
+  return VRK_SUCCESS;
 }
 
 extern "C" int SendMgmtResponse(int board, const void* data, std::uint32_t length,
                                 std::uint32_t value) {
-  if (!ValidBoard(board) || length > VRK_CT_BYTES || (data == nullptr && length > 0)) return 252;
+  if (!ValidBoard(board) || length > VRK_CT_BYTES || (data == nullptr && length > 0)) return VRK_MGMT_FAILED;
   WorkBuffer sent(VRK_CT_BYTES);
-  if (!sent) return 12;
+  if (!sent) return VRK_ERR_NO_MEMORY;
   if (length > 0) std::memcpy(sent.data(), data, length);
   DriverCommand cmd(BRFC_MGMT_HBA_SEND_MGMT_RSP, "SendMgmtResponse");
-  cmd.ForBoard(board).Set(2, VRK_CT_BYTES).Set(4, value);
-  if (cmd.Send(sent.data())) return 0;
+  cmd.ForBoard(board).Set(VRK_CMD_WORD_LENGTH_SENT, VRK_CT_BYTES).Set(mgmt_exchange::kWordResponseValue, value);
+  if (cmd.Send(sent.data())) return VRK_SUCCESS;
   switch (cmd.Status()) {
-    case kFailedExchange: return 253;
-    case kTooSmall: return 255;
-    case kNotSupported: return 250;
-    default: return 252;
+    case kDriverRefused: return VRK_MGMT_REFUSED;
+    case kDriverTooSmall: return VRK_MGMT_TOO_SMALL;
+    case kDriverWrongPortState: return VRK_MGMT_RSP_PORT_STATE;
+    default: return VRK_MGMT_FAILED;
   }
 }
 
 extern "C" int VRK_SendObrenneCommand(std::uint32_t, const void*, std::uint32_t, void*, std::uint32_t*) {
-  return 2;
+  return VRK_ERR_NOT_SUPPORTED;
 }

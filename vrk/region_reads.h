@@ -9,9 +9,10 @@ namespace vrk {
 
 /* Reads the whole of configuration region `region` of an SLI-2/3 board into
  * `data` (which holds the region's size) through dump-memory mailboxes.
- * `length` is neither read nor written. Returns 0; 4, 5, 6 for the
- * firmware's statuses 0xFFFD, 0xFFF7, 0xFFF6; another status as it stands;
- * the mailbox result when the status is 0; 3 unknown region or null data. */
+ * `length` is neither read nor written. Returns VRK_SUCCESS;
+ * VRK_REGION_STATUS_FFFD, _FFF7, _FFF6 for those firmware statuses; another
+ * status as it stands; the mailbox result when the status is 0;
+ * VRK_ERR_BAD_ARGUMENT unknown region or null data. */
 int LEG_IssueDumpMBox(int board, void* data, std::uint32_t* length, std::uint32_t region);
 
 }  // namespace vrk

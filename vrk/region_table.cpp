@@ -5,6 +5,7 @@
 
 #include "trace.h"
 #include "vrk/board_env.h"
+#include "vrk/vrk_status.h"
 
 namespace {
 
@@ -26,5 +27,5 @@ extern "C" std::uint32_t valid_region(std::uint32_t region) {
     if (r.region == region) return r.bytes;
   if (vrk::LogEnabled(vrk::kLogErr))
     vrk::LogLine("valid_region", __LINE__, "ERROR: Invalid region %d\n\n", static_cast<int>(region));
-  return 0;
+  return VRK_REGION_UNKNOWN;
 }

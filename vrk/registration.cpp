@@ -4,6 +4,7 @@
 #include "callbacks.h"
 #include "trace.h"
 #include "vrk/setup.h"
+#include "vrk/vrk_status.h"
 
 namespace vrk {
 
@@ -16,14 +17,14 @@ int vrk_mgmt_init() {
   if (LogEnabled(kLogSetup))
     LogLine("vrk_mgmt_init", __LINE__, "Init handle[%p] refcnt[%d:%d] id[%d:%ld]\n",
             static_cast<void*>(brfc_mgmt_handle), r, refcnt, TraceProcessId(), TraceThreadId());
-  if (rc == 0) return 0;
+  if (rc == 0) return VRK_SUCCESS;
   refcnt = 0;
   brfc_mgmt_handle = nullptr;
   LogLine("vrk_mgmt_init", __LINE__,
           "Management init failure: x%x. Check if driver is loaded and Corvane cards are installed.  "
           "Else a possible reason would be incompatible driver and application versions.\n\n",
           static_cast<unsigned>(rc));
-  return 1;
+  return VRK_ERR_FAILED;
 }
 
 }  // namespace vrk
@@ -32,7 +33,7 @@ using namespace vrk;
 
 extern "C" int VRK_FreeDiagEnv(void) {
   /* More releases than registrations leave the count at 0. */
-  if (refcnt <= 0) return 0;
+  if (refcnt <= 0) return VRK_SUCCESS;
   const int r = refcnt--;
   if (LogEnabled(kLogSetup))
     LogLine("VRK_FreeDiagEnv", __LINE__, "Destroy handle[%p] refcnt[%d:%d] id[%d:%ld]\n",
@@ -41,7 +42,7 @@ extern "C" int VRK_FreeDiagEnv(void) {
     vmk_MgmtUserDestroy(brfc_mgmt_handle);
     brfc_mgmt_handle = nullptr;
   }
-  return 0;
+  return VRK_SUCCESS;
 }
 
 extern "C" int FreeDiagEnv(void) { return VRK_FreeDiagEnv(); }

@@ -12,7 +12,8 @@ extern vmk_MgmtHandle brfc_mgmt_handle;
 extern int refcnt;
 
 /* Counts one registration and registers with the platform on the first.
- * Returns 0 when registered, 1 when the platform refused. */
+ * Returns VRK_SUCCESS when registered, VRK_ERR_FAILED when the platform
+ * refused. */
 int vrk_mgmt_init();
 
 }  // namespace vrk

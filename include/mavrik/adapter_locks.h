@@ -13,8 +13,9 @@
  * board number" take the lock of exactly that port. A lock is released by
  * the thread that took it.
  *
- * The named lock files guard shared files; their results are 1 for success
- * and 0 for failure, unlike the status codes of the rest of the library.
+ * The named lock files guard shared files; their results are
+ * RM_SEMAPHORE_DONE and RM_SEMAPHORE_FAILED, unlike the status codes of the
+ * rest of the library (mavrik/status.h).
  */
 #ifndef MAVRIK_ADAPTER_LOCKS_H
 #define MAVRIK_ADAPTER_LOCKS_H
@@ -22,74 +23,193 @@
 #include <stdint.h>
 
 #include "mavrik/export.h"
+#include "mavrik/status.h"
 #include "mavrik/types.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-/* Builds the lock table from the HBA API's adapters, opening (and creating,
+/* Results of the named lock files (RM_createSemaphore to
+ * RM_closeSemaphore); they are not status codes. */
+enum { RM_SEMAPHORE_FAILED = 0, RM_SEMAPHORE_DONE = 1 };
+
+/*
+ * Builds the lock table from the HBA API's adapters, opening (and creating,
  * owner-only) both lock files of every port that has a board number.
- * Returns 0; 33 when the lock-file directory cannot be made. */
+ *
+ * Return:
+ *   RM_STATUS_OK (0)                         the table is built.
+ *   RM_STATUS_ERROR_CREATE_DIR_OR_FILE (33)  the lock-file directory cannot
+ *                                            be made.
+ */
 RM_API uint32_t createHbaSemaphore(uint32_t isClient);
-/* Closes the lock files and mutexes of every entry and empties the table.
- * Returns 0. */
+
+/*
+ * Closes the lock files and mutexes of every entry and empties the table.
+ *
+ * Return:
+ *   RM_STATUS_OK (0)  always.
+ */
 RM_API uint32_t closeHbaSemaphore(void);
+
 /* Prints the table on standard output. */
 RM_API void printSemaphoreTable(void);
 
-/* Short task on a board: 0 taken; 3 for a board without an entry (or
- * above 9999, the highest board number); 1 when busy (server side) or the
- * mutex or a lock file could not be taken. */
+/*
+ * Takes the short-task lock of a board.
+ *
+ * Return:
+ *   RM_STATUS_OK (0)                    taken.
+ *   RM_STATUS_ERROR_INVALID_HANDLE (3)  the board has no entry (or is above
+ *                                       9999, the highest board number).
+ *   RM_STATUS_ERROR (1)                 busy (server side), or the mutex or
+ *                                       the lock file could not be taken.
+ */
 RM_API uint32_t acquireHbaSemaphoreByBoardNumber(uint32_t board);
-/* Long task on a board: 0 taken; 3 for a bad board; 64 when busy or a lock
- * could not be taken. */
+
+/*
+ * Takes the long-task lock of a board (and its short-task lock).
+ *
+ * Return:
+ *   RM_STATUS_OK (0)                     taken.
+ *   RM_STATUS_ERROR_INVALID_HANDLE (3)   the board has no entry.
+ *   RM_STATUS_ERROR_ADAPTER_BUSY (64)    busy, or a lock could not be taken.
+ */
 RM_API uint32_t acquireHbaSemaphoreByBoardNumberLong(uint32_t board);
-/* Releases a short task of the calling thread: 0; 3 for a board above
- * 9999; 1 for a board without an entry, when the calling thread does not
- * hold the board (nothing is released), or when the short-task file could
- * not be unlocked (the mutex is unlocked all the same). */
+
+/*
+ * Releases the short-task lock the calling thread holds on a board.
+ *
+ * Return:
+ *   RM_STATUS_OK (0)                    released.
+ *   RM_STATUS_ERROR_INVALID_HANDLE (3)  the board is above 9999.
+ *   RM_STATUS_ERROR (1)                 the board has no entry, the calling
+ *                                       thread does not hold it (nothing is
+ *                                       released), or the short-task file
+ *                                       could not be unlocked (the mutex is
+ *                                       unlocked all the same).
+ */
 RM_API uint32_t releaseHbaSemaphoreByBoardNumber(uint32_t board);
-/* Releases a long task of the calling thread: the long-task file first,
- * then as the short release. 3 for a board without an entry; 1 when the
- * calling thread does not hold the board (nothing is released) or the
- * long-task file could not be unlocked; else the short release's result. */
+
+/*
+ * Releases the long-task lock the calling thread holds on a board: the
+ * long-task file first, then as the short release.
+ *
+ * Return:
+ *   RM_STATUS_OK (0)                    released.
+ *   RM_STATUS_ERROR_INVALID_HANDLE (3)  the board has no entry.
+ *   RM_STATUS_ERROR (1)                 the calling thread does not hold the
+ *                                       board (nothing is released), or the
+ *                                       long-task file or the short-task
+ *                                       file could not be unlocked.
+ */
 RM_API uint32_t releaseHbaSemaphoreByBoardNumberLong(uint32_t board);
 
-/* The same by port name: 1 when no entry has the name. */
+/*
+ * The four operations above by port name.
+ *
+ * Return:
+ *   RM_STATUS_ERROR (1)  no entry has the name (or `name` is null).
+ *   otherwise            the result of the operation on the port's board.
+ */
 RM_API uint32_t acquireHbaSemaphore(const HBA_NAME *name);
 RM_API uint32_t acquireHbaSemaphoreLong(const HBA_NAME *name);
 RM_API uint32_t releaseHbaSemaphore(const HBA_NAME *name);
 RM_API uint32_t releaseHbaSemaphoreLong(const HBA_NAME *name);
 
-/* Short tasks on every port of the adapter owning `name` (same serial
- * number): 0; 1 for an unknown name; on a failure the failing result, with
- * the ports taken by this call released again. */
+/*
+ * Takes the short-task locks of every port of the adapter owning `name`
+ * (the ports with its serial number); on a failure the ports taken by this
+ * call are released again.
+ *
+ * Return:
+ *   RM_STATUS_OK (0)     all taken.
+ *   RM_STATUS_ERROR (1)  `name` is unknown.
+ *   otherwise            the failing result of acquireHbaSemaphore.
+ */
 RM_API uint32_t acquireAllAdapterSemaphores(const HBA_NAME *name);
-/* Releases them, last port first: 0, 1 for an unknown name, or the result
- * of the last release that failed. */
+
+/*
+ * Releases them, last port first, going on past a failure.
+ *
+ * Return:
+ *   RM_STATUS_OK (0)     all released.
+ *   RM_STATUS_ERROR (1)  `name` is unknown.
+ *   otherwise            the result of the last release that failed.
+ */
 RM_API uint32_t releaseAllAdapterSemaphores(const HBA_NAME *name);
 
-/* Steps of an acquire. The mutex: 0; client 1 when the wait fails; server
- * 64 when it is held; 3 for a bad board. */
+/*
+ * Steps of an acquire. The mutex of a board:
+ *
+ * Return:
+ *   RM_STATUS_OK (0)                    locked.
+ *   RM_STATUS_ERROR_INVALID_HANDLE (3)  the board has no entry.
+ *   RM_STATUS_ERROR (1)                 client side: the wait failed.
+ *   RM_STATUS_ERROR_ADAPTER_BUSY (64)   server side: another thread holds
+ *                                       it.
+ */
 RM_API uint32_t acquireHbaPthreadMutex(uint32_t board);
-/* The lock-file part: 0, 1, 64 (server: a long task runs) or 3. */
+
+/*
+ * The lock-file part of an acquire.
+ *
+ * Return:
+ *   RM_STATUS_OK (0)                    locked.
+ *   RM_STATUS_ERROR_INVALID_HANDLE (3)  the board has no entry.
+ *   RM_STATUS_ERROR_ADAPTER_BUSY (64)   server side: a long task runs.
+ *   RM_STATUS_ERROR (1)                 a lock file could not be locked.
+ */
 RM_API uint32_t acquireHbaFlock(uint32_t board, uint32_t longTask);
-/* One exclusive lock of the long-task (longFile 1) or short-task file,
- * waiting (wait 1) or not: 0 locked, 1 not. */
+
+/*
+ * One exclusive lock of the long-task (longFile 1) or short-task file,
+ * waiting (wait 1) or not.
+ *
+ * Return:
+ *   RM_STATUS_OK (0)     locked.
+ *   RM_STATUS_ERROR (1)  not locked, or the board has no entry.
+ */
 RM_API uint32_t acquireFlockSemaphore(uint32_t board, uint32_t wait, uint32_t longFile);
 
-/* Opens (creating when missing) the lock file `name` + ".sem" of the
- * lock-file directory and stores its descriptor: 1 done; 0 when it cannot
- * be opened or `name` is not a plain file name; 33 when the directory
- * cannot be made. The first argument is not used. */
+/*
+ * Opens (creating when missing) the lock file `name` + ".sem" of the
+ * lock-file directory and stores its descriptor. The first argument is not
+ * used.
+ *
+ * Return:
+ *   RM_SEMAPHORE_DONE (1)                    opened.
+ *   RM_SEMAPHORE_FAILED (0)                  it cannot be opened, or `name`
+ *                                            is not a plain file name.
+ *   RM_STATUS_ERROR_CREATE_DIR_OR_FILE (33)  the directory cannot be made.
+ */
 RM_API uint32_t RM_createSemaphore(uint32_t unused, const char *name, int *handle);
-/* Exclusive lock, waiting; up to 5 attempts one second apart: 1 acquired,
- * 0 not. */
+
+/*
+ * Exclusive lock, waiting; up to 5 attempts one second apart.
+ *
+ * Return:
+ *   RM_SEMAPHORE_DONE (1)    acquired.
+ *   RM_SEMAPHORE_FAILED (0)  not acquired.
+ */
 RM_API uint32_t RM_acquireSemaphore(int handle);
-/* Unlocks: 1 done, 0 failed. */
+
+/*
+ * Unlocks.
+ *
+ * Return:
+ *   RM_SEMAPHORE_DONE (1)    unlocked.
+ *   RM_SEMAPHORE_FAILED (0)  the unlock failed.
+ */
 RM_API uint32_t RM_releaseSemaphore(int handle);
-/* Closes the descriptor: 1. */
+
+/*
+ * Closes the descriptor.
+ *
+ * Return:
+ *   RM_SEMAPHORE_DONE (1)  always.
+ */
 RM_API uint32_t RM_closeSemaphore(int handle);
 
 #ifdef __cplusplus

@@ -11,6 +11,7 @@
 #include <stdint.h>
 
 #include "mavrik/export.h"
+#include "mavrik/status.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -28,11 +29,15 @@ typedef struct RM_ATTRIBUTE_LIST {
 } RM_ATTRIBUTE_LIST;
 
 /*
- * Finds the first record of `list` with `id`. Returns a pointer to its value
- * and stores its length through `length` and 0 through `status`. Returns
- * null and stores 4 through `status` when no record has the id or when
- * `list` or `length` is null. `status` may be null. The list is trusted to
- * have been built by the appenders within its buffer.
+ * Finds the first record of `list` with `id`: returns a pointer to its value
+ * and stores its length through `length`, or returns null. The status goes
+ * through `status`, which may be null. The list is trusted to have been
+ * built by the appenders within its buffer.
+ *
+ * Status:
+ *   RM_STATUS_OK (0)                      found.
+ *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)  no record has the id, or `list`
+ *                                         or `length` is null.
  */
 RM_API const void* RM_GetAttributeValue(const void* list, uint16_t id, uint16_t* length,
                                         uint32_t* status);

@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "mavrik/export.h"
+#include "mavrik/status.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -16,17 +17,34 @@ extern "C" {
 /* Set to 1 by every start-up. */
 RM_API extern uint32_t gTransactionId;
 
-/* Starts the library; only the first call of a use count does the work
+/*
+ * Starts the library; only the first call of a use count does the work
  * (repository, HBA API, board enumeration, board map, options, rm.conf,
- * log, lock table). Returns 0 when started (or already started); 1 when a
- * step failed (the repository, the HBA API or the lock table); 65 when the
- * caller is not the superuser (the use count is then unchanged). */
+ * log, lock table).
+ *
+ * Return:
+ *   RM_STATUS_OK (0)                     started, or already started.
+ *   RM_STATUS_ERROR (1)                  a step failed (the repository, the
+ *                                        HBA API or the lock table).
+ *   RM_STATUS_ERROR_NOT_SUPERUSER (65)   the caller is not the superuser;
+ *                                        the use count is unchanged.
+ */
 RM_API uint32_t LRM_InitLib(void);
 
-/* Counts a user down; the last one closes the lock table. Returns 0. */
+/*
+ * Counts a user down; the last one closes the lock table.
+ *
+ * Return:
+ *   RM_STATUS_OK (0)  always.
+ */
 RM_API uint32_t LRM_ExitLib(void);
 
-/* Remote management is not available through this library: 2. */
+/*
+ * Remote management is not available through this library.
+ *
+ * Return:
+ *   RM_STATUS_ERROR_NOT_SUPPORTED (2)  always.
+ */
 RM_API uint32_t RM_RemoteOOBHostAddr(const void *address, uint16_t port);
 RM_API uint32_t RM_RemoteOOBHostAddrV2(const void *address, uint16_t port);
 
@@ -37,7 +55,12 @@ RM_API uint32_t RM_RemoteOOBHostAddrV2(const void *address, uint16_t port);
 #define RM_ANY_ARGUMENTS
 #endif
 
-/* Accepted and ignored, whatever the arguments: 0. */
+/*
+ * Accepted and ignored, whatever the arguments.
+ *
+ * Return:
+ *   RM_STATUS_OK (0)  always.
+ */
 RM_API uint32_t RM_SetOOBTimeout(RM_ANY_ARGUMENTS);
 RM_API uint32_t RM_SendHBAFileA(RM_ANY_ARGUMENTS);
 RM_API uint32_t RM_SendHBAFileW(RM_ANY_ARGUMENTS);

@@ -11,6 +11,7 @@
 #include <wchar.h>
 
 #include "mavrik/export.h"
+#include "mavrik/status.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -35,12 +36,22 @@ typedef struct RM_OPTIONS {
  * and the PARAM words before start-up; rm.conf overrides what it names. */
 RM_API extern RM_OPTIONS Options;
 
-/* Copies the install directory "/etc/cim/corvane/" with its terminator
- * (17 bytes) into `buffer` and returns 0; 4 when `buffer` is null. */
+/*
+ * Copies the install directory "/etc/cim/corvane/" with its terminator
+ * (17 bytes) into `buffer`.
+ *
+ * Return:
+ *   RM_STATUS_OK (0)                      copied.
+ *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)  `buffer` is null.
+ */
 RM_API uint32_t GetAppInstallDirA(char* buffer);
 
-/* The wide-character form is not provided: writes nothing, returns 30
- * ("Install Dir Not Found"). */
+/*
+ * The wide-character form is not provided: writes nothing.
+ *
+ * Return:
+ *   RM_STATUS_ERROR_INSTALL_DIR_NOT_FOUND (30)  always.
+ */
 RM_API uint32_t GetAppInstallDirW(wchar_t* buffer);
 
 #ifdef __cplusplus

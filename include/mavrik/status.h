@@ -1,5 +1,10 @@
 /*
  * The library-wide status codes and their messages.
+ *
+ * Every operation of libmavrik returns an unsigned 32-bit status, 0
+ * (RM_STATUS_OK) for success. Each code has one name, RM_STATUS_*, listed
+ * with its message in mavrik/status_codes.def; a few results lie outside
+ * the table (the RM_STATUS_NO_ROW lines there and the #defines below).
  */
 #ifndef MAVRIK_STATUS_H
 #define MAVRIK_STATUS_H
@@ -12,12 +17,43 @@
 extern "C" {
 #endif
 
+/* The codes of the status table and the small codes without a message. */
+enum RM_STATUS_CODE {
+#define RM_STATUS_ROW(name, code, message) name = code,
+#define RM_STATUS_NO_ROW(name, code) name = code,
+#include "mavrik/status_codes.def"
+};
+
 /*
- * Copies the message of `status` into `buffer` (`length` bytes) and returns
- * 0. A message shorter than `length` is padded with NUL bytes up to
- * `length`; a longer one is cut at `length` bytes without a terminator.
- * Returns 4 ("Invalid Argument") with an empty buffer when the code has no
- * message. A `length` of 0 writes nothing.
+ * Codes outside the table, returned by the adapter mailbox and register
+ * helpers and passed on by the operations built on them.
+ */
+/* -1: a failure without a code of its own (bad arguments, a mailbox
+ * completion the library does not know), or a plain "no". */
+#define RM_STATUS_FAILED 0xFFFFFFFFu
+/* A mailbox command of a builder failed (READ_REV, DUMP_MEMORY). */
+#define RM_STATUS_ERROR_MAILBOX_COMMAND 0xFFFF0000u
+/* A control register could not be read. */
+#define RM_STATUS_ERROR_CTLREG_READ 0xFFFE0000u
+/* A control register could not be written. */
+#define RM_STATUS_ERROR_CTLREG_WRITE 0xFFFD0000u
+/* Adapter memory could not be read. */
+#define RM_STATUS_ERROR_MEMORY_READ 0xFFFC0000u
+/* The adapter's power-on self-test failed: or-ed with its 16-bit error
+ * code. */
+#define RM_STATUS_ERROR_POST 0xFFF40000u
+
+/*
+ * Copies the message of `status` into `buffer` (`length` bytes). A message
+ * shorter than `length` is padded with NUL bytes up to `length`; a longer
+ * one is cut at `length` bytes without a terminator. A `length` of 0 writes
+ * nothing.
+ *
+ * Return:
+ *   RM_STATUS_OK (0)                      the message was copied.
+ *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)  the code has no message (the
+ *                                         buffer then holds an empty
+ *                                         string), or `buffer` is null.
  */
 RM_API uint32_t RM_StatusString(uint32_t status, char* buffer, uint32_t length);
 

@@ -15,6 +15,13 @@ typedef struct VRK_CMD_HEADER {
   uint32_t word[12];
 } VRK_CMD_HEADER;
 
+/* The words every command uses alike; the others are named with each
+ * command's layout. */
+#define VRK_CMD_WORD_INSTANCE 0
+#define VRK_CMD_WORD_LENGTH_SENT 2
+#define VRK_CMD_WORD_LENGTH_BACK 3
+#define VRK_CMD_WORD_STATUS 11
+
 VRK_EXTERN_C_END
 
 #ifdef __cplusplus

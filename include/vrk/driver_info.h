@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "vrk/vrk_api.h"
+#include "vrk/vrk_status.h"
 
 VRK_EXTERN_C_BEGIN
 
@@ -49,42 +50,87 @@ typedef struct VRK_SIGNATURE_INFO {
 } VRK_SIGNATURE_INFO;
 
 /* Fills `info` from the driver information, the adapter and port
- * attributes and the extended SLI_CONFIG probe. Returns 0; 2 when the
- * driver information or either attribute query fails (info untouched; a
- * failing probe only leaves bit 0x1000 clear); 3 for a bad board index or a
- * null record. */
+ * attributes and the extended SLI_CONFIG probe (a failing probe only leaves
+ * bit 0x1000 clear).
+ *
+ * Return:
+ *   VRK_SUCCESS (0)           the record filled
+ *   VRK_DRVINFO_FAILED (2)    the driver information or either attribute
+ *                             query failed (the record untouched)
+ *   VRK_ERR_BAD_ARGUMENT (3)  a bad board index or a null record
+ *   VRK_ERR_NO_MEMORY (12)
+ */
 VRK_API int VRK_GetDrvInfo(int board, VRK_DRV_INFO *info);
 
-/* The board's SLI mode, read afresh through VRK_GetDrvInfo. Returns its
- * result; *mode is set only on 0. */
+/* The board's SLI mode, read afresh through VRK_GetDrvInfo; *mode is set
+ * only on success.
+ *
+ * Return:
+ *   VRK_SUCCESS (0)           *mode set
+ *   VRK_DRVINFO_FAILED (2)    the driver information or an attribute query
+ *                             failed
+ *   VRK_ERR_BAD_ARGUMENT (3)  a bad board index
+ *   VRK_ERR_NO_MEMORY (12)
+ */
 VRK_API int get_sli_mode(int board, uint32_t *mode);
 
 /* The adapter type word (the PCI device id). *type is cleared first.
- * Returns 0; 1 when the invocation fails; the driver's status as it stands
- * when nonzero; 3 for a bad board index or a null output. */
+ *
+ * Return:
+ *   VRK_SUCCESS (0)           *type set
+ *   VRK_ERR_FAILED (1)        the invocation failed
+ *   VRK_ERR_BAD_ARGUMENT (3)  a bad board index or a null output
+ *   VRK_ERR_NO_MEMORY (12)
+ *   the driver's status as it stands when it is nonzero (0xBAD00xx)
+ */
 VRK_API int get_hba_type(int board, uint32_t *type);
 
-/* The library interface revision: 4 and 0. Returns 0; 3 for a null output. */
+/* The library interface revision: 4 and 0.
+ *
+ * Return:
+ *   VRK_SUCCESS (0)
+ *   VRK_ERR_BAD_ARGUMENT (3)  a null output
+ */
 VRK_API int GetVrkRev(uint32_t *major, uint32_t *minor);
 
-/* The driver's 6276-byte module information into `info`. Returns the
- * invocation's result when nonzero, else the driver's status; 3 for a null
- * buffer. */
+/* The driver's 6276-byte module information into `info`.
+ *
+ * Return:
+ *   VRK_SUCCESS (0)           the record copied
+ *   VRK_ERR_BAD_ARGUMENT (3)  a null buffer (nothing sent)
+ *   the invocation's own result when nonzero, else the driver's status as it
+ *   stands (0xBAD00xx)
+ */
 VRK_API int ModInfo(void *info);
 
 /* Fills `library` with the library's signature values, then the driver's
- * 72-byte version record into `driverVersion`. Result as ModInfo; 3 for a
- * null buffer. */
+ * 72-byte version record into `driverVersion`.
+ *
+ * Return:
+ *   VRK_SUCCESS (0)           both filled
+ *   VRK_ERR_BAD_ARGUMENT (3)  a null buffer (nothing filled or sent)
+ *   the invocation's own result when nonzero, else the driver's status as it
+ *   stands (0xBAD00xx)
+ */
 VRK_API int CallVer(void *driverVersion, VRK_SIGNATURE_INFO *library);
 
 /* Writes the library version "11.2.156.19" into `text`, which must hold 31
- * bytes (at most 30 characters and the terminating zero are written).
- * Returns the length of the full text; writes nothing when text is null. */
+ * bytes (at most 30 characters and the terminating zero are written);
+ * nothing is written when text is null.
+ *
+ * Return:
+ *   the length of the full text (11)
+ */
 VRK_API int VRK_GetLibVer(char *text);
 
 /* Reads the board's PCI location (segment, bus, device and function) into
- * the caller's 48-byte buffer, as the driver lays it out. Returns 0; 1 when
- * the driver call fails; 3 for a bad board index or a null buffer. */
+ * the caller's 48-byte buffer, as the driver lays it out.
+ *
+ * Return:
+ *   VRK_SUCCESS (0)           the location copied
+ *   VRK_ERR_FAILED (1)        the driver call failed (no error line)
+ *   VRK_ERR_BAD_ARGUMENT (3)  a bad board index or a null buffer
+ */
 VRK_API int VRK_GetPCIIds(int board, void *location);
 
 VRK_EXTERN_C_END

@@ -13,25 +13,42 @@
 #include <sys/time.h>
 
 #include "vrk/vrk_api.h"
+#include "vrk/vrk_status.h"
 
 VRK_EXTERN_C_BEGIN
 
 /* Reads the log configuration again from its start and opens the log when
- * it is not open yet; writes the two start lines. Returns 0 (callers ignore
- * it); with no configuration file the level becomes 0. */
+ * it is not open yet; writes the two start lines. With no configuration
+ * file the level becomes 0.
+ *
+ * Return:
+ *   VRK_SUCCESS (0)  always (callers ignore it)
+ */
 VRK_API int OpenLogger(void);
 
 /* Writes the UTC time stamp "YYYY-MM-DDThh:mm:ss" of now's seconds into
- * `text` of `size` bytes. Returns what snprintf returns (19); writes nothing
- * when text is null or size is not positive. */
+ * `text` of `size` bytes; writes nothing when text is null or size is not
+ * positive.
+ *
+ * Return:
+ *   what snprintf returns: the length of the full stamp (19)
+ */
 VRK_API int brfc_GetTimeOfDay(const struct timeval *now, char *text, int size);
 
-/* 1 for a Gregorian leap year, else 0. */
+/* Return:
+ *   1  a Gregorian leap year
+ *   0  any other year
+ */
 VRK_API int brfc_isLeap(uint32_t year);
 
-/* Sends the caller's text (64 bytes are sent) into the driver's log. Returns
- * the invocation's result when nonzero, else the driver's status word; 3 for
- * a null text. */
+/* Sends the caller's text (64 bytes are sent) into the driver's log.
+ *
+ * Return:
+ *   VRK_SUCCESS (0)           the text sent
+ *   VRK_ERR_BAD_ARGUMENT (3)  a null text (nothing sent)
+ *   the invocation's own result when nonzero, else the driver's status as it
+ *   stands (0xBAD00xx)
+ */
 VRK_API int LogMsg(const char *text);
 
 VRK_EXTERN_C_END

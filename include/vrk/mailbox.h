@@ -23,6 +23,7 @@
 #include <stdint.h>
 
 #include "vrk/vrk_api.h"
+#include "vrk/vrk_status.h"
 
 VRK_EXTERN_C_BEGIN
 
@@ -60,25 +61,43 @@ typedef struct VRK_MBOX_DATA {
   uint32_t receiveLength;
 } VRK_MBOX_DATA;
 
-/* One plain mailbox command of `words` words asking `length` reply bytes.
- * Returns 0 (mbxStatus 0); 1 SLI mode unreadable (a board outside the
- * enumeration included; nothing sent), over a limit (mbxStatus
- * 0xFC), a driver failure (mbxStatus 0xFC, 0xFD or 0xFE) or a firmware
- * status; 3 on an SLI-4 board (nothing sent), a driver refusal (0xBAD005A,
- * mbxStatus 0xFC) or a null mailbox; 12 no memory. */
+/* One plain mailbox command of `words` words asking `length` reply bytes;
+ * IssueMboxData with the command's data buffers (data may be null for a
+ * command that carries none).
+ *
+ * Return (each):
+ *   VRK_SUCCESS (0)           the firmware completed it (mbxStatus 0)
+ *   VRK_ERR_FAILED (1)        the SLI mode unreadable (a board outside the
+ *                             enumeration included; nothing sent), a request
+ *                             over a limit or data that cannot travel
+ *                             (mbxStatus 0xFC, nothing sent), a driver
+ *                             failure (mbxStatus 0xFC, 0xFD or 0xFE) or a
+ *                             firmware status in mbxStatus
+ *   VRK_MBOX_REFUSED (3)      an SLI-4 board (nothing sent), or the driver
+ *                             refused the command (0xBAD005A, mbxStatus 0xFC)
+ *   VRK_ERR_BAD_ARGUMENT (3)  a null mailbox
+ *   VRK_ERR_NO_MEMORY (12)
+ */
 VRK_API int IssueMbox(int board, VRK_MAILBOX *mbox, uint32_t words, uint32_t length);
-/* As IssueMbox, with the command's data buffers (data may be null for a
- * command that carries none). */
 VRK_API int IssueMboxData(int board, VRK_MAILBOX *mbox, uint32_t words, uint32_t length,
                           const VRK_MBOX_DATA *data);
 
 /* Sends the command under the SLI-4 limits of a 256-byte image, up to
  * `tries` times while the adapter answers busy, pausing delayMs rounded up
  * to whole seconds after each busy answer; then copies the first `length`
- * bytes (at most 256) of the completed image into mbox. Returns 0; 0 with
- * nothing sent when tries is 0; 2 failed or busy to the end (over 64 words
- * or 256 bytes, or a board outside the enumeration, included: mbxStatus
- * 0xFC, nothing sent); 3 driver refusal or a null mailbox; 12 no memory. */
+ * bytes (at most 256) of the completed image into mbox. The Data form
+ * carries the command's data buffers.
+ *
+ * Return (each):
+ *   VRK_SUCCESS (0)            completed; also tries 0, with nothing sent
+ *   VRK_MBOX_RETRIES_OVER (2)  failed, or busy after the last try (a request
+ *                              over 64 words or 256 bytes and a board outside
+ *                              the enumeration included: mbxStatus 0xFC,
+ *                              nothing sent)
+ *   VRK_MBOX_REFUSED (3)       the driver refused the command (mbxStatus 0xFC)
+ *   VRK_ERR_BAD_ARGUMENT (3)   a null mailbox
+ *   VRK_ERR_NO_MEMORY (12)
+ */
 VRK_API int VRK_IssueMboxWithRetry(int board, VRK_MAILBOX *mbox, uint32_t words, uint32_t length,
                                    uint32_t tries, uint32_t delayMs);
 VRK_API int VRK_IssueMboxWithRetryData(int board, VRK_MAILBOX *mbox, uint32_t words, uint32_t length,
@@ -90,11 +109,22 @@ VRK_API int VRK_IssueMboxWithRetryData(int board, VRK_MAILBOX *mbox, uint32_t wo
  * ones, whose mailbox buffer holds `words` words of image and payload, at
  * most 1024). `tries` attempts (0 and 1 both mean one) with a pause of
  * delayMs rounded up to whole seconds between busy answers; the completed
- * image replaces the caller's. Returns 0; 1 SLI mode unreadable (a board
- * outside the enumeration included; nothing sent); 4 board
- * below SLI-4, a plain command of other than 64 words or a malformed
- * SLI_CONFIG request (nothing sent); 2 failed or busy to the end; 3 a null
- * mailbox. */
+ * image replaces the caller's. The Data form carries the command's data
+ * buffers on the plain road.
+ *
+ * Return (each):
+ *   VRK_SUCCESS (0)            completed
+ *   VRK_ERR_FAILED (1)         the SLI mode unreadable (a board outside the
+ *                              enumeration included; nothing sent), or the
+ *                              driver call of the extended road failed
+ *   VRK_MBOX_RETRIES_OVER (2)  failed with a status in mbxStatus, or busy
+ *                              after the last try
+ *   VRK_ERR_BAD_ARGUMENT (3)   a null mailbox
+ *   VRK_ERR_BAD_TYPE (4)       a board below SLI-4, a plain command of other
+ *                              than 64 words or a malformed SLI_CONFIG request
+ *                              (nothing sent)
+ *   VRK_ERR_NO_MEMORY (12)
+ */
 VRK_API int VRK_IssueMboxWithRetryV2(int board, VRK_MAILBOX *mbox, uint32_t words, uint32_t tries,
                                      uint32_t delayMs);
 VRK_API int VRK_IssueMboxWithRetryV2Data(int board, VRK_MAILBOX *mbox, uint32_t words, uint32_t tries,
@@ -104,10 +134,18 @@ VRK_API int VRK_IssueMboxWithRetryV2Data(int board, VRK_MAILBOX *mbox, uint32_t 
  * words of ext are sent, wordsOut words come back into ext (ext must hold
  * the larger of the two). Up to `tries` attempts while busy, pausing
  * delayMs milliseconds (up to 1000) or delayMs rounded up to seconds after
- * each busy answer. Returns 0; 0 with nothing sent when tries is 0; 2 word
- * counts above 512, failed or busy to the end (a board outside the
- * enumeration included: mbxStatus 0xFC, nothing sent); 3 driver refusal or
- * null buffers; 12 no memory. */
+ * each busy answer.
+ *
+ * Return:
+ *   VRK_SUCCESS (0)            completed; also tries 0, with nothing sent
+ *   VRK_MBOX_RETRIES_OVER (2)  word counts above 512 (nothing sent), failed
+ *                              (a driver refusal and a board outside the
+ *                              enumeration included: mbxStatus 0xFC), or busy
+ *                              after the last try
+ *   VRK_ERR_BAD_ARGUMENT (3)   a null mailbox, or a null ext for a nonzero
+ *                              word count
+ *   VRK_ERR_NO_MEMORY (12)
+ */
 VRK_API int VRK_IssueMboxWithRetryEx(int board, VRK_MAILBOX *mbox, void *ext, uint8_t flag, uint32_t wordsIn,
                                      uint32_t wordsOut, uint32_t tries, uint32_t delayMs);
 

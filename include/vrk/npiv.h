@@ -17,6 +17,7 @@
 #include <stdint.h>
 
 #include "vrk/vrk_api.h"
+#include "vrk/vrk_status.h"
 
 VRK_EXTERN_C_BEGIN
 
@@ -62,31 +63,65 @@ typedef struct VRK_NPIV_NODE_LIST {
   VRK_NPIV_NODE node[1]; /* `count` entries in the caller's buffer */
 } VRK_NPIV_NODE_LIST;
 
-/* The port's NPIV ready check-list bits. Returns 0; 1 failure; 3 bad board
- * or null output. */
+/* The port's NPIV ready check-list bits.
+ *
+ * Return:
+ *   VRK_SUCCESS (0)           *bits set
+ *   VRK_ERR_FAILED (1)        the driver call failed
+ *   VRK_ERR_BAD_ARGUMENT (3)  a bad board index or a null output
+ */
 VRK_API int VRK_NPIVReadyTest(int board, uint32_t *bits);
 
-/* Fills the caller's resource record. Returns 0; 1 failure; 3 bad board or
- * null record. */
+/* Fills the caller's resource record.
+ *
+ * Return:
+ *   VRK_SUCCESS (0)           the record filled
+ *   VRK_ERR_FAILED (1)        the driver call failed
+ *   VRK_ERR_BAD_ARGUMENT (3)  a bad board index or a null record
+ */
 VRK_API int VRK_VPGetResource(int board, VRK_VPORT_RESOURCES *resources);
 
-/* The virtual ports, at most list->count entries. Returns 0 with the total
- * in count; 7 the driver's list does not fit (count unchanged); 1 failure
- * (record unchanged); 12 no memory; 3 bad board or null list. */
+/* The virtual ports, at most list->count entries.
+ *
+ * Return:
+ *   VRK_SUCCESS (0)           count the driver's total, the entries that fit
+ *                             copied
+ *   VRK_ERR_FAILED (1)        the driver call failed (the record unchanged)
+ *   VRK_ERR_BAD_ARGUMENT (3)  a bad board index or a null list
+ *   VRK_ERR_TOO_SMALL (7)     the driver's list does not fit (count
+ *                             unchanged)
+ *   VRK_ERR_NO_MEMORY (12)
+ */
 VRK_API int VRK_VPGetList(int board, VRK_VPORT_LIST *list);
 
-/* One virtual port's attributes. Returns 0; 5 a port name the driver does
- * not know; 1 other failures; 3 bad board or null arguments. */
+/* One virtual port's attributes.
+ *
+ * Return:
+ *   VRK_SUCCESS (0)            the record filled
+ *   VRK_ERR_FAILED (1)         another failure
+ *   VRK_ERR_BAD_ARGUMENT (3)   a bad board index or a null argument
+ *   VRK_NPIV_UNKNOWN_PORT (5)  a port name the driver does not know
+ */
 VRK_API int VRK_VPGetAttrib(int board, const HBA_WWN *portName, VRK_VPORT_ATTRIBUTES *attributes);
 
 /* The remote nodes the port `portName` sees, at most nodes->count entries;
- * count always becomes the driver's total. Returns 0; 7 the list is too
- * small; 2 the driver refuses the query (0xBAD0020); 1 other failures; 12
- * no memory; 3 bad board or null arguments. */
+ * count always becomes the driver's total.
+ *
+ * Return:
+ *   VRK_SUCCESS (0)            the entries that fit copied
+ *   VRK_ERR_FAILED (1)         another failure
+ *   VRK_ERR_NOT_SUPPORTED (2)  the driver refuses the query (0xBAD0020)
+ *   VRK_ERR_BAD_ARGUMENT (3)   a bad board index or a null argument
+ *   VRK_ERR_TOO_SMALL (7)      the list is too small for the driver's nodes
+ *   VRK_ERR_NO_MEMORY (12)
+ */
 VRK_API int VRK_GetAllNodeInfoByWWN(int board, const HBA_WWN *portName, VRK_NPIV_NODE_LIST *nodes);
 
-/* Not supported: each returns 2 without a driver call or touching its
- * arguments. */
+/* Not supported: none sends anything or touches its arguments.
+ *
+ * Return (each):
+ *   VRK_ERR_NOT_SUPPORTED (2)
+ */
 VRK_API int VRK_VPCreate(int board, void *request);
 VRK_API int VRK_VPDelete(int board, const uint8_t *vport);
 VRK_API int VRK_VPDeleteV2(uint32_t board, const uint8_t *vport, uint32_t option, uint32_t flags);

@@ -10,6 +10,7 @@
 #include <stdint.h>
 
 #include "vrk/vrk_api.h"
+#include "vrk/vrk_status.h"
 
 VRK_EXTERN_C_BEGIN
 
@@ -59,24 +60,44 @@ typedef struct VRK_NODE_INFO {
 #define VRK_NODE_TABLE_BYTES 14336
 #define VRK_MAX_NODES (VRK_NODE_TABLE_BYTES / 28)
 
-/* Reads the board's VPD; vpd->version is sent to the driver. Returns 0;
- * 1 when the driver answers 0xBAD0084; 3 for any other failure, a bad board
- * index or a null record (the record is then unchanged). */
+/* Reads the board's VPD; vpd->version is sent to the driver. On failure the
+ * record is unchanged.
+ *
+ * Return:
+ *   VRK_SUCCESS (0)           the record filled
+ *   VRK_VPD_NONE (1)          the driver answers 0xBAD0084
+ *   VRK_VPD_FAILED (3)        any other failure
+ *   VRK_ERR_BAD_ARGUMENT (3)  a bad board index or a null record
+ */
 VRK_API int GetVPDInfo(int board, VRK_VPD *vpd);
 
-/* Reads the link information. Returns 0; 1 when the driver call fails; 3
- * for a bad board index or a null record. */
+/* Reads the link information; GetLinkInfo forwards to VRK_GetLinkInfo.
+ *
+ * Return (each):
+ *   VRK_SUCCESS (0)           the record filled
+ *   VRK_ERR_FAILED (1)        the driver call failed
+ *   VRK_ERR_BAD_ARGUMENT (3)  a bad board index or a null record
+ */
 VRK_API int VRK_GetLinkInfo(int board, VRK_LINK_INFO *info);
-/* Forwards to VRK_GetLinkInfo. */
 VRK_API int GetLinkInfo(int board, VRK_LINK_INFO *info);
 
-/* Reads the I/O counters. Returns 0; 1 when the driver call fails; 3 for a
- * bad board index or a null record. */
+/* Reads the I/O counters.
+ *
+ * Return:
+ *   VRK_SUCCESS (0)           the record filled
+ *   VRK_ERR_FAILED (1)        the driver call failed
+ *   VRK_ERR_BAD_ARGUMENT (3)  a bad board index or a null record
+ */
 VRK_API int GetIOinfo(int board, VRK_IO_INFO *info);
 
 /* Clears the caller's 14336-byte area (VRK_MAX_NODES entries) and fills it
- * with the remote nodes. Returns the number of entries; 0 on failure, for a
- * bad board index or a null area. */
+ * with the remote nodes.
+ *
+ * Return:
+ *   the number of entries filled
+ *   VRK_NO_ENTRIES (0)  the driver call failed, no memory, a bad board index
+ *                       or a null area (nothing cleared for the last two)
+ */
 VRK_API int GetNodeInfo(int board, VRK_NODE_INFO *nodes);
 
 VRK_EXTERN_C_END

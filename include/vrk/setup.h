@@ -15,6 +15,7 @@
 #include <stdint.h>
 
 #include "vrk/vrk_api.h"
+#include "vrk/vrk_status.h"
 
 VRK_EXTERN_C_BEGIN
 
@@ -50,22 +51,40 @@ typedef struct VRK_BOARD_INFO {
 } VRK_BOARD_INFO;
 
 /* Registers (counted) and enumerates the driver's instances into `records`
- * (32 entries). Returns the number of boards; 0 when registration fails or
- * records is null (the records and tables are then unchanged). */
+ * (32 entries).
+ *
+ * Return:
+ *   the number of boards (0 when no instance answers)
+ *   VRK_NO_ENTRIES (0)  registration failed, or records is null (the records
+ *                       and tables unchanged)
+ */
 VRK_API int InitDiagEnv(VRK_ADAPTER_INFO *records);
 
-/* As InitDiagEnv, writing records only for instances below `max`. Returns
- * the number of boards; 0 when registration fails, or when records is null
- * and max is not 0. */
+/* As InitDiagEnv, writing records only for instances below `max`.
+ *
+ * Return:
+ *   the number of boards (0 when no instance answers)
+ *   VRK_NO_ENTRIES (0)  registration failed, or records is null and max is
+ *                       not 0
+ */
 VRK_API int VRK_InitDiagEnv(VRK_BOARD_INFO *records, uint32_t max);
 
-/* Releases one registration; the last one destroys the handle. Returns 0. */
+/* Releases one registration; the last one destroys the handle.
+ * FreeDiagEnv forwards to VRK_FreeDiagEnv.
+ *
+ * Return (each):
+ *   VRK_SUCCESS (0)  always (more releases than registrations leave the
+ *                    count at 0)
+ */
 VRK_API int VRK_FreeDiagEnv(void);
-/* Forwards to VRK_FreeDiagEnv. */
 VRK_API int FreeDiagEnv(void);
 
-/* The driver instance of a board index; 0xFFFFFFFF for an index outside the
- * last enumeration. */
+/* The driver instance of a board index.
+ *
+ * Return:
+ *   the board's driver instance
+ *   VRK_NO_INSTANCE (0xFFFFFFFF)  an index outside the last enumeration
+ */
 VRK_API uint32_t getDrvBrdNum(int board);
 
 /* Per-board tables of the last enumeration, by board index. */

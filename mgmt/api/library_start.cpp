@@ -3,15 +3,17 @@
 
 #include <hbaapi.h>
 
-#include "api/board_map.h"
-#include "api/config_repository.h"
-#include "api/log.h"
-#include "api/options.h"
-#include "api/shared_services.h"
-#include "api/status_codes.h"
+#include "base/config_repository.h"
+#include "base/log.h"
+#include "base/options.h"
+#include "base/shared_services.h"
+#include "mavrik/status.h"
+#include "cna/cna_model.h"
+#include "fc/board_map.h"
 #include "mavrik/adapter_locks.h"
 #include "mavrik/fc_adapter.h"
 #include "mavrik/library.h"
+#include "mavrik/status.h"
 #include "vrk/setup.h"
 
 uint32_t gTransactionId = 0;
@@ -52,14 +54,14 @@ void SetHostEndian(int boards) {
 }  // namespace
 
 uint32_t LRM_InitLib() {
-  if (!IsPrivilegedUser()) return rm_status::kNotSuperuser;
-  if (gLglobalUseCount++ > 0) return rm_status::kOk;
+  if (!IsPrivilegedUser()) return RM_STATUS_ERROR_NOT_SUPERUSER;
+  if (gLglobalUseCount++ > 0) return RM_STATUS_OK;
   if (getRepository(clientRepository) != 0) {
     rm_printf("\nLRM_InitLib: Error calling getRepository");
     /* Nothing was built: the library stays idle, so that the next call
      * runs the whole start-up again instead of only counting. */
     --gLglobalUseCount;
-    return rm_status::kError;
+    return RM_STATUS_ERROR;
   }
   bool failed = false;
   if (!LoadHbaApi()) {
@@ -68,6 +70,7 @@ uint32_t LRM_InitLib() {
   }
   const int boards = InitDiagEnv(adapters);
   SetHostEndian(boards);
+  RegisterCnaModel();
   CvnInitBoardMap(static_cast<uint32_t>(boards > 0 ? boards : 0));
   SetOptionsDefaults();
   if (OpenIniFile() == 1) ProcessIniFile();
@@ -78,18 +81,18 @@ uint32_t LRM_InitLib() {
     failed = true;
   }
   gTransactionId = 1;
-  return failed ? rm_status::kError : rm_status::kOk;
+  return failed ? RM_STATUS_ERROR : RM_STATUS_OK;
 }
 
 uint32_t LRM_ExitLib() {
-  if (gLglobalUseCount < 1) return rm_status::kOk;
-  if (--gLglobalUseCount > 0) return rm_status::kOk;
+  if (gLglobalUseCount < 1) return RM_STATUS_OK;
+  if (--gLglobalUseCount > 0) return RM_STATUS_OK;
   closeHbaSemaphore();
-  return rm_status::kOk;
+  return RM_STATUS_OK;
 }
 
-uint32_t RM_RemoteOOBHostAddr(const void*, uint16_t) { return rm_status::kNotSupported; }
-uint32_t RM_RemoteOOBHostAddrV2(const void*, uint16_t) { return rm_status::kNotSupported; }
-uint32_t RM_SetOOBTimeout(...) { return rm_status::kOk; }
-uint32_t RM_SendHBAFileA(...) { return rm_status::kOk; }
-uint32_t RM_SendHBAFileW(...) { return rm_status::kOk; }
+uint32_t RM_RemoteOOBHostAddr(const void*, uint16_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t RM_RemoteOOBHostAddrV2(const void*, uint16_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t RM_SetOOBTimeout(...) { return RM_STATUS_OK; }
+uint32_t RM_SendHBAFileA(...) { return RM_STATUS_OK; }
+uint32_t RM_SendHBAFileW(...) { return RM_STATUS_OK; }

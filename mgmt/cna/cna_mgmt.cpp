@@ -23,3 +23,18 @@ CCvnCNAMgmt::~CCvnCNAMgmt() = default;
 CnaAdapter* CCvnCNAMgmt::GetCnaAdapter(HBA_NAME) const { return nullptr; }
 
 extern "C" int CvnInitCNAMgmt(uint8_t rebuild) { return static_cast<int>(gMainFeatureList.InitCNAMgmt(rebuild)); }
+
+CCvnCNAMgmt* MakeCnaMgmt(CCvnFeatureList* list, const char* logPath) { return new CCvnCNAMgmt(list, logPath); }
+
+void DeleteCnaMgmt(CCvnCNAMgmt* model) { delete model; }
+
+bool IsCnaMgmtBuilt(const CCvnCNAMgmt* model) { return model != nullptr && model->IsInit(); }
+
+bool GetCnaAdapterFacts(const CCvnCNAMgmt* model, HBA_NAME name, ConvergedAdapterFacts* facts) {
+  const CnaAdapter* adapter = model != nullptr ? model->GetCnaAdapter(name) : nullptr;
+  if (adapter == nullptr || facts == nullptr) return false;
+  facts->model_tag = adapter->VortigenTag;
+  facts->tessaly = adapter->m_bTessaly != 0;
+  facts->wrenfold = adapter->m_bWrenfold != 0;
+  return true;
+}

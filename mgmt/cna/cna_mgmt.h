@@ -9,11 +9,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "fc/converged_model.h"
 #include "fc/feature_log.h"
 #include "fc/ports_and_adapters.h"
 #include "mavrik/types.h"
-
-class CCvnFeatureList;
 
 /* A converged adapter: the facts the feature predicates read of it. */
 class CnaAdapter : public AdapterBase {
@@ -44,5 +43,13 @@ class CCvnCNAMgmt {
  private:
   std::unique_ptr<HBAFeatureLogFile> m_pLogFile;
 };
+
+/* The entries of the converged model's table that the feature list and the
+ * feature predicates use (fc/converged_model.h): make and delete the model
+ * object, whether it is built, and the facts of a converged adapter. */
+CCvnCNAMgmt* MakeCnaMgmt(CCvnFeatureList* list, const char* logPath);
+void DeleteCnaMgmt(CCvnCNAMgmt* model);
+bool IsCnaMgmtBuilt(const CCvnCNAMgmt* model);
+bool GetCnaAdapterFacts(const CCvnCNAMgmt* model, HBA_NAME name, ConvergedAdapterFacts* facts);
 
 #endif

@@ -7,18 +7,35 @@
  */
 #include "cna/cna_model.h"
 
-namespace {
-constexpr uint32_t kNoModel = 2;
-constexpr uint32_t kNotInitialised = 1;
-}  // namespace
+#include "cna/cna_mgmt.h"
+#include "fc/converged_model.h"
+#include "mavrik/status.h"
 
 uint32_t CvnGetCNABoardCount(uint32_t* count) {
   if (count != nullptr) *count = 0;
-  return kNotInitialised;
+  return RM_STATUS_ERROR;
 }
 
-uint32_t CvnGetCNABoardNum(HBA_NAME, uint32_t*) { return kNoModel; }
+uint32_t CvnGetCNABoardNum(HBA_NAME, uint32_t*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 
-uint32_t CvnGetCNAAttrInt32(HBA_NAME, uint32_t, uint32_t*) { return kNoModel; }
+uint32_t CvnGetCNAAttrInt32(HBA_NAME, uint32_t, uint32_t*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 
-uint32_t CvnGetFcoeWwpn(HBA_NAME, HBA_NAME*) { return 1; }
+uint32_t CvnGetFcoeWwpn(HBA_NAME, HBA_NAME*) { return RM_STATUS_ERROR; }
+
+uint32_t CvnGetCNAHbaName(uint32_t, HBA_NAME*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+
+void RegisterCnaModel() {
+  static constexpr ConvergedModel kModel = {
+      .build = CvnInitCNAMgmt,
+      .board_count = CvnGetCNABoardCount,
+      .board_number = CvnGetCNABoardNum,
+      .port_name = CvnGetCNAHbaName,
+      .attribute_int32 = CvnGetCNAAttrInt32,
+      .fcoe_port_name = CvnGetFcoeWwpn,
+      .make = MakeCnaMgmt,
+      .destroy = DeleteCnaMgmt,
+      .is_built = IsCnaMgmtBuilt,
+      .adapter_facts = GetCnaAdapterFacts,
+  };
+  RegisterConvergedModel(&kModel);
+}

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "fc/adapter_identification.h"
+#include "fc/pci_config_layout.h"
 #include "vrk/registers.h"
 
 
@@ -113,8 +114,9 @@ namespace {
 
 /* Header type 0x80 in a fresh read of configuration space. */
 bool IsMultiFunction(uint32_t board) {
-  uint8_t config[256] = {};
-  return VRK_ReadPciCfg(static_cast<int>(board), config, 0, sizeof config) == 0 && config[0x0E] == 0x80;
+  uint8_t config[fc::pci_config::kReadBytes] = {};
+  return VRK_ReadPciCfg(static_cast<int>(board), config, 0, sizeof config) == 0 &&
+         config[fc::pci_config::kHeaderType.offset] == fc::pci_config::kMultiFunctionType0;
 }
 
 fc::FamilyProbes ProbesOf(uint32_t board) {

@@ -2,19 +2,21 @@
 
 #include <cstring>
 
-#include "api/board_kind.h"
-#include "api/log.h"
-#include "api/stand_ins.h"
+#include "base/board_kind.h"
+#include "base/log.h"
+#include "base/stand_ins.h"
 #include "fc/adapter_mailbox.h"
+#include "fc/converged_model.h"
 #include "fc/mailbox_image.h"
 #include "fc/neighbour_services.h"
+#include "fc/pci_config_layout.h"
 #include "mavrik/log.h"
 #include "mavrik/options.h"
+#include "mavrik/status.h"
 
 
 namespace {
 
-constexpr uint32_t kBadArguments = 0xFFFFFFFF;
 constexpr uint32_t kSramAddress = 0x788;
 constexpr uint32_t FEATURE_TAG_IS_MW = 400;
 
@@ -29,26 +31,30 @@ uint16_t DeviceIdOf(uint32_t board) {
   return board < MAXHOSTADAPTERS ? static_cast<uint16_t>(adapters[board].pciIds >> 16) : 0;
 }
 
-/* A little-endian field of PCI configuration space. */
-uint16_t ConfigU16(const uint8_t* config, size_t offset) {
-  return static_cast<uint16_t>(config[offset] | (config[offset + 1] << 8));
-}
+namespace pci = fc::pci_config;
+namespace rev = fc::mailbox::read_rev;
 
-/* Bits 12-27 of a READ_REV reply word. */
-uint16_t JedecBits(uint32_t word) { return static_cast<uint16_t>(word >> 12); }
+/* A field of PCI configuration space (little-endian). */
+uint16_t ConfigU16(const uint8_t* config, fc::Field field) {
+  return static_cast<uint16_t>(config[field.offset] | (config[field.offset + 1] << 8));
+}
+uint8_t ConfigU8(const uint8_t* config, fc::Field field) { return config[field.offset]; }
+
+/* The JEDEC bits of a READ_REV reply word. */
+uint16_t JedecBits(uint32_t word) { return static_cast<uint16_t>((word >> rev::kJedecShift) & rev::kJedecMask); }
 
 uint16_t JedecFromSli4(uint32_t board) {
   fc::Sli4Mailbox mb;
   if (ReadRev4(board, mb.Record()) != 0) return 0;
-  const uint32_t word = mb.Word(2);
-  return word < 16 ? 0 : JedecBits(word);
+  const uint32_t word = mb.Get<rev::kReplyWord2>();
+  return word < rev::kFirstJedecWord ? 0 : JedecBits(word);
 }
 
 uint16_t JedecFromSli3(uint32_t board) {
   fc::Sli3Mailbox mb;
   if (ReadRev(board, mb.Record(), 0) != 0 && ReadRev(board, mb.Record(), 1) != 0) return 0;
-  uint32_t word = mb.Word(2);
-  if (word < 16 || DeviceIdOf(board) == 0xF700) word = mb.Word(3);
+  uint32_t word = mb.Get<rev::kReplyWord2>();
+  if (word < rev::kFirstJedecWord || DeviceIdOf(board) == 0xF700) word = mb.Get<rev::kReplyWord3>();
   return JedecBits(word);
 }
 
@@ -106,7 +112,7 @@ uint32_t GetMaxSramSize(uint32_t board, uint32_t* first, uint32_t* second) {
   if (status != 0) return status;
   *first = words[0];
   *second = words[1];
-  return 0;
+  return RM_STATUS_OK;
 }
 
 uint32_t isDCGundo(uint32_t board, uint32_t pciBus, uint32_t pciSlot) {
@@ -122,7 +128,7 @@ uint32_t isDCGundo(uint32_t board, uint32_t pciBus, uint32_t pciSlot) {
 uint32_t GetPciIds(uint32_t board, uint16_t* deviceId, uint16_t* vendorId, uint16_t* subsystemId,
                    uint16_t* subsystemVendorId, uint8_t* revisionId, uint8_t* singleFunction) {
   if (!deviceId || !vendorId || !subsystemId || !subsystemVendorId || !revisionId || !singleFunction)
-    return kBadArguments;
+    return RM_STATUS_FAILED;
   uint32_t status =
       CvnGetPciIds(board, deviceId, vendorId, subsystemId, subsystemVendorId, revisionId, singleFunction);
   if (status == 0) {
@@ -142,23 +148,24 @@ uint32_t ReadHbaPciIds(uint32_t board, uint16_t* deviceId, uint16_t* vendorId, u
                        uint16_t* subsystemVendorId, uint8_t* revisionId, uint8_t* singleFunction) {
   if (board >= MAXHOSTADAPTERS || !deviceId || !vendorId || !subsystemId || !subsystemVendorId || !revisionId ||
       !singleFunction)
-    return kBadArguments;
-  uint8_t config[256] = {};
+    return RM_STATUS_FAILED;
+  uint8_t config[pci::kReadBytes] = {};
   int status = VRK_ReadPciCfg(static_cast<int>(board), config, 0, sizeof config);
   if (status != 0) std::memset(config, 0, sizeof config);
   if (status == 0) {
-    *vendorId = ConfigU16(config, 0x00);
-    *deviceId = ConfigU16(config, 0x02);
-    *revisionId = config[0x08];
-    *subsystemVendorId = ConfigU16(config, 0x2C);
-    *subsystemId = ConfigU16(config, 0x2E);
-    *singleFunction = config[0x0E] == 0x80 ? 0 : 1;
+    *vendorId = ConfigU16(config, pci::kVendorId);
+    *deviceId = ConfigU16(config, pci::kDeviceId);
+    *revisionId = ConfigU8(config, pci::kRevisionId);
+    *subsystemVendorId = ConfigU16(config, pci::kSubsystemVendorId);
+    *subsystemId = ConfigU16(config, pci::kSubsystemId);
+    *singleFunction = ConfigU8(config, pci::kHeaderType) == pci::kMultiFunctionType0 ? 0 : 1;
   }
   LOG_IDENT(
       "[ReadHbaPciIds] Board(%u). returnStat=%d. DeviceID=0x%x, VendorID=0x%x, SubVendorID=0x%x, "
       "SubSystemID=0x%x, HeaderType=0x%x\n",
-      board, status, ConfigU16(config, 0x02), ConfigU16(config, 0x00), ConfigU16(config, 0x2C),
-      ConfigU16(config, 0x2E), config[0x0E]);
+      board, status, ConfigU16(config, pci::kDeviceId), ConfigU16(config, pci::kVendorId),
+      ConfigU16(config, pci::kSubsystemVendorId), ConfigU16(config, pci::kSubsystemId),
+      ConfigU8(config, pci::kHeaderType));
   return static_cast<uint32_t>(status);
 }
 
@@ -207,7 +214,7 @@ uint32_t IsMarlowenUsingHbaName(HBA_NAME name) {
 
 uint32_t IsMarlowenUsingBoardNum(uint32_t board) {
   HBA_NAME name{};
-  if (CvnGetCNAHbaName(board, &name) == 0) return IsMarlowenUsingHbaName(name);
+  if (TheConvergedModel().port_name(board, &name) == 0) return IsMarlowenUsingHbaName(name);
   return isMarlowen(board) || isPellix(board) || isWrenfold(board) ? 1 : 0;
 }
 

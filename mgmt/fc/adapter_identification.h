@@ -32,8 +32,8 @@ uint32_t GetAdapterFamily(uint32_t board);
 /* The flash JEDEC id from READ_REV; 0 when it cannot be read. */
 uint16_t ReadJedecID(uint32_t board);
 
-/* The two words of adapter memory at 0x788; 0, or DumpMemory's failure
- * with the outputs untouched. */
+/* The two words of adapter memory at 0x788; RM_STATUS_OK, or DumpMemory's
+ * failure with the outputs untouched. */
 uint32_t GetMaxSramSize(uint32_t board, uint32_t* first, uint32_t* second);
 
 /* 1 when another driver board sits on the same PCI device (same bus, same
@@ -41,11 +41,12 @@ uint32_t GetMaxSramSize(uint32_t board, uint32_t* first, uint32_t* second);
 uint32_t isDCGundo(uint32_t board, uint32_t pciBus, uint32_t pciSlot);
 
 /* The board's PCI ids, from the feature list's cache or configuration
- * space. 0 ok, 0xFFFFFFFF for a null output, else the failing status. */
+ * space. RM_STATUS_OK, RM_STATUS_FAILED (-1) for a null output, else the
+ * failing status. */
 uint32_t GetPciIds(uint32_t board, uint16_t* deviceId, uint16_t* vendorId, uint16_t* subsystemId,
                    uint16_t* subsystemVendorId, uint8_t* revisionId, uint8_t* singleFunction);
-/* The same from configuration space; 0xFFFFFFFF for a board above 255 or a
- * null output, else the status of the configuration read. */
+/* The same from configuration space; RM_STATUS_FAILED (-1) for a board
+ * above 255 or a null output, else the status of the configuration read. */
 uint32_t ReadHbaPciIds(uint32_t board, uint16_t* deviceId, uint16_t* vendorId, uint16_t* subsystemId,
                        uint16_t* subsystemVendorId, uint8_t* revisionId, uint8_t* singleFunction);
 
@@ -53,9 +54,11 @@ uint32_t ReadHbaPciIds(uint32_t board, uint16_t* deviceId, uint16_t* vendorId, u
 uint32_t IsFerrant(uint32_t board, uint32_t* family);
 
 /* Copies the model text of the family (looked up by its low 24 bits, at
- * most 15 bytes with the NUL) into text: 0, or 4 and an empty text. */
+ * most 15 bytes with the NUL) into text: RM_STATUS_OK, or
+ * RM_STATUS_ERROR_INVALID_ARGUMENT and an empty text. */
 uint32_t GetAdapterType(uint32_t family, char* text);
-/* 0 when the family HAS an expansion ROM, 0xFFFFFFFF (-1) when not. */
+/* A status, not a truth value: RM_STATUS_OK (0) when the family HAS an
+ * expansion ROM, RM_STATUS_FAILED (-1) when not. */
 int32_t HasExpansionRom(uint32_t family);
 
 /* Chip predicates by board number or port name: 1 or 0; 0 whenever the

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "api/log.h"
-#include "api/status_codes.h"
-#include "api/shared_services.h"
+#include "base/log.h"
+#include "base/shared_services.h"
 #include "fc/mailbox_image.h"
 #include "fc/neighbour_services.h"
 #include "mavrik/log.h"
 #include "mavrik/options.h"
+#include "mavrik/status.h"
 
 MailboxErrorData gErrorData = {0, 0};
 
@@ -18,31 +18,10 @@ namespace {
 
 constexpr uint32_t kAttempts = 16;
 constexpr uint32_t kRetryPauseUs = 500000;
-constexpr uint32_t kWordsSent = 32;
-constexpr uint32_t kSli4Words = 64;
 constexpr uint32_t kSli4Tries = 10;
 constexpr uint32_t kSli4PauseMs = 100;
 
-constexpr uint8_t MBX_READ_NV = 0x02;
-constexpr uint8_t MBX_INIT_LINK = 0x05;
-constexpr uint8_t MBX_DOWN_LINK = 0x06;
-constexpr uint8_t MBX_CONFIG_LINK = 0x07;
-constexpr uint8_t MBX_PART_SLIM = 0x08;
-constexpr uint8_t MBX_CONFIG_RING = 0x09;
-constexpr uint8_t MBX_RESET_RING = 0x0A;
-constexpr uint8_t MBX_READ_CONFIG = 0x0B;
-constexpr uint8_t MBX_READ_RCONFIG = 0x0C;
-constexpr uint8_t MBX_READ_STATUS = 0x0E;
-constexpr uint8_t MBX_READ_XRI = 0x10;
-constexpr uint8_t MBX_READ_REV = 0x11;
-constexpr uint8_t MBX_READ_LNK_STAT = 0x12;
-constexpr uint8_t MBX_DUMP_MEMORY = 0x17;
-constexpr uint8_t MBX_UPDATE_CFG = 0x1B;
-constexpr uint8_t MBX_DEL_LD_ENTRY = 0x1D;
-constexpr uint8_t MBX_ULA = 0x98;
-
-constexpr uint32_t kEnvOnline = 1;
-constexpr uint32_t kEnvOffline = 2;
+namespace mbx = fc::mailbox;
 
 /* Control registers and adapter memory of the board-state helpers. */
 constexpr uint32_t kHostStatusRegister = 8;
@@ -53,6 +32,17 @@ constexpr uint32_t kReadyBit = 1u << 22;
 constexpr uint32_t kMailboxReadyBit = 1u << 23;
 constexpr uint32_t kStatePolls = 500;
 constexpr uint32_t kPostWordOffset = 0xA4;
+
+/* The self-test word at kPostWordOffset. */
+constexpr size_t kPostCodeByte = 0;      // the error code
+constexpr size_t kPostDetailByte = 1;    // tells codes 7 and 8 apart
+constexpr size_t kPostFailedByte = 3;    // non-zero: the self-test failed
+constexpr size_t kPostWordBytes = 4;
+static_assert(kPostFailedByte + 1 == kPostWordBytes);
+constexpr uint8_t kPostCode7Or8 = 0x32;  // code 8 with detail 2, else code 7
+constexpr uint8_t kPostDetailOfCode8 = 2;
+constexpr uint32_t kPostCode7 = 7;
+constexpr uint32_t kPostCode8 = 8;
 
 bool MailboxLogOn() { return (Options.LOG_MODE & kLogFirmwareWwnDiag) != 0; }
 
@@ -77,52 +67,51 @@ void RecordFailure(const fc::MailboxView& mb) { gErrorData = {mb.Command(), mb.S
 
 /* Issues an SLI-2/3 builder's mailbox; a failure is recorded. */
 uint32_t Issue(uint32_t board, fc::MailboxView& mb, uint32_t replyBytes) {
-  uint32_t status = IssueMboxWithRetry(board, mb.Record(), kWordsSent, replyBytes);
+  uint32_t status = IssueMboxWithRetry(board, mb.Record(), VRK_MBOX_WORDS_SLI3, replyBytes);
   if (status != 0) RecordFailure(mb);
   return status;
 }
 
 /* Issues an SLI-4 builder's mailbox; a failure is recorded. */
 uint32_t IssueSli4(uint32_t board, fc::MailboxView& mb, uint32_t tries) {
-  int result = VRK_IssueMboxWithRetryV2(static_cast<int>(board), mb.Record(), kSli4Words, tries, kSli4PauseMs);
+  int result = VRK_IssueMboxWithRetryV2(static_cast<int>(board), mb.Record(), VRK_MBOX_WORDS_SLI4, tries, kSli4PauseMs);
   if (result != 0) RecordFailure(mb);
   return static_cast<uint32_t>(result);
 }
 
-/* A command with no request words whose reply bytes from byte 4 go to out. */
-uint32_t ReadReply(uint32_t board, uint8_t command, uint32_t replyBytes, void* out, uint32_t outBytes) {
-  if (out == nullptr && outBytes != 0) return rm_status::kInvalidArgument;
+/* A command with no request words whose reply goes to out whole. */
+template <mbx::WholeReply R>
+uint32_t ReadReply(uint32_t board, void* out) {
+  if (out == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   fc::Sli3Mailbox mb;
-  mb.SetCommand(command);
-  uint32_t status = Issue(board, mb, replyBytes);
-  if (status == 0 && out != nullptr) mb.CopyOut(4, out, outBytes);
+  mb.SetCommand(R.code);
+  uint32_t status = Issue(board, mb, R.replyBytes);
+  if (status == 0) mb.CopyOut<R.data>(out);
   return status;
 }
 
+/* A command with no request words and no reply read. */
 uint32_t SendOnly(uint32_t board, uint8_t command, uint32_t replyBytes) {
-  return ReadReply(board, command, replyBytes, nullptr, 0);
+  fc::Sli3Mailbox mb;
+  mb.SetCommand(command);
+  return Issue(board, mb, replyBytes);
 }
 
-/* The u32 at word n of a caller's parameter block. */
-uint32_t ParamWord(const void* params, size_t n) {
-  uint32_t v;
-  std::memcpy(&v, static_cast<const uint8_t*>(params) + 4 * n, sizeof v);
-  return v;
-}
-
-uint16_t ParamU16(const void* params, size_t offset) {
-  uint16_t v;
-  std::memcpy(&v, static_cast<const uint8_t*>(params) + offset, sizeof v);
+/* A one-, two- or four-byte field of a caller's parameter block. */
+template <fc::Field F>
+fc::UintOf<F.bytes> Param(const void* params) {
+  fc::UintOf<F.bytes> v;
+  std::memcpy(&v, static_cast<const uint8_t*>(params) + F.offset, sizeof v);
   return v;
 }
 
 }  // namespace
 
 uint32_t IssueMboxWithRetry(uint32_t board, VRK_MAILBOX* mailbox, uint32_t, uint32_t outBytes) {
-  uint32_t result = 0;
+  uint32_t result = RM_STATUS_OK;
   for (uint32_t attempt = 0; attempt < kAttempts; ++attempt) {
-    int issued = IssueMbox(static_cast<int>(board), mailbox, kWordsSent, outBytes);
-    if (issued == 0) return 0;
+    int issued = IssueMbox(static_cast<int>(board), mailbox, VRK_MBOX_WORDS_SLI3, outBytes);
+    if (issued == 0) return RM_STATUS_OK;
     const uint32_t command = mailbox->mbxCommand;
     const uint32_t status = mailbox->mbxStatus;
     LogRetryLine(
@@ -133,7 +122,7 @@ uint32_t IssueMboxWithRetry(uint32_t board, VRK_MAILBOX* mailbox, uint32_t, uint
       case MAILBOX_STATUS_OVER_TEMPERATURE:
         LogRetryLine("[IssueMboxWithRetry] MAILBOX_STATUS_OVERHEAT.(mbxCommand: 0x%x, board: 0x%x)\n", command,
                      board);
-        return fc::kStatusOverTemperature;
+        return RM_STATUS_ERROR_ADAPTER_STOPPED;
       case MAILBOX_STATUS_REFUSED:
       case MAILBOX_STATUS_DRIVER_FAILED:
         return status;
@@ -152,7 +141,7 @@ uint32_t IssueMboxWithRetry(uint32_t board, VRK_MAILBOX* mailbox, uint32_t, uint
         break;
       default:
         LogRetryLine("[IssueMboxWithRetry] Unknown error.(mbxCommand: 0x%x, board: 0x%x)\n", command, board);
-        return 0xFFFFFFFF;
+        return RM_STATUS_FAILED;
     }
     // The busy status stays in the image after the last attempt, so that the
     // failure can be reported with it.
@@ -163,162 +152,182 @@ uint32_t IssueMboxWithRetry(uint32_t board, VRK_MAILBOX* mailbox, uint32_t, uint
 }
 
 uint32_t ReadNvparms(uint32_t board, void* out) {
-  if (out == nullptr) return rm_status::kInvalidArgument;
+  namespace r = mbx::read_nv;
+  if (out == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   fc::Sli3Mailbox mb;
-  mb.SetCommand(MBX_READ_NV);
-  for (size_t n = 1; n <= 3; ++n) mb.SetWord(n, 0xFFFFFFFF);
-  uint32_t status = Issue(board, mb, 44);
-  if (status == 0) mb.CopyOut(4, out, 4);
+  mb.SetCommand(r::kCode);
+  uint8_t allOnes[r::kRequestWords.bytes];
+  std::memset(allOnes, 0xFF, sizeof allOnes);
+  mb.CopyIn<r::kRequestWords>(allOnes, sizeof allOnes);
+  uint32_t status = Issue(board, mb, r::kReplyBytes);
+  if (status == 0) mb.CopyOut<r::kReplyFirstWord>(out);
   return status;
 }
 
 uint32_t InitLink(uint32_t board, const void* params) {
-  if (params == nullptr) return rm_status::kInvalidArgument;
+  namespace r = mbx::init_link;
+  if (params == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   fc::Sli3Mailbox mb;
-  mb.SetCommand(MBX_INIT_LINK);
-  mb.SetByte(8, static_cast<const uint8_t*>(params)[4]);
-  return Issue(board, mb, 12);
+  mb.SetCommand(r::kCode);
+  mb.Set<r::kLinkByte>(Param<r::kParamLinkByte>(params));
+  return Issue(board, mb, r::kReplyBytes);
 }
 
-uint32_t DownLink(uint32_t board) { return SendOnly(board, MBX_DOWN_LINK, 8); }
+uint32_t DownLink(uint32_t board) {
+  return SendOnly(board, mbx::down_link::kCode, mbx::down_link::kReplyBytes);
+}
 
 uint32_t ConfigLink(uint32_t board, const void* params) {
-  if (params == nullptr) return rm_status::kInvalidArgument;
+  namespace r = mbx::config_link;
+  if (params == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   fc::Sli3Mailbox mb;
-  mb.SetCommand(MBX_CONFIG_LINK);
-  mb.SetWord(2, ParamWord(params, 1));
-  for (size_t n = 4; n <= 8; ++n) mb.SetWord(n, ParamWord(params, n - 1));
-  return Issue(board, mb, 44);
+  mb.SetCommand(r::kCode);
+  mb.Set<r::kWord2>(Param<r::kParamWord1>(params));
+  mb.CopyIn<r::kWords4To8>(static_cast<const uint8_t*>(params) + r::kParamWords3To7.offset,
+                           r::kParamWords3To7.bytes);
+  return Issue(board, mb, r::kReplyBytes);
 }
 
-uint32_t PartSlim(uint32_t board, void* out) { return ReadReply(board, MBX_PART_SLIM, 44, out, 40); }
+uint32_t PartSlim(uint32_t board, void* out) { return ReadReply<mbx::kPartSlim>(board, out); }
 
 uint32_t ConfigRing(uint32_t board, const void* ring) {
-  if (ring == nullptr) return rm_status::kInvalidArgument;
-  const auto* r = static_cast<const uint8_t*>(ring);
+  namespace r = mbx::config_ring;
+  if (ring == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   fc::Sli3Mailbox mb;
-  mb.SetCommand(MBX_CONFIG_RING);
-  mb.SetByte(4, r[0] & 0x0F);
-  mb.SetByte(5, r[1]);
-  mb.SetByte(6, r[2]);
-  mb.SetByte(7, r[3] & 0x03);
-  mb.SetU16(8, ParamU16(ring, 4));
-  mb.SetU16(10, ParamU16(ring, 6));
-  return Issue(board, mb, 36);
+  mb.SetCommand(r::kCode);
+  mb.Set<r::kRingByte0>(Param<r::kParamByte0>(ring) & r::kRingByte0Mask);
+  mb.Set<r::kRingByte1>(Param<r::kParamByte1>(ring));
+  mb.Set<r::kRingByte2>(Param<r::kParamByte2>(ring));
+  mb.Set<r::kRingByte3>(Param<r::kParamByte3>(ring) & r::kRingByte3Mask);
+  mb.Set<r::kRingU16At4>(Param<r::kParamU16At4>(ring));
+  mb.Set<r::kRingU16At6>(Param<r::kParamU16At6>(ring));
+  return Issue(board, mb, r::kReplyBytes);
 }
 
-uint32_t ResetRing(uint32_t board) { return SendOnly(board, MBX_RESET_RING, 8); }
+uint32_t ResetRing(uint32_t board) {
+  return SendOnly(board, mbx::reset_ring::kCode, mbx::reset_ring::kReplyBytes);
+}
 
-uint32_t ReadConfig(uint32_t board, void* out) { return ReadReply(board, MBX_READ_CONFIG, 48, out, 44); }
+uint32_t ReadConfig(uint32_t board, void* out) { return ReadReply<mbx::kReadConfig>(board, out); }
 
-uint32_t ReadRconfig(uint32_t board, void* out) { return ReadReply(board, MBX_READ_RCONFIG, 52, out, 48); }
+uint32_t ReadRconfig(uint32_t board, void* out) { return ReadReply<mbx::kReadRconfig>(board, out); }
 
-uint32_t ReadXri(uint32_t board, void* out) { return ReadReply(board, MBX_READ_XRI, 36, out, 32); }
+uint32_t ReadXri(uint32_t board, void* out) { return ReadReply<mbx::kReadXri>(board, out); }
 
 uint32_t ReadRev(uint32_t board, VRK_MAILBOX* record, uint32_t flag) {
-  if (record == nullptr) return rm_status::kInvalidArgument;
+  namespace r = mbx::read_rev;
+  if (record == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   fc::MailboxView mb({reinterpret_cast<uint8_t*>(record), fc::kSli3MailboxBytes});
   mb.Clear();
-  mb.SetCommand(MBX_READ_REV);
-  mb.OrByte(7, 0x80);
-  if (flag != 0) mb.OrByte(7, 0x08);
-  return Issue(board, mb, 128) == 0 ? 0 : fc::kStatusMailboxFailed;
+  mb.SetCommand(r::kCode);
+  mb.SetBits<r::kRequestFlags>(r::kRevisionShift, r::kBitMask);
+  if (flag != 0) mb.SetBits<r::kRequestFlags>(r::kFlagShift, r::kBitMask);
+  if (Issue(board, mb, r::kReplyBytes) != 0) return RM_STATUS_ERROR_MAILBOX_COMMAND;
+  return RM_STATUS_OK;
 }
 
-uint32_t ReadLinkStatus(uint32_t board, void* out) { return ReadReply(board, MBX_READ_LNK_STAT, 44, out, 40); }
+uint32_t ReadLinkStatus(uint32_t board, void* out) { return ReadReply<mbx::kReadLinkStatus>(board, out); }
 
 uint32_t DumpMemory(uint32_t board, void* out, uint32_t address, uint32_t count) {
-  if (out == nullptr) return rm_status::kInvalidArgument;
+  namespace r = mbx::region_command;
+  namespace d = mbx::dump_memory;
+  if (out == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   fc::Sli3Mailbox mb;
-  mb.SetCommand(MBX_DUMP_MEMORY);
-  mb.OrByte(0, 0x02);
-  mb.SetByte(4, 1);  // adapter memory
-  mb.SetWord(3, address & ~3u);
-  mb.SetWord(4, count);
+  mb.SetCommand(d::kCode);
+  mb.SetBits<mbx::kFlags>(d::kFlagShift, d::kFlagMask);
+  mb.Set<r::kType>(r::kTypeAdapterMemory);
+  mb.Set<r::kAddress>(address & ~d::kAddressAlignMask);
+  mb.Set<r::kCount>(count);
   // A count too large for one reply is refused by the mailbox layer; the
   // length asked for must not wrap round to a small one on the way there.
-  const uint64_t reply = (uint64_t{count} + 6) * 4;
+  const uint64_t reply = (uint64_t{count} + d::kReplyExtraWords) * 4;
   const uint32_t replyBytes = reply > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(reply);
-  if (Issue(board, mb, replyBytes) != 0) return fc::kStatusMailboxFailed;
-  mb.CopyOut(20, out, uint64_t{count} * 4);
-  return 0;
+  if (Issue(board, mb, replyBytes) != 0) return RM_STATUS_ERROR_MAILBOX_COMMAND;
+  mb.CopyOut<r::kData>(out, uint64_t{count} * 4);
+  return RM_STATUS_OK;
 }
 
 uint32_t UpdateConfig(uint32_t board, const void* data, uint32_t region, uint32_t length, uint32_t byteCount) {
-  if (length > fc::kUpdateConfigMaxData || (data == nullptr && length != 0)) return rm_status::kInvalidArgument;
+  namespace r = mbx::region_command;
+  namespace u = mbx::update_config;
+  if (length > u::kMaxData || (data == nullptr && length != 0)) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   fc::Sli3Mailbox mb;
-  mb.SetCommand(MBX_UPDATE_CFG);
-  mb.SetByte(4, 2);  // config region
-  mb.SetU16(8, static_cast<uint16_t>(region));
-  mb.SetU16(10, static_cast<uint16_t>(length));
-  mb.SetWord(4, byteCount);
-  mb.CopyIn(20, data, length);
-  return Issue(board, mb, 120);
+  mb.SetCommand(u::kCode);
+  mb.Set<r::kType>(r::kTypeConfigRegion);
+  mb.Set<r::kRegion>(static_cast<uint16_t>(region));
+  mb.Set<r::kU16At10>(static_cast<uint16_t>(length));
+  mb.Set<r::kCount>(byteCount);
+  mb.CopyIn<r::kData>(data, length);
+  return Issue(board, mb, u::kReplyBytes);
 }
 
 uint32_t DeleteLoadEntry(uint32_t board, const uint32_t* programId) {
-  if (programId == nullptr) return rm_status::kInvalidArgument;
+  namespace r = mbx::delete_load_entry;
+  if (programId == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   fc::Sli3Mailbox mb;
-  mb.SetCommand(MBX_DEL_LD_ENTRY);
-  mb.OrByte(4, 0x01);
-  mb.SetWord(2, programId[0]);
-  mb.SetWord(3, programId[1]);
-  return Issue(board, mb, 8);
+  mb.SetCommand(r::kCode);
+  mb.SetBits<r::kRequestFlags>(r::kProgramIdShift, r::kProgramIdMask);
+  mb.CopyIn<r::kProgramId>(programId, r::kProgramId.bytes);
+  return Issue(board, mb, r::kReplyBytes);
 }
 
 uint32_t ReadUla(uint32_t board, uint32_t* out) {
-  if (out == nullptr) return rm_status::kInvalidArgument;
+  namespace r = mbx::ula;
+  if (out == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   fc::Sli3Mailbox mb;
-  mb.SetCommand(MBX_ULA);
-  mb.SetWord(1, fc::kUlaAccessWord);
-  uint32_t status = Issue(board, mb, 32);
+  mb.SetCommand(r::kCode);
+  mb.Set<r::kAccessWord>(r::kAccessWordValue);
+  uint32_t status = Issue(board, mb, r::kReplyBytes);
   if (status == 0) {
-    out[0] = mb.Word(2);
-    out[1] = mb.Word(3);
+    out[0] = mb.Get<r::kWord2>();
+    out[1] = mb.Get<r::kWord3>();
   }
   return status;
 }
 
 uint32_t WriteUla(uint32_t board, const uint32_t* in) {
-  if (in == nullptr) return rm_status::kInvalidArgument;
-  SetBrdEnv(static_cast<int>(board), kEnvOffline);
+  namespace r = mbx::ula;
+  if (in == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  SetBrdEnv(static_cast<int>(board), VRK_ENV_OFFLINE);
   fc::Sli3Mailbox mb;
-  mb.SetCommand(MBX_ULA);
-  mb.SetWord(1, fc::kUlaAccessWord);
-  mb.SetWord(2, in[0]);
-  mb.SetWord(3, in[1]);
-  uint32_t status = Issue(board, mb, 32);
-  SetBrdEnv(static_cast<int>(board), kEnvOnline);
+  mb.SetCommand(r::kCode);
+  mb.Set<r::kAccessWord>(r::kAccessWordValue);
+  mb.Set<r::kWord2>(in[0]);
+  mb.Set<r::kWord3>(in[1]);
+  uint32_t status = Issue(board, mb, r::kReplyBytes);
+  SetBrdEnv(static_cast<int>(board), VRK_ENV_ONLINE);
   return status;
 }
 
 uint32_t ReadStatus(uint32_t board, void* out, uint32_t clear) {
-  if (out == nullptr) return rm_status::kInvalidArgument;
+  namespace r = mbx::read_status;
+  if (out == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   fc::Sli4Mailbox mb;
-  mb.SetCommand(MBX_READ_STATUS);
-  mb.SetByte(4, clear & 0x01);
-  uint32_t status = CvnIsSli4(board) ? IssueSli4(board, mb, kSli4Tries) : Issue(board, mb, 52);
-  if (status == 0) mb.CopyOut(4, out, 48);
+  mb.SetCommand(r::kCode);
+  mb.Set<r::kRequestFlags>(static_cast<uint8_t>((clear & r::kClearMask) << r::kClearShift));
+  uint32_t status = CvnIsSli4(board) ? IssueSli4(board, mb, kSli4Tries) : Issue(board, mb, r::kReplyBytes);
+  if (status == 0) mb.CopyOut<r::kReplyCounters>(out);
   return status;
 }
 
 uint32_t ReadRev4(uint32_t board, VRK_MAILBOX* record) {
-  if (record == nullptr) return rm_status::kInvalidArgument;
+  if (record == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   fc::MailboxView mb({reinterpret_cast<uint8_t*>(record), fc::kSli4MailboxBytes});
   mb.Clear();
-  mb.SetCommand(MBX_READ_REV);
+  mb.SetCommand(mbx::read_rev::kCode);
   uint32_t status = IssueSli4(board, mb, kSli4Tries);
-  if (status == 0) return 0;
+  if (status == 0) return RM_STATUS_OK;
   LOG_MAILBOX("[ReadRev4] VRK_IssueMboxWithRetryV2 (Board %u): returnStat %u, mbxCommand= 0x%x, mbxStatus=0x%x\n",
               board, status, mb.Command(), mb.Status());
-  return fc::kStatusMailboxFailed;
+  return RM_STATUS_ERROR_MAILBOX_COMMAND;
 }
 
 uint32_t ReadForcedLinkSpeed(uint32_t board, void* out) {
-  if (!CvnIsSli4(board)) return 1;
-  if (out == nullptr) return rm_status::kInvalidArgument;
+  namespace r = mbx::read_config_sli4;
+  if (!CvnIsSli4(board)) return RM_STATUS_ERROR;
+  if (out == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   fc::Sli4Mailbox mb;
-  mb.SetCommand(MBX_READ_CONFIG);
+  mb.SetCommand(r::kCode);
   uint32_t status = IssueSli4(board, mb, 1);
   if (status != 0) {
     LOG_MAILBOX(
@@ -326,27 +335,28 @@ uint32_t ReadForcedLinkSpeed(uint32_t board, void* out) {
         board, mb.Command(), status, mb.Status());
     return status;
   }
-  if (mb.U16(26) == 0) return rm_status::kNotSupported;
-  mb.CopyOut(4, out, 252);
-  return 0;
+  if (mb.Get<r::kForcedLinkSpeeds>() == 0) return RM_STATUS_ERROR_NOT_SUPPORTED;
+  mb.CopyOut<r::kReplyData>(out);
+  return RM_STATUS_OK;
 }
 
 uint32_t ResetPortStatistics(uint32_t board) {
+  namespace r = mbx::clear_link_status;
   if (CvnIsSli4(board)) {
     fc::Sli4Mailbox mb;
-    mb.SetCommand(MBX_READ_LNK_STAT);
-    mb.SetWord(1, 0xC0000000);  // clear the link counters
+    mb.SetCommand(r::kCode);
+    mb.Set<r::kRequestWord1>(r::kClearCountersMask << r::kClearCountersShift);
     uint32_t status = IssueSli4(board, mb, kSli4Tries);
     if (status != 0) return status;
   }
-  uint8_t scratch[48];
+  uint8_t scratch[mbx::read_status::kReplyCounters.bytes];
   return ReadStatus(board, scratch, 1);
 }
 
 uint32_t MapVirtualToPhysical(uint32_t address) { return (address >> 16) * 16 + (address & 0xFFFF); }
 
 uint32_t ReadFlashIEEEAddress(uint32_t board, void* out) {
-  if (out == nullptr) return rm_status::kInvalidArgument;
+  if (out == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   uint32_t sliMode = 0;
   if (CvnGetFCAttrInt32ByBoardNum(board, kAttrSliMode, &sliMode) != 0) sliMode = 0;
   const uint32_t region = sliMode < 4 ? 16 : 32;
@@ -355,38 +365,38 @@ uint32_t ReadFlashIEEEAddress(uint32_t board, void* out) {
 }
 
 uint32_t Restart(uint32_t board) {
-  SetBrdEnv(static_cast<int>(board), kEnvOffline);
-  SetBrdEnv(static_cast<int>(board), kEnvOnline);
-  return 0;
+  SetBrdEnv(static_cast<int>(board), VRK_ENV_OFFLINE);
+  SetBrdEnv(static_cast<int>(board), VRK_ENV_ONLINE);
+  return RM_STATUS_OK;
 }
 
 uint32_t InitializeLumbrae(uint32_t board) {
-  SetBrdEnv(static_cast<int>(board), kEnvOffline);
+  SetBrdEnv(static_cast<int>(board), VRK_ENV_OFFLINE);
   cvn_usleep(2000);
-  return 0;
+  return RM_STATUS_OK;
 }
 
 uint32_t AutomaticRestart(uint32_t board) {
-  SetBrdEnv(static_cast<int>(board), kEnvOffline);
+  SetBrdEnv(static_cast<int>(board), VRK_ENV_OFFLINE);
   GetAdapterState(board);
-  return 0;
+  return RM_STATUS_OK;
 }
 
 uint32_t SetPolledMode(uint32_t board) {
   const int b = static_cast<int>(board);
-  SetBrdEnv(b, kEnvOffline);
+  SetBrdEnv(b, VRK_ENV_OFFLINE);
   const struct {
     uint32_t reg;
     uint32_t value;
   } writes[] = {{kHostControlRegister, 0}, {kHostAttentionRegister, 0xFFFFFFFF}, {kHostInterruptRegister, 0xFFFF}};
-  uint32_t status = 0;
+  uint32_t status = RM_STATUS_OK;
   for (const auto& w : writes) {
     if (WriteCtlReg(b, &w.value, w.reg) != 0) {
-      status = fc::kStatusCtlRegWriteFailed;
+      status = RM_STATUS_ERROR_CTLREG_WRITE;
       break;
     }
   }
-  SetBrdEnv(b, kEnvOnline);
+  SetBrdEnv(b, VRK_ENV_ONLINE);
   return status;
 }
 
@@ -408,26 +418,27 @@ bool PollHostStatus(uint32_t board, uint32_t bit, uint32_t* left) {
 
 uint32_t GetAdapterState(uint32_t board) {
   uint32_t left = 0;
-  if (!PollHostStatus(board, kReadyBit, &left)) return fc::kStatusCtlRegReadFailed;
+  if (!PollHostStatus(board, kReadyBit, &left)) return RM_STATUS_ERROR_CTLREG_READ;
   if (left == 0) {
     uint32_t post = CheckPostStatus(board);
-    return post != 0 ? post : 1;
+    return post != 0 ? post : fc::kAdapterNotReady;
   }
-  if (!PollHostStatus(board, kMailboxReadyBit, &left)) return fc::kStatusCtlRegReadFailed;
+  if (!PollHostStatus(board, kMailboxReadyBit, &left)) return RM_STATUS_ERROR_CTLREG_READ;
   uint32_t post = CheckPostStatus(board);
   if (post != 0) return post;
-  return left > 0 ? 2 : 3;
+  return left > 0 ? fc::kAdapterReady : fc::kAdapterMailboxNotReady;
 }
 
 uint32_t fc::DecodePostStatus(const uint8_t bytes[4]) {
-  if (bytes[3] == 0) return 0;
-  uint32_t code = bytes[0];
-  if (bytes[0] == 0x32) code = bytes[1] == 2 ? 8 : 7;
-  return kStatusPostError | code;
+  if (bytes[kPostFailedByte] == 0) return RM_STATUS_OK;
+  uint32_t code = bytes[kPostCodeByte];
+  if (bytes[kPostCodeByte] == kPostCode7Or8)
+    code = bytes[kPostDetailByte] == kPostDetailOfCode8 ? kPostCode8 : kPostCode7;
+  return RM_STATUS_ERROR_POST | code;
 }
 
 uint32_t CheckPostStatus(uint32_t board) {
-  uint8_t bytes[4] = {};
-  if (ReadMem(static_cast<int>(board), bytes, kPostWordOffset, sizeof bytes) != 0) return fc::kStatusMemReadFailed;
+  uint8_t bytes[kPostWordBytes] = {};
+  if (ReadMem(static_cast<int>(board), bytes, kPostWordOffset, sizeof bytes) != 0) return RM_STATUS_ERROR_MEMORY_READ;
   return fc::DecodePostStatus(bytes);
 }

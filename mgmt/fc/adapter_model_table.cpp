@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "fc/adapter_identification.h"
+#include "mavrik/status.h"
 
 namespace {
 
@@ -117,17 +118,18 @@ const FamilyRow* FindFamily(uint32_t family) {
 }  // namespace
 
 uint32_t GetAdapterType(uint32_t family, char* text) {
-  if (text == nullptr) return 4;
+  if (text == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   const FamilyRow* row = FindFamily(family & 0x00FFFFFF);
   if (row == nullptr || row->model == nullptr) {
     text[0] = '\0';
-    return 4;
+    return RM_STATUS_ERROR_INVALID_ARGUMENT;
   }
   std::memcpy(text, row->model, std::strlen(row->model) + 1);
-  return 0;
+  return RM_STATUS_OK;
 }
 
 int32_t HasExpansionRom(uint32_t family) {
   const FamilyRow* row = FindFamily(family);
-  return row != nullptr && row->expansionRom ? 0 : -1;
+  if (row != nullptr && row->expansionRom) return RM_STATUS_OK;
+  return static_cast<int32_t>(RM_STATUS_FAILED);
 }

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "api/board_kind.h"
-#include "api/board_map.h"
-#include "api/log.h"
-#include "api/shared_services.h"
-#include "api/status_codes.h"
+#include "base/board_kind.h"
+#include "fc/board_map.h"
+#include "base/log.h"
+#include "base/shared_services.h"
+#include "mavrik/status.h"
 #include "fc/feature_list.h"
 #include "fc/hardware_queries.h"
 #include "fc/neighbour_services.h"
@@ -149,7 +149,7 @@ uint32_t ReadVpdRegion(uint32_t board, uint8_t* out, uint32_t* length) {
     if (got < words * 4) break;
   }
   *length = total;
-  return rm_status::kOk;
+  return RM_STATUS_OK;
 }
 
 /* A Vortigen FCoE function: the SLI-4 region dump, three tries 200 ms
@@ -160,14 +160,14 @@ uint32_t ReadVortigenVpd(uint32_t board, uint8_t* out, uint32_t* length) {
     *length = kVpdMaxBytes;
     std::memset(out, 0, kVpdMaxBytes);
     if (VRK_IssueDumpMBox(static_cast<int>(board), kDumpTypeRegion, 0, kVpdRegion, 0, out, length) == 0)
-      return rm_status::kOk;
+      return RM_STATUS_OK;
   }
-  return rm_status::kError;
+  return RM_STATUS_ERROR;
 }
 
 uint32_t ReadFibreChannelVpd(uint32_t board, uint8_t* out, uint32_t* length) {
   uint32_t temperature = 0;
-  if (GetBoardTemp(board, &temperature) == rm_status::kAdapterStopped) return rm_status::kError;
+  if (GetBoardTemp(board, &temperature) == RM_STATUS_ERROR_ADAPTER_STOPPED) return RM_STATUS_ERROR;
   if (VpdLogOn()) {
     rm_fprintf(LogFp, "\nEPT: CRM_GetVPD: ");
     rm_fprintf(LogFp, "Board=%d, Region=14", static_cast<int>(board));
@@ -177,26 +177,26 @@ uint32_t ReadFibreChannelVpd(uint32_t board, uint8_t* out, uint32_t* length) {
 
 /* The raw VPD of a board into `out` (1536 bytes). */
 uint32_t ReadRawVpd(uint32_t board, uint8_t* out, uint32_t* length) {
-  if ((board & kConvergedBoardBit) != 0) return rm_status::kError;  // no converged model yet
+  if ((board & kConvergedBoardBit) != 0) return RM_STATUS_ERROR;  // no converged model yet
   const uint32_t device = board < kBoardMapSize ? brdInfoFeatureMgmt[board].pciIds >> 16 : 0;
   if (isVortigenFCoEBoard(device)) return ReadVortigenVpd(board, out, length);
-  if (isTessalyFCBoard(device) || isTessalyFCoEBoard(device)) return rm_status::kError;  // flash files not read yet
-  return ReadFibreChannelVpd(board, out, length) == rm_status::kOk ? rm_status::kOk : rm_status::kError;
+  if (isTessalyFCBoard(device) || isTessalyFCoEBoard(device)) return RM_STATUS_ERROR;  // flash files not read yet
+  return ReadFibreChannelVpd(board, out, length) == RM_STATUS_OK ? RM_STATUS_OK : RM_STATUS_ERROR;
 }
 
 }  // namespace
 
 uint32_t CRM_ConvertVPD(uint8_t* buffer, uint32_t length) {
-  if (buffer == nullptr) return rm_status::kInvalidArgument;
-  if (length > kVpdMaxBytes) return rm_status::kParameterValueInvalid;
+  if (buffer == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  if (length > kVpdMaxBytes) return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
   if (length >= 4 && buffer[0] != kTagIdentifier && buffer[3] == kTagIdentifier)
     for (uint32_t w = 0; w + 4 <= length; w += 4) std::reverse(buffer + w, buffer + w + 4);
-  if (length == 0 || buffer[0] != kTagIdentifier) return rm_status::kInvalidTag;
+  if (length == 0 || buffer[0] != kTagIdentifier) return RM_STATUS_ERROR_INVALID_TAG;
   ReadableForm form(length);
   ConvertResources(std::span<const uint8_t>(buffer, length), form);
   std::memset(buffer, 0, length);
   std::memcpy(buffer, form.Data(), form.Used());
-  return rm_status::kOk;
+  return RM_STATUS_OK;
 }
 
 const uint8_t* GetNextVpdEntry(const uint8_t* position, char* keyword, uint32_t keywordSize, uint8_t* value,
@@ -215,14 +215,14 @@ const uint8_t* GetNextVpdEntry(const uint8_t* position, char* keyword, uint32_t 
 
 uint32_t GetVPD(HBA_NAME port, uint8_t* buffer, uint32_t* length) {
   const int32_t board = CvnGetBoardNumber(&port);
-  if (board < 0) return rm_status::kNotCorvanePort;
-  if (buffer == nullptr || length == nullptr) return rm_status::kInvalidArgument;
+  if (board < 0) return RM_STATUS_ERROR_NOT_CORVANE_PORT;
+  if (buffer == nullptr || length == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   std::memset(buffer, 0, *length);
   std::array<uint8_t, kVpdMaxBytes> raw{};
   uint32_t vpdLength = kVpdMaxBytes;
-  if (ReadRawVpd(static_cast<uint32_t>(board), raw.data(), &vpdLength) != rm_status::kOk) return rm_status::kError;
+  if (ReadRawVpd(static_cast<uint32_t>(board), raw.data(), &vpdLength) != RM_STATUS_OK) return RM_STATUS_ERROR;
   vpdLength = std::min(vpdLength, kVpdMaxBytes);
-  if (*length < vpdLength) return rm_status::kMoreData;
+  if (*length < vpdLength) return RM_STATUS_ERROR_MORE_DATA;
   std::memcpy(buffer, raw.data(), vpdLength);
   *length = vpdLength;
   return CRM_ConvertVPD(buffer, vpdLength);

@@ -5,15 +5,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "api/board_kind.h"
-#include "api/board_map.h"
-#include "api/config_repository.h"
-#include "api/paths.h"
-#include "api/shared_services.h"
-#include "cna/asic_container.h"
-#include "cna/cna_mgmt.h"
+#include "base/board_kind.h"
+#include "base/config_repository.h"
+#include "base/paths.h"
+#include "base/shared_services.h"
 #include "fc/adapter_identification.h"
 #include "fc/adapter_vpd.h"
+#include "fc/asic_container.h"
+#include "fc/board_map.h"
 #include "fc/conversions.h"
 #include "fc/feature_models.h"
 #include "fc/feature_predicates.h"
@@ -415,14 +414,15 @@ void CCvnFeatureList::GroupSerials() {
 }
 
 uint32_t CCvnFeatureList::InitCNAMgmt(uint8_t force) {
-  if (m_pCNAMgmt && force == 0) return m_pCNAMgmt->IsInit() ? 0 : 1;
+  const ConvergedModel& model = TheConvergedModel();
+  if (m_pCNAMgmt && force == 0) return model.is_built(m_pCNAMgmt.get()) ? 0 : 1;
   if (m_pCNAMgmt) {
     m_pCNAMgmt.reset();
     if (TablesReadable())
       for (HbaPort* p : m_HbaPortList) p->m_FcoeMapped = 0;
   }
-  m_pCNAMgmt = std::make_unique<CCvnCNAMgmt>(this, m_szCnaLogPath.c_str());
-  return m_pCNAMgmt->IsInit() ? 0 : 1;
+  m_pCNAMgmt = MakeConvergedModel(this, m_szCnaLogPath.c_str());
+  return model.is_built(m_pCNAMgmt.get()) ? 0 : 1;
 }
 
 HbaPort* CCvnFeatureList::GetHbaPortObject(HBA_NAME port) {

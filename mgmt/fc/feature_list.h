@@ -7,7 +7,8 @@
  * exception table is split into its groups. The list is never rebuilt.
  *
  * It owns its ports, adapters and serial groups, the feature log and the
- * converged adapter model, which it builds on request.
+ * converged adapter model, which it builds on request through the table
+ * the model registers (fc/converged_model.h).
  *
  * Thread contract: the build is a once-initialisation. A caller that comes
  * while another thread builds waits for the finished list; a lookup made
@@ -29,13 +30,13 @@
 #include <thread>
 #include <vector>
 
+#include "fc/converged_model.h"
 #include "fc/feature_log.h"
 #include "fc/ports_and_adapters.h"
 #include "mavrik/types.h"
 #include "vrk/setup.h"
 
 class AsicContainerBase;
-class CCvnCNAMgmt;
 
 /* The driver board records of the list's enumeration, by board number. */
 extern VRK_BOARD_INFO brdInfoFeatureMgmt[256];
@@ -52,7 +53,8 @@ class CCvnFeatureList {
    * it. Returns 0. */
   int InitFeatureList();
   /* Builds the converged adapter model (force: afresh, clearing the ports'
-   * FCoE marks). 0 when the model exists and reports itself built, else 1. */
+   * FCoE marks). 0 when the model exists and reports itself built, else 1
+   * (also while no model is registered). */
   uint32_t InitCNAMgmt(uint8_t force);
 
   /* The port of that name (the first of equal names) or of that board
@@ -62,6 +64,7 @@ class CCvnFeatureList {
   /* The port's m_PortNumber; -1 when there is no such port. */
   int GetPortNumber(uint32_t board);
 
+  /* The converged model object; null before it is made. */
   CCvnCNAMgmt* GetCNAMgmt() const { return m_pCNAMgmt.get(); }
   const HbaPortSet* GetHbaPortList() const { return &m_HbaPortList; }
   bool IsInit() const { return m_State.load(std::memory_order_acquire) == BuildState::kBuilt; }
@@ -111,7 +114,7 @@ class CCvnFeatureList {
   std::map<uint32_t, HbaPort*> m_PortsByBoard;
   std::map<std::string, std::unique_ptr<AsicContainerBase>> m_AsicContainers;
 
-  std::unique_ptr<CCvnCNAMgmt> m_pCNAMgmt;
+  ConvergedModelPtr m_pCNAMgmt;
   std::unique_ptr<HBAFeatureLogFile> m_pLogFile;  // set under m_Lock before the build is published
   std::string m_szFeatureLogPath;
   std::string m_szCnaLogPath;

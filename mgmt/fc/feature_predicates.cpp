@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "cna/cna_mgmt.h"
+#include "fc/converged_model.h"
 #include "fc/feature_list.h"
 #include "fc/neighbour_services.h"
 
@@ -28,10 +28,10 @@ constexpr uint32_t kNodeProperty = 2;
 /* The longest value text read of the SR-IOV state, with its zero. */
 constexpr uint32_t kSriovStateSize = 36;
 
-/* The converged adapter of `port` when the converged model knows one. */
-const CnaAdapter* ConvergedAdapterOf(HBA_NAME port) {
-  const CCvnCNAMgmt* model = gMainFeatureList.GetCNAMgmt();
-  return model != nullptr ? model->GetCnaAdapter(port) : nullptr;
+/* The facts of the converged adapter of `port`: true when the converged
+ * model knows one. */
+bool ConvergedAdapterOf(HBA_NAME port, ConvergedAdapterFacts* facts) {
+  return TheConvergedModel().adapter_facts(gMainFeatureList.GetCNAMgmt(), port, facts);
 }
 
 /* The tag of the chain of groups under `tag`; false at the first that is
@@ -59,21 +59,21 @@ uint32_t is_Sriov_SupportedByOs() { return 1; }
 uint32_t is_SecureMgmt_Enabled() { return getSecureEnabled() != 0 ? 1 : 0; }
 
 uint32_t is_Tessaly_CNA(HBA_NAME port) {
-  if (const CnaAdapter* adapter = ConvergedAdapterOf(port)) return adapter->m_bTessaly != 0 ? 1 : 0;
+  if (ConvergedAdapterFacts adapter; ConvergedAdapterOf(port, &adapter)) return adapter.tessaly ? 1 : 0;
   const HbaPort* p = gMainFeatureList.GetHbaPortObject(port);
   return p != nullptr && p->m_PortType == kPortTessalyFCoE ? 1 : 0;
 }
 
 uint32_t is_Wrenfold(HBA_NAME port) {
-  const CnaAdapter* adapter = ConvergedAdapterOf(port);
-  return adapter != nullptr && adapter->m_bWrenfold != 0 ? 1 : 0;
+  ConvergedAdapterFacts adapter;
+  return ConvergedAdapterOf(port, &adapter) && adapter.wrenfold ? 1 : 0;
 }
 
 uint32_t CvnIsSriovSettable(HBA_NAME port) {
-  const CnaAdapter* adapter = ConvergedAdapterOf(port);
-  if (adapter == nullptr) return 1;
+  ConvergedAdapterFacts adapter;
+  if (!ConvergedAdapterOf(port, &adapter)) return 1;
   uint32_t function = 0, state = 0;
-  if (!WalkGroups(adapter->VortigenTag, {"ProfileManagement", "ConfiguredProfile", "Port0", "Function0"}, &function) ||
+  if (!WalkGroups(adapter.model_tag, {"ProfileManagement", "ConfiguredProfile", "Port0", "Function0"}, &function) ||
       MAL_get_node_tag(function, "SRIOVState", &state, kNodeProperty) != 0)
     return 1;
   char value[kSriovStateSize] = {};

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "api/board_map.h"
-#include "api/log.h"
-#include "api/status_codes.h"
+#include "base/log.h"
 #include "fc/adapter_mailbox.h"
+#include "fc/board_map.h"
 #include "fc/hardware_query_layout.h"
 #include "fc/mailbox_image.h"
 #include "fc/sli_config.h"
 #include "mavrik/fc_adapter.h"
 #include "mavrik/log.h"
 #include "mavrik/options.h"
+#include "mavrik/status.h"
 #include "vrk/mailbox.h"
 #include "vrk/registers.h"
 
@@ -62,8 +62,8 @@ bool HasTemperatureSensor(uint32_t family) {
 }
 
 uint32_t PackTemperature(const fc::MailboxView& mb) {
-  return (mb.Word(temp::kTemperature / 4) & 0xFF) | (mb.Word(temp::kCritical / 4) & 0xFF) << 8 |
-         (mb.Word(temp::kWarning / 4) & 0xFF) << 16;
+  return (mb.Get<temp::kTemperature>() & 0xFF) | (mb.Get<temp::kCritical>() & 0xFF) << 8 |
+         (mb.Get<temp::kWarning>() & 0xFF) << 16;
 }
 
 void RecordFailure(const fc::MailboxView& mb) { gErrorData = {mb.Command(), mb.Status()}; }
@@ -71,13 +71,13 @@ void RecordFailure(const fc::MailboxView& mb) { gErrorData = {mb.Command(), mb.S
 /* ReadTopology's status for a failed mailbox, by libvrk's result. */
 uint32_t TopologyFailure(int result) {
   switch (result) {
-    case 252: return rm_status::kMailboxDriverError;
-    case 254: return rm_status::kResponseTimeout;
-    case 250: return rm_status::kAdapterStopped;
+    case 252: return RM_STATUS_ERROR_MAILBOX_FAILED;
+    case 254: return RM_STATUS_ERROR_RESPONSE_TIMEOUT;
+    case 250: return RM_STATUS_ERROR_ADAPTER_STOPPED;
     case 253:
-    case 255: return rm_status::kMailboxBusyRetry;
-    case kVrkAdapterStopped: return rm_status::kAdapterStopped;
-    default: return rm_status::kError;
+    case 255: return RM_STATUS_ERROR_MAILBOX_BUSY_RETRY;
+    case kVrkAdapterStopped: return RM_STATUS_ERROR_ADAPTER_STOPPED;
+    default: return RM_STATUS_ERROR;
   }
 }
 
@@ -147,19 +147,19 @@ void CopyExtendedCapabilities(uint8_t* record, const uint8_t* config, std::size_
 }  // namespace
 
 uint32_t GetBoardTemp(uint32_t board, uint32_t* temperature) {
-  if (temperature == nullptr) return rm_status::kError;
+  if (temperature == nullptr) return RM_STATUS_ERROR;
   const bool extended = IsIssueMboxV2ExtSupported(board) != 0;
   if (!HasTemperatureSensor(AdapterFamily(board))) {
     *temperature = 0;
-    return rm_status::kOk;
+    return RM_STATUS_OK;
   }
   fc::Sli3Mailbox mb;
   mb.SetCommand(temp::kCommand);
-  mb.SetByte(temp::kDumpType, temp::kDumpTypeTemperature);
-  mb.SetU16(temp::kSelector, temp::kTemperatureSelector);
+  mb.Set<temp::kDumpType>(temp::kDumpTypeTemperature);
+  mb.Set<temp::kSelector>(temp::kTemperatureSelector);
   if (!extended) {
-    mb.SetWord(temp::kWordCountWord, temp::kBlockWords);
-    mb.OrByte(temp::kDumpType, temp::kWordCountGiven);
+    mb.Set<temp::kWordCount>(temp::kBlockWords);
+    mb.SetBits<temp::kDumpType>(temp::kWordCountGivenShift, temp::kWordCountGivenMask);
   }
   const int b = static_cast<int>(board);
   const int result =
@@ -172,29 +172,29 @@ uint32_t GetBoardTemp(uint32_t board, uint32_t* temperature) {
       *temperature = kTemperatureCritical;
       LOG_HARDWARE("[GetBoardTemp]Board(%d) temperature reached Critical threshold. ReturnStat=%d. MbxStatus=0x%x\n",
                    b, result, static_cast<unsigned>(mb.Status()));
-      return rm_status::kAdapterStopped;
+      return RM_STATUS_ERROR_ADAPTER_STOPPED;
     }
     *temperature = 0;
-    return rm_status::kOk;
+    return RM_STATUS_OK;
   }
   *temperature = PackTemperature(mb);
   LOG_HARDWARE("[GetBoardTemp]Board(%d) temp=0x%x (temp=%d,wrn=%d,cri=%d,fon=%d,foff=%d)\n", b, *temperature,
-               static_cast<int>(mb.Word(temp::kTemperature / 4)), static_cast<int>(mb.Word(temp::kWarning / 4)),
-               static_cast<int>(mb.Word(temp::kCritical / 4)), static_cast<int>(mb.Word(temp::kFanOn / 4)),
-               static_cast<int>(mb.Word(temp::kFanOff / 4)));
-  return rm_status::kOk;
+               static_cast<int>(mb.Get<temp::kTemperature>()), static_cast<int>(mb.Get<temp::kWarning>()),
+               static_cast<int>(mb.Get<temp::kCritical>()), static_cast<int>(mb.Get<temp::kFanOn>()),
+               static_cast<int>(mb.Get<temp::kFanOff>()));
+  return RM_STATUS_OK;
 }
 
 uint32_t ReadTopology(uint32_t board, void* out) {
-  if (CvnIsSli4(board) == 0) return rm_status::kError;
-  if (out == nullptr) return rm_status::kInvalidArgument;
+  if (CvnIsSli4(board) == 0) return RM_STATUS_ERROR;
+  if (out == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   fc::Sli4Mailbox mb;
   mb.SetCommand(topo::kCommand);
   const int result =
       VRK_IssueMboxWithRetryV2(static_cast<int>(board), mb.Record(), topo::kWords, kQueryTries, kQueryWaitMs);
   if (result == 0) {
-    mb.CopyOut(topo::kBlock, out, topo::kBlockBytes);
-    return rm_status::kOk;
+    mb.CopyOut<topo::kBlock>(out);
+    return RM_STATUS_OK;
   }
   RecordFailure(mb);
   LOG_HARDWARE("[ReadTopology] ReadTopology failed (Board:%d, command: %x vrkStatus:%d). mbxStatus = %x.\n",
@@ -205,55 +205,55 @@ uint32_t ReadTopology(uint32_t board, void* out) {
 uint32_t CopyToPcieConfig(uint32_t board, uint8_t* record, const uint8_t* config, uint32_t length) {
   if (record == nullptr || config == nullptr || length < cfg::kHeaderBytes || length % 4 != 0 ||
       length > cfg::kSpaceBytes)
-    return rm_status::kInvalidArgument;
+    return RM_STATUS_ERROR_INVALID_ARGUMENT;
   std::memset(record, 0, std::min<std::size_t>(length, sizeof(PcieConfigRecord)));
   std::memcpy(record, config, cfg::kHeaderBytes);
-  if (length < cfg::kBasicSpaceBytes) return rm_status::kOk;
+  if (length < cfg::kBasicSpaceBytes) return RM_STATUS_OK;
   const uint8_t pointer = config[cfg::kCapabilityPointer];
-  if (pointer < cfg::kHeaderBytes) return rm_status::kError;
+  if (pointer < cfg::kHeaderBytes) return RM_STATUS_ERROR;
   const int32_t pciExpressClass = IsPCIExpressUsingBoardNum(static_cast<int32_t>(board));
   if ((pciExpressClass == 4 || pciExpressClass == 5) && pointer > cfg::kHeaderBytes)
     CopyBlock(record, offsetof(PcieConfigRecord, deviceSpecific), config, cfg::kHeaderBytes,
               sizeof(PcieConfigRecord::deviceSpecific), length);
   CopyCapabilities(record, config, length);
   if (length >= sizeof(PcieConfigRecord)) CopyExtendedCapabilities(record, config, length);
-  return rm_status::kOk;
+  return RM_STATUS_OK;
 }
 
 uint32_t ReadPCIELinkStatusCtl(uint32_t board, uint32_t* linkStatusControl) {
-  if (linkStatusControl == nullptr) return rm_status::kInvalidArgument;
+  if (linkStatusControl == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   uint8_t config[cfg::kBasicSpaceBytes] = {};
-  if (VRK_ReadPciCfg(static_cast<int>(board), config, 0, sizeof config) != 0) return rm_status::kError;
+  if (VRK_ReadPciCfg(static_cast<int>(board), config, 0, sizeof config) != 0) return RM_STATUS_ERROR;
   uint8_t record[cfg::kBasicSpaceBytes] = {};
   const uint32_t status = CopyToPcieConfig(board, record, config, sizeof config);
-  if (status == rm_status::kOk) std::memcpy(linkStatusControl, record + cfg::kLinkControlStatus, sizeof(uint32_t));
+  if (status == RM_STATUS_OK) std::memcpy(linkStatusControl, record + cfg::kLinkControlStatus, sizeof(uint32_t));
   return status;
 }
 
 uint32_t GetFRUVPD(uint32_t board, uint8_t* buffer, const uint32_t* capacity) {
-  if (buffer == nullptr || capacity == nullptr) return rm_status::kInvalidArgument;
+  if (buffer == nullptr || capacity == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   uint32_t stored = 0;
   for (uint32_t offset = 0; offset + fru::kPieceBytes <= kFruVpdEnd; offset += fru::kPieceBytes) {
     fc::Sli3Mailbox mb;
     mb.SetCommand(fru::kCommand);
-    mb.SetWord(fru::kCountWord, fru::kPieceBytes);
-    mb.SetWord(fru::kOffsetWord, offset);
+    mb.Set<fru::kCount>(fru::kPieceBytes);
+    mb.Set<fru::kOffset>(offset);
     // The whole 32-word reply comes back, the piece with it.
     const int result = VRK_IssueMboxWithRetry(static_cast<int>(board), mb.Record(), fru::kImageWords,
                                               fru::kRecordBytes, kQueryTries, kQueryWaitMs);
     if (result != 0) {
       LOG_HARDWARE("[GetFRUVPD] vrkStatus = 0x%x, mbxStatus = 0x%x,                     mbxCommand = 0x%x\n",
                    static_cast<unsigned>(result), static_cast<unsigned>(mb.Status()), mb.Command());
-      return result == kVrkMailboxFailed ? rm_status::kFirmwareNotSupported : rm_status::kError;
+      return result == kVrkMailboxFailed ? RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED : RM_STATUS_ERROR;
     }
     if (*capacity < offset + fru::kPieceBytes) {
       LOG_HARDWARE("[GetFRUVPD]Insufficient VPD Buffer Length");
-      return rm_status::kInsufficientBufferSize;
+      return RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE;
     }
     // The count the adapter gives is bounded by the piece and by the room left.
-    const uint32_t count = std::min({mb.Word(fru::kCountWord), fru::kPieceBytes, *capacity - stored});
-    mb.CopyOut(fru::kData, buffer + stored, count);
+    const uint32_t count = std::min({mb.Get<fru::kCount>(), fru::kPieceBytes, *capacity - stored});
+    mb.CopyOut<fru::kData>(buffer + stored, count);
     stored += count;
   }
-  return rm_status::kOk;
+  return RM_STATUS_OK;
 }

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fc/mailbox_layout.h"
+#include "fc/pci_config_layout.h"
 #include "mavrik/pcie_config.h"
 
 namespace fc {
@@ -25,27 +27,28 @@ namespace fc {
  *             threshold, fan-on and fan-off temperature (u32 each)
  */
 namespace temperature_layout {
-inline constexpr uint8_t kCommand = 0x17;
-inline constexpr std::size_t kDumpType = 4;
+inline constexpr uint8_t kCommand = mailbox::dump_memory::kCode;
+inline constexpr Field kDumpType = mailbox::region_command::kType;
 inline constexpr uint8_t kDumpTypeTemperature = 4;
-inline constexpr uint8_t kWordCountGiven = 0x10;
-inline constexpr std::size_t kSelector = 8;
+inline constexpr unsigned kWordCountGivenShift = 4;  // 0x10 of the type byte
+inline constexpr uint8_t kWordCountGivenMask = 0x1;
+inline constexpr Field kSelector = mailbox::region_command::kRegion;
 inline constexpr uint16_t kTemperatureSelector = 0x1040;
-inline constexpr unsigned kWordCountWord = 4;
+inline constexpr Field kWordCount = mailbox::region_command::kCount;
 inline constexpr uint32_t kBlockWords = 5;
-inline constexpr std::size_t kTemperature = 20;
-inline constexpr std::size_t kCritical = 24;
-inline constexpr std::size_t kWarning = 28;
-inline constexpr std::size_t kFanOn = 32;
-inline constexpr std::size_t kFanOff = 36;
+inline constexpr Field kTemperature{20, 4};
+inline constexpr Field kCritical{24, 4};
+inline constexpr Field kWarning{28, 4};
+inline constexpr Field kFanOn{32, 4};
+inline constexpr Field kFanOff{36, 4};
 inline constexpr std::size_t kRecordBytes = 40;
-static_assert(kTemperature + 4 * kBlockWords == kRecordBytes);
+static_assert(Adjoining({kTemperature, kCritical, kWarning, kFanOn, kFanOff}) && kFanOff.End() == kRecordBytes);
+static_assert(kTemperature.offset + 4 * kBlockWords == kRecordBytes);
 /* Words sent and reply bytes asked: the extended road returns the whole
  * image; the older road only its first 32 bytes, so the fan words read 0. */
 inline constexpr uint32_t kExtendedWords = 64;
 inline constexpr uint32_t kOlderWords = 32;
 inline constexpr uint32_t kOlderReplyBytes = 32;
-static_assert(kFanOff + 4 == kRecordBytes);
 }  // namespace temperature_layout
 
 /* Read topology (command 0x95, SLI-4):
@@ -54,10 +57,9 @@ static_assert(kFanOff + 4 == kRecordBytes);
  */
 namespace topology_layout {
 inline constexpr uint8_t kCommand = 0x95;
-inline constexpr std::size_t kBlock = 4;
-inline constexpr std::size_t kBlockBytes = 24;
+inline constexpr Field kBlock{4, 24};
 inline constexpr std::size_t kRecordBytes = 28;
-static_assert(kBlock + kBlockBytes == kRecordBytes);
+static_assert(kBlock.offset == mailbox::kHeaderBytes && kBlock.End() == kRecordBytes);
 inline constexpr uint32_t kWords = 64;
 }  // namespace topology_layout
 
@@ -69,13 +71,14 @@ inline constexpr uint32_t kWords = 64;
  */
 namespace fru_vpd_layout {
 inline constexpr uint8_t kCommand = 0x35;
-inline constexpr unsigned kCountWord = 1;
-inline constexpr unsigned kOffsetWord = 2;
-inline constexpr std::size_t kData = 12;
-inline constexpr uint32_t kPieceBytes = 116;
+inline constexpr Field kCount{4, 4};
+inline constexpr Field kOffset{8, 4};
+inline constexpr Field kData{12, 116};
+inline constexpr uint32_t kPieceBytes = kData.bytes;
 inline constexpr uint32_t kImageWords = 32;
 inline constexpr std::size_t kRecordBytes = 4 * kImageWords;
-static_assert(kData + kPieceBytes == kRecordBytes);
+static_assert(kCount.offset == mailbox::kHeaderBytes && Adjoining({kCount, kOffset, kData}) &&
+              kData.End() == kRecordBytes);
 }  // namespace fru_vpd_layout
 
 /* PCI configuration space as the PCI Express copy reads it:
@@ -86,15 +89,15 @@ static_assert(kData + kPieceBytes == kRecordBytes);
  *                 0-15, the next offset in bits 20-31 (0: last)
  */
 namespace pci_config_layout {
-inline constexpr std::size_t kHeaderBytes = 64;
-inline constexpr std::size_t kCapabilityPointer = 0x34;
+inline constexpr std::size_t kHeaderBytes = pci_config::kDeviceSpecific.offset;
+inline constexpr std::size_t kCapabilityPointer = pci_config::kCapabilities.offset;
 inline constexpr std::size_t kCapabilityId = 0;
 inline constexpr std::size_t kCapabilityNext = 1;
 inline constexpr std::size_t kExtendedStart = 0x100;
 inline constexpr uint32_t kExtendedNextShift = 20;
 inline constexpr uint32_t kExtendedNextMask = 0xFFC;
 inline constexpr std::size_t kExtendedHeaderBytes = 4;
-inline constexpr std::size_t kBasicSpaceBytes = 256;
+inline constexpr std::size_t kBasicSpaceBytes = pci_config::kReadBytes;
 inline constexpr std::size_t kSpaceBytes = 4096;
 
 inline constexpr uint8_t kIdPowerManagement = 0x01;

@@ -3,18 +3,17 @@
 #include <algorithm>
 #include <mutex>
 
-#include "api/status_codes.h"
 #include "fc/adapter_mailbox.h"
 #include "fc/feature_list.h"
 #include "fc/mailbox_image.h"
+#include "mavrik/status.h"
 #include "vori/vori_api.h"
 #include "vori/vori_status.h"
 
 namespace {
 
-constexpr uint32_t kUnknownBoard = 190;
-constexpr uint8_t MBX_DUMP_MEMORY = 0x17;
-constexpr uint8_t kDumpConfigRegion = 2;
+namespace mbx = fc::mailbox;
+namespace region_cmd = fc::mailbox::region_command;
 constexpr uint32_t kMaxDumpWords = 4096 / 4;  // the driver's region buffer
 
 bool DriverHasBoard(uint32_t board) { return board < dfbrfc_brdCnt; }
@@ -32,9 +31,10 @@ bool ReadDriverInfo(uint32_t board, uint8_t version, VRK_DRV_INFO* info) {
 uint32_t DumpRegionSli4(uint32_t board, void* buffer, uint32_t region, uint32_t capacity, uint32_t offset,
                         uint32_t* length) {
   uint32_t delivered = capacity;
-  int result = VRK_IssueDumpMBox(static_cast<int>(board), kDumpConfigRegion, 0, region, offset, buffer, &delivered);
+  int result = VRK_IssueDumpMBox(static_cast<int>(board), region_cmd::kTypeConfigRegion, 0, region, offset, buffer,
+                                 &delivered);
   *length = result == 0 ? delivered : 0;
-  if (result != 0) gErrorData = {MBX_DUMP_MEMORY, static_cast<uint16_t>(result)};
+  if (result != 0) gErrorData = {mbx::dump_memory::kCode, static_cast<uint16_t>(result)};
   return static_cast<uint32_t>(result);
 }
 
@@ -42,21 +42,22 @@ uint32_t DumpRegionSli4(uint32_t board, void* buffer, uint32_t region, uint32_t 
 uint32_t DumpRegionMailbox(uint32_t board, void* buffer, uint32_t region, uint32_t count, uint32_t offset,
                            uint32_t* length) {
   *length = 0;
-  if (count > fc::kDumpMemoryMaxWords) return rm_status::kInvalidArgument;
+  if (count > mbx::dump_memory::kMaxWords) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   fc::Sli3Mailbox mb;
-  mb.SetCommand(MBX_DUMP_MEMORY);
-  mb.SetByte(4, kDumpConfigRegion);
-  mb.SetU16(8, static_cast<uint16_t>(region));
-  mb.SetU16(10, static_cast<uint16_t>(offset));
-  mb.SetWord(4, count);
-  uint32_t status = IssueMboxWithRetry(board, mb.Record(), 32, (count + 6) * 4);
+  mb.SetCommand(mbx::dump_memory::kCode);
+  mb.Set<region_cmd::kType>(region_cmd::kTypeConfigRegion);
+  mb.Set<region_cmd::kRegion>(static_cast<uint16_t>(region));
+  mb.Set<region_cmd::kU16At10>(static_cast<uint16_t>(offset));
+  mb.Set<region_cmd::kCount>(count);
+  uint32_t status = IssueMboxWithRetry(board, mb.Record(), VRK_MBOX_WORDS_SLI3,
+                                       (count + mbx::dump_memory::kReplyExtraWords) * 4);
   if (status != 0) {
     gErrorData = {mb.Command(), mb.Status()};
     return status;
   }
-  *length = std::min(mb.Word(4), count * 4);
-  mb.CopyOut(20, buffer, *length);
-  return 0;
+  *length = std::min(mb.Get<mbx::dump_memory::kReplyDelivered>(), count * 4);
+  mb.CopyOut<region_cmd::kData>(buffer, *length);
+  return RM_STATUS_OK;
 }
 
 }  // namespace
@@ -77,35 +78,33 @@ extern "C" uint32_t CvnIsSli4(uint32_t board) {
 }
 
 uint32_t CvnGetFCAttrInt32ByBoardNum(uint32_t board, uint32_t id, uint32_t* value) {
-  if (value == nullptr) return rm_status::kInvalidArgument;
-  if (!DriverHasBoard(board)) return kUnknownBoard;
-  if (id != kAttrSliMode) return rm_status::kNotSupported;
+  if (value == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  if (!DriverHasBoard(board)) return RM_STATUS_ERROR_NOT_CORVANE_PORT;
+  if (id != kAttrSliMode) return RM_STATUS_ERROR_NOT_SUPPORTED;
   uint32_t mode = 0;
-  if (!ReadBoardSliMode(board, &mode)) return rm_status::kNotSupported;
+  if (!ReadBoardSliMode(board, &mode)) return RM_STATUS_ERROR_NOT_SUPPORTED;
   *value = mode;
-  return 0;
+  return RM_STATUS_OK;
 }
 
 uint32_t CvnGetPciIds(uint32_t board, uint16_t* deviceId, uint16_t* vendorId, uint16_t* subsystemId,
                       uint16_t* subsystemVendorId, uint8_t* revisionId, uint8_t* singleFunction) {
   if (!deviceId || !vendorId || !subsystemId || !subsystemVendorId || !revisionId || !singleFunction)
-    return rm_status::kError;
+    return RM_STATUS_ERROR;
   const HbaPort* port = gMainFeatureList.GetHbaPortObject(board);
-  if (port == nullptr) return rm_status::kError;
+  if (port == nullptr) return RM_STATUS_ERROR;
   *deviceId = port->m_DevId;
   *vendorId = port->m_VendorId;
   *subsystemId = port->m_SubDeviceId;
   *subsystemVendorId = port->m_SubVendorId;
   *revisionId = port->m_RevisionId;
   *singleFunction = port->m_SingleFunc;
-  return rm_status::kOk;
+  return RM_STATUS_OK;
 }
-
-uint32_t CvnGetCNAHbaName(uint32_t, HBA_NAME*) { return rm_status::kNotSupported; }
 
 uint32_t DumpConfigurationData(uint32_t board, void* buffer, uint32_t region, uint32_t count, uint32_t offset,
                                uint32_t* length) {
-  if (buffer == nullptr || length == nullptr || count > kMaxDumpWords) return rm_status::kInvalidArgument;
+  if (buffer == nullptr || length == nullptr || count > kMaxDumpWords) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   uint32_t mode = 0;
   if (CvnGetFCAttrInt32ByBoardNum(board, kAttrSliMode, &mode) == 0 && mode >= 4)
     return DumpRegionSli4(board, buffer, region, count * 4, offset, length);
@@ -113,24 +112,24 @@ uint32_t DumpConfigurationData(uint32_t board, void* buffer, uint32_t region, ui
 }
 
 uint32_t MAL_get_node_tag(uint32_t parentTag, const char* name, uint32_t* tag, uint32_t kind) {
-  if (name == nullptr || tag == nullptr) return rm_status::kModelAccessFailed;
+  if (name == nullptr || tag == nullptr) return RM_STATUS_ERROR_MAL_OR_VORI;
   node_tag_t found = 0;
   std::lock_guard<std::mutex> hold(gModelAccessLock);
   if (VORI_get_node_tag(static_cast<node_tag_t>(parentTag), name, &found, static_cast<int32_t>(kind)) !=
       VORI_STATUS_SUCCESS)
-    return rm_status::kModelAccessFailed;
+    return RM_STATUS_ERROR_MAL_OR_VORI;
   *tag = static_cast<uint32_t>(found);
-  return rm_status::kOk;
+  return RM_STATUS_OK;
 }
 
 uint32_t MAL_get_property_val(uint32_t parentTag, uint32_t propertyTag, char* value, uint32_t size) {
-  if (value == nullptr) return rm_status::kModelAccessFailed;
+  if (value == nullptr) return RM_STATUS_ERROR_MAL_OR_VORI;
   std::lock_guard<std::mutex> hold(gModelAccessLock);
   const VORI_status_t status = VORI_get_property_val(static_cast<node_tag_t>(parentTag),
                                                      static_cast<node_tag_t>(propertyTag), value,
                                                      static_cast<int32_t>(std::min<uint32_t>(size, INT32_MAX)));
-  if (status == VORI_STATUS_SUCCESS) return rm_status::kOk;
-  return status == VORI_STATUS_ADAPTER_BUSY ? rm_status::kAdapterBusy : rm_status::kModelAccessFailed;
+  if (status == VORI_STATUS_SUCCESS) return RM_STATUS_OK;
+  return status == VORI_STATUS_ADAPTER_BUSY ? RM_STATUS_ERROR_ADAPTER_BUSY : RM_STATUS_ERROR_MAL_OR_VORI;
 }
 
 int getSecureEnabled() { return 0; }

@@ -1,11 +1,11 @@
 /*
- * Services of the feature list, the converged adapter model, the model
- * access layer, the secure management and the flash code that the adapter
- * helpers call. The PCI ids and the SLI mode come from the feature list;
- * the others answer in their least form until their parts of the library
- * are in place: the converged model knows no board, the attribute getter
- * answers the SLI mode alone, from the driver information, the model access
- * reaches the property model under one lock and secure management is off.
+ * Services of the feature list, the model access layer, the secure
+ * management and the flash code that the adapter helpers call. The PCI ids
+ * and the SLI mode come from the feature list; the others answer in their
+ * least form until their parts of the library are in place: the attribute
+ * getter answers the SLI mode alone, from the driver information, the model
+ * access reaches the property model under one lock and secure management is
+ * off.
  */
 #ifndef MGMT_FC_NEIGHBOUR_SERVICES_H
 #define MGMT_FC_NEIGHBOUR_SERVICES_H
@@ -32,10 +32,6 @@ uint32_t CvnGetFCAttrInt32ByBoardNum(uint32_t board, uint32_t id, uint32_t* valu
  * converged model knows them yet) or an output is null. */
 uint32_t CvnGetPciIds(uint32_t board, uint16_t* deviceId, uint16_t* vendorId, uint16_t* subsystemId,
                       uint16_t* subsystemVendorId, uint8_t* revisionId, uint8_t* singleFunction);
-
-/* Port name of the converged function owning a board number: 2, there is no
- * converged model. */
-uint32_t CvnGetCNAHbaName(uint32_t board, HBA_NAME* name);
 
 /* Reads `count` words of flash config region `region` from byte `offset`
  * into buffer; stores the bytes delivered through length. 0, or the

@@ -1,11 +1,12 @@
 #include "fc/sli_config.h"
 
+#include <algorithm>
 
-#include "api/log.h"
-#include "api/status_codes.h"
+#include "base/log.h"
 #include "fc/sli_config_layout.h"
 #include "mavrik/log.h"
 #include "mavrik/options.h"
+#include "mavrik/status.h"
 #include "vrk/driver_info.h"
 #include "vrk/mailbox.h"
 
@@ -45,15 +46,18 @@ class EmbeddedCommand {
  public:
   EmbeddedCommand(uint8_t opcode, uint8_t version, uint32_t requestBytes) {
     mb_.SetCommand(layout::kCommand);
-    mb_.SetByte(layout::kEmbeddedFlags, layout::kEmbedded);
-    mb_.SetWord(layout::kPayloadLength / 4, layout::kEmbeddedPayloadBytes);
-    mb_.SetByte(layout::kPayload + layout::kOpcode, opcode);
-    mb_.SetByte(layout::kPayload + layout::kSubsystem, layout::kCommonSubsystem);
-    mb_.SetWord((layout::kPayload + layout::kRequestLength) / 4, requestBytes);
-    mb_.SetByte(layout::kPayload + layout::kVersion, version);
+    mb_.Set<layout::kEmbeddedFlags>(layout::kEmbedded);
+    mb_.Set<layout::kPayloadLength>(layout::kEmbeddedPayloadBytes);
+    mb_.Set<layout::kOpcode>(opcode);
+    mb_.Set<layout::kSubsystem>(layout::kCommonSubsystem);
+    mb_.Set<layout::kRequestLength>(requestBytes);
+    mb_.Set<layout::kVersion>(version);
   }
 
-  void SetParameterWord(std::size_t dataOffset, uint32_t value) { mb_.SetWord(layout::Data(dataOffset) / 4, value); }
+  template <fc::Field F>
+  void SetParameter(fc::UintOf<F.bytes> value) {
+    mb_.Set<F>(value);
+  }
 
   void Issue(uint32_t board) {
     transport_ = static_cast<uint32_t>(
@@ -62,15 +66,23 @@ class EmbeddedCommand {
 
   uint32_t Transport() const { return transport_; }
   uint32_t MailboxStatus() const { return mb_.Status(); }
-  uint32_t ResponseStatus() const { return mb_.Byte(layout::kPayload + layout::kStatus); }
-  int32_t AdditionalStatus() const { return mb_.Byte(layout::kPayload + layout::kAdditionalStatus); }
+  uint32_t ResponseStatus() const { return mb_.Get<layout::kResponseStatus>(); }
+  int32_t AdditionalStatus() const { return mb_.Get<layout::kAdditionalStatus>(); }
   /* Transport, mailbox and response all answered success. */
   bool AllSucceeded() const { return Transport() == kTransportOk && MailboxStatus() == 0 && ResponseStatus() == 0; }
   uint32_t Mapped() const {
     return SC_ProcessSliConfigResponseStatus(Transport(), MailboxStatus(), ResponseStatus(), AdditionalStatus());
   }
-  uint8_t DataByte(std::size_t offset) const { return mb_.Byte(layout::Data(offset)); }
-  uint32_t DataWord(std::size_t offset) const { return mb_.Word(layout::Data(offset) / 4); }
+  /* A field of the response data. */
+  template <fc::Field F>
+  fc::UintOf<F.bytes> Data() const {
+    return mb_.Get<F>();
+  }
+  /* The bytes of a response data field. */
+  template <fc::Field F>
+  void CopyData(void* out) const {
+    mb_.CopyOut<F>(out);
+  }
 
  private:
   fc::Sli4Mailbox mb_;
@@ -94,24 +106,24 @@ uint32_t IsIssueMboxV2ExtSupported(uint32_t board) {
 uint32_t SC_ProcessSliConfigResponseStatus(uint32_t transport, uint32_t mailboxStatus, uint32_t responseStatus,
                                            int32_t additionalStatus) {
   const bool accepted = responseStatus == 0 || additionalStatus == kAdditionalAccepted;
-  if (transport == kTransportOk) return accepted ? rm_status::kOk : rm_status::kMailboxDriverError;
-  if (transport != kTransportMailboxFailed) return rm_status::kInternalCallFailed;
+  if (transport == kTransportOk) return accepted ? RM_STATUS_OK : RM_STATUS_ERROR_MAILBOX_FAILED;
+  if (transport != kTransportMailboxFailed) return RM_STATUS_ERROR_INTERNAL_CALL_FAILED;
   if (mailboxStatus == kMailboxExtendedFailed && responseStatus == kResponseFailed &&
       additionalStatus == kAdditionalAccepted)
-    return rm_status::kOk;
+    return RM_STATUS_OK;
   if (mailboxStatus == kMailboxFailed) {
-    if (responseStatus == kResponseNotReady) return rm_status::kResultsNotReady;
+    if (responseStatus == kResponseNotReady) return RM_STATUS_ERROR_RESULTS_NOT_READY;
     if (responseStatus == kResponseFailed && additionalStatus == kAdditionalNoSwitch)
-      return rm_status::kNoSwitchConnection;
+      return RM_STATUS_ERROR_NO_SWITCH_CONNECTION;
     if (responseStatus == kResponseNotSupported && additionalStatus == kAdditionalNotSupported)
-      return rm_status::kFirmwareNotSupported;
+      return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
     if (responseStatus == kResponseFailed && additionalStatus == kAdditionalSwitchRefused)
-      return rm_status::kSwitchNotSupported;
-    if (responseStatus == kResponseNotImplemented) return rm_status::kHardwareNotSupported;
+      return RM_STATUS_ERROR_SWITCH_NOT_SUPPORTED;
+    if (responseStatus == kResponseNotImplemented) return RM_STATUS_ERROR_HW_NOT_SUPPORTED;
   }
   if (mailboxStatus == 0 || mailboxStatus == kMailboxFailed || mailboxStatus == kMailboxExtendedFailed)
-    return rm_status::kInternalCallFailed;
-  return accepted ? rm_status::kOk : rm_status::kInternalCallFailed;
+    return RM_STATUS_ERROR_INTERNAL_CALL_FAILED;
+  return accepted ? RM_STATUS_OK : RM_STATUS_ERROR_INTERNAL_CALL_FAILED;
 }
 
 int32_t SLI_CFG_GetPortNumber(uint32_t board) {
@@ -122,37 +134,38 @@ int32_t SLI_CFG_GetPortNumber(uint32_t board) {
   command.Issue(board);
   LOG_SLI_CONFIG("[SLI_CFG_GetPortNumber] MBX: vrkStat=%x, sliConfigStat=%x, SubCmdStat=%d\n", command.Transport(),
                  command.MailboxStatus(), static_cast<int>(command.ResponseStatus()));
-  if (command.AllSucceeded()) return static_cast<int32_t>(command.DataWord(cmd::kPhysicalPort));
+  if (command.AllSucceeded()) return static_cast<int32_t>(command.Data<cmd::kPhysicalPort>());
   LOG_SLI_CONFIG("[SLI_CFG_GetPortNumber]: Failed to retrieve the physical port number\n");
   return kNoPortNumber;
 }
 
 uint32_t SLI_CFG_GetPortName(uint32_t board, char names[4]) {
   LOG_SLI_CONFIG("[SLI_CFG_GetPortName] Entered\n");
-  if (names == nullptr) return rm_status::kInvalidArgument;
-  if (IsIssueMboxV2ExtSupported(board) == 0) return rm_status::kError;
+  if (names == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  if (IsIssueMboxV2ExtSupported(board) == 0) return RM_STATUS_ERROR;
   namespace cmd = layout::port_name;
   EmbeddedCommand command(cmd::kOpcode, cmd::kVersion, cmd::kRequestBytes);
-  command.SetParameterWord(cmd::kLinkType, cmd::kLinkTypeFibreChannel);
+  command.SetParameter<cmd::kLinkType>(cmd::kLinkTypeFibreChannel);
   command.Issue(board);
   LOG_SLI_CONFIG("[SLI_CFG_GetPortName] MBX: vrkStat=%x, sliConfigStat=%x, SubCmdStat=%d\n", command.Transport(),
                  command.MailboxStatus(), static_cast<int>(command.ResponseStatus()));
-  const bool ok = command.AllSucceeded();
-  for (std::size_t i = 0; i < cmd::kNameCount; ++i)
-    names[i] = ok ? static_cast<char>(command.DataByte(cmd::kNames + i)) : '\0';
+  if (command.AllSucceeded())
+    command.CopyData<cmd::kNames>(names);
+  else
+    std::fill_n(names, cmd::kNameCount, '\0');
   return command.Mapped();
 }
 
 uint32_t SLI_CFG_GetOEMIndicator(uint32_t board) {
   namespace cmd = layout::feature;
   EmbeddedCommand command(cmd::kOpcode, 0, cmd::kRequestBytes);
-  command.SetParameterWord(cmd::kFeatureId, cmd::kOemIndicator);
-  command.SetParameterWord(cmd::kParamsLength, 0);
+  command.SetParameter<cmd::kFeatureId>(cmd::kOemIndicator);
+  command.SetParameter<cmd::kParamsLength>(0);
   command.Issue(board);
   LOG_SLI_CONFIG(
       "[SLI_CFG_GetOEMIndicator]SLI_GET_OEM_IND_FEATURE: vrkStatus x%04x, mbx status = %04x rsp status x%04x, rsp "
       "additionalStatus x%04x\n",
       command.Transport(), command.MailboxStatus(), command.ResponseStatus(),
       static_cast<unsigned>(command.AdditionalStatus()));
-  return command.Mapped() == rm_status::kOk && (command.DataByte(cmd::kAnswer) & cmd::kOemIndicatorBit) != 0 ? 1 : 0;
+  return command.Mapped() == RM_STATUS_OK && (command.Data<cmd::kAnswer>() & cmd::kOemIndicatorBit) != 0 ? 1 : 0;
 }

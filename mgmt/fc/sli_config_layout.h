@@ -25,9 +25,9 @@
 namespace fc::sli_config_layout {
 
 inline constexpr uint8_t kCommand = 0x9B;
-inline constexpr std::size_t kEmbeddedFlags = 4;
+inline constexpr Field kEmbeddedFlags{4, 1};
 inline constexpr uint8_t kEmbedded = 0x01;
-inline constexpr std::size_t kPayloadLength = 8;
+inline constexpr Field kPayloadLength{8, 4};
 inline constexpr std::size_t kPayload = 24;
 inline constexpr uint32_t kEmbeddedPayloadBytes = 232;
 inline constexpr std::size_t kMailboxBytes = 256;
@@ -35,27 +35,31 @@ inline constexpr uint32_t kMailboxWords = 64;
 static_assert(kPayload + kEmbeddedPayloadBytes == kMailboxBytes);
 static_assert(4 * kMailboxWords == kMailboxBytes && kMailboxBytes <= kSli4MailboxBytes);
 
-/* Request header, from the payload's start. */
-inline constexpr std::size_t kOpcode = 0;
-inline constexpr std::size_t kSubsystem = 1;
-inline constexpr std::size_t kPortNumber = 2;
-inline constexpr std::size_t kDomain = 3;
-inline constexpr std::size_t kTimeout = 4;
-inline constexpr std::size_t kRequestLength = 8;
-inline constexpr std::size_t kVersion = 12;
-inline constexpr std::size_t kFunctionNumbers = 14;
+/* Request header, at the payload's start. */
+inline constexpr Field kOpcode{kPayload + 0, 1};
+inline constexpr Field kSubsystem{kPayload + 1, 1};
+inline constexpr Field kPortNumber{kPayload + 2, 1};
+inline constexpr Field kDomain{kPayload + 3, 1};
+inline constexpr Field kTimeout{kPayload + 4, 4};
+inline constexpr Field kRequestLength{kPayload + 8, 4};
+inline constexpr Field kVersion{kPayload + 12, 1};
+inline constexpr Field kReserved{kPayload + 13, 1};
+inline constexpr Field kFunctionNumbers{kPayload + 14, 2};
 inline constexpr std::size_t kHeaderBytes = 16;
-static_assert(kFunctionNumbers + 2 == kHeaderBytes);
+static_assert(kOpcode.offset == kPayload &&
+              Adjoining({kOpcode, kSubsystem, kPortNumber, kDomain, kTimeout, kRequestLength, kVersion, kReserved,
+                         kFunctionNumbers}) &&
+              kFunctionNumbers.End() == kPayload + kHeaderBytes);
 
-/* Response header, from the payload's start. */
-inline constexpr std::size_t kStatus = 4;
-inline constexpr std::size_t kAdditionalStatus = 5;
-inline constexpr std::size_t kResponseLength = 8;
-inline constexpr std::size_t kActualResponseLength = 12;
-static_assert(kActualResponseLength + 4 == kHeaderBytes);
+/* Response header, written over the request header. */
+inline constexpr Field kResponseStatus{kPayload + 4, 1};
+inline constexpr Field kAdditionalStatus{kPayload + 5, 1};
+inline constexpr Field kResponseLength{kPayload + 8, 4};
+inline constexpr Field kActualResponseLength{kPayload + 12, 4};
+static_assert(kActualResponseLength.End() == kPayload + kHeaderBytes);
 
-/* Where data offset n lies in the mailbox. */
-constexpr std::size_t Data(std::size_t n) { return kPayload + kHeaderBytes + n; }
+/* The field of `bytes` bytes at data offset n. */
+constexpr Field Data(std::size_t n, std::size_t bytes) { return Field{kPayload + kHeaderBytes + n, bytes}; }
 
 inline constexpr uint8_t kCommonSubsystem = 1;
 
@@ -64,8 +68,8 @@ inline constexpr uint8_t kCommonSubsystem = 1;
 namespace firmware_config {
 inline constexpr uint8_t kOpcode = 0x3A;
 inline constexpr uint32_t kRequestBytes = 16;
-inline constexpr std::size_t kPhysicalPort = 8;
-static_assert(kPhysicalPort + 4 <= kRequestBytes);
+inline constexpr Field kPhysicalPort = Data(8, 4);
+static_assert(kPhysicalPort.End() <= Data(0, 0).offset + kRequestBytes);
 }  // namespace firmware_config
 
 /* Port names (opcode 0x4D, version 1): parameter word bits 0-1 the link
@@ -74,11 +78,11 @@ namespace port_name {
 inline constexpr uint8_t kOpcode = 0x4D;
 inline constexpr uint8_t kVersion = 1;
 inline constexpr uint32_t kRequestBytes = 4;
-inline constexpr std::size_t kLinkType = 0;
+inline constexpr Field kLinkType = Data(0, 4);
 inline constexpr uint32_t kLinkTypeFibreChannel = 1;
-inline constexpr std::size_t kNames = 0;
-inline constexpr std::size_t kNameCount = 4;
-static_assert(kNames + kNameCount == kRequestBytes);
+inline constexpr Field kNames = Data(0, 4);
+inline constexpr std::size_t kNameCount = kNames.bytes;
+static_assert(kNames.End() == Data(0, 0).offset + kRequestBytes);
 }  // namespace port_name
 
 /* Feature query (opcode 0xBF): u32 feature, u32 parameter length (0); the
@@ -87,13 +91,13 @@ static_assert(kNames + kNameCount == kRequestBytes);
 namespace feature {
 inline constexpr uint8_t kOpcode = 0xBF;
 inline constexpr uint32_t kRequestBytes = 8;
-inline constexpr std::size_t kFeatureId = 0;
-inline constexpr std::size_t kParamsLength = 4;
-inline constexpr std::size_t kAnswer = 8;
+inline constexpr Field kFeatureId = Data(0, 4);
+inline constexpr Field kParamsLength = Data(4, 4);
+inline constexpr Field kAnswer = Data(8, 1);
 inline constexpr uint32_t kOemIndicator = 20;
 inline constexpr uint8_t kOemIndicatorBit = 0x01;
-static_assert(kParamsLength + 4 == kRequestBytes);
-static_assert(Data(kAnswer) < kMailboxBytes);
+static_assert(Adjoining({kFeatureId, kParamsLength}) && kParamsLength.End() == Data(0, 0).offset + kRequestBytes);
+static_assert(kAnswer.End() <= kMailboxBytes);
 }  // namespace feature
 
 }  // namespace fc::sli_config_layout

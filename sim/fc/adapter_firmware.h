@@ -19,8 +19,6 @@ namespace sim::fc {
 
 /* Word 1 of command 0x98 without which the firmware refuses it. */
 inline constexpr std::uint32_t kUlaAccessWord = 0x5A5A0098;
-/* Completion status of a command the firmware rejects as malformed. */
-inline constexpr std::uint16_t kMbxCommandError = 0x01;
 
 struct AdapterFirmwareState {
   /* READ_REV reply words 2 and 3; unset: the flash JEDEC id of the board's

@@ -7,6 +7,7 @@
 #include "adapter_firmware.h"
 #include "adapter_state.h"
 #include "mailbox.h"
+#include "mailbox_wire.h"
 
 namespace sim::fc {
 
@@ -42,41 +43,42 @@ std::uint16_t PatternReply(MailboxCall& m) {
 std::uint16_t Accept(MailboxCall&) { return kMbxSuccess; }
 
 std::uint16_t ReadRevision(MailboxCall& m) {
-  FillPattern(m, 4, ImageWords(m) - 1);
+  FillPattern(m, read_rev::kFirstPatternWord, ImageWords(m) - 1);
   const AdapterFirmwareState& fw = Firmware(m);
   const std::uint32_t jedec_word = std::uint32_t{DefaultJedecId(m.board.device_id)} << 12;
-  m.SetWord(2, fw.rev_word2.value_or(jedec_word));
-  m.SetWord(3, fw.rev_word3.value_or(jedec_word));
+  m.SetWord(read_rev::kWord2, fw.rev_word2.value_or(jedec_word));
+  m.SetWord(read_rev::kWord3, fw.rev_word3.value_or(jedec_word));
   return kMbxSuccess;
 }
 
 /* SLI-4 READ_CONFIG: the forced link speeds at bytes 26-27. */
 std::uint16_t ReadConfigSli4(MailboxCall& m) {
   FillPattern(m, 1, kImageWordsSli4 - 1);
-  PutU16LE(m.image, 26, Firmware(m).forced_link_speeds);
+  PutU16LE(m.image, read_config::kForcedLinkSpeeds, Firmware(m).forced_link_speeds);
   return kMbxSuccess;
 }
 
 std::uint16_t ReadStatus(MailboxCall& m) {
-  if ((m.image[4] & 1) != 0) ++Firmware(m).status_clears;
-  FillPattern(m, 1, 12);
+  if ((m.image[read_status::kClear] & 1) != 0) ++Firmware(m).status_clears;
+  FillPattern(m, 1, read_status::kLastWord);
   return kMbxSuccess;
 }
 
 std::uint16_t ReadLinkStatus(MailboxCall& m) {
-  if ((m.Word(1) & 0xC0000000u) == 0xC0000000u) ++Firmware(m).link_counter_clears;
-  FillPattern(m, 1, 10);
+  using namespace read_link_status;
+  if ((m.Word(kClearWord) & kClear) == kClear) ++Firmware(m).link_counter_clears;
+  FillPattern(m, 1, kLastWord);
   return kMbxSuccess;
 }
 
 std::uint16_t Ula(MailboxCall& m) {
   AdapterFirmwareState& fw = Firmware(m);
-  if (m.Word(1) != kUlaAccessWord) return kMbxCommandError;
-  if (m.Word(2) != 0 || m.Word(3) != 0) {
-    fw.ula = {m.Word(2), m.Word(3)};
+  if (m.Word(ula::kAccessWord) != kUlaAccessWord) return kMbxCommandError;
+  if (m.Word(ula::kValueWord1) != 0 || m.Word(ula::kValueWord2) != 0) {
+    fw.ula = {m.Word(ula::kValueWord1), m.Word(ula::kValueWord2)};
   }
-  m.SetWord(2, fw.ula[0]);
-  m.SetWord(3, fw.ula[1]);
+  m.SetWord(ula::kValueWord1, fw.ula[0]);
+  m.SetWord(ula::kValueWord2, fw.ula[1]);
   return kMbxSuccess;
 }
 
@@ -89,56 +91,55 @@ std::span<const std::uint8_t> RegionBytes(Board& board, std::uint32_t region, st
   return std::span<const std::uint8_t>(it->second).subspan(offset, std::min(limit, it->second.size() - offset));
 }
 
-/* The config region named by the u16 at byte 8 from the offset at u16 10,
- * at most `limit` bytes, into `out`; word 4 the bytes delivered. */
+/* The config region named by the request from the offset it names, at most
+ * `limit` bytes, into `out`; the count field the bytes delivered. */
 std::uint16_t RegionIntoReply(MailboxCall& m, std::span<std::uint8_t> out, std::size_t limit) {
-  auto bytes = RegionBytes(m.board, GetU16LE(m.image, 8), GetU16LE(m.image, 10), limit);
+  auto bytes = RegionBytes(m.board, GetU16LE(m.image, dump_memory::kRegion), GetU16LE(m.image, dump_memory::kOffset),
+                           limit);
   PutBytes(out, 0, bytes);
-  m.SetWord(4, static_cast<std::uint32_t>(bytes.size()));
+  m.SetWord(dump_memory::kCountWord, static_cast<std::uint32_t>(bytes.size()));
   return kMbxSuccess;
 }
 
-/* The bytes a DUMP_MEMORY asks for: word 4 counts words; at most `room`. */
+/* The bytes a DUMP_MEMORY asks for: the count is in words; at most `room`. */
 std::size_t DumpBytesWanted(const MailboxCall& m, std::size_t room) {
-  return std::min<std::size_t>(std::size_t{m.Word(4)} * 4, room);
+  return std::min<std::size_t>(std::size_t{m.Word(dump_memory::kCountWord)} * 4, room);
 }
 
-/* DUMP_MEMORY type 4 with the temperature selector at u16 8: the five
- * words of the temperature block from image byte 20. */
-constexpr unsigned kDumpTemperature = 4;
-constexpr std::uint16_t kTemperatureSelector = 0x1040;
-constexpr std::size_t kTemperatureBlock = 20;
-
+/* DUMP_MEMORY type 4 with the temperature selector in the region field:
+ * the five words of the temperature block in the image's data field. */
 std::uint16_t TemperatureIntoImage(MailboxCall& m) {
-  if (GetU16LE(m.image, 8) != kTemperatureSelector) return kMbxCommandError;
+  using namespace dump_memory;
+  if (GetU16LE(m.image, kRegion) != kTemperatureSelector) return kMbxCommandError;
   const auto& block = Firmware(m).temperature;
-  for (std::size_t i = 0; i < block.size(); ++i) PutU32LE(m.image, kTemperatureBlock + 4 * i, block[i]);
+  for (std::size_t i = 0; i < block.size(); ++i) PutU32LE(m.image, kReply + 4 * i, block[i]);
   return kMbxSuccess;
 }
 
-/* DUMP_MEMORY on the plain road, reply from image byte 20. Type 1: word 4
- * words of adapter memory at word 3. Type 2: config region (u16 at 8) from
- * the offset at u16 10, word 4 words asked and bytes delivered. Type 4:
- * the temperature block. */
+/* DUMP_MEMORY on the plain road, the reply in the image's data field. Type
+ * 1: the counted words of adapter memory at the address. Type 2: the config
+ * region from the offset, words asked and bytes delivered in the count.
+ * Type 4: the temperature block. */
 std::uint16_t DumpIntoImage(MailboxCall& m) {
-  const unsigned type = m.image[4] & 0x0F;
-  if (type == kDumpTemperature) return TemperatureIntoImage(m);
-  const std::size_t wanted = DumpBytesWanted(m, m.image.size() - 20);
-  if (type == 1) {
-    const std::uint32_t address = m.Word(3);
+  using namespace dump_memory;
+  const unsigned type = m.image[kType] & kTypeMask;
+  if (type == kTypeTemperature) return TemperatureIntoImage(m);
+  const std::size_t wanted = DumpBytesWanted(m, m.image.size() - kReply);
+  if (type == kTypeMemory) {
+    const std::uint32_t address = m.Word(kAddressWord);
     const auto& memory = m.board.Area<RegisterState>().memory;
     for (std::size_t i = 0; i < wanted; ++i) {
       auto it = memory.find(address + static_cast<std::uint32_t>(i));
-      m.image[20 + i] = it == memory.end() ? 0 : it->second;
+      m.image[kReply + i] = it == memory.end() ? 0 : it->second;
     }
     return kMbxSuccess;
   }
-  if (type != 2) return kMbxCommandError;
-  return RegionIntoReply(m, m.image.subspan(20), wanted);
+  if (type != kTypeRegion) return kMbxCommandError;
+  return RegionIntoReply(m, m.image.subspan(kReply), wanted);
 }
 
 /* DUMP_MEMORY with an extension block (region reads in steps): the region
- * bytes into the extension data, word 4 words asked (at most the data's
+ * bytes into the extension data, the count words asked (at most the data's
  * size) and bytes delivered. A status armed in the board's read statuses
  * completes the command instead. */
 std::uint16_t DumpIntoExtension(MailboxCall& m) {
@@ -157,13 +158,15 @@ std::uint16_t DumpMemory(MailboxCall& m) {
   return m.road == MailboxCall::Road::kExtension ? DumpIntoExtension(m) : DumpIntoImage(m);
 }
 
-/* UPDATE_CFG type 2: u16 at 10 bytes from byte 20 become the region. */
+/* UPDATE_CFG type 2: the data field, as long as the request says, becomes
+ * the region. */
 std::uint16_t UpdateConfig(MailboxCall& m) {
-  if ((m.image[4] & 0x0F) != 2) return kMbxCommandError;
-  const std::uint32_t length = GetU16LE(m.image, 10);
-  if (20 + length > m.image.size()) return kMbxCommandError;
-  Regions(m.board).regions[GetU16LE(m.image, 8)].assign(m.image.begin() + 20,
-                                                                       m.image.begin() + 20 + length);
+  using namespace update_config;
+  if ((m.image[kType] & dump_memory::kTypeMask) != dump_memory::kTypeRegion) return kMbxCommandError;
+  const std::uint32_t length = GetU16LE(m.image, kLength);
+  if (kData + length > m.image.size()) return kMbxCommandError;
+  Regions(m.board).regions[GetU16LE(m.image, kRegion)].assign(m.image.begin() + kData,
+                                                              m.image.begin() + kData + length);
   return kMbxSuccess;
 }
 

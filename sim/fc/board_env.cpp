@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "adapter_state.h"
+#include "board_wire.h"
 
 namespace sim::fc {
 namespace {
@@ -13,25 +14,25 @@ namespace {
  * warm start, 20 offline for a dump); word 4 returns the resulting state. */
 int SetDiag(Call& call) {
   BoardEnvState& env = call.board->Area<BoardEnvState>();
-  const std::uint32_t code = call.Word(6);
+  const std::uint32_t code = call.Word(set_diag::kWordCode);
   env.codes.push_back(code);
   std::uint32_t state = env.state;
   switch (code) {
-    case 16:
+    case set_diag::kQuery:
       if (!env.query_answers.empty()) {
         state = env.query_answers.front();
         env.query_answers.pop_front();
       }
       break;
-    case 17: state = env.state = kBoardOnline; break;
-    case 18: state = env.state = kBoardOffline; break;
-    case 19: state = env.state = kBoardOnline; break;
-    case 20: state = env.state = kBoardDumpOffline; break;
+    case set_diag::kOnline: state = env.state = kBoardOnline; break;
+    case set_diag::kOffline: state = env.state = kBoardOffline; break;
+    case set_diag::kWarmStart: state = env.state = kBoardOnline; break;
+    case set_diag::kDumpOffline: state = env.state = kBoardDumpOffline; break;
     default:
       call.SetStatus(kStatusUnsupported);
       return 0;
   }
-  call.SetWord(4, state);
+  call.SetWord(set_diag::kWordState, state);
   return 0;
 }
 
@@ -39,16 +40,17 @@ int SetDiag(Call& call) {
  * accepted. Driver-wide; the first board's answer stands for the driver. */
 int DriverRevision(Call& call) {
   auto reply = call.Param(1);
-  PutU32LE(reply, 0, 4);
-  PutU32LE(reply, 4, 0);
-  PutU32LE(reply, 8, call.board != nullptr ? call.board->Area<BoardEnvState>().reset3_supported : 1);
+  PutU32LE(reply, revision::kMajor, 4);
+  PutU32LE(reply, revision::kMinor, 0);
+  PutU32LE(reply, revision::kResetType3,
+           call.board != nullptr ? call.board->Area<BoardEnvState>().reset3_supported : 1);
   return 0;
 }
 
 /* BRFC_MGMT_RESET: word 6 the reset type. */
 int Reset(Call& call) {
   BoardEnvState& env = call.board->Area<BoardEnvState>();
-  env.resets.push_back(call.Word(6));
+  env.resets.push_back(call.Word(reset_words::kWordType));
   env.state = kBoardOnline;
   return 0;
 }
@@ -64,7 +66,7 @@ int InduceDump(Call& call) {
 /* BRFC_MGMT_GET_DUMPREGION: the 16-byte descriptor; word 3 its length. */
 int DumpRegion(Call& call) {
   PutBytes(call.Param(1), 0, call.board->Area<BoardEnvState>().dump_region);
-  call.SetWord(3, 16);
+  call.SetWord(kWordLengthBack, dump_region::kBytes);
   return 0;
 }
 
@@ -76,15 +78,15 @@ int ReadRegion(Call& call) {
   auto data = call.Param(2);
   auto status = call.Param(3);
   if (!regions.read_statuses.empty()) {
-    PutU32LE(status, 0, regions.read_statuses.front());
+    PutU32LE(status, region_read::kStatus, regions.read_statuses.front());
     regions.read_statuses.pop_front();
     return 0;
   }
-  const auto it = regions.regions.find(GetU32LE(call.Param(1), 8));
+  const auto it = regions.regions.find(GetU32LE(call.Param(1), region_read::kRegion));
   const std::size_t n = it == regions.regions.end() ? 0 : std::min<std::size_t>(it->second.size(), data.size());
   if (n != 0) PutBytes(data, 0, std::span<const std::uint8_t>(it->second).first(n));
-  call.SetWord(3, static_cast<std::uint32_t>(n));
-  PutU32LE(status, 0, 0);
+  call.SetWord(kWordLengthBack, static_cast<std::uint32_t>(n));
+  PutU32LE(status, region_read::kStatus, 0);
   return 0;
 }
 

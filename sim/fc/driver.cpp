@@ -174,7 +174,7 @@ bool Driver::TakeFault(std::uint64_t callback_id, std::uint32_t instance, Fault*
 
 int Driver::Dispatch(Call& call) {
   Fault fault;
-  if (TakeFault(call.callback_id, call.Word(0), &fault)) {
+  if (TakeFault(call.callback_id, call.Word(kWordInstance), &fault)) {
     if (fault.kind == Fault::Kind::kInvocationFails) return static_cast<int>(fault.value);
     call.SetStatus(fault.value);
     return 0;
@@ -196,7 +196,7 @@ int Driver::Invoke(std::uint64_t instance, const vmkmgmt::CallbackShape& callbac
   std::lock_guard lock(mu_);
   if (params.empty() || params[0].size() < kHeaderSize) return VMK_MGMT_ERR_NULL_PARAM;
   Call call{callback.id, nullptr, params[0].first(kHeaderSize), params};
-  auto board = boards_.find(call.Word(0));
+  auto board = boards_.find(call.Word(kWordInstance));
   if (board != boards_.end()) call.board = &board->second;
 
   JournalEntry entry;

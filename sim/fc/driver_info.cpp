@@ -2,22 +2,25 @@
  * SLI_CONFIG probe, the driver's version and module records, and the
  * adapter and port attribute replies the driver information is built from. */
 #include "adapter_state.h"
+#include "board_wire.h"
 #include "hba_state.h"
+#include "hba_wire.h"
 
 namespace sim::fc {
 namespace {
 
 /* BRFC_MGMT_GET_BRFCVRK_INFO: 120 bytes. */
 int ReadDriverInfo(Call& call) {
+  using namespace driver_info;
   Board& b = *call.board;
   const DriverInfoState& d = b.Area<DriverInfoState>();
   auto reply = call.Param(1);
-  PutBytes(reply, 0, d.reply_head);
-  PutBytes(reply, 64, d.reply_mid);
-  PutU32LE(reply, 96, b.sli_mode);
-  PutU32LE(reply, 104, d.feature_list);
-  PutU32LE(reply, 108, d.feature_word2);
-  PutU32LE(reply, 112, b.device_id);
+  PutBytes(reply, kHead, d.reply_head);
+  PutBytes(reply, kMid, d.reply_mid);
+  PutU32LE(reply, kSliMode, b.sli_mode);
+  PutU32LE(reply, kFeatureList, d.feature_list);
+  PutU32LE(reply, kFeatureWord2, d.feature_word2);
+  PutU32LE(reply, kDeviceId, b.device_id);
   return 0;
 }
 
@@ -33,10 +36,10 @@ int ProbeExtendedSliConfig(Call& call) {
 int ReportDriverVersion(Call& call) {
   const DriverInfoState d;
   auto reply = call.Param(1);
-  PutU32LE(reply, 0, kVersion);
-  PutText(reply, 4, 32, d.driver_version);
-  PutText(reply, 36, 32, d.driver_name);
-  PutU32LE(reply, 68, 0);
+  PutU32LE(reply, driver_version::kInterface, kVersion);
+  PutText(reply, driver_version::kVersion, driver_version::kTextBytes, d.driver_version);
+  PutText(reply, driver_version::kName, driver_version::kTextBytes, d.driver_name);
+  PutU32LE(reply, driver_version::kInstances, 0);
   return 0;
 }
 
@@ -45,27 +48,28 @@ int ReportDriverVersion(Call& call) {
 int ReportModuleInfo(Call& call) {
   const DriverInfoState d;
   auto reply = call.Param(1);
-  PutText(reply, 0, 64, d.driver_name);
-  PutText(reply, 64, 64, d.driver_version);
-  PutText(reply, 128, 64, "lun_queue_depth=30");
+  PutText(reply, module_info::kName, module_info::kTextBytes, d.driver_name);
+  PutText(reply, module_info::kVersion, module_info::kTextBytes, d.driver_version);
+  PutText(reply, module_info::kParameters, module_info::kTextBytes, "lun_queue_depth=30");
   return 0;
 }
 
 /* BRFC_MGMT_HBA_ADAPTERATTRIBUTES: 2192 bytes in the HBA API's adapter
  * attribute layout. */
 int ReadAdapterAttributes(Call& call) {
+  using namespace adapter_record;
   Board& b = *call.board;
   const DriverInfoState& d = b.Area<DriverInfoState>();
   auto reply = call.Param(1);
-  PutText(reply, 0, 64, d.manufacturer);
-  PutText(reply, 64, 64, b.serial_number);
-  PutText(reply, 128, 256, b.model);
-  PutText(reply, 384, 256, b.description);
-  PutBytes(reply, 640, b.node_wwn);
-  PutText(reply, 1160, 256, d.driver_version);
-  PutU32LE(reply, 1928, b.vendor_id);
-  PutU32LE(reply, 1932, d.number_of_ports);
-  PutText(reply, 1936, 256, d.driver_name);
+  PutText(reply, kManufacturer, kShortTextBytes, d.manufacturer);
+  PutText(reply, kSerialNumber, kShortTextBytes, b.serial_number);
+  PutText(reply, kModel, kTextBytes, b.model);
+  PutText(reply, kModelDescription, kTextBytes, b.description);
+  PutBytes(reply, kNodeWwn, b.node_wwn);
+  PutText(reply, kDriverVersion, kTextBytes, d.driver_version);
+  PutU32LE(reply, kVendorSpecificId, b.vendor_id);
+  PutU32LE(reply, kNumberOfPorts, d.number_of_ports);
+  PutText(reply, kDriverName, kTextBytes, d.driver_name);
   return 0;
 }
 

@@ -14,8 +14,8 @@
  *   namespace {
  *   int ReadThing(sim::fc::Call& call) {
  *     auto reply = call.Param(1);                 // staged, registered size
- *     sim::fc::PutU32LE(reply, 0, call.board->instance);
- *     call.SetWord(3, 4);                         // header words as the layout says
+ *     sim::fc::PutU32LE(reply, thing::kInstance, call.board->instance);
+ *     call.SetWord(sim::fc::kWordLengthBack, 4);  // header words by name
  *     return 0;                                   // nonzero: the invocation fails
  *   }
  *   const sim::fc::HandlerRegistration kReadThing(sim::fc::cb::BRFC_MGMT_THING, ReadThing);
@@ -25,8 +25,10 @@
  * an existing board (call.board is then set); otherwise the driver answers
  * kStatusNoSuchBoard itself. Scope::kDriver handlers (driver-wide commands)
  * get call.board for word 0 when such a board exists, else nullptr. A
- * callback without a handler answers kStatusUnsupported. Write replies only
- * through the helpers of wire.h, at the offsets of the reply's wire layout.
+ * callback without a handler answers kStatusUnsupported (driver_status.h
+ * lists the statuses). Write replies only through the helpers of wire.h, at
+ * the offsets of the reply's wire layout, named in the area's *_wire.h
+ * (board_wire.h, hba_wire.h, ...) with a static check of the record's size.
  *
  * Per-board state of an area: a default-constructible, copyable struct of the
  * area's own, reached as board.Area<ThingState>(); it is created with its
@@ -38,7 +40,8 @@
  * file named by the environment variable CVN_SIM_FC_TOPOLOGY when it is set,
  * else from the built-in default (two adapters of two ports each: an SLI-3
  * adapter 0x10DF:0xF100 on instances 0 and 1, an SLI-4 adapter 0x10DF:0xE200
- * on instances 2 and 3). The file holds one board per line, "board" followed
+ * on instances 2 and 3; and the two FCoE functions of the default converged
+ * adapter, sim/cna/default_topology.h, on instances 4 and 5). The file holds one board per line, "board" followed
  * by key=value fields; '#' starts a comment:
  *
  *   board instance=0 vendor=0x10df device=0xf100 bus=3 slot=0 function=0 sli=3
@@ -70,6 +73,7 @@
 #include <vector>
 
 #include "callback_ids.h"
+#include "driver_status.h"
 #include "vmk_mgmt_driver.h"
 #include "wire.h"
 
@@ -79,12 +83,11 @@ inline constexpr std::string_view kChannelName = "brfc-mgmt";
 inline constexpr std::string_view kVendor = "CRV";
 inline constexpr std::uint32_t kVersion = 0x02000101;
 inline constexpr std::size_t kHeaderSize = 48;
+/* Command header words every callback uses alike; the others are named with
+ * each command's layout (*_wire.h). */
+inline constexpr unsigned kWordInstance = 0, kWordLengthSent = 2, kWordLengthBack = 3, kWordStatus = 11;
 inline constexpr std::uint32_t kMaxInstances = 32;
 inline constexpr const char* kTopologyEnv = "CVN_SIM_FC_TOPOLOGY";
-
-/* Driver statuses of the simulator's own (header word 11). */
-inline constexpr std::uint32_t kStatusNoSuchBoard = 0xBAD0001;
-inline constexpr std::uint32_t kStatusUnsupported = 0xBAD0002;
 
 using Wwn = std::array<std::uint8_t, 8>;
 
@@ -169,7 +172,7 @@ struct Call {
 
   std::uint32_t Word(unsigned n) const { return GetU32LE(header, 4 * n); }
   void SetWord(unsigned n, std::uint32_t v) { PutU32LE(header, 4 * n, v); }
-  void SetStatus(std::uint32_t status) { SetWord(11, status); }
+  void SetStatus(std::uint32_t status) { SetWord(kWordStatus, status); }
   /* Parameter i (1..3) after the header; empty when the callback has fewer. */
   std::span<std::uint8_t> Param(unsigned i) const {
     return i < params.size() ? params[i] : std::span<std::uint8_t>();

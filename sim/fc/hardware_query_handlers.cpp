@@ -5,6 +5,7 @@
 
 #include "adapter_firmware.h"
 #include "mailbox.h"
+#include "mailbox_wire.h"
 
 namespace sim::fc {
 namespace {
@@ -12,20 +13,8 @@ namespace {
 constexpr std::uint8_t kMbxReadTopology = 0x95;
 constexpr std::uint8_t kMbxReadFruVpd = 0x35;
 
-/* Topology reply: the 24-byte block from image byte 4. */
-constexpr std::size_t kTopologyBlock = 4;
-
-/* FRU VPD: word 1 the bytes wanted (replaced by the bytes given), word 2
- * the offset, the data from image byte 12; at most 116 bytes a command,
- * which end the 32-word image. */
-constexpr unsigned kFruCountWord = 1;
-constexpr unsigned kFruOffsetWord = 2;
-constexpr std::size_t kFruData = 12;
-constexpr std::size_t kFruPieceMax = 116;
-static_assert(kFruData + kFruPieceMax == 32 * 4);
-
 std::uint16_t ReadTopology(MailboxCall& m) {
-  PutBytes(m.image, kTopologyBlock, m.board.Area<AdapterFirmwareState>().topology);
+  PutBytes(m.image, read_topology::kBlock, m.board.Area<AdapterFirmwareState>().topology);
   return kMbxSuccess;
 }
 
@@ -36,13 +25,14 @@ std::vector<std::uint8_t> DefaultFruVpd() {
 }
 
 std::uint16_t ReadFruVpd(MailboxCall& m) {
+  using namespace read_fru_vpd;
   std::vector<std::uint8_t>& store = m.board.Area<AdapterFirmwareState>().fru_vpd;
   if (store.empty()) store = DefaultFruVpd();
-  const std::uint32_t offset = m.Word(kFruOffsetWord);
+  const std::uint32_t offset = m.Word(kOffsetWord);
   const std::size_t left = offset < store.size() ? store.size() - offset : 0;
-  const std::size_t given = std::min({std::size_t{m.Word(kFruCountWord)}, kFruPieceMax, left});
-  PutBytes(m.image, kFruData, std::span<const std::uint8_t>(store).subspan(offset < store.size() ? offset : 0, given));
-  m.SetWord(kFruCountWord, static_cast<std::uint32_t>(given));
+  const std::size_t given = std::min({std::size_t{m.Word(kCountWord)}, kPieceMax, left});
+  PutBytes(m.image, kData, std::span<const std::uint8_t>(store).subspan(offset < store.size() ? offset : 0, given));
+  m.SetWord(kCountWord, static_cast<std::uint32_t>(given));
   return kMbxSuccess;
 }
 

@@ -4,13 +4,11 @@
 #include <algorithm>
 
 #include "hba_state.h"
+#include "hba_wire.h"
 #include "scsi_target.h"
 
 namespace sim::fc {
 namespace {
-
-constexpr std::uint32_t kStatusNoSuchPort = 0xBAD0003;
-constexpr std::uint32_t kStatusTooSmall = 0xBAD005D;
 
 /* HBA API port types, states, classes and speeds as the driver reports them. */
 constexpr std::uint32_t kPortTypeNPort = 5, kPortStateOnline = 2, kPortStateLinkDown = 6;
@@ -38,21 +36,22 @@ struct PortFields {
 };
 
 void PutPortRecord(std::span<std::uint8_t> r, const PortFields& f) {
-  PutWwn(r, 0, f.node);
-  PutWwn(r, 8, f.port);
-  PutU32LE(r, 16, f.fc_id);
-  PutU32LE(r, 20, kPortTypeNPort);
-  PutU32LE(r, 24, f.state);
-  PutU32LE(r, 28, kClass3);
-  PutU8(r, 32 + 2, 0x01); /* FCP (type 8) supported */
-  PutU8(r, 64 + 2, 0x01); /* and active */
-  PutText(r, 96, 256, f.symbolic);
-  PutText(r, 352, 114, f.os_device);
-  PutU32LE(r, 466, f.supported_speed);
-  PutU32LE(r, 470, f.speed);
-  PutU32LE(r, 474, 2048);
-  PutWwn(r, 478, f.fabric);
-  PutU32LE(r, 486, f.discovered);
+  using namespace port_record;
+  PutWwn(r, kNodeWwn, f.node);
+  PutWwn(r, kPortWwn, f.port);
+  PutU32LE(r, kFcId, f.fc_id);
+  PutU32LE(r, kType, kPortTypeNPort);
+  PutU32LE(r, kState, f.state);
+  PutU32LE(r, kClassOfService, kClass3);
+  PutU8(r, kSupportedFc4 + 2, 0x01); /* FCP (type 8) supported */
+  PutU8(r, kActiveFc4 + 2, 0x01);    /* and active */
+  PutText(r, kSymbolicName, kOsDeviceName - kSymbolicName, f.symbolic);
+  PutText(r, kOsDeviceName, kOsDeviceNameBytes, f.os_device);
+  PutU32LE(r, kSupportedSpeed, f.supported_speed);
+  PutU32LE(r, kSpeed, f.speed);
+  PutU32LE(r, kMaxFrameSize, 2048);
+  PutWwn(r, kFabricName, f.fabric);
+  PutU32LE(r, kDiscoveredPorts, f.discovered);
 }
 
 Wwn FabricName(const Board& b) { return b.link_up ? WwnFromU64(0x1000000533000000ull | b.instance >> 1) : Wwn{}; }
@@ -70,12 +69,14 @@ PortFields RemotePortFields(const Board& b, const RemotePort& r) {
 }
 
 /* The port queries answer stale while the caller's stamp is behind. */
-bool Stale(const Call& call) { return call.Word(4) != call.board->Area<HbaState>().refresh_stamp; }
+bool Stale(const Call& call) {
+  return call.Word(port_record::kWordStamp) != call.board->Area<HbaState>().refresh_stamp;
+}
 
 /* The port record, or a stale answer while the caller's stamp is behind. */
 void PutPortUnlessStale(Call& call, const PortFields& f) {
   if (Stale(call))
-    PutU32LE(call.Param(1), 16, 0xFFFFFFFF);
+    PutU32LE(call.Param(1), port_record::kFcId, 0xFFFFFFFF);
   else
     PutPortRecord(call.Param(1), f);
 }
@@ -83,7 +84,7 @@ void PutPortUnlessStale(Call& call, const PortFields& f) {
 /* BRFC_MGMT_HBA_INDEXPORTATTRIBUTES: word 1 the adapter's port index; each
  * driver instance is one port, index 0. */
 int IndexPortAttributes(Call& call) {
-  if (call.Word(1) != 0) {
+  if (call.Word(port_record::kWordIndex) != 0) {
     call.SetStatus(kStatusTooSmall);
     return 0;
   }
@@ -94,11 +95,12 @@ int IndexPortAttributes(Call& call) {
 /* BRFC_MGMT_HBA_DISCPORTATTRIBUTES: word 1 the discovered port's index. */
 int DiscoveredPortAttributes(Call& call) {
   const Board& b = *call.board;
-  if (call.Word(1) >= b.remote_ports.size()) {
-    call.SetStatus(kStatusNoSuchPort);
+  const std::uint32_t index = call.Word(port_record::kWordIndex);
+  if (index >= b.remote_ports.size()) {
+    call.SetStatus(kStatusNotFound);
     return 0;
   }
-  PutPortUnlessStale(call, RemotePortFields(b, b.remote_ports[call.Word(1)]));
+  PutPortUnlessStale(call, RemotePortFields(b, b.remote_ports[index]));
   return 0;
 }
 
@@ -106,7 +108,7 @@ int DiscoveredPortAttributes(Call& call) {
  * 28-byte port identifier (parameter 2). */
 int WwnPortAttributes(Call& call) {
   const Board& b = *call.board;
-  const Wwn name = ReadWwn(call.Param(2), 8);
+  const Wwn name = ReadWwn(call.Param(2), port_identifier::kPortName);
   if (name == b.port_wwn) {
     PutOwnPortRecord(call.Param(1), b);
     return 0;
@@ -116,29 +118,31 @@ int WwnPortAttributes(Call& call) {
     PutPortRecord(call.Param(1), RemotePortFields(b, r));
     return 0;
   }
-  call.SetStatus(kStatusNoSuchPort);
+  call.SetStatus(kStatusNotFound);
   return 0;
 }
 
 /* BRFC_MGMT_HBA_PORTSTATISTICS: 15 u64 counters. */
 int PortStatistics(Call& call) {
   const auto& counters = call.board->Area<HbaState>().statistics;
-  for (std::size_t i = 0; i < counters.size(); ++i) PutU64LE(call.Param(1), 8 * i, counters[i]);
+  static_assert(std::tuple_size_v<std::decay_t<decltype(counters)>> == statistics::kCounters);
+  for (std::size_t i = 0; i < counters.size(); ++i)
+    PutU64LE(call.Param(1), statistics::kCounterBytes * i, counters[i]);
   return 0;
 }
 
 /* BRFC_MGMT_HBA_REFRESHINFO: the current stamp in word 4. */
 int RefreshInfo(Call& call) {
-  call.SetWord(4, call.board->Area<HbaState>().refresh_stamp);
+  call.SetWord(refresh::kWordStamp, call.board->Area<HbaState>().refresh_stamp);
   return 0;
 }
 
 /* The RNID management record the board starts with. */
 std::vector<std::uint8_t> DefaultMgmtInfo(const Board& b) {
-  std::vector<std::uint8_t> w(44, 0);
-  PutWwn(w, 0, b.node_wwn);
-  PutU32LE(w, 8, 0x0A);  /* unit type: host */
-  PutU32LE(w, 12, b.port_fc_id);
+  std::vector<std::uint8_t> w(mgmt_info::kBytes, 0);
+  PutWwn(w, mgmt_info::kWwn, b.node_wwn);
+  PutU32LE(w, mgmt_info::kUnitType, 0x0A); /* host */
+  PutU32LE(w, mgmt_info::kPortId, b.port_fc_id);
   return w;
 }
 
@@ -163,24 +167,25 @@ int SetMgmtInfo(Call& call) {
 int Rnid(Call& call) {
   const Board& b = *call.board;
   const auto id = call.Param(1);
-  const bool by_port = call.Word(5) == 1;
-  const Wwn name = ReadWwn(id, by_port ? 8 : 16);
+  const std::uint32_t type = call.Word(rnid::kWordNameType);
+  const bool by_port = type == 1;
+  const Wwn name = ReadWwn(id, by_port ? port_identifier::kPortName : port_identifier::kNodeName);
   const auto it = std::find_if(b.remote_ports.begin(), b.remote_ports.end(), [&](const RemotePort& r) {
     return (by_port ? r.port_wwn : r.node_wwn) == name;
   });
-  if (call.Word(5) > 1 || it == b.remote_ports.end()) {
-    call.SetStatus(kStatusNoSuchPort);
+  if (type > 1 || it == b.remote_ports.end()) {
+    call.SetStatus(kStatusNotFound);
     return 0;
   }
   auto reply = call.Param(2);
-  PutU8(reply, 0, 0xDF);
-  PutU8(reply, 1, 16);
-  PutU8(reply, 3, 20);
-  PutWwn(reply, 4, it->port_wwn);
-  PutWwn(reply, 12, it->node_wwn);
-  PutU32BE(reply, 20, 0x02); /* unit type: storage subsystem */
-  PutU32BE(reply, 24, it->fc_id);
-  call.SetWord(3, 40);
+  PutU8(reply, rnid::kFormat, 0xDF);
+  PutU8(reply, rnid::kCommonLength, 16);
+  PutU8(reply, rnid::kSpecificLength, 20);
+  PutWwn(reply, rnid::kPortName, it->port_wwn);
+  PutWwn(reply, rnid::kNodeName, it->node_wwn);
+  PutU32BE(reply, rnid::kUnitType, 0x02); /* storage subsystem */
+  PutU32BE(reply, rnid::kPortId, it->fc_id);
+  call.SetWord(kWordLengthBack, rnid::kBytes);
   return 0;
 }
 
@@ -189,15 +194,17 @@ int Rnid(Call& call) {
 int GetEvent(Call& call) {
   auto& state = call.board->Area<HbaState>();
   auto out = call.Param(1);
-  const std::size_t n = std::min<std::size_t>({call.Word(2), out.size() / 20, state.events.size()});
+  const std::size_t n =
+      std::min<std::size_t>({call.Word(event::kWordCount), out.size() / event::kBytes, state.events.size()});
   for (std::size_t i = 0; i < n; ++i) {
     const HbaEvent& e = state.events.front();
-    PutU32LE(out, 20 * i, e.code);
-    for (std::size_t k = 0; k < 4; ++k) PutU32LE(out, 20 * i + 4 + 4 * k, e.data[k]);
+    const std::size_t at = event::kBytes * i;
+    PutU32LE(out, at + event::kCode, e.code);
+    for (std::size_t k = 0; k < 4; ++k) PutU32LE(out, at + event::kData + 4 * k, e.data[k]);
     state.events.pop_front();
   }
-  call.SetWord(3, static_cast<std::uint32_t>(n));
-  call.SetWord(4, state.events_missed);
+  call.SetWord(event::kWordDelivered, static_cast<std::uint32_t>(n));
+  call.SetWord(event::kWordMissed, state.events_missed);
   return 0;
 }
 
@@ -213,54 +220,56 @@ std::vector<Binding> DefaultBindings(const Board& b) {
 int ListBindings(Call& call) {
   auto& state = call.board->Area<HbaState>();
   if (!state.bindings) state.bindings = DefaultBindings(*call.board);
+  using namespace binding;
   const auto& list = *state.bindings;
-  if (list.size() > call.Word(4)) {
-    call.SetWord(1, static_cast<std::uint32_t>(list.size()));
+  if (list.size() > call.Word(kWordCapacity)) {
+    call.SetWord(kWordCount, static_cast<std::uint32_t>(list.size()));
     call.SetStatus(kStatusTooSmall);
     return 0;
   }
   auto out = call.Param(1);
-  PutU32LE(out, 0, static_cast<std::uint32_t>(list.size()));
-  for (std::size_t i = 0; i < list.size() && 4 + 32 * (i + 1) <= out.size(); ++i) {
-    const std::size_t at = 4 + 32 * i;
-    PutU32LE(out, at, list[i].type);
-    PutU32LE(out, at + 4, list[i].target_id);
-    PutU32LE(out, at + 8, list[i].did);
-    PutWwn(out, at + 12, list[i].wwnn);
-    PutWwn(out, at + 20, list[i].wwpn);
-    PutU32LE(out, at + 28, list[i].flags);
+  PutU32LE(out, kCount, static_cast<std::uint32_t>(list.size()));
+  for (std::size_t i = 0; i < list.size() && kEntries + kEntryBytes * (i + 1) <= out.size(); ++i) {
+    const std::size_t at = kEntries + kEntryBytes * i;
+    PutU32LE(out, at + kType, list[i].type);
+    PutU32LE(out, at + kTargetId, list[i].target_id);
+    PutU32LE(out, at + kDid, list[i].did);
+    PutWwn(out, at + kWwnn, list[i].wwnn);
+    PutWwn(out, at + kWwpn, list[i].wwpn);
+    PutU32LE(out, at + kFlags, list[i].flags);
   }
   return 0;
 }
 
 /* BRFC_MGMT_HBA_FCPTARGETMAPPING: u32 count, then 296-byte entries, one per
  * LUN of every remote port; word 2 the caller's capacity, word 3 the count.
- * More entries than the capacity: status 0xBAD005D and no entries. */
+ * More entries than the capacity: kStatusTooSmall and no entries. */
 int TargetMapping(Call& call) {
+  using namespace mapping;
   Board& b = *call.board;
   auto out = call.Param(1);
   std::uint32_t count = 0;
   for (const RemotePort& r : b.remote_ports) count += static_cast<std::uint32_t>(Luns(b, r.port_wwn)->size());
-  call.SetWord(3, count);
-  if (count > call.Word(2)) {
+  call.SetWord(kWordCount, count);
+  if (count > call.Word(kWordCapacity)) {
     call.SetStatus(kStatusTooSmall);
     return 0;
   }
-  PutU32LE(out, 0, count);
-  std::size_t at = 4;
+  PutU32LE(out, kCount, count);
+  std::size_t at = kEntries;
   for (const RemotePort& r : b.remote_ports) {
     for (const Lun& lun : *Luns(b, r.port_wwn)) {
-      PutText(out, at, 256,
+      PutText(out, at + kOsDeviceName, kBus - kOsDeviceName,
               "vmhba" + std::to_string(b.instance) + ":C0:T" + std::to_string(r.target_id) + ":L" +
                   std::to_string(lun.number));
-      PutU32LE(out, at + 256, 0);
-      PutU32LE(out, at + 260, r.target_id);
-      PutU32LE(out, at + 264, lun.number);
-      PutU32LE(out, at + 268, r.fc_id);
-      PutWwn(out, at + 272, r.node_wwn);
-      PutWwn(out, at + 280, r.port_wwn);
-      PutBytes(out, at + 288, FcpLun(lun.number));
-      at += 296;
+      PutU32LE(out, at + kBus, 0);
+      PutU32LE(out, at + kTarget, r.target_id);
+      PutU32LE(out, at + kLun, lun.number);
+      PutU32LE(out, at + kFcId, r.fc_id);
+      PutWwn(out, at + kNodeWwn, r.node_wwn);
+      PutWwn(out, at + kPortWwn, r.port_wwn);
+      PutBytes(out, at + kFcpLun, FcpLun(lun.number));
+      at += kEntryBytes;
     }
   }
   return 0;

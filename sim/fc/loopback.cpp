@@ -2,42 +2,41 @@
 #include <algorithm>
 
 #include "adapter_state.h"
+#include "loopback_wire.h"
 
 namespace sim::fc {
 namespace {
 
-constexpr std::uint32_t kStatusBadParam = 0xBAD000A;
-constexpr std::uint32_t kStatusPortState = 0xBAD0021;
-constexpr std::size_t kCfgEntryBytes = 132;
 
 /* BRFC_MGMT_GETCFG: 132-byte entries up to word 2 bytes; word 3 the bytes. */
 int GetCfg(Call& call) {
+  using namespace cfg_entry;
   const auto& params = call.board->Area<CfgParamState>().params;
   auto table = call.Param(1);
-  const std::size_t room = std::min<std::size_t>(call.Word(2), table.size()) / kCfgEntryBytes;
+  const std::size_t room = std::min<std::size_t>(call.Word(kWordLengthSent), table.size()) / kBytes;
   const std::size_t n = std::min(room, params.size());
   for (std::size_t i = 0; i < n; ++i) {
     const CfgParam& p = params[i];
-    const std::size_t at = i * kCfgEntryBytes;
-    PutText(table, at, 32, p.name.substr(0, 31));
-    PutU32LE(table, at + 32, p.low);
-    PutU32LE(table, at + 36, p.high);
-    PutU32LE(table, at + 40, p.def);
-    PutU32LE(table, at + 44, p.current);
-    PutU16LE(table, at + 48, p.flags);
-    PutU16LE(table, at + 50, p.mode);
-    PutText(table, at + 52, 80, p.help.substr(0, 79));
+    const std::size_t at = i * kBytes;
+    PutText(table, at + kName, kNameBytes, p.name.substr(0, kNameBytes - 1));
+    PutU32LE(table, at + kLow, p.low);
+    PutU32LE(table, at + kHigh, p.high);
+    PutU32LE(table, at + kDefault, p.def);
+    PutU32LE(table, at + kCurrent, p.current);
+    PutU16LE(table, at + kFlags, p.flags);
+    PutU16LE(table, at + kMode, p.mode);
+    PutText(table, at + kHelp, kHelpBytes, p.help.substr(0, kHelpBytes - 1));
   }
-  call.SetWord(3, static_cast<std::uint32_t>(n * kCfgEntryBytes));
+  call.SetWord(kWordLengthBack, static_cast<std::uint32_t>(n * kBytes));
   return 0;
 }
 
 /* BRFC_MGMT_SETCFG: word 1 the index, word 4 the value, within its range. */
 int SetCfg(Call& call) {
   auto& params = call.board->Area<CfgParamState>().params;
-  const std::uint32_t index = call.Word(1), value = call.Word(4);
+  const std::uint32_t index = call.Word(set_cfg::kWordIndex), value = call.Word(set_cfg::kWordValue);
   if (index >= params.size() || value < params[index].low || value > params[index].high) {
-    call.SetStatus(kStatusBadParam);
+    call.SetStatus(kStatusBadArgument);
     return 0;
   }
   params[index].current = value;
@@ -48,17 +47,17 @@ int SetCfg(Call& call) {
  * port without link cannot loop. */
 int LoopbackMode(Call& call) {
   LoopbackState& lb = call.board->Area<LoopbackState>();
-  const std::uint32_t mode = call.Word(5);
+  const std::uint32_t mode = call.Word(loopback_mode::kWordMode);
   if (mode != 1 && mode != 4) {
-    call.SetStatus(kStatusBadParam);
+    call.SetStatus(kStatusBadArgument);
     return 0;
   }
   if (!call.board->link_up) {
-    call.SetStatus(kStatusPortState);
+    call.SetStatus(kStatusWrongPortState);
     return 0;
   }
   lb.mode = mode;
-  lb.value = call.Word(7);
+  lb.value = call.Word(loopback_mode::kWordValue);
   return 0;
 }
 
@@ -66,12 +65,12 @@ int LoopbackMode(Call& call) {
  * the receive buffer; refused when the port is not in loopback. */
 int LoopbackTest(Call& call) {
   if (call.board->Area<LoopbackState>().mode == 0) {
-    call.SetStatus(kStatusBadParam);
+    call.SetStatus(kStatusBadArgument);
     return 0;
   }
   auto in = call.Param(1);
   auto out = call.Param(2);
-  const std::size_t n = std::min<std::size_t>(call.Word(2), std::min(in.size(), out.size()));
+  const std::size_t n = std::min<std::size_t>(call.Word(kWordLengthSent), std::min(in.size(), out.size()));
   PutBytes(out, 0, in.first(n));
   return 0;
 }
@@ -79,8 +78,8 @@ int LoopbackTest(Call& call) {
 /* BRFC_MGMT_DIAG_MODE_END (SLI-4) and BRFC_MGMT_LIP leave loopback. */
 int DiagModeEnd(Call& call) {
   LoopbackState& lb = call.board->Area<LoopbackState>();
-  if (call.Word(7) != 15) {
-    call.SetStatus(kStatusBadParam);
+  if (call.Word(diag_mode_end::kWordValue) != 15) {
+    call.SetStatus(kStatusBadArgument);
     return 0;
   }
   ++lb.diag_ends;
@@ -96,7 +95,7 @@ int Lip(Call& call) {
 
 /* BRFC_MGMT_EVENT_TEST: words 6 and 4. */
 int EventTest(Call& call) {
-  call.board->Area<LoopbackState>().events.emplace_back(call.Word(6), call.Word(4));
+  call.board->Area<LoopbackState>().events.emplace_back(call.Word(event_test::kWordA), call.Word(event_test::kWordB));
   return 0;
 }
 

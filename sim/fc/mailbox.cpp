@@ -9,10 +9,6 @@
 namespace sim::fc {
 namespace {
 
-/* Driver status for a request the driver refuses outright (over its sizes). */
-constexpr std::uint32_t kStatusMailboxRefused = 0xBAD005A;
-constexpr std::size_t kExtHeaderBytes = 9;
-constexpr std::size_t kExtDataBytes = 2048;
 
 using Key = std::pair<std::uint8_t, SliClass>;
 
@@ -37,14 +33,15 @@ void RegisterOnce(Map& map, const K& key, MailboxHandler handler, const char* wh
 /* SLI_CONFIG: the request header (opcode, subsystem) of the embedded payload
  * or of the payload after the image. */
 std::uint16_t CompleteSliConfig(MailboxCall& m) {
-  const bool embedded = (m.Word(1) & 1) != 0;
+  using namespace sli_config;
+  const bool embedded = (m.Word(kFlagsWord) & kEmbedded) != 0;
   std::span<const std::uint8_t> request;
   if (embedded)
-    request = m.image.subspan(24);
+    request = m.image.subspan(kEmbeddedRequest);
   else if (m.road == MailboxCall::Road::kSliConfig)
     request = m.data;
-  if (request.size() < 2) return kMbxRefused;
-  auto it = SliConfigHandlers().find({request[1], request[0]});
+  if (request.size() < kSubsystem + 1) return kMbxRefused;
+  auto it = SliConfigHandlers().find({request[kSubsystem], request[kOpcode]});
   return it == SliConfigHandlers().end() ? kMbxRefused : it->second(m);
 }
 
@@ -77,7 +74,7 @@ void Complete(MailboxCall& m) {
     else if (m.Command() == kMbxSliConfig)
       status = CompleteSliConfig(m);
   }
-  PutU16LE(m.image, 2, status);
+  PutU16LE(m.image, mailbox_image::kStatus, status);
 }
 
 /* BRFC_MGMT_MBOX: work buffer, 256-byte image, 2057-byte extension block. */
@@ -85,22 +82,23 @@ int PlainMailbox(Call& call) {
   auto work = call.Param(1);
   auto image = call.Param(2);
   auto ext = call.Param(3);
-  const std::uint32_t sent = call.Word(2);
-  if (sent > kMbxImageBytes || call.Word(3) > work.size()) {
-    call.SetStatus(kStatusMailboxRefused);
+  using namespace extension_block;
+  const std::uint32_t sent = call.Word(mailbox_image::kWordBytesSent);
+  if (sent > kMbxImageBytes || call.Word(mailbox_image::kWordReplyLength) > work.size()) {
+    call.SetStatus(kStatusRefused);
     return 0;
   }
-  const bool extension = std::any_of(ext.begin(), ext.begin() + kExtHeaderBytes, [](std::uint8_t b) { return b != 0; });
+  const bool extension = std::any_of(ext.begin(), ext.begin() + kHeaderBytes, [](std::uint8_t b) { return b != 0; });
   MailboxCall m{MailboxCall::Road::kPlain, *call.board, call, image, work, 0, sent};
   if (extension) {
-    const std::uint32_t in = GetU32LE(ext, 0);
-    const std::uint32_t out = GetU32LE(ext, 4);
-    if (in > kExtDataBytes || out > kExtDataBytes) {
-      call.SetStatus(kStatusMailboxRefused);
+    const std::uint32_t in = GetU32LE(ext, kBytesIn);
+    const std::uint32_t out = GetU32LE(ext, kBytesOut);
+    if (in > kDataBytes || out > kDataBytes) {
+      call.SetStatus(kStatusRefused);
       return 0;
     }
     m.road = MailboxCall::Road::kExtension;
-    m.data = ext.subspan(kExtHeaderBytes, kExtDataBytes);
+    m.data = ext.subspan(kData, kDataBytes);
     m.data_in = in;
   }
   Complete(m);
@@ -110,16 +108,18 @@ int PlainMailbox(Call& call) {
 /* BRFC_MGMT_MBOX_SLI_CFG_EXT: one 4096-byte buffer, the image then its
  * payload; word 3 returns the bytes written back. */
 int SliConfigMailbox(Call& call) {
+  using namespace sli_config;
   auto buffer = call.Param(1);
-  const std::uint32_t sent = call.Word(2);
-  if (sent < 4 || sent > buffer.size() || (call.Word(6) != 1 && call.Word(6) != 2)) {
-    call.SetStatus(kStatusMailboxRefused);
+  const std::uint32_t sent = call.Word(kWordBytesSent);
+  const std::uint32_t code = call.Word(kWordTransferCode);
+  if (sent < 4 || sent > buffer.size() || (code != 1 && code != 2)) {
+    call.SetStatus(kStatusRefused);
     return 0;
   }
   MailboxCall m{MailboxCall::Road::kSliConfig, *call.board, call, buffer.first(kMbxImageBytes),
                 buffer.subspan(kMbxImageBytes), sent > kMbxImageBytes ? sent - static_cast<std::uint32_t>(kMbxImageBytes) : 0, sent};
   Complete(m);
-  call.SetWord(3, sent);
+  call.SetWord(kWordBytesBack, sent);
   return 0;
 }
 

@@ -7,14 +7,14 @@
  * image followed by its payload in one buffer). Each command is answered by
  * the handler registered for its command code and the board's SLI class; the
  * handler reads and writes the image and data at the offsets of the command's
- * layout (wire.h helpers) and returns the completion status the firmware
- * writes into bytes 2-3 of the image.
+ * layout (wire.h helpers, the offsets named in mailbox_wire.h) and returns
+ * the completion status the firmware writes into bytes 2-3 of the image.
  *
  * Adding a mailbox command: in the area's own file,
  *
  *   namespace {
  *   std::uint16_t ReadThing(sim::fc::MailboxCall& m) {
- *     m.SetWord(3, 128);                     // words of the completed image
+ *     m.SetWord(thing::kCountWord, 128);     // words of the completed image
  *     sim::fc::PutU32LE(m.data, 0, 1);       // data the command returns
  *     return sim::fc::kMbxSuccess;
  *   }
@@ -40,11 +40,13 @@
 #include <vector>
 
 #include "fc_driver.h"
+#include "mailbox_wire.h"
 
 namespace sim::fc {
 
 /* Completion statuses of the adapter firmware (image bytes 2-3). */
 inline constexpr std::uint16_t kMbxSuccess = 0x00;
+inline constexpr std::uint16_t kMbxCommandError = 0x01; /* a command the firmware rejects as malformed */
 inline constexpr std::uint16_t kMbxOverTemperature = 0xFA;
 inline constexpr std::uint16_t kMbxRefused = 0xFC;
 inline constexpr std::uint16_t kMbxBusyRetry = 0xFD;
@@ -75,7 +77,7 @@ struct MailboxCall {
   /* Bytes of image (and payload) the library sent. */
   std::uint32_t bytes_sent = 0;
 
-  std::uint8_t Command() const { return image[1]; }
+  std::uint8_t Command() const { return image[mailbox_image::kCommand]; }
   std::uint32_t Word(unsigned n) const { return GetU32LE(image, 4 * n); }
   void SetWord(unsigned n, std::uint32_t v) { PutU32LE(image, 4 * n, v); }
 };

@@ -3,24 +3,21 @@
 #include <algorithm>
 
 #include "adapter_state.h"
+#include "hba_wire.h"
+#include "npiv_wire.h"
 
 namespace sim::fc {
 namespace {
 
-constexpr std::uint32_t kStatusListTooSmall = 0xBAD00B4;
-constexpr std::uint32_t kStatusUnknownPort = 0xBAD0020;
-constexpr std::size_t kVportEntryBytes = 20;
-constexpr std::size_t kNodeEntryBytes = 308;
-
 Wwn RequestedName(std::span<const std::uint8_t> request) {
   Wwn w{};
-  for (int i = 0; i < 8; ++i) w[i] = request[8 + i];
+  for (int i = 0; i < 8; ++i) w[i] = request[port_identifier::kPortName + i];
   return w;
 }
 
 /* BRFC_MGMT_NPIV_READY: the check-list bits in word 4. */
 int NpivReady(Call& call) {
-  call.SetWord(4, call.board->Area<NpivState>().ready_bits);
+  call.SetWord(npiv_ready::kWordBits, call.board->Area<NpivState>().ready_bits);
   return 0;
 }
 
@@ -34,18 +31,19 @@ int VportResources(Call& call) {
 /* BRFC_MGMT_VPORT_GET_LIST: u32 count, 20-byte entries (port name, node
  * name, state); word 2 the caller's capacity. */
 int VportList(Call& call) {
+  using namespace vport_list;
   const auto& vports = call.board->Area<NpivState>().vports;
   auto reply = call.Param(1);
-  if (vports.size() > call.Word(2)) {
+  if (vports.size() > call.Word(kWordCapacity)) {
     call.SetStatus(kStatusListTooSmall);
     return 0;
   }
-  PutU32LE(reply, 0, static_cast<std::uint32_t>(vports.size()));
+  PutU32LE(reply, kCount, static_cast<std::uint32_t>(vports.size()));
   for (std::size_t i = 0; i < vports.size(); ++i) {
-    const std::size_t at = 4 + i * kVportEntryBytes;
-    PutBytes(reply, at, vports[i].port_wwn);
-    PutBytes(reply, at + 8, vports[i].node_wwn);
-    PutU32LE(reply, at + 16, vports[i].state);
+    const std::size_t at = kEntries + i * kEntryBytes;
+    PutBytes(reply, at + kPortWwn, vports[i].port_wwn);
+    PutBytes(reply, at + kNodeWwn, vports[i].node_wwn);
+    PutU32LE(reply, at + kState, vports[i].state);
   }
   return 0;
 }
@@ -57,15 +55,16 @@ int VportAttributes(Call& call) {
   const Wwn name = RequestedName(call.Param(1));
   for (const VirtualPort& v : call.board->Area<NpivState>().vports) {
     if (v.port_wwn != name) continue;
+    using namespace vport_attributes;
     auto reply = call.Param(2);
-    PutBytes(reply, 0, v.port_wwn);
-    PutBytes(reply, 8, v.node_wwn);
-    PutU32LE(reply, 16, v.state);
-    PutText(reply, 20, 64, v.name);
-    call.SetWord(3, 340);
+    PutBytes(reply, kPortWwn, v.port_wwn);
+    PutBytes(reply, kNodeWwn, v.node_wwn);
+    PutU32LE(reply, kState, v.state);
+    PutText(reply, kName, kNameBytes, v.name);
+    call.SetWord(kWordFilled, kBytes);
     return 0;
   }
-  call.SetStatus(kStatusUnknownPort);
+  call.SetStatus(kStatusPortRefused);
   return 0;
 }
 
@@ -78,30 +77,31 @@ int NodeInfoByName(Call& call) {
   const bool known = name == b.port_wwn ||
                      std::any_of(vports.begin(), vports.end(), [&](const VirtualPort& v) { return v.port_wwn == name; });
   if (!known) {
-    call.SetStatus(kStatusUnknownPort);
+    call.SetStatus(kStatusPortRefused);
     return 0;
   }
+  using namespace node_list;
   auto reply = call.Param(2);
   const auto count = static_cast<std::uint32_t>(b.remote_ports.size());
-  PutU32LE(reply, 0, count);
-  if (count > call.Word(2)) {
+  PutU32LE(reply, kCount, count);
+  if (count > call.Word(kWordCapacity)) {
     call.SetStatus(kStatusListTooSmall);
     return 0;
   }
-  for (std::size_t i = 0; i < b.remote_ports.size() && i < 512; ++i) {
+  for (std::size_t i = 0; i < b.remote_ports.size() && i < kMaxEntries; ++i) {
     const RemotePort& r = b.remote_ports[i];
-    const std::size_t at = 4 + i * kNodeEntryBytes;
-    PutU32LE(reply, at, r.type);
-    PutText(reply, at + 4, 256, "vmhba" + std::to_string(b.instance));
-    PutU32LE(reply, at + 260, 0);
-    PutU32LE(reply, at + 264, r.target_id);
-    PutU32LE(reply, at + 268, 0);
-    PutU32LE(reply, at + 272, r.fc_id);
-    PutBytes(reply, at + 276, r.node_wwn);
-    PutBytes(reply, at + 284, r.port_wwn);
-    PutU64LE(reply, at + 292, 0);
-    PutU32LE(reply, at + 300, r.flags);
-    PutU32LE(reply, at + 304, 0xDEADBEEF); /* not the library's */
+    const std::size_t at = kEntries + i * kEntryBytes;
+    PutU32LE(reply, at + kType, r.type);
+    PutText(reply, at + kOsDeviceName, kBus - kOsDeviceName, "vmhba" + std::to_string(b.instance));
+    PutU32LE(reply, at + kBus, 0);
+    PutU32LE(reply, at + kTarget, r.target_id);
+    PutU32LE(reply, at + kLun, 0);
+    PutU32LE(reply, at + kFcId, r.fc_id);
+    PutBytes(reply, at + kNodeWwn, r.node_wwn);
+    PutBytes(reply, at + kPortWwn, r.port_wwn);
+    PutU64LE(reply, at + kFcpLun, 0);
+    PutU32LE(reply, at + kFlags, r.flags);
+    PutU32LE(reply, at + kTrailer, 0xDEADBEEF); /* not the library's */
   }
   return 0;
 }

@@ -4,35 +4,24 @@
 #include <algorithm>
 
 #include "passthru_state.h"
+#include "passthru_wire.h"
 #include "scsi_target.h"
 
 namespace sim::fc {
 namespace {
 
-/* Driver statuses of these callbacks. */
-constexpr std::uint32_t kStatusNoSuchPort = 0xBAD0003;
-constexpr std::uint32_t kStatusBadArgument = 0xBAD000A;
-constexpr std::uint32_t kStatusExchangeFailed = 0xBAD005A;
-constexpr std::uint32_t kStatusTooSmall = 0xBAD005D;
-
-/* SCSI request: target name 0, FCP_CMND 8, sense 40 (128), sense length 168.
- * FCP request: target name 0, FCP_CMND 8, response 40 (160) whose length
- * word lies at 56. */
-constexpr std::size_t kTargetAt = 0, kCmndAt = 8, kSenseAt = 40, kSenseLengthAt = 168;
-constexpr std::size_t kResponseAt = 40, kResponseLengthAt = 56;
-constexpr std::size_t kSenseBytes = 128;
-
 /* Runs the request's FCP command on its target; nullopt (with the status
  * set) when the board sees no such port. */
 std::optional<ScsiOutcome> RunOnTarget(Call& call, std::span<std::uint8_t> request) {
-  auto* luns = Luns(*call.board, ReadWwn(request, kTargetAt));
+  static_assert(scsi_request::kTarget == fcp_request::kTarget && scsi_request::kCmnd == fcp_request::kCmnd);
+  auto* luns = Luns(*call.board, ReadWwn(request, scsi_request::kTarget));
   if (luns == nullptr) {
-    call.SetStatus(kStatusNoSuchPort);
+    call.SetStatus(kStatusNotFound);
     return std::nullopt;
   }
   auto data = call.Param(2);
-  const std::size_t sent = std::min<std::size_t>(call.Word(2), data.size());
-  return RunScsiCommand(*luns, request.subspan(kCmndAt, 32), data.first(sent));
+  const std::size_t sent = std::min<std::size_t>(call.Word(kWordLengthSent), data.size());
+  return RunScsiCommand(*luns, request.subspan(scsi_request::kCmnd, fcp_command::kBytes), data.first(sent));
 }
 
 /* The data-in bytes into the data buffer, their count into word 3. */
@@ -40,7 +29,7 @@ void ReturnData(Call& call, const ScsiOutcome& o) {
   auto data = call.Param(2);
   const std::size_t n = std::min(o.data.size(), data.size());
   PutBytes(data, 0, std::span(o.data).first(n));
-  call.SetWord(3, static_cast<std::uint32_t>(n));
+  call.SetWord(kWordLengthBack, static_cast<std::uint32_t>(n));
 }
 
 /* BRFC_MGMT_HBA_SEND_SCSI: a check condition comes back as sense data. */
@@ -49,9 +38,9 @@ int SendScsi(Call& call) {
   auto o = RunOnTarget(call, request);
   if (!o) return 0;
   ReturnData(call, *o);
-  const std::size_t n = std::min(o->sense.size(), kSenseBytes);
-  PutBytes(request, kSenseAt, std::span(o->sense).first(n));
-  PutU32LE(request, kSenseLengthAt, static_cast<std::uint32_t>(n));
+  const std::size_t n = std::min(o->sense.size(), scsi_request::kSenseBytes);
+  PutBytes(request, scsi_request::kSense, std::span(o->sense).first(n));
+  PutU32LE(request, scsi_request::kSenseLength, static_cast<std::uint32_t>(n));
   return 0;
 }
 
@@ -59,24 +48,26 @@ int SendScsi(Call& call) {
  * with its length flag) in the response area; the length word returns the
  * response bytes written. A capacity below the response is refused. */
 int SendFcp(Call& call) {
+  using namespace fcp_request;
   auto request = call.Param(1);
-  const std::uint32_t capacity = GetU32LE(request, kResponseLengthAt);
+  const std::uint32_t capacity = GetU32LE(request, kResponseLength);
   auto o = RunOnTarget(call, request);
   if (!o) return 0;
-  const std::size_t sense = std::min<std::size_t>(o->sense.size(), 160 - 32);
-  const std::uint32_t length = static_cast<std::uint32_t>(o->sense.empty() ? 24 : 32 + sense);
+  const std::size_t sense = std::min<std::size_t>(o->sense.size(), kResponseBytes - fcp_rsp::kSense);
+  const std::uint32_t length =
+      static_cast<std::uint32_t>(o->sense.empty() ? fcp_rsp::kBytesWithoutSense : fcp_rsp::kSense + sense);
   if (capacity < length) {
-    PutU32LE(request, kResponseLengthAt, length);
+    PutU32LE(request, kResponseLength, length);
     call.SetStatus(kStatusTooSmall);
     return 0;
   }
   ReturnData(call, *o);
-  auto response = request.subspan(kResponseAt, 160);
+  auto response = request.subspan(kResponse, kResponseBytes);
   std::fill(response.begin(), response.end(), 0);
-  PutU8(response, 10, o->sense.empty() ? 0 : 0x02); /* FCP_SNS_LEN_VALID */
-  PutU8(response, 11, o->status);
-  PutBytes(response, 32, std::span(o->sense).first(sense));
-  PutU32LE(request, kResponseLengthAt, length);
+  PutU8(response, fcp_rsp::kFlags, o->sense.empty() ? 0 : fcp_rsp::kSenseLengthValid);
+  PutU8(response, fcp_rsp::kStatus, o->status);
+  PutBytes(response, fcp_rsp::kSense, std::span(o->sense).first(sense));
+  PutU32LE(request, kResponseLength, length);
   return 0;
 }
 
@@ -84,7 +75,7 @@ int SendFcp(Call& call) {
  * (0x10) is answered with LS_ACC and the echoed payload; any other command
  * with LS_RJT, reason 0x0B (command not supported). */
 int SendEls(Call& call) {
-  const Wwn to = ReadWwn(call.Param(1), 8);
+  const Wwn to = ReadWwn(call.Param(1), els::kDestinationPort);
   const auto& ports = call.board->remote_ports;
   if (std::none_of(ports.begin(), ports.end(), [&](const RemotePort& r) { return r.port_wwn == to; })) {
     call.SetStatus(kStatusBadArgument);
@@ -92,38 +83,41 @@ int SendEls(Call& call) {
   }
   auto request = call.Param(2);
   auto reply = call.Param(3);
-  const std::size_t length = std::min<std::size_t>(call.Word(2), request.size());
+  const std::size_t length = std::min<std::size_t>(call.Word(kWordLengthSent), request.size());
   std::vector<std::uint8_t> answer;
-  if (length > 0 && request[0] == 0x10) {
+  if (length > 0 && request[0] == els::kEcho) {
     answer.assign(request.begin(), request.begin() + length);
-    answer[0] = 0x02;
+    answer[0] = els::kAccept;
   } else {
-    answer = {0x01, 0, 0, 0, 0, 0x0B, 0, 0};
+    answer.assign(els::kRejectBytes, 0);
+    answer[0] = els::kReject;
+    answer[els::kRejectReason] = els::kNotSupported;
   }
-  if (answer.size() > call.Word(3)) {
-    call.SetWord(3, static_cast<std::uint32_t>(answer.size()));
+  if (answer.size() > call.Word(kWordLengthBack)) {
+    call.SetWord(kWordLengthBack, static_cast<std::uint32_t>(answer.size()));
     call.SetStatus(kStatusTooSmall);
     return 0;
   }
   PutBytes(reply, 0, answer);
-  call.SetWord(3, static_cast<std::uint32_t>(answer.size()));
+  call.SetWord(kWordLengthBack, static_cast<std::uint32_t>(answer.size()));
   return 0;
 }
 
-/* CT header (16 bytes): GS_TYPE byte 4, command code bytes 8-9. */
+/* The CT header of the answer: accept 0x8002 or reject 0x8001 with reason
+ * 0x0B (command not supported). */
 std::vector<std::uint8_t> CtAnswer(std::span<const std::uint8_t> req, bool accept) {
-  std::vector<std::uint8_t> a(req.begin(), req.begin() + 16);
-  a[8] = 0x80;
-  a[9] = accept ? 0x02 : 0x01; /* accept 0x8002, reject 0x8001 */
-  a[10] = a[11] = 0;
-  if (!accept) a[13] = 0x0B; /* reason: command not supported */
+  std::vector<std::uint8_t> a(req.begin(), req.begin() + ct::kHeaderBytes);
+  a[ct::kCode] = 0x80;
+  a[ct::kCode + 1] = accept ? 0x02 : 0x01;
+  a[ct::kCode + 2] = a[ct::kCode + 3] = 0;
+  if (!accept) a[ct::kReason] = 0x0B;
   return a;
 }
 
 /* Name server (0xFFFFFC) commands: GID_FT (0x0171) lists the remote ports'
  * addresses, GPN_ID (0x0112) gives the port name of an address. */
 std::vector<std::uint8_t> NameServer(const Board& b, std::span<const std::uint8_t> req) {
-  const std::uint16_t code = static_cast<std::uint16_t>(req[8] << 8 | req[9]);
+  const std::uint16_t code = static_cast<std::uint16_t>(req[ct::kCode] << 8 | req[ct::kCode + 1]);
   if (code == 0x0171 && !b.remote_ports.empty()) {
     auto a = CtAnswer(req, true);
     for (std::size_t i = 0; i < b.remote_ports.size(); ++i) {
@@ -135,8 +129,9 @@ std::vector<std::uint8_t> NameServer(const Board& b, std::span<const std::uint8_
     }
     return a;
   }
-  if (code == 0x0112 && req.size() >= 20) {
-    const std::uint32_t id = static_cast<std::uint32_t>(req[17] << 16 | req[18] << 8 | req[19]);
+  if (code == 0x0112 && req.size() >= ct::kGpnIdAddress + 3) {
+    const std::size_t at = ct::kGpnIdAddress;
+    const std::uint32_t id = static_cast<std::uint32_t>(req[at] << 16 | req[at + 1] << 8 | req[at + 2]);
     for (const RemotePort& r : b.remote_ports) {
       if (r.fc_id != id) continue;
       auto a = CtAnswer(req, true);
@@ -151,25 +146,25 @@ std::vector<std::uint8_t> NameServer(const Board& b, std::span<const std::uint8_
  * capacity, word 4 the destination. The name server answers; the other
  * well-known servers reject every command. */
 int SendCt(Call& call) {
-  const std::uint32_t destination = call.Word(4);
-  if ((destination & 0xFFFF00) != 0xFFFF00 || destination > 0xFFFFFF) {
-    call.SetStatus(kStatusExchangeFailed);
+  const std::uint32_t destination = call.Word(ct::kWordDestination);
+  if ((destination & ct::kWellKnownMask) != ct::kWellKnownMask || destination > ct::kMaxAddress) {
+    call.SetStatus(kStatusRefused);
     return 0;
   }
   auto request = call.Param(1);
-  const std::size_t length = std::min<std::size_t>(call.Word(2), request.size());
-  if (length < 16) {
+  const std::size_t length = std::min<std::size_t>(call.Word(kWordLengthSent), request.size());
+  if (length < ct::kHeaderBytes) {
     call.SetStatus(kStatusBadArgument);
     return 0;
   }
   const auto req = std::span<const std::uint8_t>(request).first(length);
-  auto answer = destination == 0xFFFFFC ? NameServer(*call.board, req) : CtAnswer(req, false);
-  if (answer.size() > call.Word(3)) {
+  auto answer = destination == ct::kNameServer ? NameServer(*call.board, req) : CtAnswer(req, false);
+  if (answer.size() > call.Word(kWordLengthBack)) {
     call.SetStatus(kStatusTooSmall);
     return 0;
   }
   PutBytes(call.Param(2), 0, answer);
-  call.SetWord(3, static_cast<std::uint32_t>(answer.size()));
+  call.SetWord(kWordLengthBack, static_cast<std::uint32_t>(answer.size()));
   return 0;
 }
 
@@ -178,18 +173,18 @@ int SendCt(Call& call) {
 int SendMgmtCommand(Call& call) {
   auto& state = call.board->Area<ManagementExchange>();
   auto request = call.Param(2);
-  const std::size_t length = std::min<std::size_t>(call.Word(2), request.size());
+  const std::size_t length = std::min<std::size_t>(call.Word(kWordLengthSent), request.size());
   const Wwn address = ReadWwn(call.Param(1), 0);
   state.last_address = address;
   state.last_command.assign(request.begin(), request.begin() + length);
-  state.last_value = call.Word(7);
-  if (length > call.Word(3)) {
-    call.SetWord(3, static_cast<std::uint32_t>(length));
+  state.last_value = call.Word(mgmt_exchange::kWordCommandValue);
+  if (length > call.Word(kWordLengthBack)) {
+    call.SetWord(kWordLengthBack, static_cast<std::uint32_t>(length));
     call.SetStatus(kStatusTooSmall);
     return 0;
   }
   PutBytes(call.Param(3), 0, state.last_command);
-  call.SetWord(3, static_cast<std::uint32_t>(length));
+  call.SetWord(kWordLengthBack, static_cast<std::uint32_t>(length));
   return 0;
 }
 
@@ -197,9 +192,9 @@ int SendMgmtCommand(Call& call) {
 int SendMgmtResponse(Call& call) {
   auto& state = call.board->Area<ManagementExchange>();
   auto data = call.Param(1);
-  const std::size_t length = std::min<std::size_t>(call.Word(2), data.size());
+  const std::size_t length = std::min<std::size_t>(call.Word(kWordLengthSent), data.size());
   state.last_response.assign(data.begin(), data.begin() + length);
-  state.last_value = call.Word(4);
+  state.last_value = call.Word(mgmt_exchange::kWordResponseValue);
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fc_driver.h"
+#include "port_wire.h"
 
 namespace sim::fc {
 namespace {
@@ -12,27 +13,28 @@ namespace {
 int ReadVpd(Call& call) {
   const Board& b = *call.board;
   auto reply = call.Param(1);
-  PutU32LE(reply, 0, 1);
-  PutText(reply, 4, 256, b.description);
-  PutText(reply, 260, 80, b.model);
-  PutText(reply, 340, 256, b.program_type);
-  PutText(reply, 596, 20, std::to_string(b.pci_function));
+  PutU32LE(reply, vpd::kVersion, 1);
+  PutText(reply, vpd::kDescription, vpd::kModel - vpd::kDescription, b.description);
+  PutText(reply, vpd::kModel, vpd::kProgramType - vpd::kModel, b.model);
+  PutText(reply, vpd::kProgramType, vpd::kPort - vpd::kProgramType, b.program_type);
+  PutText(reply, vpd::kPort, vpd::kBytes - vpd::kPort, std::to_string(b.pci_function));
   return 0;
 }
 
 /* BRFC_MGMT_LINKINFO: 168 bytes. */
 int ReadLinkInfo(Call& call) {
+  using namespace link_info;
   const Board& b = *call.board;
   auto reply = call.Param(1);
-  PutU32LE(reply, 0, b.link_up ? 2 : 1);  /* link event tag */
-  PutU32LE(reply, 4, b.link_up ? 1 : 0);  /* link-up events */
-  PutU32LE(reply, 8, b.link_up ? 0 : 1);  /* link-down events */
-  PutU32LE(reply, 16, b.port_fc_id);
-  PutU8(reply, 20, 2);                    /* fabric */
-  PutU8(reply, 21, b.link_up ? kLinkStateUp : kLinkStateDown);
-  PutU8(reply, 22, static_cast<std::uint8_t>(b.port_fc_id));
-  PutU8(reply, 24, 0);                    /* no loop: empty AL_PA map */
-  PutU32LE(reply, 156, b.link_up ? b.link_speed_gb : 0);
+  PutU32LE(reply, kEventTag, b.link_up ? 2 : 1);
+  PutU32LE(reply, kLinkUps, b.link_up ? 1 : 0);
+  PutU32LE(reply, kLinkDowns, b.link_up ? 0 : 1);
+  PutU32LE(reply, kDid, b.port_fc_id);
+  PutU8(reply, kTopology, 2);             /* fabric */
+  PutU8(reply, kState, b.link_up ? kLinkStateUp : kLinkStateDown);
+  PutU8(reply, kAlpa, static_cast<std::uint8_t>(b.port_fc_id));
+  PutU8(reply, kAlpaMap, 0);              /* no loop: empty AL_PA map */
+  PutU32LE(reply, kSpeed, b.link_up ? b.link_speed_gb : 0);
   return 0;
 }
 
@@ -57,19 +59,20 @@ void PutWwnWords(std::span<std::uint8_t> buf, std::size_t off, const Wwn& w) {
  * target id); word 3 returns the bytes filled, at most word 2. */
 int ReadNodeTable(Call& call) {
   auto table = call.Param(1);
-  const std::size_t room = std::min<std::size_t>(call.Word(2), table.size()) / 28;
+  using namespace node_table;
+  const std::size_t room = std::min<std::size_t>(call.Word(kWordLengthSent), table.size()) / kEntryBytes;
   const std::size_t count = std::min(room, call.board->remote_ports.size());
   for (std::size_t i = 0; i < count; ++i) {
     const RemotePort& r = call.board->remote_ports[i];
-    const std::size_t at = 28 * i;
-    PutU16LE(table, at, r.type);
-    PutU16LE(table, at + 2, r.flags);
-    PutU32LE(table, at + 4, r.fc_id);
-    PutWwnWords(table, at + 8, r.port_wwn);
-    PutWwnWords(table, at + 16, r.node_wwn);
-    PutU32LE(table, at + 24, r.target_id);
+    const std::size_t at = kEntryBytes * i;
+    PutU16LE(table, at + kType, r.type);
+    PutU16LE(table, at + kFlags, r.flags);
+    PutU32LE(table, at + kDid, r.fc_id);
+    PutWwnWords(table, at + kPortWwn, r.port_wwn);
+    PutWwnWords(table, at + kNodeWwn, r.node_wwn);
+    PutU32LE(table, at + kTargetId, r.target_id);
   }
-  call.SetWord(3, static_cast<std::uint32_t>(28 * count));
+  call.SetWord(kWordLengthBack, static_cast<std::uint32_t>(kEntryBytes * count));
   return 0;
 }
 

@@ -2,12 +2,12 @@
 #include <algorithm>
 
 #include "adapter_state.h"
+#include "board_wire.h"
 
 namespace sim::fc {
 namespace {
 
 constexpr std::uint32_t kSpaceBytes = 4096;
-constexpr std::uint32_t kStatusRefused = 0xBAD0003;
 
 void Put16(std::array<std::uint8_t, 4096>& c, std::size_t off, std::uint16_t v) { PutU16LE(c, off, v); }
 void Put32(std::array<std::uint8_t, 4096>& c, std::size_t off, std::uint32_t v) { PutU32LE(c, off, v); }
@@ -66,9 +66,9 @@ void BuildConfigSpace(const Board& b, std::array<std::uint8_t, 4096>& c) {
 
 /* BRFC_MGMT_READ_PCI: word 1 offset, word 2 length. */
 int ReadPci(Call& call) {
-  const std::uint32_t off = call.Word(1), len = call.Word(2);
+  const std::uint32_t off = call.Word(register_access::kWordOffset), len = call.Word(register_access::kWordLength);
   if (off > kSpaceBytes || len > kSpaceBytes - off) {
-    call.SetStatus(kStatusRefused);
+    call.SetStatus(kStatusNotFound);
     return 0;
   }
   auto& space = PciConfig(*call.board);
@@ -79,9 +79,9 @@ int ReadPci(Call& call) {
 /* BRFC_MGMT_WRITE_PCI: the read-only identity words (0x00-0x0F) keep
  * their values. */
 int WritePci(Call& call) {
-  const std::uint32_t off = call.Word(1), len = call.Word(2);
+  const std::uint32_t off = call.Word(register_access::kWordOffset), len = call.Word(register_access::kWordLength);
   if (off > kSpaceBytes || len > kSpaceBytes - off || call.board->Area<PciState>().writes_refused) {
-    call.SetStatus(kStatusRefused);
+    call.SetStatus(kStatusNotFound);
     return 0;
   }
   auto& space = PciConfig(*call.board);
@@ -94,31 +94,32 @@ int WritePci(Call& call) {
 /* BRFC_MGMT_READ_CTLREG / WRITE_CTLREG: word 1 offset, word 4 value. */
 int ReadControl(Call& call) {
   auto& regs = call.board->Area<RegisterState>().control;
-  const auto it = regs.find(call.Word(1));
-  call.SetWord(4, it == regs.end() ? 0 : it->second);
+  const auto it = regs.find(call.Word(register_access::kWordOffset));
+  call.SetWord(register_access::kWordValue, it == regs.end() ? 0 : it->second);
   return 0;
 }
 int WriteControl(Call& call) {
-  call.board->Area<RegisterState>().control[call.Word(1)] = call.Word(4);
+  call.board->Area<RegisterState>().control[call.Word(register_access::kWordOffset)] =
+      call.Word(register_access::kWordValue);
   return 0;
 }
 
 /* BRFC_MGMT_READ_MEM / WRITE_MEM: word 1 offset, word 2 length. */
 int ReadMemory(Call& call) {
-  const std::uint32_t len = std::min<std::uint32_t>(call.Word(2), kSpaceBytes);
+  const std::uint32_t len = std::min<std::uint32_t>(call.Word(register_access::kWordLength), kSpaceBytes);
   auto& mem = call.board->Area<RegisterState>().memory;
   auto reply = call.Param(1);
   for (std::uint32_t i = 0; i < len; ++i) {
-    const auto it = mem.find(call.Word(1) + i);
+    const auto it = mem.find(call.Word(register_access::kWordOffset) + i);
     PutU8(reply, i, it == mem.end() ? 0 : it->second);
   }
   return 0;
 }
 int WriteMemory(Call& call) {
-  const std::uint32_t len = std::min<std::uint32_t>(call.Word(2), kSpaceBytes);
+  const std::uint32_t len = std::min<std::uint32_t>(call.Word(register_access::kWordLength), kSpaceBytes);
   auto& mem = call.board->Area<RegisterState>().memory;
   auto data = call.Param(1);
-  for (std::uint32_t i = 0; i < len; ++i) mem[call.Word(1) + i] = data[i];
+  for (std::uint32_t i = 0; i < len; ++i) mem[call.Word(register_access::kWordOffset) + i] = data[i];
   return 0;
 }
 

@@ -4,11 +4,10 @@
 
 #include <algorithm>
 
+#include "passthru_wire.h"
+
 namespace sim::fc {
 namespace {
-
-/* FCP_CMND layout. */
-constexpr std::size_t kLunAt = 0, kCdbAt = 12, kDataLengthAt = 28;
 
 /* Sense keys and additional sense codes used here. */
 constexpr std::uint8_t kIllegalRequest = 0x05;
@@ -85,15 +84,15 @@ std::optional<std::vector<std::uint8_t>> VpdPage(const Lun& lun, std::uint8_t pa
 
 ScsiOutcome Inquiry(Lun* lun, std::span<const std::uint8_t> cdb) {
   ScsiOutcome o;
-  if ((cdb[1] & 1) == 0) {
+  if ((cdb[scsi_cdb::kInquiryFlags] & 1) == 0) {
     o.data = StandardInquiry(lun);
   } else {
     if (lun == nullptr) return CheckCondition(kIllegalRequest, kLunNotSupported);
-    auto page = VpdPage(*lun, cdb[2]);
+    auto page = VpdPage(*lun, cdb[scsi_cdb::kInquiryPage]);
     if (!page) return CheckCondition(kIllegalRequest, kInvalidField);
     o.data = std::move(*page);
   }
-  const std::size_t allocation = GetBE(cdb, 3, 2);
+  const std::size_t allocation = GetBE(cdb, scsi_cdb::kInquiryLength, 2);
   if (o.data.size() > allocation) o.data.resize(allocation);
   return o;
 }
@@ -114,15 +113,15 @@ ScsiOutcome ReportLuns(const std::vector<Lun>& luns, std::span<const std::uint8_
     const auto lun = FcpLun(l.number);
     o.data.insert(o.data.end(), lun.begin(), lun.end());
   }
-  const std::size_t allocation = GetBE(cdb, 6, 4);
+  const std::size_t allocation = GetBE(cdb, scsi_cdb::kReportLunsLength, 4);
   if (o.data.size() > allocation) o.data.resize(allocation);
   return o;
 }
 
 ScsiOutcome ReadWrite(Lun& lun, std::span<const std::uint8_t> cdb, bool write,
                       std::span<const std::uint8_t> data_out) {
-  const std::uint64_t lba = GetBE(cdb, 2, 4);
-  const std::uint32_t blocks = GetBE(cdb, 7, 2);
+  const std::uint64_t lba = GetBE(cdb, scsi_cdb::kLba, 4);
+  const std::uint32_t blocks = GetBE(cdb, scsi_cdb::kBlocks, 2);
   if (lba + blocks > lun.blocks) return CheckCondition(kIllegalRequest, kLbaOutOfRange);
   ScsiOutcome o;
   for (std::uint32_t i = 0; i < blocks; ++i) {
@@ -177,24 +176,24 @@ std::vector<Lun>* Luns(Board& board, const Wwn& port) {
 
 ScsiOutcome RunScsiCommand(std::vector<Lun>& luns, std::span<const std::uint8_t> fcp_cmnd,
                            std::span<const std::uint8_t> data_out) {
-  CheckRange(fcp_cmnd, 0, 32);
-  const auto cdb = fcp_cmnd.subspan(kCdbAt, 16);
-  const std::uint16_t number = LunNumber(fcp_cmnd.subspan(kLunAt, 8));
+  CheckRange(fcp_cmnd, 0, fcp_command::kBytes);
+  const auto cdb = fcp_cmnd.subspan(fcp_command::kCdb, fcp_command::kCdbBytes);
+  const std::uint16_t number = LunNumber(fcp_cmnd.subspan(fcp_command::kLun, fcp_command::kLunBytes));
   auto found = std::find_if(luns.begin(), luns.end(), [&](const Lun& l) { return l.number == number; });
   Lun* lun = found == luns.end() ? nullptr : &*found;
   ScsiOutcome o;
-  switch (cdb[0]) {
+  switch (cdb[scsi_cdb::kOpcode]) {
     case 0x12: o = Inquiry(lun, cdb); break;
     case 0xA0: o = ReportLuns(luns, cdb); break;
     default:
       if (lun == nullptr) return CheckCondition(kIllegalRequest, kLunNotSupported);
-      if (cdb[0] == 0x00) break; /* TEST UNIT READY */
-      if (cdb[0] == 0x25) o = ReadCapacity(*lun);
-      else if (cdb[0] == 0x28) o = ReadWrite(*lun, cdb, false, data_out);
-      else if (cdb[0] == 0x2A) o = ReadWrite(*lun, cdb, true, data_out);
+      if (cdb[scsi_cdb::kOpcode] == 0x00) break; /* TEST UNIT READY */
+      if (cdb[scsi_cdb::kOpcode] == 0x25) o = ReadCapacity(*lun);
+      else if (cdb[scsi_cdb::kOpcode] == 0x28) o = ReadWrite(*lun, cdb, false, data_out);
+      else if (cdb[scsi_cdb::kOpcode] == 0x2A) o = ReadWrite(*lun, cdb, true, data_out);
       else return CheckCondition(kIllegalRequest, kInvalidOpcode);
   }
-  const std::size_t expected = GetBE(fcp_cmnd, kDataLengthAt, 4);
+  const std::size_t expected = GetBE(fcp_cmnd, fcp_command::kDataLength, 4);
   if (o.data.size() > expected) o.data.resize(expected);
   return o;
 }

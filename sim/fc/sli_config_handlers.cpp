@@ -6,40 +6,14 @@
 
 #include "adapter_state.h"
 #include "mailbox.h"
+#include "mailbox_wire.h"
 
 namespace sim::fc {
 namespace {
 
-/* The embedded payload starts at image byte 24: the 16-byte request
- * header, then the parameters; the firmware writes a 16-byte response
- * header over it, then the response data. */
-constexpr std::size_t kPayload = 24;
-constexpr std::size_t kHeaderBytes = 16;
-constexpr std::size_t kOpcode = 0;
-constexpr std::size_t kSubsystem = 1;
-constexpr std::size_t kStatus = 4;
-constexpr std::size_t kAdditionalStatus = 5;
-constexpr std::size_t kResponseLength = 8;
-constexpr std::size_t kActualResponseLength = 12;
-constexpr std::size_t kData = kPayload + kHeaderBytes;
+using namespace sli_config_common;
+using sli_config::kOpcode;
 
-constexpr std::uint8_t kCommonSubsystem = 1;
-constexpr std::uint8_t kGetFirmwareConfig = 0x3A;
-constexpr std::uint8_t kGetPortName = 0x4D;
-constexpr std::uint8_t kGetFeature = 0xBF;
-
-/* Firmware configuration: phys_port at data byte 8 of 16. */
-constexpr std::size_t kPhysicalPort = kData + 8;
-constexpr std::uint32_t kFirmwareConfigBytes = 16;
-/* Port names: one character per physical port at data bytes 0-3. */
-constexpr std::size_t kPortNames = kData;
-constexpr std::uint32_t kPortNameBytes = 4;
-/* Feature query: the feature id at data byte 0; the reply's first
- * parameter byte (data byte 8) carries the answer in bit 0. */
-constexpr std::size_t kFeatureId = kData;
-constexpr std::size_t kFeatureAnswer = kData + 8;
-constexpr std::uint32_t kFeatureReplyBytes = 12;
-constexpr std::uint32_t kOemIndicatorFeature = 20;
 static_assert(kFeatureAnswer < kMbxImageBytes);
 
 SliConfigState& State(MailboxCall& m) { return m.board.Area<SliConfigState>(); }
@@ -48,13 +22,13 @@ SliConfigState& State(MailboxCall& m) { return m.board.Area<SliConfigState>(); }
  * opcode, whose status then stands in it. */
 bool Respond(MailboxCall& m, std::uint32_t responseBytes) {
   const std::uint8_t opcode = m.image[kPayload + kOpcode];
-  const std::uint8_t subsystem = m.image[kPayload + kSubsystem];
+  const std::uint8_t subsystem = m.image[kPayload + sli_config::kSubsystem];
   std::uint8_t status = 0, additional = 0;
   if (auto it = State(m).response_status.find(opcode); it != State(m).response_status.end())
     std::tie(status, additional) = it->second;
   for (std::size_t i = 0; i < kHeaderBytes; ++i) m.image[kPayload + i] = 0;
   PutU8(m.image, kPayload + kOpcode, opcode);
-  PutU8(m.image, kPayload + kSubsystem, subsystem);
+  PutU8(m.image, kPayload + sli_config::kSubsystem, subsystem);
   PutU8(m.image, kPayload + kStatus, status);
   PutU8(m.image, kPayload + kAdditionalStatus, additional);
   PutU32LE(m.image, kPayload + kResponseLength, status == 0 ? responseBytes : 0);
@@ -82,9 +56,9 @@ std::uint16_t GetFeature(MailboxCall& m) {
   return kMbxSuccess;
 }
 
-const SliConfigRegistration kFirmwareConfig(kCommonSubsystem, kGetFirmwareConfig, GetFirmwareConfig);
-const SliConfigRegistration kPortName(kCommonSubsystem, kGetPortName, GetPortName);
-const SliConfigRegistration kFeature(kCommonSubsystem, kGetFeature, GetFeature);
+const SliConfigRegistration kFirmwareConfig(sli_config_common::kCommonSubsystem, kGetFirmwareConfig, GetFirmwareConfig);
+const SliConfigRegistration kPortName(sli_config_common::kCommonSubsystem, kGetPortName, GetPortName);
+const SliConfigRegistration kFeature(sli_config_common::kCommonSubsystem, kGetFeature, GetFeature);
 
 }  // namespace
 }  // namespace sim::fc

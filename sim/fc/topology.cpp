@@ -3,24 +3,18 @@
 #include <set>
 #include <sstream>
 
+#include "default_topology.h"
 #include "fc_driver.h"
+#include "topology_fields.h"
 
 namespace sim::fc {
 namespace {
 
+using sim::topology::ParseNumber;
+using sim::topology::SetNumber;
+
 constexpr std::uint64_t kPortNameBase = 0x1000001122330000ull;
 constexpr std::uint64_t kNodeNameBase = 0x2000001122330000ull;
-
-bool ParseNumber(std::string_view text, std::uint64_t* out) {
-  int base = 10;
-  if (text.starts_with("0x") || text.starts_with("0X")) {
-    text.remove_prefix(2);
-    base = 16;
-  }
-  if (text.empty()) return false;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *out, base);
-  return ec == std::errc() && end == text.data() + text.size();
-}
 
 bool ParseWwn(std::string_view text, Wwn* out) {
   Wwn w{};
@@ -37,14 +31,6 @@ bool ParseWwn(std::string_view text, Wwn* out) {
   }
   if (!text.empty()) return false;
   *out = w;
-  return true;
-}
-
-template <class T>
-bool SetNumber(std::string_view value, std::uint64_t max, T* field) {
-  std::uint64_t v = 0;
-  if (!ParseNumber(value, &v) || v > max) return false;
-  *field = static_cast<T>(v);
   return true;
 }
 
@@ -158,6 +144,24 @@ std::vector<Board> DefaultBoards() {
     b.node_wwn = WwnFromU64(kNodeNameBase | (n & ~1u));
     b.link_up = n != 3;
     if (!b.link_up) b.remote_ports.clear();
+    boards.push_back(std::move(b));
+  }
+  /* The FCoE functions of the default converged adapter, one per port. */
+  namespace cna = sim::cna::default_adapter;
+  for (unsigned port = 0; port < cna::kPorts; ++port) {
+    Board b = MakeBoard(4 + port);
+    b.vendor_id = cna::kVendorId;
+    b.device_id = cna::kFcoeDeviceId;
+    b.subsystem_vendor_id = cna::kVendorId;
+    b.subsystem_id = cna::kFcoeDeviceId;
+    b.pci_bus = cna::kBus;
+    b.pci_function = cna::FcoeFunction(port);
+    b.serial_number = cna::kSerial;
+    b.sli_mode = 4;
+    b.link_speed_gb = 10;
+    b.model = "VG3-FCoE";
+    b.description = "Simulated converged adapter, FCoE function";
+    b.node_wwn = WwnFromU64(kNodeNameBase | 4);
     boards.push_back(std::move(b));
   }
   return boards;

@@ -2,7 +2,10 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <net/if.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -93,16 +96,35 @@ bool WriteProcFile(const char* path, const std::string& text) {
   return ok;
 }
 
-/* Unshares the mount namespace; as a non-root user also the user namespace,
- * mapping the caller to uid and gid 0 inside. */
+/* Brings up the loopback device of a fresh network namespace. */
+std::string LoopbackUp() {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return Errno("socket");
+  ifreq ifr{};
+  std::strncpy(ifr.ifr_name, "lo", IFNAMSIZ - 1);
+  int rc = ::ioctl(fd, SIOCGIFFLAGS, &ifr);
+  if (rc == 0) {
+    ifr.ifr_flags = static_cast<short>(ifr.ifr_flags | IFF_UP | IFF_RUNNING);
+    rc = ::ioctl(fd, SIOCSIFFLAGS, &ifr);
+  }
+  std::string err = rc == 0 ? std::string() : Errno("loopback up");
+  ::close(fd);
+  return err;
+}
+
+/* Unshares the mount and network namespaces; as a non-root user also the
+ * user namespace, mapping the caller to uid and gid 0 inside. The network
+ * namespace holds only a loopback device, so no host tool and no socket a
+ * test opens can reach the host's network. */
 std::string Unshare() {
   const uid_t uid = ::geteuid();
   const gid_t gid = ::getegid();
   if (uid == 0) {
-    if (::unshare(CLONE_NEWNS) != 0) return Errno("unshare(CLONE_NEWNS)");
+    if (::unshare(CLONE_NEWNS | CLONE_NEWNET) != 0) return Errno("unshare(CLONE_NEWNS|CLONE_NEWNET)");
     return {};
   }
-  if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return Errno("unshare(CLONE_NEWUSER|CLONE_NEWNS)");
+  if (::unshare(CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWNET) != 0)
+    return Errno("unshare(CLONE_NEWUSER|CLONE_NEWNS|CLONE_NEWNET)");
   if (!WriteProcFile("/proc/self/setgroups", "deny") ||
       !WriteProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
       !WriteProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
@@ -306,6 +328,7 @@ Result Enter(const Options& options) {
 
   const bool as_user = ::geteuid() != 0;
   if (auto err = Unshare(); !err.empty()) return Unavailable(err);
+  if (auto err = LoopbackUp(); !err.empty()) return Failed(err);
   if (auto err = Mount("none", "/", nullptr, MS_REC | MS_PRIVATE); !err.empty()) return Unavailable(err);
   const std::string root = options.mount_point;
   if (auto err = Mount("tmpfs", root, "tmpfs", MS_NOSUID | MS_NODEV, "mode=0755"); !err.empty())

@@ -12,7 +12,9 @@
  * wherever they lie, below /tmp or /etc too. Nothing written inside reaches
  * the host outside the kept trees, and the host's root is never written to,
  * not even briefly: directories are made only on the sandbox's own file
- * systems.
+ * systems. The process also gets a network namespace of its own with only
+ * a loopback device (up), so that no socket and no host tool it starts can
+ * reach the host's network.
  *
  * Enter() must be called while the process is still single-threaded.
  * Called again inside, it makes a new sandbox within the current one.

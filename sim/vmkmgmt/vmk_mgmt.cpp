@@ -88,7 +88,8 @@ extern "C" int vmk_MgmtUserInit(const vmk_MgmtSignature* signature, std::uint64_
                                 vmk_MgmtHandle* handle) {
   if (signature == nullptr || handle == nullptr) return VMK_MGMT_ERR_BAD_ARGUMENT;
   ChannelDriver* driver = FindChannelDriver(FixedText(signature->name));
-  if (driver == nullptr) return VMK_MGMT_ERR_NO_CHANNEL;
+  if (driver == nullptr)
+    return IsConvergedChannel(FixedText(signature->name)) ? VMK_MGMT_ERR_NOT_REGISTERED : VMK_MGMT_ERR_NO_CHANNEL;
   if (!SameSignature(*signature, *driver)) return VMK_MGMT_ERR_BAD_SIGNATURE;
   auto channel = std::make_unique<vmk_MgmtChannel>(vmk_MgmtChannel{driver});
   std::lock_guard lock(HandlesMutex());

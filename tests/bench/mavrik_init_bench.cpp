@@ -3,10 +3,10 @@
  * reports the driver calls of one start and stop as "driver_calls". */
 #include <benchmark/benchmark.h>
 
-#include "api/board_map.h"
+#include "fc/board_map.h"
 #include "fc_driver.h"
-#include "sim_boards.h"
 #include "mavrik/library.h"
+#include "sim_boards.h"
 
 namespace {
 

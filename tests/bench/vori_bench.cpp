@@ -1,11 +1,15 @@
-/* Property model: look-ups by tag and by name among 1024 siblings, and
- * building instances of a group. */
+/* Property model: look-ups by tag, by name among 1024 siblings and by full
+ * path in the whole schema, building instances of a group, and building
+ * ROOT with one instance of every builder of the schema. */
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "vori/core/hm.h"
+#include "vori/core/persist.h"
 #include "vori/core/schema.h"
+#include "whole_tree.h"
 
 namespace {
 
@@ -55,16 +59,42 @@ void BM_VoriLookupByName(benchmark::State& state) {
 }
 BENCHMARK(BM_VoriLookupByName);
 
+/* Building only: the teardown of each tree is not timed. */
 void BM_VoriBuildInstances(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    Tree tree(n);
-    benchmark::DoNotOptimize(tree.last);
+    auto tree = std::make_unique<Tree>(n);
+    benchmark::DoNotOptimize(tree->last);
+    state.PauseTiming();
+    tree.reset();
+    state.ResumeTiming();
   }
   /* Each instance is the group and 9 nodes below it. */
   state.SetComplexityN(state.range(0) * 10);
   state.counters["nodes"] = static_cast<double>(n * 10);
 }
 BENCHMARK(BM_VoriBuildInstances)->RangeMultiplier(2)->Range(128, 4096)->Complexity();
+
+/* The deepest property of the whole schema, by its full path. */
+void BM_VoriLookupByPathInTheWholeTree(benchmark::State& state) {
+  whole_tree::Tree tree;
+  const char* path =
+      "ROOT/Vortigen0/iSCSIPhysicalHBA0/LogicalHBA0/Target0/Session0/Connection0/ConnectionNegotiatedLoginOptions/"
+      "TCPMSS";
+  if (internal_get_node_path(path, VORI_NODE_PROPERTY) == nullptr) state.SkipWithError("path not found");
+  for (auto _ : state) benchmark::DoNotOptimize(internal_get_node_path(path, VORI_NODE_PROPERTY));
+}
+BENCHMARK(BM_VoriLookupByPathInTheWholeTree);
+
+/* ROOT with one instance of every builder of the schema, and its teardown. */
+void BM_VoriBuildTheWholeSchema(benchmark::State& state) {
+  std::size_t groups = 0;
+  for (auto _ : state) {
+    whole_tree::Tree tree;
+    groups = tree.built.size();
+  }
+  state.counters["builders"] = static_cast<double>(groups);
+}
+BENCHMARK(BM_VoriBuildTheWholeSchema);
 
 }  // namespace

@@ -30,7 +30,7 @@ foreach(library mavrik vrk)
     ${LIBDIR}/lib${library}.so.${VERSION})
 endforeach()
 file(GLOB headers RELATIVE ${SOURCE_DIR}/include
-  ${SOURCE_DIR}/include/mavrik/*.h ${SOURCE_DIR}/include/vrk/*.h ${SOURCE_DIR}/include/vori/*.h)
+  ${SOURCE_DIR}/include/mavrik/*.h ${SOURCE_DIR}/include/mavrik/*.def ${SOURCE_DIR}/include/vrk/*.h ${SOURCE_DIR}/include/vori/*.h)
 list(TRANSFORM headers PREPEND ${INCLUDEDIR}/)
 list(APPEND expected ${headers})
 file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${root} ${stage}/*)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "callbacks.h"
+#include "cna_sim.h"
 #include "fc_driver.h"
 #include "sandbox.h"
 #include "vmk_mgmt.h"
@@ -142,7 +143,7 @@ TEST_F(ChannelTest, JournalKeepsWhatWasSentAndReturned) {
 
 TEST(Topology, DefaultHasTwoDualPortAdaptersOneOfThemSli4) {
   const auto boards = sim::fc::DefaultBoards();
-  ASSERT_EQ(boards.size(), 4u);
+  ASSERT_EQ(boards.size(), 6u) << "two FC adapters and the converged adapter's two FCoE functions";
   EXPECT_EQ(boards[0].node_wwn, boards[1].node_wwn);
   EXPECT_NE(boards[0].port_wwn, boards[1].port_wwn);
   EXPECT_EQ(boards[0].pci_bus, boards[1].pci_bus);
@@ -150,6 +151,23 @@ TEST(Topology, DefaultHasTwoDualPortAdaptersOneOfThemSli4) {
   EXPECT_LT(boards[0].sli_mode, 4u);
   EXPECT_EQ(boards[2].sli_mode, 4u);
   EXPECT_NE(boards[1].node_wwn, boards[2].node_wwn);
+}
+
+TEST(Topology, FcoeBoardsAreTheDefaultConvergedAdaptersFunctions) {
+  const auto boards = sim::fc::DefaultBoards();
+  const auto cna = sim::cna::DefaultAdapters().at(0);
+  std::vector<std::string> fcoe;
+  for (const sim::cna::Function& f : cna.functions)
+    if (f.kind == sim::cna::Kind::kFcoe) fcoe.push_back(f.PciName());
+  ASSERT_EQ(fcoe.size(), 2u);
+  for (unsigned port = 0; port < 2; ++port) {
+    const sim::fc::Board& b = boards.at(4 + port);
+    char name[16];
+    std::snprintf(name, sizeof name, "%04x:%02x:%02x.%x", b.pci_segment, b.pci_bus, b.pci_device, b.pci_function);
+    EXPECT_EQ(name, fcoe[port]);
+    EXPECT_EQ(b.serial_number, cna.serial);
+    EXPECT_EQ(sim::cna::GenerationOf(b.device_id), cna.generation);
+  }
 }
 
 TEST(Topology, FileGivesTheBoardsAndRefusesBadLines) {
@@ -198,7 +216,7 @@ TEST(Topology, EnvironmentNamesTheFileReadAtReset) {
   EXPECT_TRUE(TheDriver().Boards().empty()) << "a bad file gives no boards";
   ::unsetenv(sim::fc::kTopologyEnv);
   TheDriver().Reset();
-  EXPECT_EQ(TheDriver().Boards().size(), 4u);
+  EXPECT_EQ(TheDriver().Boards().size(), sim::fc::DefaultBoards().size());
 }
 
 TEST(Topology, AreaStateTravelsWithTheBoard) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "default_topology.h"
 #include "fc_driver.h"
 #include "hba_vendor.h"
 
@@ -45,7 +46,13 @@ class HbaVendorTest : public ::testing::Test {
 };
 
 TEST_F(HbaVendorTest, ListsTheBoardsInDriverOrderWithTheirNames) {
-  const auto boards = TheDriver().Boards();
+  /* The converged adapter's FCoE functions are not Fibre Channel boards of
+   * the HBA API. */
+  std::vector<sim::fc::Board> boards = TheDriver().Boards();
+  std::erase_if(boards, [](const sim::fc::Board& b) {
+    return b.device_id == sim::cna::default_adapter::kFcoeDeviceId;
+  });
+  ASSERT_EQ(boards.size(), 4u);
   ASSERT_EQ(HBA_GetNumberOfAdapters(), boards.size());
   for (HBA_UINT32 i = 0; i < boards.size(); ++i) {
     const HBA_PORTATTRIBUTES port = PortOf(i);

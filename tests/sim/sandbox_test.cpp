@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
 #include <grp.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -76,6 +81,30 @@ TEST(Sandbox, IsRootInsideAPrivateTree) {
     EXPECT_TRUE(fs::is_directory(dir)) << dir;
   EXPECT_TRUE(fs::exists("/etc/hba.conf"));
   EXPECT_TRUE(fs::is_directory(CVN_TEST_BINARY_DIR)) << "the build tree stays reachable";
+}
+
+TEST(Sandbox, NetworkHoldsOnlyAWorkingLoopback) {
+  ifaddrs* list = nullptr;
+  ASSERT_EQ(::getifaddrs(&list), 0);
+  for (const ifaddrs* a = list; a != nullptr; a = a->ifa_next) {
+    EXPECT_STREQ(a->ifa_name, "lo");
+    EXPECT_TRUE(a->ifa_flags & IFF_UP) << "loopback is up";
+  }
+  ::freeifaddrs(list);
+
+  /* A listener on 127.0.0.1 takes a connection. */
+  const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(server, 1), 0);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  EXPECT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ::close(client);
+  ::close(server);
 }
 
 TEST(Sandbox, WritesStayInsideAndStartEmpty) {

@@ -99,13 +99,14 @@ Kinds CountKinds(const std::vector<std::string>& lines) {
 }
 
 TEST_F(VrkTest, LevelSelectsTheCommandLines) {
-  /* Four boards answer the enumeration (28 instances fail silently); then
-   * one driver-wide command succeeds and one fails. */
+  /* Six boards answer the enumeration (26 instances fail silently), two of
+   * them FCoE functions that get no board index; then one driver-wide
+   * command succeeds and one fails. */
   const struct {
     const char* level;
     Kinds expected;
   } cases[] = {
-      {"8", {34, 0, 0}}, {"6", {0, 5, 1}}, {"0x0C", {34, 0, 1}}, {"0", {0, 0, 0}}, {"F", {34, 5, 1}},
+      {"8", {34, 0, 0}}, {"6", {0, 7, 1}}, {"0x0C", {34, 0, 1}}, {"0", {0, 0, 0}}, {"F", {34, 7, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.level);

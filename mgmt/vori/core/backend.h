@@ -11,11 +11,43 @@
 /* Serial-number slots of VORI_enumerate_serial_numbers. */
 constexpr int VORI_MAX_ADAPTERS = 16;
 
-/* Discovers the adapters and builds their groups; 0, any other value is a
- * failed build. Called last by init_hm_data. */
-VORI_status_t backend_init();
-/* Frees what the backend attached to groups; called before the tree goes. */
-void backend_exit();
+/*
+ * The backend: a table of functions that the model core calls, registered
+ * with vori_register_backend before the model is built. Until one is
+ * registered, the placeholder answers: it adds no group, and its start
+ * sets VORI_STATUS_DUOCREST_ADAPTER_NOT_FOUND as the backend status and
+ * succeeds, so that the model holds ROOT and its properties only.
+ *
+ * Contract for a backend:
+ * - `init` discovers the adapters and builds their groups under ROOT
+ *   (through vori_build_instance and set_prop_val). It is called last by
+ *   init_hm_data, once for each build of the model (the first VORI_init of
+ *   its clients, or the first after the last VORI_exit), while that
+ *   VORI_init holds the start lock. VORI_STATUS_SUCCESS keeps the model;
+ *   any other value is a failed build: the core deletes the tree without
+ *   calling `exit`, and the next VORI_init calls `init` again. A host
+ *   without adapters is no failure: the backend sets
+ *   VORI_STATUS_DUOCREST_ADAPTER_NOT_FOUND with vori_set_backend_status and
+ *   answers VORI_STATUS_SUCCESS.
+ * - `exit` frees what the backend attached to groups; called by
+ *   exit_hm_data when the last client's VORI_exit ends a model that `init`
+ *   built, before the tree goes.
+ * - Both entries are set, and the table outlives every call made through
+ *   it (a static table).
+ * - The backend is registered while no model is built (before the first
+ *   VORI_init, or after the last VORI_exit), so that the `exit` that ends
+ *   a model is the one whose `init` built it.
+ */
+struct VoriBackend {
+  VORI_status_t (*init)();
+  void (*exit)();
+};
+
+/* Registers `backend` for the next build of the model; nullptr goes back to
+ * the placeholder. */
+void vori_register_backend(const VoriBackend* backend);
+/* The registered backend, or the placeholder. */
+const VoriBackend& vori_backend();
 
 /* The serial number of the adapter above `n` into `serial` (256 bytes);
  * 0, or 1 when there is none. */
@@ -33,6 +65,11 @@ int VORI_update_loglevel();
 VORI_status_t handle_internal_property(node* n, char* value, int op);
 /* Handler of ROOT's VORIDebugLevel: reads and sets the log level. */
 VORI_status_t handle_VORIDebugLevel(node* n, char* value, int op);
+/* Marks `group` as made on behalf of `action` run on `context` with
+ * `params` (6 texts, or none), so that persistence lines make it again:
+ * a group without creation priority takes the next one. 1 when `group` is
+ * no group, else 0. */
+int backend_make_persistent(node* group, node* context, node* action, char params[][VORI_VALUE_SIZE]);
 /* Formats into the cached value of the child property `name` of `group`;
  * 1 when there is no such property, else 0. */
 int set_prop_val(node* group, const char* name, const char* fmt, ...) __attribute__((format(printf, 3, 4)));

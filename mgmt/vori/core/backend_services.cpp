@@ -16,10 +16,11 @@
 #include <string>
 #include <strings.h>
 
-#include "api/safe_file.h"
+#include "base/safe_file.h"
 #include "port/shared_files.h"
 #include "vori/core/backend.h"
 #include "vori/core/debug.h"
+#include "vori/core/secret_mask.h"
 
 namespace {
 
@@ -95,6 +96,13 @@ int ReadSettingsLevel() {
   return level;
 }
 
+/* The CHAP secrets that this handler serves (a target's initiator secret,
+ * a session's two secrets) answer a get with the mask, never the secret. */
+bool IsSecretName(const node* n) {
+  return n->node_name != nullptr &&
+         (strcasecmp(n->node_name, "InitiatorSecret") == 0 || strcasecmp(n->node_name, "TargetSecret") == 0);
+}
+
 node* AdapterGroup(node* n) {
   for (node* p = n; p != nullptr && p->node_tag != 0; p = p->parent) {
     if (p->node_type == VORI_NODE_GROUP && strcasecmp(p->node_name, "Vortigen") == 0) return p;
@@ -108,7 +116,8 @@ node* AdapterGroup(node* n) {
 VORI_status_t handle_internal_property(node* n, char* value, int op) {
   property* p = PropertyOf(n);
   if (p == nullptr || value == nullptr) return VORI_STATUS_SUCCESS;
-  if (op == VORI_PROP_GET) std::snprintf(value, VORI_VALUE_SIZE, "%s", p->val);
+  if (op == VORI_PROP_GET)
+    std::snprintf(value, VORI_VALUE_SIZE, "%s", IsSecretName(n) ? vori_secret_shown(p->val) : p->val);
   if (op == VORI_PROP_SET) std::snprintf(p->val, sizeof p->val, "%.*s", VORI_VALUE_SIZE - 1, value);
   return VORI_STATUS_SUCCESS;
 }
@@ -120,7 +129,7 @@ int VORI_update_loglevel() {
   else
     WriteSettings(vori_debug_level);
   SetSettingsMode();
-  return 0;
+  return VORI_STATUS_SUCCESS;
 }
 
 VORI_status_t handle_VORIDebugLevel(node* n, char* value, int op) {
@@ -138,37 +147,47 @@ VORI_status_t handle_VORIDebugLevel(node* n, char* value, int op) {
   return VORI_STATUS_SUCCESS;
 }
 
+int backend_make_persistent(node* group, node* context, node* action, char params[][VORI_VALUE_SIZE]) {
+  if (group == nullptr || group->node_type != VORI_NODE_GROUP || group->u.grp == nullptr) return 1;
+  persistency& p = group->u.grp->persistency_info;
+  if (p.priority == 0) p.priority = persistency_priority++;
+  p.context = context;
+  p.action = action;
+  if (params != nullptr) std::memcpy(p.params, params, sizeof p.params);
+  return 0;
+}
+
 int set_prop_val(node* group, const char* name, const char* fmt, ...) {
   property* p = PropertyOf(vori_follow_links(internal_get_node(group, name, VORI_NODE_PROPERTY)));
-  if (p == nullptr || fmt == nullptr) return 1;
+  if (p == nullptr || fmt == nullptr) return VORI_STATUS_FAILURE;
   va_list ap;
   va_start(ap, fmt);
   std::vsnprintf(p->val, sizeof p->val, fmt, ap);
   va_end(ap);
-  return 0;
+  return VORI_STATUS_SUCCESS;
 }
 
 int VORI_get_asic_serial_number(node* n, char* serial) {
   node* adapter = AdapterGroup(n);
-  if (adapter == nullptr || serial == nullptr) return 1;
+  if (adapter == nullptr || serial == nullptr) return VORI_STATUS_FAILURE;
   char text[VORI_VALUE_SIZE] = {};
   if (internal_get_property(adapter, "SerialNumber", text) != VORI_STATUS_SUCCESS || text[0] == '\0' ||
       std::strcmp(text, "N/A") == 0)
-    return 1; /* the bus-number fallback needs the backend's adapter records */
+    return VORI_STATUS_FAILURE; /* the bus-number fallback needs the backend's adapter records */
   text[VORI_VALUE_SIZE - 1] = '\0';
   std::memcpy(serial, text, sizeof text);
-  return 0;
+  return VORI_STATUS_SUCCESS;
 }
 
 int VORI_enumerate_serial_numbers(int* count, char serials[][VORI_VALUE_SIZE]) {
   node* root = hm_get_root(vori_current_hierarchy);
-  if (root == nullptr || count == nullptr || serials == nullptr) return 1;
+  if (root == nullptr || count == nullptr || serials == nullptr) return VORI_STATUS_FAILURE;
   node* first = get_first_instance(root, "Vortigen");
-  if (first == nullptr) return 1;
+  if (first == nullptr) return VORI_STATUS_FAILURE;
   for (node* v = first; v->u.grp->multi_instance->instance != -1; v = v->u.grp->multi_instance->next_instance) {
     if (*count >= VORI_MAX_ADAPTERS) break;
-    if (VORI_get_asic_serial_number(v, serials[*count]) != 0) return 1;
+    if (VORI_get_asic_serial_number(v, serials[*count]) != 0) return VORI_STATUS_FAILURE;
     ++*count;
   }
-  return 0;
+  return VORI_STATUS_SUCCESS;
 }

@@ -1,4 +1,5 @@
 /* Bit fields: bit n is bit n % 8 of byte n / 8, least significant first. */
+#include <bit>
 #include <cstring>
 
 #include "vori/core/debug.h"
@@ -8,16 +9,24 @@ namespace {
 
 bool InRange(int max, int n) { return n >= 0 && n < max; }
 
+/* The lowest bit below `max` that is set (`one`) or clear; -1 when none.
+ * Whole words that hold no such bit are skipped eight bytes at a time, so
+ * a full bucket of 1024 instances costs 16 reads. */
 int FirstWith(const uint8_t* bits, int max, bool one) {
-  if (bits == nullptr) return -1;
-  const uint8_t skip = one ? 0x00 : 0xFF;
-  for (int byte = 0; byte * 8 < max; ++byte) {
-    if (bits[byte] == skip) continue;
-    for (int bit = 0; bit < 8; ++bit) {
-      const int n = byte * 8 + bit;
-      if (n >= max) return -1;
-      if (((bits[byte] >> bit) & 1) == (one ? 1 : 0)) return n;
-    }
+  if (bits == nullptr || max <= 0) return -1;
+  const int bytes = (max + 7) / 8;
+  const uint64_t skip_word = one ? 0 : ~uint64_t{0};
+  int byte = 0;
+  for (; byte + 8 <= bytes; byte += 8) {
+    uint64_t word;
+    std::memcpy(&word, bits + byte, sizeof word);
+    if (word != skip_word) break;
+  }
+  for (; byte < bytes; ++byte) {
+    const auto wanted = static_cast<uint8_t>(one ? bits[byte] : ~bits[byte]);
+    if (wanted == 0) continue;
+    const int n = byte * 8 + std::countr_zero(wanted);
+    return n < max ? n : -1;
   }
   return -1;
 }

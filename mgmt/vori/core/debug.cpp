@@ -15,7 +15,7 @@
 int32_t vori_debug_level = 0;
 int32_t vori_debug_subsystem = 3;
 FILE* vori_log_fp = nullptr;
-int32_t vori_counter = 0;
+std::atomic<int32_t> vori_counter{0};
 
 namespace {
 

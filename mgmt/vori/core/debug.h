@@ -8,6 +8,7 @@
 #ifndef VORI_CORE_DEBUG_H
 #define VORI_CORE_DEBUG_H
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -29,7 +30,9 @@ constexpr const char* VORI_LOG_PATH = "/tmp/vori2d.log";
 extern int32_t vori_debug_level;
 extern int32_t vori_debug_subsystem;
 extern FILE* vori_log_fp;
-extern int32_t vori_counter;
+/* Live blocks of vori_dmalloc; atomic, since the back end's commands of two
+ * adapters may run in two threads at once. */
+extern std::atomic<int32_t> vori_counter;
 
 void pdebug(int32_t debug_mask, int32_t level, const char* format, ...) __attribute__((format(printf, 3, 4)));
 

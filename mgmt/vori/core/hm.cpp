@@ -11,6 +11,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "vori/core/debug.h"
@@ -26,6 +28,11 @@ namespace {
 /* Lowest tag that may be free, per hierarchy slot: tags below it are in use,
  * so the scan for the lowest free tag starts there. */
 int32_t lowest_free[VORI_MAX_HIERARCHIES] = {};
+/* Entries allocated for the node table and the tag bits, per hierarchy
+ * slot. The table grows by 1024 tags at a time (max_nodes), but its memory
+ * at least doubles when it must move, so that building n nodes copies the
+ * table O(log n) times rather than n / 1024 times. */
+int32_t capacity[VORI_MAX_HIERARCHIES] = {};
 /* Links in the tree; deletions look for links into the deleted subtree only
  * when there are any. */
 int32_t link_count = 0;
@@ -45,6 +52,62 @@ bool IsChildOfItself(const node* n) { return n->parent == nullptr || n->parent =
 node*& FirstChild(node* g) { return g->u.grp->next_child; }
 node*& LastChild(node* g) { return g->u.grp->prev_child; }
 
+/* An index by name beside the child list of a large group: look-up name
+ * (see vori_compare_name) in lower case to the children of that name, in
+ * child-list order. The child list stays the order of the tree; the index
+ * only finds a child without scanning. A group gets one when a look-up
+ * has had to pass kIndexedFrom children; it is kept up to date as children
+ * come and go and dropped with the group. */
+using ChildIndex = std::unordered_map<std::string, std::vector<node*>>;
+std::unordered_map<const node*, ChildIndex> child_indexes;
+constexpr int kIndexedFrom = 16;
+
+std::string LookupKey(const char* name, std::size_t len) {
+  std::string key(name, len);
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return key;
+}
+
+std::string LookupKey(const node* n) {
+  char name[VORI_NAME_SIZE];
+  vori_compare_name(n, name);
+  return LookupKey(name, std::strlen(name));
+}
+
+void BuildIndex(node* g) {
+  ChildIndex index;
+  for (node* c = g->u.grp->next_child; c != g; c = c->next_sibling)
+    if (c->node_name != nullptr) index[LookupKey(c)].push_back(c);
+  child_indexes[g] = std::move(index);
+}
+
+/* Enters the new child `n` of `parent` (already in the child list). */
+void IndexAdd(node* parent, node* n) {
+  const auto it = child_indexes.find(parent);
+  if (it == child_indexes.end() || n->node_name == nullptr) return;
+  std::vector<node*>& same = it->second[LookupKey(n)];
+  /* Children of one name keep their list order; a child that is not
+   * appended has to find the first namesake after it. */
+  for (node* s = n->next_sibling; !same.empty() && s != parent; s = s->next_sibling) {
+    const auto pos = std::find(same.begin(), same.end(), s);
+    if (pos != same.end()) {
+      same.insert(pos, n);
+      return;
+    }
+  }
+  same.push_back(n);
+}
+
+void IndexRemove(node* parent, node* n) {
+  const auto it = child_indexes.find(parent);
+  if (it == child_indexes.end() || n->node_name == nullptr) return;
+  const auto named = it->second.find(LookupKey(n));
+  if (named == it->second.end()) return;
+  std::erase(named->second, n);
+  if (named->second.empty()) it->second.erase(named);
+}
+
 /* Places `n` in the child list of `parent` just before `x` (a child, or the
  * parent itself for the end of the list). */
 void InsertBefore(node* parent, node* x, node* n) {
@@ -53,6 +116,7 @@ void InsertBefore(node* parent, node* x, node* n) {
   n->next_sibling = x;
   (prev == parent ? FirstChild(parent) : prev->next_sibling) = n;
   (x == parent ? LastChild(parent) : x->prev_sibling) = n;
+  IndexAdd(parent, n);
 }
 
 void InsertAfter(node* parent, node* x, node* n) { InsertBefore(parent, x->next_sibling, n); }
@@ -60,6 +124,7 @@ void InsertAfter(node* parent, node* x, node* n) { InsertBefore(parent, x->next_
 void Unlink(node* n) {
   node* parent = n->parent;
   if (IsChildOfItself(n) || !IsGroup(parent)) return;
+  IndexRemove(parent, n);
   node* prev = n->prev_sibling;
   node* next = n->next_sibling;
   (prev == parent ? FirstChild(parent) : prev->next_sibling) = next;
@@ -199,6 +264,7 @@ void DeleteTree(hierarchy* h, node* n) {
     --link_count;
   }
   if (IsGroup(n)) {
+    child_indexes.erase(n);
     node* child = FirstChild(n);
     while (child != n) {
       node* next = child->next_sibling;
@@ -283,6 +349,7 @@ VORI_status_t hm_setup_hierarchy(hierarchy* h) {
   persistency_priority = 1;
   hierarchy_table[slot] = h;
   lowest_free[slot] = 0;
+  capacity[slot] = VORI_TAG_STEP;
   ++h_count;
   return VORI_STATUS_SUCCESS;
 }
@@ -308,19 +375,25 @@ node* hm_get_root(const char* name) {
 
 VORI_status_t reinit_hm(hierarchy* h) {
   const int32_t grown = h->max_nodes + VORI_TAG_STEP;
-  auto* dict = static_cast<node**>(vori_dcalloc(sizeof(node*) * static_cast<std::size_t>(grown)));
-  auto* bits = static_cast<uint8_t*>(vori_dcalloc(static_cast<std::size_t>(grown) / 8 + 1));
-  if (dict == nullptr || bits == nullptr) {
-    vori_dfree(dict);
-    vori_dfree(bits);
-    return VORI_STATUS_FAILURE;
+  const int slot = SlotOf(h);
+  const int32_t room = slot < 0 ? h->max_nodes : capacity[slot];
+  if (grown > room) {
+    const int32_t want = std::max(grown, std::min(room * 2, VORI_MAX_TABLE + VORI_TAG_STEP));
+    auto* dict = static_cast<node**>(vori_dcalloc(sizeof(node*) * static_cast<std::size_t>(want)));
+    auto* bits = static_cast<uint8_t*>(vori_dcalloc(static_cast<std::size_t>(want) / 8 + 1));
+    if (dict == nullptr || bits == nullptr) {
+      vori_dfree(dict);
+      vori_dfree(bits);
+      return VORI_STATUS_FAILURE;
+    }
+    std::memcpy(dict, h->node_dict, sizeof(node*) * static_cast<std::size_t>(h->max_nodes));
+    std::memcpy(bits, h->bit_field, static_cast<std::size_t>(h->max_nodes) / 8 + 1);
+    vori_dfree(h->node_dict);
+    vori_dfree(h->bit_field);
+    h->node_dict = dict;
+    h->bit_field = bits;
+    if (slot >= 0) capacity[slot] = want;
   }
-  std::memcpy(dict, h->node_dict, sizeof(node*) * static_cast<std::size_t>(h->max_nodes));
-  std::memcpy(bits, h->bit_field, static_cast<std::size_t>(h->max_nodes) / 8 + 1);
-  vori_dfree(h->node_dict);
-  vori_dfree(h->bit_field);
-  h->node_dict = dict;
-  h->bit_field = bits;
   h->max_nodes = grown;
   return VORI_STATUS_SUCCESS;
 }
@@ -334,6 +407,7 @@ void hm_release_hierarchy(hierarchy* h) {
   h->bit_field = nullptr;
   h->max_nodes = 0;
   hierarchy_table[slot] = nullptr;
+  capacity[slot] = 0;
   --h_count;
 }
 
@@ -348,6 +422,7 @@ void exit_hm() {
   }
   h_count = 0;
   link_count = 0;
+  child_indexes.clear();
 }
 
 /* ---- nodes ---- */
@@ -508,12 +583,37 @@ bool NameMatches(const node* c, const char* name, std::size_t name_len) {
 
 }  // namespace
 
+namespace {
+
+bool KindMatches(const node* c, int type) { return type == 0 || vori_final_kind(c) == type; }
+
+/* The first child of `g` named `name` of kind `type`, through the group's
+ * index, or by scanning the child list (which gives a large group its
+ * index for the next look-up). */
+node* FindChild(node* g, const char* name, int type) {
+  const std::size_t name_len = std::strlen(name);
+  if (const auto it = child_indexes.find(g); it != child_indexes.end()) {
+    if (name_len > VORI_COMPARE_NAME) return nullptr;
+    const auto named = it->second.find(LookupKey(name, name_len));
+    if (named == it->second.end()) return nullptr;
+    for (node* c : named->second)
+      if (KindMatches(c, type)) return c;
+    return nullptr;
+  }
+  int passed = 0;
+  node* found = nullptr;
+  for (node* c = FirstChild(g); c != g && found == nullptr; c = c->next_sibling, ++passed)
+    if (NameMatches(c, name, name_len) && KindMatches(c, type)) found = c;
+  if (passed >= kIndexedFrom) BuildIndex(g);
+  return found;
+}
+
+}  // namespace
+
 node* internal_get_node(node* parent, const char* name, int type) {
   node* g = vori_follow_links(parent);
   if (!IsGroup(g) || name == nullptr) return nullptr;
-  const std::size_t name_len = std::strlen(name);
-  for (node* c = FirstChild(g); c != g; c = c->next_sibling)
-    if (NameMatches(c, name, name_len) && (type == 0 || vori_final_kind(c) == type)) return c;
+  if (node* c = FindChild(g, name, type)) return c;
   if (type != VORI_NODE_ACTION) return nullptr;
   hierarchy* h = hm_find_hierarchy_by_node(g);
   node* root = h == nullptr ? nullptr : h->root;

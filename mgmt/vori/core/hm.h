@@ -59,12 +59,18 @@ struct property {
   char list[VORI_VALUE_SIZE];
   uint32_t minval;
   uint32_t maxval;
+  /* 1 for a secret (a CHAP secret, a password): its value is never shown
+   * to callers, written to a persistence line or logged in clear. */
+  uint8_t secret;
 };
 
 struct action {
   action_function func;
   uint8_t scope;
   VORI_param_info p;
+  /* 1 for an action that builds groups (adds a target, a portal, an
+   * entry): the only actions that persistence lines may replay. */
+  uint8_t builds_groups;
 };
 
 struct ln {

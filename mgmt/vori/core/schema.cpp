@@ -45,6 +45,7 @@ property* NewProperty(const PropertySchema& s) {
   p->datatype = s.datatype;
   p->minval = s.minval;
   p->maxval = s.maxval;
+  p->secret = s.secret ? 1 : 0;
   if (s.value != nullptr) std::snprintf(p->val, sizeof p->val, "%s", s.value);
   if (s.list != nullptr) std::snprintf(p->list, sizeof p->list, "%s", s.list);
   return p;
@@ -266,7 +267,7 @@ VORI_status_t init_hm_data() {
   hierarchy_name_.vori_max_params = kMaxParams;
   hierarchy_name_.vori_max_children = kMaxChildren;
   hierarchy_name_.vori_max_instances = kMaxInstances;
-  if (built && backend_init() == VORI_STATUS_SUCCESS) return VORI_STATUS_SUCCESS;
+  if (built && vori_backend().init() == VORI_STATUS_SUCCESS) return VORI_STATUS_SUCCESS;
   if (hm_find_hierarchy_by_node(&ROOT) == &hierarchy_name_) {
     _delete_node(&ROOT);
   } else {
@@ -277,4 +278,4 @@ VORI_status_t init_hm_data() {
   return VORI_STATUS_FAILURE;
 }
 
-void exit_hm_data() { backend_exit(); }
+void exit_hm_data() { vori_backend().exit(); }

@@ -39,6 +39,7 @@ struct PropertySchema {
   const char* list = nullptr;  /* allowed values of a list */
   const char* value = nullptr; /* default value text, or none */
   property_function func = nullptr; /* none: the generic cached handler */
+  bool secret = false;              /* a CHAP secret or password */
 };
 
 struct NodeSchema {

@@ -7,13 +7,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include "vori/core/backend.h"
 #include "vori/core/debug.h"
 #include "vori/core/hm.h"
+#include "vori/core/persist.h"
 #include "vori/core/schema.h"
+#include "vori/core/secret_mask.h"
 #include "vori/core/validate.h"
 #include "vori/linux/vorid_lock.h"
 
@@ -196,6 +197,9 @@ VORI_status_t GetProperty(node* parent, node* prop, char* val, int32_t len) {
   else
     st = p->func(prop, value, VORI_PROP_GET);
   value[VORI_VALUE_SIZE - 1] = '\0';
+  /* A secret never leaves the model: the caller learns only whether one
+   * is set. */
+  if (p->secret != 0) std::snprintf(value, sizeof value, "%s", vori_secret_shown(value));
   std::snprintf(val, static_cast<std::size_t>(len), "%s", value);
   return st;
 }
@@ -216,12 +220,6 @@ bool SelectChild(const node* c, int32_t type) {
 
 bool IsGlobalAction(const node* c) {
   return c->node_type == VORI_NODE_ACTION && c->u.act != nullptr && c->u.act->scope == 1;
-}
-
-const persistency* PersistenceOf(const node* n) {
-  if (IsGroupRecord(n)) return &n->u.grp->persistency_info;
-  if (n != nullptr && n->node_type == VORI_NODE_LINK && n->u.symlink != nullptr) return &n->u.symlink->persistency_info;
-  return nullptr;
 }
 
 /* The tag of a node that a persistence record names, found without reading
@@ -426,16 +424,11 @@ VORI_status_t VORI_get_valid_instances(node_tag_t parent, const char* name, int3
 
 VORI_status_t VORI_get_persistent_nodes(node_tag_t* gtags, int32_t* count) {
   vori_reset_last_status();
-  hierarchy* h = hm_find_hierarchy(vori_current_hierarchy);
-  if (gtags == nullptr || count == nullptr || *count < 0 || h == nullptr) return VORI_STATUS_FAILURE;
-  std::vector<std::pair<uint32_t, node_tag_t>> made;
-  for (int32_t t = 0; t < h->max_nodes; ++t) {
-    const persistency* ps = PersistenceOf(h->node_dict[t]);
-    if (ps != nullptr && ps->priority != 0) made.emplace_back(ps->priority, t);
-  }
-  std::sort(made.begin(), made.end());
+  if (gtags == nullptr || count == nullptr || *count < 0 || hm_find_hierarchy(vori_current_hierarchy) == nullptr)
+    return VORI_STATUS_FAILURE;
+  const std::vector<node*> made = vori_persistent_nodes();
   const std::size_t fit = std::min(made.size(), static_cast<std::size_t>(*count));
-  for (std::size_t i = 0; i < fit; ++i) gtags[i] = made[i].second;
+  for (std::size_t i = 0; i < fit; ++i) gtags[i] = made[i]->node_tag;
   if (made.size() > fit) return VORI_STATUS_SMALL_ARRAY;
   *count = static_cast<int32_t>(fit);
   return VORI_STATUS_SUCCESS;
@@ -444,7 +437,7 @@ VORI_status_t VORI_get_persistent_nodes(node_tag_t* gtags, int32_t* count) {
 VORI_status_t VORI_get_persistence_info(node_tag_t tag, VORI_persistency_info* pinfo) {
   vori_reset_last_status();
   node* n = get_node(tag);
-  const persistency* ps = PersistenceOf(n);
+  const persistency* ps = vori_persistency_of(n);
   if (ps == nullptr || pinfo == nullptr || ps->priority == 0 || ps->action == nullptr) return VORI_STATUS_FAILURE;
   const node_tag_t action_tag = TagOfLiveNode(ps->action);
   if (action_tag < 0) return VORI_STATUS_FAILURE;

@@ -30,6 +30,7 @@
 
 #include "port/clock.h"
 #include "port/shared_files.h"
+#include "vori/vori_status.h"
 
 namespace {
 
@@ -122,21 +123,21 @@ Take TryOnce(const std::string& path) {
 }
 
 int Acquire(const std::string& path) {
-  if (TryOnce(path) == Take::kTaken) return 0;
+  if (TryOnce(path) == Take::kTaken) return VORI_STATUS_SUCCESS;
   port::SleepSeconds(VORI_LOCK_WAIT_SECONDS);
-  return TryOnce(path) == Take::kTaken ? 0 : 1;
+  return TryOnce(path) == Take::kTaken ? VORI_STATUS_SUCCESS : VORI_STATUS_FAILURE;
 }
 
 int Release(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     Forget(path);
-    return 1;
+    return VORI_STATUS_FAILURE;
   }
   close(fd);
   unlink(path.c_str());
   Forget(path);
-  return 0;
+  return VORI_STATUS_SUCCESS;
 }
 
 }  // namespace
@@ -161,14 +162,14 @@ int vori_init_release_lock() { return Release(VORI_INIT_LOCK_PATH); }
 
 int vori_acquire_lock(const char* serial_number) {
   const std::string path = vori_adapter_lock_path(serial_number);
-  return path.empty() ? 1 : Acquire(path);
+  return path.empty() ? VORI_STATUS_FAILURE : Acquire(path);
 }
 
 int vori_release_lock(const char* serial_number) {
   const std::string path = vori_adapter_lock_path(serial_number);
-  return path.empty() ? 1 : Release(path);
+  return path.empty() ? VORI_STATUS_FAILURE : Release(path);
 }
 
-int vori_lock_init(int /*adapter_count*/, char /*serial_numbers*/[][256]) { return 0; }
+int vori_lock_init(int /*adapter_count*/, char /*serial_numbers*/[][256]) { return VORI_STATUS_SUCCESS; }
 
-int vori_lock_free(int /*adapter_count*/) { return 0; }
+int vori_lock_free(int /*adapter_count*/) { return VORI_STATUS_SUCCESS; }

@@ -7,7 +7,8 @@
  * by a process that died, is taken over (atomically) instead of blocking the
  * adapter for ever.
  *
- * All functions return 0 on success and 1 on failure.
+ * All functions return VORI_STATUS_SUCCESS (0) on success and
+ * VORI_STATUS_FAILURE (1) on failure.
  */
 #ifndef VORI_LINUX_VORID_LOCK_H
 #define VORI_LINUX_VORID_LOCK_H

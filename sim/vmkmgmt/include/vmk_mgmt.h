@@ -35,6 +35,7 @@ extern "C" {
 
 /* Results of the three calls (0 is success). */
 #define VMK_MGMT_OK 0
+#define VMK_MGMT_ERR_NOT_REGISTERED 19      /* no converged driver holds the interface name */
 #define VMK_MGMT_ERR_NO_CHANNEL 0x1001      /* no driver owns the channel name */
 #define VMK_MGMT_ERR_BAD_SIGNATURE 0x1002   /* signature differs from the driver's */
 #define VMK_MGMT_ERR_BAD_HANDLE 0x1003      /* handle unknown or destroyed */
@@ -67,7 +68,9 @@ typedef struct vmk_MgmtSignature {
 typedef struct vmk_MgmtChannel *vmk_MgmtHandle;
 
 /* Registers with the driver owning signature->name. Returns 0 and fills
- * *handle; VMK_MGMT_ERR_NO_CHANNEL when no driver owns the name;
+ * *handle; VMK_MGMT_ERR_NOT_REGISTERED when no driver holds a converged
+ * adapter driver's name, VMK_MGMT_ERR_NO_CHANNEL when no driver owns any
+ * other name;
  * VMK_MGMT_ERR_BAD_SIGNATURE when version, vendor or any descriptor differs
  * from the driver's; VMK_MGMT_ERR_BAD_ARGUMENT for null pointers. */
 VMK_MGMT_API int vmk_MgmtUserInit(const vmk_MgmtSignature *signature, uint64_t cookie,

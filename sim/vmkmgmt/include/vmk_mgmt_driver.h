@@ -44,6 +44,10 @@ class ChannelDriver {
 
 /* The driver owning `channel`, or nullptr. */
 ChannelDriver* FindChannelDriver(std::string_view channel);
+/* Whether `channel` is one of the converged adapters' drivers' names, which
+ * the platform reports as not registered (VMK_MGMT_ERR_NOT_REGISTERED) while
+ * no driver holds it. */
+bool IsConvergedChannel(std::string_view channel);
 
 }  // namespace sim::vmkmgmt
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "api/adapter_locks.h"
-#include "api/log.h"
+#include "base/log.h"
+#include "fc/adapter_locks.h"
 #include "mavrik/log.h"
 #include "mavrik/options.h"
 #include "started_library.h"

@@ -11,10 +11,10 @@
 #include <utility>
 #include <thread>
 
-#include "api/adapter_locks.h"
-#include "api/board_map.h"
 #include "callback_ids.h"
 #include "fake_clock.h"
+#include "fc/adapter_locks.h"
+#include "fc/board_map.h"
 #include "file_text.h"
 #include "mavrik/log.h"
 #include "mavrik/options.h"

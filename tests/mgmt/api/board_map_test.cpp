@@ -7,9 +7,10 @@
 #include <string>
 
 #include "adapter_firmware.h"
-#include "api/board_kind.h"
-#include "api/board_map.h"
+#include "base/board_kind.h"
+#include "base/host_lookups.h"
 #include "fc/adapter_identification.h"
+#include "fc/board_map.h"
 #include "file_text.h"
 #include "sandbox.h"
 #include "started_library.h"

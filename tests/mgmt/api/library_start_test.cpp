@@ -11,12 +11,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "api/adapter_locks.h"
-#include "api/board_map.h"
+#include "fc/adapter_locks.h"
+#include "fc/board_map.h"
 #include "file_text.h"
 #include "mavrik/host.h"
-#include "mavrik/repository.h"
 #include "mavrik/library.h"
+#include "mavrik/repository.h"
 #include "sandbox.h"
 #include "started_library.h"
 

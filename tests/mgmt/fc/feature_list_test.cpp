@@ -10,9 +10,9 @@
 #include <string>
 
 #include "adapter_state.h"
-#include "cna/asic_container.h"
 #include "cna/cna_mgmt.h"
 #include "cna/cna_model.h"
+#include "fc/asic_container.h"
 #include "fc/feature_list.h"
 #include "fc/feature_predicates.h"
 #include "fc/neighbour_services.h"

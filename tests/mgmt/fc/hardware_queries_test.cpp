@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "api/board_map.h"
+#include "fc/board_map.h"
 #include "fc/hardware_queries.h"
 #include "fc_fixture.h"
 #include "mavrik/pcie_config.h"

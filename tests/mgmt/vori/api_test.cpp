@@ -16,21 +16,9 @@
 #include "vori/core/schema.h"
 #include "vori/linux/vorid_lock.h"
 #include "vori/vori_api.h"
+#include "vori_last_status.h"
 
 namespace {
-
-struct LastStatus {
-  VORI_status_t code = -1;
-  std::string text;
-};
-
-LastStatus Last() {
-  LastStatus s;
-  char text[VORI_LAST_STATUS_SIZE];
-  VORI_get_last_status(&s.code, text);
-  s.text = text;
-  return s;
-}
 
 node_tag_t Tag(node_tag_t parent, const char* name, int type = 0) {
   node_tag_t tag = -1;
@@ -286,7 +274,7 @@ TEST_F(ApiTest, QueriesByNameKindAndFlag) {
   ASSERT_EQ(VORI_get_child_tags(adapter_, ctags, &count, 5), 0);
   EXPECT_EQ(count, 2u); /* SerialNumber, ReadOnly */
   ASSERT_EQ(VORI_get_child_tags(adapter_, ctags, &count, VORI_NODE_ACTION), 0);
-  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(count, 3u);
   VORI_node_info info{};
   ASSERT_EQ(VORI_get_node_description(Tag(adapter_, "Count"), &info), 0);
   EXPECT_STREQ(info.node_desc, "count");

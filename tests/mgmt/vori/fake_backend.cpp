@@ -1,6 +1,8 @@
 /* The tests' stand-in for the backend (see fake_backend.h). */
 #include "fake_backend.h"
 
+#include <gtest/gtest.h>
+
 #include "vori/core/backend.h"
 #include "vori/core/schema.h"
 #include "vori/core/status_texts.h"
@@ -10,6 +12,7 @@ bool fake_backend_fails = false;
 int fake_backend_starts = 0;
 int fake_backend_stops = 0;
 int fake_refresh_status = 0;
+int fake_erase_runs = 0;
 std::string fake_last_params[VORI_MAX_PARAMS];
 
 namespace {
@@ -60,9 +63,18 @@ const action ROOT_Vortigen_AddTarget_action = {
                       .list = "",
                       .minval = 0,
                       .maxval = 0}}},
+    .builds_groups = 1,
 };
 
 const action ROOT_Vortigen_NoFunction_action = {};
+
+VORI_status_t do_Erase(node*, node*, char[][VORI_VALUE_SIZE]) {
+  ++fake_erase_runs;
+  return VORI_STATUS_SUCCESS;
+}
+
+/* An action that builds no group. */
+const action ROOT_Vortigen_Erase_action = {.func = do_Erase, .scope = 0, .p = {}, .builds_groups = 0};
 
 constexpr NodeSchema kVortigenChildren[] = {
     {.kind = SchemaKind::kProperty, .name = "SerialNumber", .desc = "serial", .prop = {.maxval = 32}},
@@ -92,6 +104,11 @@ constexpr NodeSchema kVortigenChildren[] = {
      .prop = {.flag = VORI_FLAG_READWRITE, .maxval = 255, .func = LongValue}},
     {.kind = SchemaKind::kAction, .name = "AddTarget", .desc = "adds a target", .act = &ROOT_Vortigen_AddTarget_action},
     {.kind = SchemaKind::kAction, .name = "NoFunction", .desc = "none", .act = &ROOT_Vortigen_NoFunction_action},
+    {.kind = SchemaKind::kAction, .name = "Erase", .desc = "erases", .act = &ROOT_Vortigen_Erase_action},
+    {.kind = SchemaKind::kProperty,
+     .name = "Secret",
+     .desc = "a secret",
+     .prop = {.flag = VORI_FLAG_READWRITE, .maxval = 32, .secret = true}},
 };
 constexpr GroupSchema kVortigen = {
     .name = "Vortigen", .desc = "an adapter", .max_instance = 16, .refresh = RefreshAdapter, .children = kVortigenChildren};
@@ -101,9 +118,7 @@ node* initialize_Vortigen(node* parent, node* context, node* action, char params
   return vori_build_instance(kVortigen, bit_field, parent, context, action, params);
 }
 
-}  // namespace
-
-VORI_status_t backend_init() {
+VORI_status_t FakeInit() {
   ++fake_backend_starts;
   if (fake_backend_fails) return VORI_STATUS_FAILURE;
   if (fake_adapter_count == 0) {
@@ -120,4 +135,19 @@ VORI_status_t backend_init() {
   return VORI_STATUS_SUCCESS;
 }
 
-void backend_exit() { ++fake_backend_stops; }
+void FakeExit() { ++fake_backend_stops; }
+
+constexpr VoriBackend kFakeBackend = {.init = FakeInit, .exit = FakeExit};
+
+/* Registers the fake backend before the first test and takes it back after
+ * the last. */
+class FakeBackendRegistration : public testing::Environment {
+ public:
+  void SetUp() override { vori_register_backend(&kFakeBackend); }
+  void TearDown() override { vori_register_backend(nullptr); }
+};
+
+[[maybe_unused]] testing::Environment* const kRegistration =
+    testing::AddGlobalTestEnvironment(new FakeBackendRegistration);
+
+}  // namespace

@@ -1,12 +1,16 @@
 /*
  * A small backend for the API tests: it stands in for converged-adapter
  * discovery and builds a few adapter groups through the generic builder.
+ * A program that links it has it registered as the model's backend for all
+ * of its tests.
  *
  * Vortigen<n>: SerialNumber "SN<n>", ReadOnly, Mode (list), Alias (string
  * of 1 to 32), Count (integer 0 to 32), Address (IP address), Long (its
  * handler answers 255 characters), the actions AddTarget (TargetName
  * mandatory, 1 to 8 characters; TargetAddress optional IP address) and
- * NoFunction; its refresh handler answers fake_refresh_status.
+ * NoFunction, Erase (builds no group; counts fake_erase_runs), and Secret
+ * (a writable secret string of 0 to 32); its refresh handler answers
+ * fake_refresh_status.
  * Target<n> under Vortigen: Name.
  */
 #ifndef TESTS_MGMT_VORI_FAKE_BACKEND_H
@@ -21,6 +25,7 @@ extern bool fake_backend_fails;  /* the next start fails */
 extern int fake_backend_starts;  /* starts so far */
 extern int fake_backend_stops;   /* stops so far */
 extern int fake_refresh_status;  /* what the refresh handler answers */
+extern int fake_erase_runs;      /* runs of Erase */
 /* The parameters the last AddTarget saw. */
 extern std::string fake_last_params[VORI_MAX_PARAMS];
 

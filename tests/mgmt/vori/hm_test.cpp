@@ -154,6 +154,36 @@ TEST_F(TreeTest, NamesLongerThan34CharactersNeverMatch) {
   EXPECT_NE(internal_get_node(&ROOT, name.substr(0, 34).c_str(), 0), nullptr);
 }
 
+TEST_F(TreeTest, LookUpsInALargeGroupFollowItsChildList) {
+  for (int k = 0; k < 8; ++k) initialize_Target(&ROOT, nullptr, nullptr, nullptr);
+  for (int k = 0; k < 30; ++k) AddProperty(&ROOT, ("P" + std::to_string(k)).c_str());
+  node* first_same = AddProperty(&ROOT, "Same");
+  node* second_same = AddProperty(&ROOT, "SAME");
+  /* The first look-up passes more than 16 children and indexes the group. */
+  EXPECT_EQ(internal_get_node(&ROOT, "p29", 0), internal_get_node(&ROOT, "P29", VORI_NODE_PROPERTY));
+  EXPECT_EQ(internal_get_node(&ROOT, "same", 0), first_same);
+  EXPECT_EQ(internal_get_node(&ROOT, "Target7", VORI_NODE_PROPERTY), nullptr);
+  EXPECT_EQ(internal_get_node(&ROOT, "target7", VORI_NODE_GROUP)->u.grp->multi_instance->instance, 7);
+  ASSERT_EQ(delete_node(first_same), VORI_STATUS_SUCCESS);
+  EXPECT_EQ(internal_get_node(&ROOT, "Same", 0), second_same);
+  ASSERT_EQ(delete_node(internal_get_node(&ROOT, "Target3", VORI_NODE_GROUP)), VORI_STATUS_SUCCESS);
+  EXPECT_EQ(internal_get_node(&ROOT, "Target3", 0), nullptr);
+  node* again = initialize_Target(&ROOT, nullptr, nullptr, nullptr);
+  EXPECT_EQ(internal_get_node(&ROOT, "TARGET3", VORI_NODE_GROUP), again);
+  ASSERT_EQ(delete_node(internal_get_node(&ROOT, "Target7", VORI_NODE_GROUP)), VORI_STATUS_SUCCESS);
+  node* seven = initialize_Target(&ROOT, nullptr, nullptr, nullptr);
+  ASSERT_NE(seven, nullptr);
+  EXPECT_EQ(internal_get_node(&ROOT, "Target7", VORI_NODE_GROUP), seven);
+  const std::string longer = "AnotherPropertyNameLongerThanThirtyFourCharacters";
+  AddProperty(&ROOT, longer.c_str());
+  EXPECT_EQ(internal_get_node(&ROOT, longer.c_str(), 0), nullptr);
+  EXPECT_NE(internal_get_node(&ROOT, longer.substr(0, 34).c_str(), 0), nullptr);
+  /* The list order the index follows is the tree's own. */
+  EXPECT_EQ(ChildNames(&ROOT)[6], "Target3");
+  EXPECT_EQ(ChildNames(&ROOT)[10], "Target7");
+  EXPECT_EQ(ChildNames(&ROOT)[11], "P0");
+}
+
 TEST_F(TreeTest, DeletingADynamicGroupGivesItsNumberBack) {
   node* t = initialize_Target(&ROOT, nullptr, nullptr, nullptr);
   node* depth = internal_get_node(internal_get_node(t, "Sub", 1), "Depth", 2);
@@ -302,6 +332,20 @@ TEST(BitField, BoundsAndFirstBits) {
   EXPECT_EQ(clear_bit(b, 10, 3), 0);
   EXPECT_EQ(get_first_zero(b, 10), 3);
   free_bitfield(b);
+  /* Whole words are skipped; bits past max never count. */
+  uint8_t* big = alloc_bitfield(1030);
+  for (int n = 0; n < 1030; ++n) set_bit(big, 1030, n);
+  EXPECT_EQ(get_first_zero(big, 1030), -1);
+  EXPECT_EQ(clear_bit(big, 1030, 1001), 0);
+  EXPECT_EQ(get_first_zero(big, 1030), 1001);
+  EXPECT_EQ(get_first_one(big, 1030), 0);
+  std::memset(big, 0, 129);
+  EXPECT_EQ(get_first_one(big, 1030), -1);
+  big[128] = 0x40; /* bit 1030, one past max */
+  EXPECT_EQ(get_first_one(big, 1030), -1);
+  EXPECT_EQ(set_bit(big, 1030, 1029), 0);
+  EXPECT_EQ(get_first_one(big, 1030), 1029);
+  free_bitfield(big);
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+/*
+ * Persistence lines of the property model: the part of the tree that users
+ * made, written to a text stream and replayed from one. Groups that an
+ * action made are saved as that action with its context and parameters,
+ * properties as their values, links by name and the paths of their ends.
+ * The library opens no persistence file itself; the programs that load it
+ * choose the stream and when to save and restore.
+ *
+ * Fields of a line are separated by "|" and a line ends with a line feed;
+ * "%", "|", carriage return and line feed inside a field are written as
+ * "%25", "%7C", "%0D" and "%0A".
+ *
+ * Call them as every VORI_* call: one at a time in the process.
+ */
+#ifndef VORI_VORI_PERSIST_H
+#define VORI_VORI_PERSIST_H
+
+#include <stdio.h>
+
+#include "vori/vori_api.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+struct node;
+
+/* Writes the persistence lines of the whole model to `fp`: a GROUP line
+ * for every group an action made (whose context and action still exist),
+ * in creation order, each with the PROPERTY lines of its properties, a
+ * SYMLINK line for every link an action made, then the PROPERTY lines of
+ * the static groups below `node` (usually ROOT; none writes only the lines
+ * of what actions made). A property is written when its access flag shares
+ * a bit with `flags` (2: read-write ones, 3: all) and its value can be
+ * read; a secret property is never written. */
+VORI_API void save_node(struct node* node, FILE* fp, int flags);
+
+/* Reads persistence lines from `fp` to its end and replays them: a GROUP
+ * line runs its action again (only an action that builds groups, with its
+ * parameters checked as VORI_do_action checks them, under the adapter
+ * lock); a PROPERTY line sets the value as VORI_set_property_val does
+ * (never a read-only or secret property); a SYMLINK line makes the link.
+ * A line that names a missing node, or that the model refuses, is skipped.
+ * Returns 0. */
+VORI_API int restore_hm(FILE* fp);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

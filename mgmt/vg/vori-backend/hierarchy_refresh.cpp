@@ -1,0 +1,17 @@
+/* The NIC change check run before NIC commands. */
+#include "vg/vori-backend/hierarchy_refresh.h"
+
+#include "vg/vori-backend/linux/driver_channels.h"
+#include "vori/core/debug.h"
+
+int refresh_vori_hierarchy() {
+  std::lock_guard lock(vori_tables_mutex());
+  VORI_g_nic& nic = vori_glob.nic;
+  os_put_nic_port_instances(nic.os_handles, VORI_MAX_FUNCTIONS);
+  const int count = os_get_nic_port_instances(nic.os_handles, VORI_MAX_FUNCTIONS);
+  if (count == nic.valid_hba) return 0;
+  pdebug(VORI_AREA_BACKEND, VORI_LOG_INFO, "%s:There is a change in VORI NIC hierarchy.\n", "refresh_vori_hierarchy");
+  vori_rebuild_hierarchy();
+  os_put_nic_port_instances(nic.os_handles, VORI_MAX_FUNCTIONS);
+  return 1;
+}

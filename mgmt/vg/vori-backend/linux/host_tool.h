@@ -1,0 +1,17 @@
+/*
+ * Running a host tool without a command interpreter: the program is found on
+ * PATH, every argument is passed as it is, the tool's standard output comes
+ * back through a pipe and its error output goes to /dev/null.
+ */
+#ifndef VG_VORI_BACKEND_LINUX_HOST_TOOL_H
+#define VG_VORI_BACKEND_LINUX_HOST_TOOL_H
+
+#include <string>
+#include <vector>
+
+/* Runs argv[0] with `argv` and collects at most `max_output` bytes of its
+ * standard output into `*output`. Returns the tool's exit status, or -1 when
+ * it could not be started or did not exit normally. */
+int vori_run_host_tool(const std::vector<std::string>& argv, std::string* output, std::size_t max_output = 65536);
+
+#endif

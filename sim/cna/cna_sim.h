@@ -1,0 +1,390 @@
+/*
+ * The simulated converged adapters: their firmware, the NIC and iSCSI
+ * drivers that carry its mailbox commands, and the drivers' character
+ * devices.
+ *
+ * Routes. A mailbox command (16-byte header and payload, answered in place)
+ * reaches an adapter's firmware on one of three routes: the NIC driver's
+ * pass-through callback, the iSCSI driver's pass-through callback (both
+ * behind the 28-byte callback header: PCI name at 0, opcode at 16, length at
+ * 20, driver status at 24), or ioctl 0x4580 on the iSCSI function's device.
+ * The NIC driver answers under "brnicMgmtToKernel" or "cvnnetMgmtToKernel"
+ * (Drivers::nic_interface), the iSCSI driver under the platform prefix and
+ * ".cvniscsi.ima"; each driver offers its callbacks, its device or both.
+ *
+ * Firmware commands. A dispatcher keyed by (subsystem, opcode, header
+ * version) runs one handler per command; a key without a handler answers
+ * status 1 with additional status 30. Adding a command: write
+ * sim/cna/<area>.cpp, add it to sim/cna/CMakeLists.txt, and register at file
+ * scope:
+ *
+ *   namespace {
+ *   void GetThing(sim::cna::Command& cmd) {
+ *     auto reply = cmd.Payload();                  // request bytes, answered in place
+ *     sim::fc::PutU32LE(reply, 0, cmd.function->port);
+ *     cmd.SetActualLength(4);                      // status stays 0
+ *   }
+ *   const sim::cna::CommandRegistration kGetThing(MB_SUBSYSTEM_COMMON, 99, 0, GetThing);
+ *   }  // namespace
+ *
+ * Write replies only through sim/fc/wire.h, at the offsets of the record's
+ * layout, never through the library's structs. A test replaces or adds a
+ * handler, on every adapter or on one, with Simulator::SetCommandHandler
+ * until the next Reset.
+ *
+ * Faults (Simulator::InjectFault): the next N mailbox commands of an adapter,
+ * or of one (subsystem, opcode) of it, answer a given status and additional
+ * status, fail the callback invocation, carry a driver status, fail the
+ * device ioctl with an errno, or find a function added to or removed from the
+ * adapter (the command then runs on the changed adapter). A fault with a
+ * request instead hits the next N invocations of that callback id or ioctl
+ * request on one route, whatever they carry (enumerations included).
+ *
+ * Journal: every request that reaches a driver, byte for byte: route, the
+ * function it names, callback id or ioctl request, the 28-byte header (
+ * callbacks) and parameter 2 or the ioctl argument, as sent and as answered.
+ *
+ * Topology: at first use (and at Reset()) the adapters of the file named by
+ * CVN_SIM_CNA_TOPOLOGY, else the built-in default: one generation-3 adapter
+ * (default_topology.h) with two ports, each with a NIC, an iSCSI and an FCoE
+ * function (the FCoE functions are also boards of the simulated FC driver,
+ * on the same bus and with the same serial number). The file holds lines of
+ * key=value fields; '#' starts a comment:
+ *
+ *   adapter instance=0 generation=3 bus=6 serial=CNA30001
+ *   function adapter=0 kind=nic port=0 function=0 vfs=2
+ *   function adapter=0 kind=iscsi port=0 function=2 chardev=no
+ *   drivers nic=both iscsi=callbacks nic-name=cvnnetMgmtToKernel nic-v1=no
+ *
+ * adapter: instance (0-15, required), generation (2-6, default 3), segment,
+ * bus, slot, vendor, device (PCI device id; default by generation), serial.
+ * An adapter line makes no functions; "ports=N" makes the default functions
+ * of N ports. function: adapter (required, an earlier adapter line), kind
+ * (nic, iscsi, fcoe; required), port, function (required), vf (yes/no),
+ * vfs (VFs a NIC function exposes), mtu, device, ifname, vmhba, chardev
+ * (iSCSI: whether its device exists). drivers: nic and iscsi
+ * (callbacks, device, both, none), nic-name, nic-v1 (yes/no: the 800-entry
+ * enumeration). Numbers are decimal or 0x-hex.
+ *
+ * Host view: after PublishHostFiles(true) every change of the adapters
+ * rewrites /etc/vmware/esx.conf (one "/device/BBB:DD.F/vmkname" line per NIC
+ * function) and the state directory's host view that the host-tool
+ * stand-ins of sim/host read. Call it only inside the sandbox.
+ *
+ * State directory: CVN_SIM_STATE_DIR, else /var/tmp/cvn-sim. Adapter flash
+ * lives there, one file per adapter serial number and object, so that a
+ * second process sees what the first wrote.
+ *
+ * Every call of the Simulator is serialised by one lock; handlers run under
+ * it and must not call back into the Simulator.
+ */
+#ifndef SIM_CNA_CNA_SIM_H
+#define SIM_CNA_CNA_SIM_H
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "vmk_mgmt_driver.h"
+#include "wire.h"
+
+struct vori_device_ops;
+
+namespace sim::cna {
+
+inline constexpr std::uint32_t kMaxAdapters = 16;
+inline constexpr std::size_t kCallbackHeaderSize = 28;
+inline constexpr std::size_t kMailboxHeaderSize = 16;
+inline constexpr std::size_t kConfigSpaceSize = 256;
+inline constexpr const char* kTopologyEnv = "CVN_SIM_CNA_TOPOLOGY";
+inline constexpr const char* kStateDirEnv = "CVN_SIM_STATE_DIR";
+inline constexpr const char* kDefaultStateDir = "/var/tmp/cvn-sim";
+inline constexpr const char* kEsxConfPath = "/etc/vmware/esx.conf";
+
+/* Driver statuses of the simulator's own (callback header offset 24). */
+inline constexpr std::uint32_t kStatusNoSuchFunction = 0xBAD1001;
+inline constexpr std::uint32_t kStatusUnsupported = 0xBAD1002;
+inline constexpr std::uint32_t kStatusBadLength = 0xBAD1003;
+
+enum class Kind { kNic, kIscsi, kFcoe };
+
+/* One PCI function of an adapter. */
+struct Function {
+  Kind kind = Kind::kNic;
+  std::uint16_t segment = 0;
+  std::uint8_t bus = 0;
+  std::uint8_t device = 0;
+  std::uint8_t function = 0;
+  std::uint8_t port = 0;      /* physical port, 0-3 */
+  bool vf = false;            /* the function is itself a virtual function */
+  std::uint8_t vf_count = 0;  /* NIC: virtual functions it exposes */
+  std::uint16_t device_id = 0;
+  std::uint16_t mtu = 1500;
+  bool has_device = true;     /* iSCSI: its character device exists */
+  std::string ifname;         /* NIC: vmnic name; empty: numbered in driver order */
+  std::string vmhba;          /* iSCSI: vmhba name; empty: numbered in driver order */
+  std::array<std::uint8_t, 6> mac{};
+  std::array<std::uint8_t, kConfigSpaceSize> config{};
+
+  /* "SSSS:BB:DD.F", lower-case hexadecimal. */
+  std::string PciName() const;
+  /* The MAC address of its virtual function `v`. */
+  std::array<std::uint8_t, 6> VfMac(unsigned v) const {
+    std::array<std::uint8_t, 6> m = mac;
+    m[5] = static_cast<std::uint8_t>(0x80 + v);
+    return m;
+  }
+};
+
+/* One converged adapter. */
+struct Adapter {
+  std::uint32_t instance = 0;
+  int generation = 3;
+  std::uint16_t vendor_id = 0x19A2;
+  std::uint16_t device_id = 0x0710; /* of its NIC functions; the others follow */
+  /* Where its functions sit: segment, bus and device (slot). */
+  std::uint16_t segment = 0;
+  std::uint8_t bus = 6;
+  std::uint8_t slot = 0;
+  std::string serial;
+  std::vector<Function> functions;
+
+  Function* FindFunction(std::string_view pci_name);
+};
+
+/* The adapter generation of a PCI device id: 2 to 6, 0 for none. */
+int GenerationOf(std::uint16_t device_id);
+/* The PCI device id of a function of `kind` on a generation-`generation`
+ * adapter (a VF's own id where the generation has one). */
+std::uint16_t DeviceIdOf(int generation, Kind kind, bool vf = false);
+/* A function of `adapter` (at its PCI location) with its identity and
+ * configuration header filled. */
+Function MakeFunction(const Adapter& adapter, Kind kind, std::uint8_t port, std::uint8_t pci_function);
+/* An adapter of `generation` on bus 6 + instance with, per port p of
+ * `ports`, a NIC function p, an iSCSI function ports + p and an FCoE
+ * function 2 * ports + p. */
+Adapter MakeAdapter(std::uint32_t instance, int generation = 3, unsigned ports = 2);
+/* The built-in default topology. */
+std::vector<Adapter> DefaultAdapters();
+
+/* What the drivers of the host offer. */
+struct Drivers {
+  bool nic_loaded = true;
+  bool nic_callbacks = true;
+  bool nic_device = true;
+  bool nic_v1_enumeration = true;
+  std::string nic_interface = "brnicMgmtToKernel";
+  bool iscsi_loaded = true;
+  bool iscsi_callbacks = true;
+  bool iscsi_device = true;
+};
+
+struct Topology {
+  std::vector<Adapter> adapters;
+  Drivers drivers;
+};
+/* Parses a topology file's text; nullopt and *error set on a bad line. */
+std::optional<Topology> ParseTopology(std::string_view text, std::string* error);
+
+enum class Route { kNicCallback, kIscsiCallback, kNicDevice, kIscsiDevice };
+
+/* One mailbox command as a firmware handler sees it. */
+struct Command {
+  Route route;
+  Adapter* adapter;
+  Function* function;
+  std::span<std::uint8_t> buffer; /* header and payload, answered in place */
+
+  std::uint8_t Opcode() const { return buffer[0]; }
+  std::uint8_t Subsystem() const { return buffer[1]; }
+  std::uint8_t PortNumber() const { return buffer[2]; }
+  std::uint8_t Domain() const { return buffer[3]; }
+  std::uint32_t Timeout() const { return fc::GetU32LE(buffer, 4); }
+  std::uint32_t RequestLength() const { return fc::GetU32LE(buffer, 8); }
+  std::uint8_t Version() const { return buffer[12]; }
+  std::uint16_t PfNumber() const { return static_cast<std::uint16_t>(fc::GetU16LE(buffer, 14) & 0x3FF); }
+  /* The request's payload: request_length bytes after the header (cut at
+   * the buffer). */
+  std::span<std::uint8_t> Payload() const;
+
+  /* The answer the handler gives; written into the response header after
+   * it returns. */
+  std::uint8_t status = 0;
+  std::uint16_t additional_status = 0;
+  std::uint32_t actual_length = 0;
+  void Fail(std::uint8_t s, std::uint16_t additional) {
+    status = s;
+    additional_status = additional;
+  }
+  void SetActualLength(std::uint32_t n) { actual_length = n; }
+};
+
+using CommandHandler = std::function<void(Command&)>;
+
+/* Registers a built-in firmware handler at load time. */
+struct CommandRegistration {
+  CommandRegistration(std::uint8_t subsystem, std::uint8_t opcode, std::uint8_t version, CommandHandler handler);
+};
+
+struct Fault {
+  enum class Kind {
+    kCommandStatus,   /* the firmware answers status / additional_status */
+    kInvocationFails, /* the callback invocation returns `value` */
+    kDriverStatus,    /* the driver answers `value` in the callback header */
+    kIoctlErrno,      /* the device ioctl fails with errno `value` */
+    kFunctionAdded,   /* `function` joins the adapter first */
+    kFunctionRemoved  /* the adapter's function named `function` goes first */
+  };
+  Kind kind = Kind::kCommandStatus;
+  /* Commands of this adapter, of one (subsystem, opcode) when set. */
+  std::optional<std::uint32_t> adapter;
+  std::optional<std::uint8_t> subsystem;
+  std::optional<std::uint8_t> opcode;
+  /* Or: invocations of this callback id / ioctl request on `route`. */
+  std::optional<Route> route;
+  std::optional<std::uint64_t> request;
+  std::uint8_t status = 0;
+  std::uint16_t additional_status = 0;
+  std::uint32_t value = 0;
+  sim::cna::Function function{};
+  unsigned count = 1;
+
+  static Fault CommandStatus(std::uint32_t adapter, std::uint8_t status, std::uint16_t additional,
+                             unsigned count = 1);
+  static Fault OnCommands(std::uint32_t adapter, Kind kind, std::uint32_t value, unsigned count = 1);
+  static Fault OnRequest(Route route, std::uint64_t request, Kind kind, std::uint32_t value, unsigned count = 1);
+  /* Narrows a command fault to one (subsystem, opcode). */
+  Fault& Of(std::uint8_t subsystem, std::uint8_t opcode);
+};
+
+/* One request that reached a driver. */
+struct JournalEntry {
+  Route route = Route::kNicCallback;
+  std::string function;               /* PCI name the request names, or empty */
+  std::uint64_t request = 0;          /* callback id or ioctl request */
+  std::vector<std::uint8_t> header;   /* callbacks: the 28-byte header as sent */
+  std::vector<std::uint8_t> reply_header;
+  std::vector<std::uint8_t> sent;     /* parameter 2 or the ioctl argument as sent */
+  std::vector<std::uint8_t> answered; /* ... and as answered */
+  int result = 0;                     /* the invocation's or ioctl's result */
+  int error = 0;                      /* errno of a failed ioctl */
+
+  /* The mailbox command's 16-byte header as sent (pass-through and
+   * mailbox ioctl), empty otherwise. */
+  std::span<const std::uint8_t> MailboxHeader() const;
+};
+
+class Simulator {
+ public:
+  Simulator();
+
+  /* Topology, drivers, handlers, faults and journal back to the start. */
+  void Reset();
+  void SetAdapters(std::vector<Adapter> adapters);
+  std::vector<Adapter> Adapters() const;
+  /* The adapter of `instance`, or nullptr; valid until the next SetAdapters
+   * or Reset. */
+  Adapter* FindAdapter(std::uint32_t instance);
+  void SetDrivers(const Drivers& drivers);
+  Drivers GetDrivers() const;
+
+  /* A handler for one key, on every adapter or on one adapter only (which
+   * then comes first). */
+  void SetCommandHandler(std::uint8_t subsystem, std::uint8_t opcode, std::uint8_t version, CommandHandler handler,
+                         std::optional<std::uint32_t> adapter = std::nullopt);
+  void InjectFault(Fault fault);
+  void ClearFaults();
+
+  std::vector<JournalEntry> Journal() const;
+  void ClearJournal();
+  /* Journaling copies every buffer twice; benchmarks turn it off. */
+  void SetJournaling(bool on);
+
+  /* Keeps esx.conf and the host view current (see the top). */
+  void PublishHostFiles(bool on);
+
+  /* Adapter flash objects, by name, in the state directory. */
+  std::vector<std::uint8_t> ReadFlash(std::uint32_t adapter, std::string_view object) const;
+  bool WriteFlash(std::uint32_t adapter, std::string_view object, std::span<const std::uint8_t> bytes);
+
+  /* The driver holding a management interface name, or nullptr; and whether
+   * the name is one of the converged drivers' (held or not). */
+  vmkmgmt::ChannelDriver* ChannelDriverFor(std::string_view name);
+  static bool IsConvergedName(std::string_view name);
+
+  /* The character devices, for the back end's device seam. */
+  static const vori_device_ops& DeviceOps();
+
+  /* Entry points of the drivers and devices. */
+  int InvokeCallback(Route route, const vmkmgmt::CallbackShape& shape,
+                     std::span<const std::span<std::uint8_t>> params);
+  int DeviceOpen(const char* path, int flags);
+  int DeviceIoctl(int fd, unsigned long request, void* argument, std::size_t length);
+  int DeviceClose(int fd);
+
+ private:
+  using Key = std::tuple<std::uint8_t, std::uint8_t, std::uint8_t>;
+  struct OpenDevice {
+    Route route;
+    std::string function; /* iSCSI: the function's PCI name */
+  };
+  struct Arrival {
+    Route route;
+    std::uint64_t request;
+    std::optional<std::uint32_t> adapter;
+    std::optional<std::uint8_t> subsystem;
+    std::optional<std::uint8_t> opcode;
+  };
+
+  std::optional<Fault> TakeFault(const Arrival& arrival);
+  void ApplyFunctionFaults(const Arrival& arrival);
+  int AnswerMailbox(Route route, Function& function, std::span<std::uint8_t> buffer, const Fault* fault);
+  int CallbackRequest(Route route, std::uint64_t id, std::span<std::uint8_t> header,
+                      std::span<std::uint8_t> param);
+  int DeviceRequest(const OpenDevice& device, unsigned long request, std::span<std::uint8_t> arg);
+  int NicDeviceRequest(unsigned long request, std::span<std::uint8_t> arg);
+  std::vector<Function*> DriverOrder(Kind kind);
+  void FillEnumeration(std::span<std::uint8_t> reply, Kind kind, std::uint32_t entries);
+  std::string NameOf(const Function& f, Kind kind);
+  Function* FindByPciName(Kind kind, std::string_view pci_name, Adapter** adapter);
+  void TopologyChanged();
+  void Record(JournalEntry entry);
+
+  mutable std::recursive_mutex mu_;
+  std::vector<Adapter> adapters_;
+  Drivers drivers_;
+  std::map<Key, CommandHandler> handlers_;
+  std::map<std::pair<std::uint32_t, Key>, CommandHandler> adapter_handlers_;
+  std::vector<Fault> faults_;
+  std::vector<JournalEntry> journal_;
+  std::map<int, OpenDevice> open_devices_;
+  int next_fd_ = 0x4000;
+  bool journaling_ = true;
+  bool publish_ = false;
+};
+
+/* The simulator of the process (created with its topology on first use). */
+Simulator& TheSimulator();
+
+/* The drivers' callback tables, in signature order. */
+std::span<const vmkmgmt::CallbackShape> NicCallbackShapes();
+std::span<const vmkmgmt::CallbackShape> IscsiCallbackShapes();
+
+/* The directory of the simulator's state. */
+std::string StateDir();
+/* The host view the sim/host stand-ins read: one line per function,
+ * "<pci name> <ifname or -> <64 bytes of configuration header in hex>". */
+std::string HostViewPath();
+
+}  // namespace sim::cna
+
+#endif

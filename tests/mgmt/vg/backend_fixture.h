@@ -1,0 +1,86 @@
+/* Fixture of the back-end tests: a fresh simulated converged platform behind
+ * the device seam, an empty vori_glob, the host-tool stand-ins first on
+ * PATH, and helpers over the simulator's journal. */
+#ifndef TESTS_MGMT_VG_BACKEND_FIXTURE_H
+#define TESTS_MGMT_VG_BACKEND_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cna_sim.h"
+#include "vg/vori-backend/linux/device_seam.h"
+#include "vg/vori-backend/linux/driver_channels.h"
+#include "vg/vori-backend/linux/driver_ids.h"
+#include "vg/vori-backend/vori_glob.h"
+
+namespace backend_test {
+
+inline sim::cna::Simulator& Sim() { return sim::cna::TheSimulator(); }
+
+/* vori_glob as at load: zero, every descriptor slot -1. */
+inline void ClearGlob() {
+  std::lock_guard lock(vori_tables_mutex());
+  vori_glob = vori_global{};
+  std::fill(std::begin(vori_glob.nic.os_handles), std::end(vori_glob.nic.os_handles), -1);
+  std::fill(std::begin(vori_glob.iscsi.os_handles), std::end(vori_glob.iscsi.os_handles), -1);
+}
+
+/* Both discoveries as start-up runs them, with their counts kept. */
+inline void Discover() {
+  vori_glob.iscsi.valid_hba = os_get_port_instances(vori_glob.iscsi.os_handles, VORI_MAX_FUNCTIONS);
+  vori_glob.nic.valid_hba = os_get_nic_port_instances(vori_glob.nic.os_handles, VORI_MAX_FUNCTIONS);
+}
+
+/* The journal's entries of one route and request. */
+inline std::vector<sim::cna::JournalEntry> Requests(sim::cna::Route route, std::uint64_t request) {
+  std::vector<sim::cna::JournalEntry> out;
+  for (const auto& e : Sim().Journal())
+    if (e.route == route && e.request == request) out.push_back(e);
+  return out;
+}
+
+/* Every mailbox command the journal holds, in order. */
+inline std::vector<sim::cna::JournalEntry> Mailboxes() {
+  std::vector<sim::cna::JournalEntry> out;
+  for (const auto& e : Sim().Journal())
+    if (!e.MailboxHeader().empty()) out.push_back(e);
+  return out;
+}
+
+class BackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Sim().Reset();
+    Sim().PublishHostFiles(true);
+    vori_set_device_ops(&sim::cna::Simulator::DeviceOps());
+    ClearGlob();
+    static const bool path_set = [] {
+      const char* path = std::getenv("PATH");
+      const std::string tools = std::string(CVN_HOST_TOOLS_DIR) + ":" + (path != nullptr ? path : "/usr/bin:/bin");
+      return ::setenv("PATH", tools.c_str(), 1) == 0;
+    }();
+    ASSERT_TRUE(path_set);
+  }
+  void TearDown() override {
+    os_put_port_instances(vori_glob.iscsi.os_handles, VORI_MAX_FUNCTIONS);
+    os_put_nic_port_instances(vori_glob.nic.os_handles, VORI_MAX_FUNCTIONS);
+    vori_set_device_ops(nullptr);
+    Sim().PublishHostFiles(false);
+  }
+
+  /* The drivers with one change applied. */
+  template <class Change>
+  static void Drivers(Change change) {
+    sim::cna::Drivers d = Sim().GetDrivers();
+    change(d);
+    Sim().SetDrivers(d);
+  }
+};
+
+}  // namespace backend_test
+
+#endif

@@ -1,0 +1,60 @@
+/* Commands of two threads on two adapters: each keeps its own header
+ * version while NIC discovery rewrites the tables before every command. */
+#include <thread>
+
+#include "backend_fixture.h"
+#include "vg/vori-backend/ioctl_path.h"
+#include "vg/vori-backend/mailbox_status.h"
+
+namespace backend_test {
+namespace {
+
+using CommandThreadsTest = BackendTest;
+
+TEST_F(CommandThreadsTest, EachCommandCarriesItsOwnHeaderVersion) {
+  /* The version-1 form of the controller attributes answers like the
+   * other. */
+  Sim().SetCommandHandler(MB_SUBSYSTEM_COMMON, MB_OPCODE_CONTROLLER_ATTRIBUTES, 1,
+                          [](sim::cna::Command& cmd) { cmd.SetActualLength(540); });
+  Sim().SetAdapters({sim::cna::MakeAdapter(0), sim::cna::MakeAdapter(1)});
+  Discover();
+  ASSERT_EQ(vori_glob.nic.valid_hba, 4);
+  Sim().ClearJournal();
+
+  constexpr int kCommands = 25;
+  const auto run = [](std::int32_t vg, std::uint8_t version, int* failures) {
+    for (int i = 0; i < kCommands; ++i) {
+      std::uint8_t payload[540] = {};
+      if (VORI_prepare_mailbox_cmd(vg, MB_OPCODE_CONTROLLER_ATTRIBUTES, MB_SUBSYSTEM_COMMON, sizeof payload,
+                                   sizeof payload + 16, payload, 1, 0, 0, VORI_DRIVER_NIC,
+                                   {.version = version}) != 0)
+        ++*failures;
+    }
+  };
+  int failures_a = 0, failures_b = 0;
+  std::thread a(run, 1, 1, &failures_a); /* adapter 0's first NIC function */
+  std::thread b(run, 3, 0, &failures_b); /* adapter 1's first NIC function */
+  a.join();
+  b.join();
+  EXPECT_EQ(failures_a, 0);
+  EXPECT_EQ(failures_b, 0);
+
+  const std::string first = sim::cna::MakeAdapter(0).functions[0].PciName();
+  const std::string second = sim::cna::MakeAdapter(1).functions[0].PciName();
+  int seen_a = 0, seen_b = 0;
+  for (const auto& e : Mailboxes()) {
+    if (e.function == first) {
+      ++seen_a;
+      EXPECT_EQ(e.MailboxHeader()[12], 1);
+    } else {
+      ASSERT_EQ(e.function, second);
+      ++seen_b;
+      EXPECT_EQ(e.MailboxHeader()[12], 0);
+    }
+  }
+  EXPECT_EQ(seen_a, kCommands);
+  EXPECT_EQ(seen_b, kCommands);
+}
+
+}  // namespace
+}  // namespace backend_test
