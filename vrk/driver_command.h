@@ -18,7 +18,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <source_location>
 
 #include "callbacks.h"
 #include "vrk/command.h"
@@ -41,13 +40,17 @@ class WorkBuffer {
   std::size_t size_;
 };
 
+/* The caller's source line, for a default argument: the line of the call
+ * that takes the default (std::source_location needs a builtin that not
+ * every supported compiler has). */
+constexpr int CallerLine(int line = __builtin_LINE()) { return line; }
+
 class DriverCommand {
  public:
   /* `function` names the caller in the trace lines; the source line is the
    * caller's. The header starts cleared: a driver-wide command (board -1,
    * word 0 = 0). */
-  DriverCommand(std::uint64_t callback, const char* function,
-                std::source_location where = std::source_location::current());
+  DriverCommand(std::uint64_t callback, const char* function, int line = CallerLine());
 
   /* Word 0 = the board's driver instance; the lines show the board index. */
   DriverCommand& ForBoard(int board);
