@@ -36,14 +36,6 @@ struct Args {
   std::uint16_t* page_length;
 };
 
-void PutLe32(std::uint8_t* p, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-std::uint32_t Le32(std::span<const std::uint8_t> b, std::size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-
 struct BuilderCase {
   const char* name;
   std::uint8_t subsystem;
@@ -403,13 +395,8 @@ struct Pass {
   bool answered;
 };
 
-class CatalogueTest : public BackendTest {
+class CatalogueTest : public CommandTest {
  protected:
-  void SetUp() override {
-    BackendTest::SetUp();
-    Discover();
-  }
-
   static Route RouteOf(std::int32_t driver_type) {
     return driver_type == VORI_DRIVER_NIC ? Route::kNicCallback : Route::kIscsiCallback;
   }
