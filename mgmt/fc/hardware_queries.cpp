@@ -15,6 +15,7 @@
 #include "mavrik/status.h"
 #include "vrk/mailbox.h"
 #include "vrk/registers.h"
+#include "vrk/vrk_status.h"
 
 namespace {
 
@@ -22,10 +23,6 @@ namespace temp = fc::temperature_layout;
 namespace topo = fc::topology_layout;
 namespace fru = fc::fru_vpd_layout;
 namespace cfg = fc::pci_config_layout;
-
-/* libvrk results told apart here. */
-constexpr int kVrkMailboxFailed = 2;  // the command failed or stayed busy
-constexpr int kVrkAdapterStopped = 3;
 
 /* Retries of each query: tries and the pause between busy answers. */
 constexpr uint32_t kTemperatureTries = 3;
@@ -68,15 +65,16 @@ uint32_t PackTemperature(const fc::MailboxView& mb) {
 
 void RecordFailure(const fc::MailboxView& mb) { gErrorData = {mb.Command(), mb.Status()}; }
 
-/* ReadTopology's status for a failed mailbox, by libvrk's result. */
+/* ReadTopology's status for a failed mailbox, by libvrk's result (a
+ * mailbox completion status, or the refusal of the other SLI family). */
 uint32_t TopologyFailure(int result) {
   switch (result) {
-    case 252: return RM_STATUS_ERROR_MAILBOX_FAILED;
-    case 254: return RM_STATUS_ERROR_RESPONSE_TIMEOUT;
-    case 250: return RM_STATUS_ERROR_ADAPTER_STOPPED;
-    case 253:
-    case 255: return RM_STATUS_ERROR_MAILBOX_BUSY_RETRY;
-    case kVrkAdapterStopped: return RM_STATUS_ERROR_ADAPTER_STOPPED;
+    case MAILBOX_STATUS_REFUSED: return RM_STATUS_ERROR_MAILBOX_FAILED;
+    case MAILBOX_STATUS_DRIVER_FAILED: return RM_STATUS_ERROR_RESPONSE_TIMEOUT;
+    case MAILBOX_STATUS_OVER_TEMPERATURE: return RM_STATUS_ERROR_ADAPTER_STOPPED;
+    case MAILBOX_STATUS_BUSY_RETRY:
+    case MAILBOX_STATUS_BUSY: return RM_STATUS_ERROR_MAILBOX_BUSY_RETRY;
+    case VRK_MBOX_REFUSED: return RM_STATUS_ERROR_ADAPTER_STOPPED;
     default: return RM_STATUS_ERROR;
   }
 }
@@ -168,7 +166,7 @@ uint32_t GetBoardTemp(uint32_t board, uint32_t* temperature) {
                                         kTemperatureWaitMs);
   if (result != 0) {
     RecordFailure(mb);
-    if (result == kVrkAdapterStopped || mb.Status() == MAILBOX_STATUS_OVER_TEMPERATURE) {
+    if (result == VRK_MBOX_REFUSED || mb.Status() == MAILBOX_STATUS_OVER_TEMPERATURE) {
       *temperature = kTemperatureCritical;
       LOG_HARDWARE("[GetBoardTemp]Board(%d) temperature reached Critical threshold. ReturnStat=%d. MbxStatus=0x%x\n",
                    b, result, static_cast<unsigned>(mb.Status()));
@@ -244,7 +242,7 @@ uint32_t GetFRUVPD(uint32_t board, uint8_t* buffer, const uint32_t* capacity) {
     if (result != 0) {
       LOG_HARDWARE("[GetFRUVPD] vrkStatus = 0x%x, mbxStatus = 0x%x,                     mbxCommand = 0x%x\n",
                    static_cast<unsigned>(result), static_cast<unsigned>(mb.Status()), mb.Command());
-      return result == kVrkMailboxFailed ? RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED : RM_STATUS_ERROR;
+      return result == VRK_MBOX_RETRIES_OVER ? RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED : RM_STATUS_ERROR;
     }
     if (*capacity < offset + fru::kPieceBytes) {
       LOG_HARDWARE("[GetFRUVPD]Insufficient VPD Buffer Length");
