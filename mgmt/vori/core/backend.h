@@ -56,9 +56,19 @@ int VORI_get_asic_serial_number(node* n, char* serial);
  * into the next slots of `serials` (16 slots), counted in `*count`; 0, or 1
  * when there is no adapter or a number cannot be had. */
 int VORI_enumerate_serial_numbers(int* count, char serials[][VORI_VALUE_SIZE]);
-/* Reads the log level from the backend's settings file (writing the file
- * when it is missing or holds no valid level). Returns 0. */
+/* Reads the log level from the backend's settings file, or writes the file
+ * with the level in force when it cannot be read; then sets its mode to
+ * 0644. Returns 0. */
 int VORI_update_loglevel();
+/* Rewrites the settings file (two comment lines, then "VORILogLevel " and
+ * the level, no final newline) through a work file renamed over it.
+ * Return: 0; 1 when its directory is not root's own or the write fails. */
+int VORI_set_debug_level();
+/* Reads the settings file: every line naming "VORILogLevel " sets the level
+ * from its second word when it is 0 to 6; any other value rewrites the file
+ * with the level in force, and reading goes on. Return: 0; 1 when the file
+ * cannot be opened (missing, a link, not root's own). */
+int VORI_get_debug_level();
 
 /* The generic handler of cached properties: get copies the cached value,
  * set stores the new one. Returns 0. */
