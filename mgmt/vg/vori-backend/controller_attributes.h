@@ -30,6 +30,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 static_assert(std::endian::native == std::endian::little, "the record's fields are read in host order");
 
@@ -123,5 +125,16 @@ static_assert(offsetof(MGMT_CONTROLLER_ATTRIBUTES, pci_function_number) == 510);
 static_assert(offsetof(MGMT_CONTROLLER_ATTRIBUTES, unique_identifier) == 512);
 static_assert(offsetof(MGMT_CONTROLLER_ATTRIBUTES, future_u32) == 524);
 static_assert(sizeof(MGMT_CONTROLLER_ATTRIBUTES) == 540);
+
+/* A NUL-padded text field up to its NUL, or its whole width when full. */
+template <std::size_t N>
+std::string_view vori_field_text(const char (&field)[N]) {
+  return {field, ::strnlen(field, N)};
+}
+template <std::size_t N>
+std::string_view vori_field_text(const std::uint8_t (&field)[N]) {
+  const char* text = reinterpret_cast<const char*>(field);
+  return {text, ::strnlen(text, N)};
+}
 
 #endif

@@ -93,12 +93,6 @@ node* ChildGroup(node* parent, const char* name) {
   return parent != nullptr ? internal_get_node(parent, name, VORI_NODE_GROUP) : nullptr;
 }
 
-/* A text field of the record up to its NUL, or its whole width when full. */
-template <std::size_t N>
-std::string_view FieldText(const char (&field)[N]) {
-  return {field, ::strnlen(field, N)};
-}
-
 }  // namespace
 
 /* ---- files ---- */
@@ -383,7 +377,7 @@ int VORI_get_driver_version(node* phba, std::int32_t /*vg_port_number*/, std::in
                             const MGMT_CONTROLLER_ATTRIBUTES* pcntr_attribs, int ioctl_status) {
   node* driver = ChildGroup(phba, "Driver");
   if (ioctl_status == 0 && pcntr_attribs != nullptr && driver != nullptr) {
-    const std::string_view version = FieldText(pcntr_attribs->hba_attribs.driver_version_string);
+    const std::string_view version = vori_field_text(pcntr_attribs->hba_attribs.driver_version_string);
     if (set_prop_val(driver, "DriverVersion", "%.*s", static_cast<int>(version.size()), version.data()) == 0)
       return 0;
   }
@@ -408,10 +402,9 @@ int VORI_get_pci_bdf(std::int32_t vg_port_number, char* domain, char* bus, char*
     std::snprintf(bus, VORI_VALUE_SIZE, "0x%x", static_cast<unsigned>(pcntr_attribs->pci_bus_number));
     std::snprintf(device, VORI_VALUE_SIZE, "0x%x", static_cast<unsigned>(pcntr_attribs->pci_device_number));
     std::snprintf(function, VORI_VALUE_SIZE, "0x%x", static_cast<unsigned>(pcntr_attribs->pci_function_number));
-    const auto& serial = pcntr_attribs->hba_attribs.controller_serial_number;
-    const std::size_t n = ::strnlen(reinterpret_cast<const char*>(serial), sizeof serial);
-    std::memcpy(serial_number, serial, n);
-    serial_number[n] = '\0';
+    const std::string_view serial = vori_field_text(pcntr_attribs->hba_attribs.controller_serial_number);
+    serial.copy(serial_number, serial.size());
+    serial_number[serial.size()] = '\0';
   } else {
     std::snprintf(bus, VORI_VALUE_SIZE, "0x%x", static_cast<unsigned>(pci.bus_number));
     std::snprintf(device, VORI_VALUE_SIZE, "0x%x", static_cast<unsigned>(pci.device_number));
