@@ -21,7 +21,7 @@ constexpr std::size_t kRsvd0 = 2;
 constexpr std::size_t kStatus = 4;
 constexpr std::size_t kAdditionalStatus = 5;
 constexpr std::size_t kRsvd1 = 7;
-constexpr std::size_t kRequestLength = 8;
+[[maybe_unused]] constexpr std::size_t kRequestLength = 8;  // shares the word with the response length
 constexpr std::size_t kResponseLength = 8;
 constexpr std::size_t kActualResponseLength = 12;
 
