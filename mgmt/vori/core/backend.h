@@ -32,8 +32,13 @@ constexpr int VORI_MAX_ADAPTERS = 16;
  * - `exit` frees what the backend attached to groups; called by
  *   exit_hm_data when the last client's VORI_exit ends a model that `init`
  *   built, before the tree goes.
- * - Both entries are set, and the table outlives every call made through
- *   it (a static table).
+ * - `stale` (may be null) answers, once, whether a command found the
+ *   hardware changed under the tree. The core asks after every call that
+ *   reached an adapter, once the call's adapter lock is released, and then
+ *   rebuilds the tree (`exit`, then `init`) under the start lock, so that
+ *   no handler's tree is torn down beneath it.
+ * - `init` and `exit` are set, and the table outlives every call made
+ *   through it (a static table).
  * - The backend is registered while no model is built (before the first
  *   VORI_init, or after the last VORI_exit), so that the `exit` that ends
  *   a model is the one whose `init` built it.
@@ -41,6 +46,7 @@ constexpr int VORI_MAX_ADAPTERS = 16;
 struct VoriBackend {
   VORI_status_t (*init)();
   void (*exit)();
+  bool (*stale)() = nullptr;
 };
 
 /* Registers `backend` for the next build of the model; nullptr goes back to
