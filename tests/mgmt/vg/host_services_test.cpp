@@ -16,6 +16,7 @@
 #include "backend_fixture.h"
 #include "fake_clock.h"
 #include "vg/vori-backend/linux/backend_linux.h"
+#include "vg/vori-backend/mailbox_status.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"
 
@@ -282,6 +283,34 @@ TEST_F(HostGettersTest, GenerationFourLinkWordComesFromTheNicDriver) {
   VORI_status_t code = 0;
   char text[VORI_LAST_STATUS_SIZE] = {};
   vori_get_last_status(&code, text);
+  EXPECT_EQ(code, VORI_STATUS_CANNOT_READ_PCI_DATA);
+}
+
+TEST_F(HostGettersTest, OtherGenerationsReadTheLinkWordByTheFirmware) {
+  std::vector<sim::cna::Adapter> adapters = {sim::cna::MakeAdapter(0, 3, 1)};
+  const std::uint32_t word = (1u << 16) | (4u << 20);
+  for (auto& f : adapters[0].functions)
+    for (int i = 0; i < 4; ++i) f.config[0xD0 + i] = static_cast<std::uint8_t>(word >> (8 * i));
+  Sim().SetAdapters(adapters);
+  Discover();
+  node nic{};
+  char nic_name[] = "NICPhysicalHBA";
+  nic.node_name = nic_name;
+  char value[VORI_VALUE_SIZE] = {};
+  ASSERT_EQ(VORI_get_pci_express_data(1, 0, 0, 3, &nic, "PCIExpressLinkSpeed", value), 0);
+  EXPECT_STREQ(value, "2.5GT/s");
+  ASSERT_EQ(VORI_get_pci_express_data(1, 0, 0, 3, &nic, "PCIExpressBusWidth", value), 0);
+  EXPECT_STREQ(value, "x4");
+
+  /* A reply naming a word past its 256 bytes is refused, not read past. */
+  Sim().SetCommandHandler(MB_SUBSYSTEM_COMMON, MB_OPCODE_READ_PCI_CONFIG, 0, [](sim::cna::Command& cmd) {
+    sim::fc::PutU32LE(cmd.Payload(), 0, 256);
+    cmd.SetActualLength(264);
+  });
+  vori_reset_last_status();
+  EXPECT_EQ(VORI_get_pci_express_data(1, 0, 0, 3, &nic, "PCIExpressBusWidth", value), 1);
+  VORI_status_t code = 0;
+  vori_get_last_status(&code, nullptr);
   EXPECT_EQ(code, VORI_STATUS_CANNOT_READ_PCI_DATA);
 }
 

@@ -16,7 +16,9 @@
 
 #include "port/clock.h"
 #include "port/shared_files.h"
+#include "vg/vori-backend/ioctl_builders.h"
 #include "vg/vori-backend/linux/driver_channels.h"
+#include "vg/vori-backend/node_context.h"
 #include "vg/vori-backend/schema/builders.h"
 #include "vg/vori-backend/vori_glob.h"
 #include "vori/core/backend.h"
@@ -86,6 +88,46 @@ int RecordLock(std::FILE* stream, short type, int command) {
   do rc = ::fcntl(::fileno(stream), command, &lock);
   while (rc != 0 && errno == EINTR);
   return rc == 0 ? 0 : 1;
+}
+
+/* The MAC query (72 bytes): request type u8 at 0, permanent u8 at 1,
+ * if_id u16 at 2, pmac_id u32 at 4; reply: the address record at 0 (its
+ * size u16 at 0, the six address bytes at 2). */
+constexpr std::size_t kMacQuerySize = 72;
+constexpr std::size_t kMacQueryType = 0;
+constexpr std::size_t kMacQueryPermanent = 1;
+constexpr std::size_t kMacQueryAddress = 2;
+constexpr std::uint8_t kMacTypeNic = 1;
+
+/* Reading PCI configuration space by mailbox (264 bytes): request offset
+ * u32 at 0, data_length u32 at 4; reply offset at 0, data_length at 4 and
+ * the space as 64 words from byte 8. */
+struct IOCTL_COMMON_READ_PCI_CONFIG_SPACE_PARAMS {
+  std::uint32_t offset;
+  std::uint32_t data_length;
+  std::uint32_t pci_data[64];
+};
+static_assert(sizeof(IOCTL_COMMON_READ_PCI_CONFIG_SPACE_PARAMS) == 264);
+static_assert(offsetof(IOCTL_COMMON_READ_PCI_CONFIG_SPACE_PARAMS, pci_data) == 8);
+constexpr std::uint32_t kPciExpressLinkOffset = 0xD0;
+
+/* The PCI Express link word of a function by the firmware: the word the
+ * reply's offset names, when it lies inside the reply. */
+bool ReadLinkWordByMailbox(std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port,
+                           std::int32_t driver_type, std::uint32_t* word) {
+  IOCTL_COMMON_READ_PCI_CONFIG_SPACE_PARAMS params{};
+  params.offset = kPciExpressLinkOffset;
+  params.data_length = sizeof(std::uint32_t);
+  if (ioctl_read_pci_conf(vg_port_number, &params, domainid, phba_port, driver_type) != VORI_STATUS_SUCCESS)
+    return false;
+  const std::uint32_t index = params.offset / sizeof(std::uint32_t);
+  if (index >= std::size(params.pci_data)) {
+    pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:reply offset %u lies outside the reply\n",
+           "VORI_get_pci_express_data", static_cast<unsigned>(params.offset));
+    return false;
+  }
+  *word = params.pci_data[index];
+  return true;
 }
 
 /* The group child `name` of `parent`, or none. */
@@ -295,6 +337,23 @@ int VORI_get_nic_mtusize(node* nic_phba, std::int32_t vg_port_number) {
   return set_prop_val(nic_phba, "MTUSize", "%d", static_cast<int>(info.mtu)) == 0 ? 0 : 1;
 }
 
+int VORI_get_nic_macaddress(node* nic_phba, char* /*value*/) {
+  std::uint8_t query[kMacQuerySize] = {};
+  query[kMacQueryType] = kMacTypeNic;
+  query[kMacQueryPermanent] = 1;
+  const std::int32_t vg_port_number = get_port_number(nic_phba);
+  if (nic_phba != nullptr &&
+      ioctl_get_mac_query(vg_port_number, query, get_domain_id(nic_phba), get_phba_port_number(nic_phba),
+                          VORI_DRIVER_NIC) == VORI_STATUS_SUCCESS) {
+    const std::uint8_t* m = query + kMacQueryAddress;
+    if (set_prop_val(nic_phba, "MACAddress", "%02x-%02x-%02x-%02x-%02x-%02x", m[0], m[1], m[2], m[3], m[4], m[5]) ==
+        0)
+      return 0;
+  }
+  vori_set_backend_status(VORI_STATUS_CURRENT_MAC_QUERY);
+  return 1;
+}
+
 int VORI_set_nic_macaddress(node* /*nic_phba*/, char* /*value*/) {
   vori_set_backend_status(VORI_STATUS_SET_NOT_SUPPORTED);
   return 1;
@@ -426,10 +485,18 @@ void vori_decode_pci_express_word(std::uint32_t word, const char* prop_name, cha
 }
 
 int VORI_get_pci_express_data(std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port,
-                              std::int32_t vg_type, node* /*phba*/, const char* prop_name, char* prop_value) {
+                              std::int32_t vg_type, node* phba, const char* prop_name, char* prop_value) {
   std::uint32_t word = 0;
   bool read = false;
-  if (vg_type == 4) read = ioctl_tessaly_read_pci_conf(vg_port_number, domainid, phba_port, &word) == 0;
+  if (vg_type == VORI_VG_TYPE_TESSALY) {
+    read = ioctl_tessaly_read_pci_conf(vg_port_number, domainid, phba_port, &word) == 0;
+  } else if (phba != nullptr && phba->node_name != nullptr) {
+    const std::int32_t driver_type = strcasecmp(phba->node_name, "NICPhysicalHBA") == 0     ? VORI_DRIVER_NIC
+                                     : strcasecmp(phba->node_name, "iSCSIPhysicalHBA") == 0 ? VORI_DRIVER_ISCSI
+                                                                                            : VORI_DRIVER_NONE;
+    read = driver_type != VORI_DRIVER_NONE &&
+           ReadLinkWordByMailbox(vg_port_number, domainid, phba_port, driver_type, &word);
+  }
   if (!read) {
     vori_set_backend_status(VORI_STATUS_CANNOT_READ_PCI_DATA);
     return 1;

@@ -94,6 +94,10 @@ int VORI_update_nic_ifname(node* nic_phba, std::int32_t vg_port_number);
 /* "MTUSize" = the NIC driver's mtu. 1 when the callback fails or the
  * property is missing. */
 int VORI_get_nic_mtusize(node* nic_phba, std::int32_t vg_port_number);
+/* "MACAddress" of `nic_phba` = the MAC query's address (lower-case hex,
+ * dashes) from the NIC driver. Return: 0; 1 with status 246
+ * (VORI_STATUS_CURRENT_MAC_QUERY) when the query fails. */
+int VORI_get_nic_macaddress(node* nic_phba, char* value);
 /* Refused on this platform: status 70 (VORI_STATUS_SET_NOT_SUPPORTED), 1. */
 int VORI_set_nic_macaddress(node* nic_phba, char* value);
 /* The address getters this platform answers with "N/A"; 0. */
@@ -122,10 +126,12 @@ int VORI_get_pci_bdf(std::int32_t vg_port_number, char* domain, char* bus, char*
                      char* serial_number, std::int32_t driver_type, const MGMT_CONTROLLER_ATTRIBUTES* pcntr_attribs,
                      int ioctl_status);
 /* The PCI Express link speed ("PCIExpressLinkSpeed": "%.1fGT/s") or width
- * (any other name: "x%d") of a generation-4 function, from configuration
- * word 0xA4 through the NIC driver, into `prop_value` (256 bytes).
- * Return: 0; 1 with status 121 (VORI_STATUS_CANNOT_READ_PCI_DATA) when the
- * word cannot be read. */
+ * (any other name: "x%d") of a function into `prop_value` (256 bytes):
+ * generation 4 reads configuration word 0xA4 through the NIC driver, the
+ * others word 0xD0 by the firmware, on the NIC or iSCSI channel as `phba`
+ * is named. Return: 0; 1 with status 121
+ * (VORI_STATUS_CANNOT_READ_PCI_DATA) when the word cannot be read, also
+ * when the reply names a word outside its 256 bytes. */
 int VORI_get_pci_express_data(std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port,
                               std::int32_t vg_type, node* phba, const char* prop_name, char* prop_value);
 /* The text of PCI Express link word `word`: speed for "PCIExpressLinkSpeed"
