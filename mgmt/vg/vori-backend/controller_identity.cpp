@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <string>
 
+#include "vg/vori-backend/ioctl_builders.h"
 #include "vg/vori-backend/linux/backend_linux.h"
 #include "vg/vori-backend/vori_glob.h"
 #include "vori/core/backend.h"
+#include "vori/core/status_texts.h"
+#include "vori/vori_backend_status.h"
 
 namespace {
 
@@ -141,4 +144,15 @@ int VORI_update_driver_attribs(std::int32_t vg_port_number, node* phba, std::int
   VORI_get_driver_name(phba, vg_port_number, driver_type);
   if (ioctl_status != 0) return 1;
   return VORI_get_driver_version(phba, vg_port_number, driver_type, pcntr_attribs, ioctl_status);
+}
+
+int VORI_get_cntr_attribs(std::int32_t vg_port_number, std::uint32_t phba_port, std::uint32_t domainid,
+                          std::int32_t driver_type, MGMT_CONTROLLER_ATTRIBUTES* pcntr_attribs) {
+  if (pcntr_attribs == nullptr) return 1;
+  *pcntr_attribs = MGMT_CONTROLLER_ATTRIBUTES{};
+  if (ioctl_fetch_controller_attribs(vg_port_number, pcntr_attribs, domainid, phba_port, driver_type) ==
+      VORI_STATUS_SUCCESS)
+    return 0;
+  vori_set_backend_status(VORI_STATUS_CNTR_ATTRIBS_FAILED);
+  return 1;
 }

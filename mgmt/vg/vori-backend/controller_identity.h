@@ -19,6 +19,13 @@ void vori_capabilities_text(std::uint32_t supported_modes, char* out, std::size_
  * else "Unknown". */
 const char* vori_firmware_status_text(std::uint8_t hba_status);
 
+/* Reads the controller attributes of function `vg_port_number` on channel
+ * `driver_type` (1 iSCSI, 2 NIC) into `pcntr_attribs` (zeroed first).
+ * Return: 0; 1 for a null record, or with status 109
+ * (VORI_STATUS_CNTR_ATTRIBS_FAILED) when the command fails. */
+int VORI_get_cntr_attribs(std::int32_t vg_port_number, std::uint32_t phba_port, std::uint32_t domainid,
+                          std::int32_t driver_type, MGMT_CONTROLLER_ATTRIBUTES* pcntr_attribs);
+
 /* Writes the adapter group's Manufacturer, ModelNumber, SerialNumber,
  * Description, the four versions, FirmwareStatus and Capabilities; each
  * text field at most its width. Return: 0; 1 for a null argument, a

@@ -13,19 +13,12 @@
 namespace backend_test {
 namespace {
 
-class ControllerIdentityTest : public BackendTest {
+class ControllerIdentityTest : public TreeTest {
  protected:
   void SetUp() override {
-    BackendTest::SetUp();
-    ASSERT_EQ(init_hm_data(), VORI_STATUS_SUCCESS);
-    root_ = hm_get_root(vori_current_hierarchy);
-    ASSERT_NE(root_, nullptr);
+    TreeTest::SetUp();
     vg_ = initialize_Vortigen(root_, nullptr, nullptr, nullptr);
     ASSERT_NE(vg_, nullptr);
-  }
-  void TearDown() override {
-    exit_hm();
-    BackendTest::TearDown();
   }
   /* The stored value of a property (what a cached get answers). */
   static std::string Prop(node* group, const char* name) {
@@ -37,7 +30,6 @@ class ControllerIdentityTest : public BackendTest {
     std::strncpy(field, text, N);
   }
 
-  node* root_ = nullptr;
   node* vg_ = nullptr;
 };
 

@@ -99,16 +99,6 @@ constexpr std::size_t kMacQueryPermanent = 1;
 constexpr std::size_t kMacQueryAddress = 2;
 constexpr std::uint8_t kMacTypeNic = 1;
 
-/* Reading PCI configuration space by mailbox (264 bytes): request offset
- * u32 at 0, data_length u32 at 4; reply offset at 0, data_length at 4 and
- * the space as 64 words from byte 8. */
-struct IOCTL_COMMON_READ_PCI_CONFIG_SPACE_PARAMS {
-  std::uint32_t offset;
-  std::uint32_t data_length;
-  std::uint32_t pci_data[64];
-};
-static_assert(sizeof(IOCTL_COMMON_READ_PCI_CONFIG_SPACE_PARAMS) == 264);
-static_assert(offsetof(IOCTL_COMMON_READ_PCI_CONFIG_SPACE_PARAMS, pci_data) == 8);
 constexpr std::uint32_t kPciExpressLinkOffset = 0xD0;
 
 /* The PCI Express link word of a function by the firmware: the word the

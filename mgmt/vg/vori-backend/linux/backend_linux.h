@@ -11,11 +11,24 @@
 #ifndef VG_VORI_BACKEND_LINUX_BACKEND_LINUX_H
 #define VG_VORI_BACKEND_LINUX_BACKEND_LINUX_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
 #include "vg/vori-backend/controller_attributes.h"
 #include "vori/core/hm.h"
+
+/* Reading PCI configuration space by the firmware (264 bytes): request
+ * offset u32 at 0, data_length u32 at 4; reply offset at 0, data_length at
+ * 4 and the space as 64 words from byte 8 (byte 4i+k is bits 8k..8k+7 of
+ * word i). */
+struct IOCTL_COMMON_READ_PCI_CONFIG_SPACE_PARAMS {
+  std::uint32_t offset;
+  std::uint32_t data_length;
+  std::uint32_t pci_data[64];
+};
+static_assert(sizeof(IOCTL_COMMON_READ_PCI_CONFIG_SPACE_PARAMS) == 264);
+static_assert(offsetof(IOCTL_COMMON_READ_PCI_CONFIG_SPACE_PARAMS, pci_data) == 8);
 
 /* Host kinds of VORI_get_esx_version. */
 enum : int { VORI_HOST_ESXI = 2, VORI_HOST_ESX = 3 };
