@@ -1,10 +1,17 @@
 /* The identity properties of adapters and functions (controller_identity.h). */
 #include "vg/vori-backend/controller_identity.h"
 
+#include <strings.h>
+
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "vg/vori-backend/ioctl_builders.h"
+#include "vg/vori-backend/ioctl_path.h"
+#include "vg/vori-backend/node_context.h"
+#include "vg/vori-backend/schema/handlers.h"
+#include "vori/core/debug.h"
 #include "vg/vori-backend/linux/backend_linux.h"
 #include "vg/vori-backend/vori_glob.h"
 #include "vori/core/backend.h"
@@ -60,6 +67,20 @@ void SetIscsiLimits(std::int32_t vg_port_number, node* phba, const MGMT_HBA_ATTR
   set_prop_val(phba, "DefaultETO", "%u", static_cast<unsigned>(a.default_extended_timeout));
   set_prop_val(phba, "MaxCDBLength", "%d", static_cast<int>(a.max_cdblength));
 }
+
+/* The adapter's first iSCSI function, else its first NIC function. */
+node* FirstFunction(node* vg) {
+  node* f = get_first_instance(vg, "iSCSIPhysicalHBA");
+  return f != nullptr ? f : get_first_instance(vg, "NICPhysicalHBA");
+}
+
+/* Firmware configuration (156 bytes): function_mode u32 at 12; its bit
+ * 0x20000 asks for the switch type to be set. */
+constexpr std::size_t kFwConfigSize = 156;
+constexpr std::size_t kFunctionMode = 12;
+constexpr std::uint32_t kSwitchTypeMode = 0x20000;
+/* Switch type (8 bytes): switch_type u32 at 0, reserved u32 at 4. */
+constexpr std::size_t kSwitchTypeSize = 8;
 
 }  // namespace
 
@@ -155,4 +176,35 @@ int VORI_get_cntr_attribs(std::int32_t vg_port_number, std::uint32_t phba_port, 
     return 0;
   vori_set_backend_status(VORI_STATUS_CNTR_ATTRIBS_FAILED);
   return 1;
+}
+
+VORI_status_t handle_vg_controller_properties(node* property, char* value, int /*op*/) {
+  node* vg = property != nullptr ? property->parent : nullptr;
+  if (vg == nullptr || property->node_name == nullptr) return VORI_STATUS_FAILURE;
+  const std::int32_t vg_type = get_vg_type(vg);
+  if (vg_type == VORI_VG_TYPE_FAILED) return VORI_STATUS_FAILURE;
+  /* Only the version on flash changes while the adapter runs, except on
+   * generation 4, where every get re-reads. */
+  if (vg_type != VORI_VG_TYPE_TESSALY && strcasecmp(property->node_name, "FirmwareVersionOnFlash") != 0)
+    return handle_internal_property(property, value, VORI_PROP_GET);
+  node* first = FirstFunction(vg);
+  if (first == nullptr) return VORI_STATUS_FAILURE;
+  MGMT_CONTROLLER_ATTRIBUTES attribs{};
+  if (VORI_get_cntr_attribs(get_port_number(first), 0, 0, get_the_protocol(get_vg_instance(vg)), &attribs) != 0)
+    return VORI_STATUS_FAILURE;
+  if (vori_update_versions(vg, attribs) != 0) return VORI_STATUS_FAILURE;
+  return handle_internal_property(property, value, VORI_PROP_GET);
+}
+
+int VORI_update_switch_type(node* vg, std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port) {
+  const std::int32_t chip = get_vg_instance(vg);
+  std::uint8_t config[kFwConfigSize] = {};
+  ioctl_get_fw_config(vg_port_number, config, domainid, phba_port, get_the_protocol(chip));
+  std::uint32_t mode = 0;
+  std::memcpy(&mode, config + kFunctionMode, sizeof mode);
+  if ((mode & kSwitchTypeMode) == 0) return 0;
+  std::uint8_t request[kSwitchTypeSize] = {};
+  const VORI_status_t rc = ioctl_set_switch_type(vg_port_number, request, domainid, phba_port, chip);
+  pdebug(VORI_AREA_BACKEND, VORI_LOG_INFO, "%s:ioctl_set_switch_type status = %d\n", "VORI_update_switch_type", rc);
+  return 0;
 }

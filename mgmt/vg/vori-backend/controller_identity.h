@@ -45,4 +45,9 @@ int vori_update_versions(node* vg, const MGMT_CONTROLLER_ATTRIBUTES& attribs);
 int VORI_update_driver_attribs(std::int32_t vg_port_number, node* phba, std::int32_t driver_type,
                                const MGMT_CONTROLLER_ATTRIBUTES* pcntr_attribs, int ioctl_status);
 
+/* Sets the switch type to 0 on function `vg_port_number` when the
+ * firmware configuration's function mode asks for it (bit 0x20000), on the
+ * adapter's channel. Return: 0. */
+int VORI_update_switch_type(node* vg, std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port);
+
 #endif
