@@ -37,7 +37,9 @@ struct VoriBackendSteps {
 };
 void vori_register_backend_steps(const VoriBackendSteps* steps);
 
-/* Registers the converged back end with the model (done at load). */
+/* Registers the converged back end with the model. Done when the shared
+ * library loads; a program linking the library's objects from the static
+ * archive calls it before its first VORI_init. */
 void vori_register_converged_backend();
 
 /* Builds the adapter and function groups. Return: 0 always; no function
