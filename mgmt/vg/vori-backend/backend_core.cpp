@@ -195,6 +195,30 @@ constexpr VoriBackend kConvergedBackend = {
 
 }  // namespace
 
+int VORI_get_port_discovery_config(node* vg) {
+  const char* fn = "VORI_get_port_discovery_config";
+  if (vg == nullptr) return 0;
+  const std::int32_t instance = get_vg_instance(vg);
+  for (int port = 0; port < VORI_MAX_PORTS; ++port) {
+    char text[VORI_VALUE_SIZE];
+    std::snprintf(text, sizeof text, "%d", port);
+    node* phba = get_valid_phba(vg, text);
+    if (phba == nullptr || phba->u.grp->handle == nullptr) continue;
+    pdebug(VORI_AREA_BACKEND, VORI_LOG_DEBUG, "%s:port %d: %s%d, port bits %d\n", fn, port, phba->node_name,
+           InstanceOf(phba), static_cast<int>(vori_glob.port_bitmap[instance][port]));
+    node* group = initialize_PortDiscoveryAndConfiguration(vg, nullptr, nullptr, nullptr);
+    if (group == nullptr) {
+      pdebug(VORI_AREA_BACKEND, VORI_LOG_CRITICAL, "%s:Failed to initialize PortDiscoveryAndConfiguration group.\n",
+             fn);
+      continue;
+    }
+    set_prop_val(group, "PortNumber", "%s", text);
+    /* Shared with the function group, which alone frees it. */
+    group->u.grp->handle = phba->u.grp->handle;
+  }
+  return 0;
+}
+
 void vori_register_backend_steps(const VoriBackendSteps* steps) { registered_steps.Register(steps); }
 
 void vori_register_converged_backend() { vori_register_backend(&kConvergedBackend); }
@@ -382,6 +406,7 @@ VORI_status_t backend_init() {
   set_port_bitmap();
   VORI_delete_file(kPendingProfiles);
   ForEachInstance(Root(), kAdapter, [](node* vg) {
+    VORI_get_port_discovery_config(vg);
     if (Steps().refresh_adapter != nullptr) Steps().refresh_adapter(vg);
   });
   set_prop_val(Root(), "VORIServiceVersion", "%d.%d.%d.%d", kServiceVersion[0], kServiceVersion[1],

@@ -75,6 +75,10 @@ int VORI_get_nic_node_info(std::int32_t vg_port_number, char* instance,
                            const MGMT_CONTROLLER_ATTRIBUTES* pcntr_attribs, int ioctl_status);
 /* The virtual functions of a NIC function (VORI_Get_VF_Info). Return: 0. */
 int VORI_get_nic_logicalhba(node* nic_phba, std::int32_t vg_port_number, std::uint8_t* nic_lhba_count, int flag);
+/* Builds adapter `vg`'s port groups, one per physical port 0 to 3 that has
+ * a function, with its PortNumber; each shares its function group's handle
+ * (never freed through the port group). Return: 0. */
+int VORI_get_port_discovery_config(node* vg);
 /* Probes whether the library runs in an SR-IOV virtual function (sets
  * vm_flag when the firmware refuses with 195 or 196). Return: 0 no probe
  * or no refusal (generation 4: always 0); 1 a null node, a refusal, or a

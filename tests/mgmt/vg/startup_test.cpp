@@ -74,6 +74,13 @@ TEST_F(StartupTest, FunctionsOfOneBusAndSerialShareAnAdapterGroup) {
   EXPECT_EQ(Prop(nics[1], "IsVF"), "False");
   EXPECT_EQ(get_port_number(nics[1]), 2);
   EXPECT_EQ(Prop(Root(), "VORIHierarchyVersion"), "10.6");
+
+  /* One port group per port with a function, sharing its handle. */
+  const std::vector<node*> ports = Instances(vg, "PortDiscoveryAndConfiguration");
+  ASSERT_EQ(ports.size(), 2u);
+  EXPECT_EQ(Prop(ports[0], "PortNumber"), "0");
+  EXPECT_EQ(Prop(ports[1], "PortNumber"), "1");
+  EXPECT_EQ(ports[1]->u.grp->handle, Instances(vg, "iSCSIPhysicalHBA")[1]->u.grp->handle);
 }
 
 TEST_F(StartupTest, NicOnlyAdaptersNeedTheGenerationFourDevice) {
