@@ -16,6 +16,7 @@
 #include "vg/vori-backend/node_context.h"
 #include "vg/vori-backend/schema/builders.h"
 #include "vg/vori-backend/schema/handlers.h"
+#include "vg/vori-backend/state_records.h"
 #include "vg/vori-backend/vori_glob.h"
 #include "vori/core/backend.h"
 #include "vori/core/debug.h"
@@ -42,13 +43,7 @@ constexpr std::uint16_t kVendorCorvane = 0x19A2;
 constexpr std::uint16_t kVendorOther = 0x10DF;
 constexpr std::uint16_t kDeviceTessaly = 0xE220;
 
-/* OEM attributes (44 bytes): maker serial u8[12] at 0, OEM serial u8[24] at 12. */
-constexpr std::size_t kOemSize = 44;
-constexpr std::size_t kMakerSerial = 0;
-constexpr std::size_t kOemSerial = 12;
-/* Core-dump properties (20 bytes) and firmware configuration (156 bytes). */
-constexpr std::size_t kCoredumpSize = 20;
-constexpr std::size_t kFwConfigSize = 156;
+/* Configuration bytes the generation-3 probe reads. */
 constexpr std::uint32_t kProbeConfigBytes = 64;
 
 constexpr VoriBackendSteps kNoSteps = {};
@@ -154,11 +149,11 @@ node* CreateFunction(const char* fn, node* vg, std::int32_t vg_port_number, std:
 
 /* Generation 4: an adapter whose OEM serial numbers are blank or erased
  * shows no serial number. */
-void CheckOemSerial(std::int32_t vg_port_number, node* vg) {
-  std::uint8_t oem[kOemSize] = {};
+void ChecVORI_OEM_SERIAL(std::int32_t vg_port_number, node* vg) {
+  std::uint8_t oem[VORI_OEM_ATTRIBUTES_SIZE] = {};
   if (ioctl_get_oem_params(vg_port_number, oem, 0, 0, get_vg_instance(vg)) != VORI_STATUS_SUCCESS) return;
-  const std::uint8_t maker = oem[kMakerSerial];
-  if (maker == 0 || maker == 0xFF || oem[kOemSerial] == 0xFF || oem[kOemSerial + 1] == 0)
+  const std::uint8_t maker = oem[VORI_OEM_MAKER_SERIAL];
+  if (maker == 0 || maker == 0xFF || oem[VORI_OEM_SERIAL] == 0xFF || oem[VORI_OEM_SERIAL + 1] == 0)
     set_prop_val(vg, "SerialNumber", "N/A");
 }
 
@@ -275,8 +270,7 @@ int VORI_get_nic_node_info(std::int32_t vg_port_number, char* instance,
   }
   std::snprintf(f.serial, sizeof f.serial, "%s", serial);
   for (node* vg = get_first_instance(root, kAdapter); vg != nullptr; vg = vori_next_instance(vg)) {
-    node* ref = get_first_instance(vg, kIscsiFunction);
-    if (ref == nullptr) ref = get_first_instance(vg, kNicFunction);
+    node* ref = vori_first_function(vg);
     if (ref == nullptr || internal_get_node(ref, "PCI", VORI_NODE_GROUP) == nullptr) {
       pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Failed to get PCI node.\n", fn);
       return 0;
@@ -335,7 +329,7 @@ int VORI_enumerate_nic_functions() {
     if (InstanceOf(phba) == 0) {
       const std::int32_t vg_type = get_vg_type(vg);
       pdebug(VORI_AREA_BACKEND, VORI_LOG_INFO, "%s:vg_type = %d.\n", fn, vg_type);
-      if (vg_type == VORI_VG_TYPE_TESSALY) CheckOemSerial(i, vg);
+      if (vg_type == VORI_VG_TYPE_TESSALY) ChecVORI_OEM_SERIAL(i, vg);
     }
     std::uint8_t count = 0;
     VORI_get_nic_logicalhba(phba, i, &count, 1);
@@ -363,11 +357,11 @@ int VORI_check_for_vm(std::int32_t vg_port_number, node* nic_phba, node* vg) {
     params.data_length = kProbeConfigBytes;
     rc = ioctl_read_pci_conf(vg_port_number, &params, 0, 0, VORI_DRIVER_NIC);
   } else if (vg_type == VORI_VG_TYPE_WRENFOLD) {
-    std::uint8_t props[kCoredumpSize] = {};
+    std::uint8_t props[VORI_COREDUMP_PROPS_SIZE] = {};
     rc = ioctl_get_coredump_props(vg_port_number, props, domain, port, VORI_DRIVER_NIC);
   } else if (vg_type == VORI_VG_TYPE_TESSALY) {
     /* The firmware configuration: a read the firmware refuses from a VF. */
-    std::uint8_t config[kFwConfigSize] = {};
+    std::uint8_t config[VORI_FW_CONFIG_SIZE] = {};
     rc = ioctl_get_fw_config(vg_port_number, config, domain, port, VORI_DRIVER_NIC);
   } else {
     return 0;

@@ -11,6 +11,7 @@
 #include "vg/vori-backend/ioctl_path.h"
 #include "vg/vori-backend/node_context.h"
 #include "vg/vori-backend/schema/handlers.h"
+#include "vg/vori-backend/state_records.h"
 #include "vori/core/debug.h"
 #include "vg/vori-backend/linux/backend_linux.h"
 #include "vg/vori-backend/vori_glob.h"
@@ -68,21 +69,15 @@ void SetIscsiLimits(std::int32_t vg_port_number, node* phba, const MGMT_HBA_ATTR
   set_prop_val(phba, "MaxCDBLength", "%d", static_cast<int>(a.max_cdblength));
 }
 
-/* The adapter's first iSCSI function, else its first NIC function. */
-node* FirstFunction(node* vg) {
+/* The function mode bit that asks for the switch type to be set. */
+constexpr std::uint32_t kSwitchTypeMode = 0x20000;
+
+}  // namespace
+
+node* vori_first_function(node* vg) {
   node* f = get_first_instance(vg, "iSCSIPhysicalHBA");
   return f != nullptr ? f : get_first_instance(vg, "NICPhysicalHBA");
 }
-
-/* Firmware configuration (156 bytes): function_mode u32 at 12; its bit
- * 0x20000 asks for the switch type to be set. */
-constexpr std::size_t kFwConfigSize = 156;
-constexpr std::size_t kFunctionMode = 12;
-constexpr std::uint32_t kSwitchTypeMode = 0x20000;
-/* Switch type (8 bytes): switch_type u32 at 0, reserved u32 at 4. */
-constexpr std::size_t kSwitchTypeSize = 8;
-
-}  // namespace
 
 void vori_capabilities_text(std::uint32_t supported_modes, char* out, std::size_t size) {
   if (out == nullptr || size == 0) return;
@@ -187,7 +182,7 @@ VORI_status_t handle_vg_controller_properties(node* property, char* value, int /
    * generation 4, where every get re-reads. */
   if (vg_type != VORI_VG_TYPE_TESSALY && strcasecmp(property->node_name, "FirmwareVersionOnFlash") != 0)
     return handle_internal_property(property, value, VORI_PROP_GET);
-  node* first = FirstFunction(vg);
+  node* first = vori_first_function(vg);
   if (first == nullptr) return VORI_STATUS_FAILURE;
   MGMT_CONTROLLER_ATTRIBUTES attribs{};
   if (VORI_get_cntr_attribs(get_port_number(first), 0, 0, get_the_protocol(get_vg_instance(vg)), &attribs) != 0)
@@ -198,12 +193,12 @@ VORI_status_t handle_vg_controller_properties(node* property, char* value, int /
 
 int VORI_update_switch_type(node* vg, std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port) {
   const std::int32_t chip = get_vg_instance(vg);
-  std::uint8_t config[kFwConfigSize] = {};
+  std::uint8_t config[VORI_FW_CONFIG_SIZE] = {};
   ioctl_get_fw_config(vg_port_number, config, domainid, phba_port, get_the_protocol(chip));
   std::uint32_t mode = 0;
-  std::memcpy(&mode, config + kFunctionMode, sizeof mode);
+  std::memcpy(&mode, config + VORI_FW_CONFIG_FUNCTION_MODE, sizeof mode);
   if ((mode & kSwitchTypeMode) == 0) return 0;
-  std::uint8_t request[kSwitchTypeSize] = {};
+  std::uint8_t request[VORI_SWITCH_TYPE_SIZE] = {};
   const VORI_status_t rc = ioctl_set_switch_type(vg_port_number, request, domainid, phba_port, chip);
   pdebug(VORI_AREA_BACKEND, VORI_LOG_INFO, "%s:ioctl_set_switch_type status = %d\n", "VORI_update_switch_type", rc);
   return 0;

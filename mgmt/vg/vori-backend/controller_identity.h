@@ -11,6 +11,10 @@
 #include "vg/vori-backend/controller_attributes.h"
 #include "vori/core/hm.h"
 
+/* The adapter's first iSCSI function, else its first NIC function; none
+ * when it has neither. */
+node* vori_first_function(node* vg);
+
 /* The names of the `supported_modes` bits joined by "," (no blank), in bit
  * order; "Invalid" when bit 0x8000 is set; empty for none. Into `out`
  * (`size` bytes). */

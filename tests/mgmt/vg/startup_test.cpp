@@ -139,6 +139,41 @@ TEST_F(StartupTest, FlashVersionRereadsAndRefreshesTheOthersOnGenerationThree) {
   EXPECT_EQ(get("BIOSVersion"), "11.2.156.0") << "refreshed with the version on flash";
 }
 
+TEST_F(StartupTest, StateTextsOfTemperatureControllerAndBeacon) {
+  Sim().SetCommandHandler(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_ADDITIONAL_ATTRIBUTES, 0,
+                          [](sim::cna::Command& cmd) { cmd.SetActualLength(612); });
+  Sim().SetCommandHandler(MB_SUBSYSTEM_LOWLEVEL, MB_OPCODE_COREDUMP_PROPERTIES, 0, [](sim::cna::Command& cmd) {
+    sim::fc::PutU8(cmd.Payload(), 2, 2);
+    cmd.SetActualLength(20);
+  });
+  Sim().SetCommandHandler(MB_SUBSYSTEM_COMMON, MB_OPCODE_BEACON_GET, 0,
+                          [](sim::cna::Command& cmd) { cmd.Fail(MB_STATUS_NOT_SUPPORTED, MB_ADDL_NONE); });
+  Start();
+  node* vg = get_first_instance(Root(), "Vortigen");
+  ASSERT_NE(vg, nullptr);
+  auto get = [](node* group, const char* name, std::string* out) {
+    node* p = internal_get_node(group, name, VORI_NODE_PROPERTY);
+    char value[VORI_VALUE_SIZE] = {};
+    const VORI_status_t st = VORI_get_property_val(group->node_tag, p->node_tag, value, sizeof value);
+    *out = value;
+    return st;
+  };
+  std::string v;
+  EXPECT_EQ(get(vg, "VortigenOnDieTemperature", &v), VORI_STATUS_SUCCESS);
+  EXPECT_EQ(v, "N/A") << "a temperature of 0";
+  EXPECT_EQ(get(vg, "ControllerStatus", &v), VORI_STATUS_SUCCESS);
+  EXPECT_EQ(v, "N/A") << "chip state 2";
+  node* port = get_first_instance(vg, "PortDiscoveryAndConfiguration");
+  ASSERT_NE(port, nullptr);
+  EXPECT_EQ(get(port, "BeaconState", &v), VORI_STATUS_SUCCESS);
+  EXPECT_EQ(v, "Not Supported");
+  node* cim = internal_get_node(vg, "NICCIM", VORI_NODE_GROUP);
+  EXPECT_EQ(get(cim, "PortControllerName", &v), VORI_STATUS_SUCCESS);
+  EXPECT_EQ(v, "Corvane Duocrest at 0x6:0x0");
+  EXPECT_EQ(get(cim, "MaxSupportedController", &v), VORI_STATUS_SUCCESS);
+  EXPECT_EQ(v, "2");
+}
+
 TEST_F(StartupTest, AProbeRefusedAsFromAVirtualFunctionMarksLaterFunctions) {
   sim::cna::Adapter a = sim::cna::MakeAdapter(0, 3, 2);
   for (auto& f : a.functions)
