@@ -2,7 +2,8 @@
  * PCI configuration reads, the core-dump properties, OEM and additional
  * attributes, the reset-needed flag, the beacon state, the firmware
  * configuration and the switch type. A virtual function refuses the
- * adapter-wide reads (status 5, additional status 0: not from a VF). */
+ * adapter-wide reads (status 5 with the function's refusal: additional
+ * status 0, not from a VF, or 96, insufficient privilege). */
 #include "cna_sim.h"
 #include "vg/vori-backend/mailbox_status.h"
 
@@ -60,7 +61,7 @@ std::span<std::uint8_t> Reply(Command& cmd, std::size_t size) {
 /* True (and the command refused) when a virtual function sent it. */
 bool RefusedFromVf(Command& cmd) {
   if (!cmd.function->vf) return false;
-  cmd.Fail(MB_STATUS_UNAUTHORIZED, MB_ADDL_NONE);
+  cmd.Fail(MB_STATUS_UNAUTHORIZED, cmd.function->vf_refusal);
   return true;
 }
 

@@ -175,16 +175,25 @@ TEST_F(StartupTest, StateTextsOfTemperatureControllerAndBeacon) {
 }
 
 TEST_F(StartupTest, AProbeRefusedAsFromAVirtualFunctionMarksLaterFunctions) {
-  sim::cna::Adapter a = sim::cna::MakeAdapter(0, 3, 2);
-  for (auto& f : a.functions)
-    if (f.kind == Kind::kNic && f.function == 0) f.vf = true;
-  Sim().SetAdapters({a});
-  Start();
-  EXPECT_EQ(vm_flag.load(), 1);
-  const std::vector<node*> nics = Instances(get_first_instance(Root(), "Vortigen"), "NICPhysicalHBA");
-  ASSERT_EQ(nics.size(), 2u);
-  EXPECT_EQ(Prop(nics[0], "IsVF"), "True");
-  EXPECT_EQ(Prop(nics[1], "IsVF"), "True") << "the flag is never cleared";
+  for (const std::uint16_t refusal : {MB_ADDL_NONE, MB_ADDL_INSUFFICIENT_PRIVILEGE}) {
+    SCOPED_TRACE(refusal);
+    vm_flag.store(0);
+    sim::cna::Adapter a = sim::cna::MakeAdapter(0, 3, 2);
+    for (auto& f : a.functions)
+      if (f.kind == Kind::kNic && f.function == 0) {
+        f.vf = true;
+        f.vf_refusal = refusal;
+      }
+    Sim().SetAdapters({a});
+    Start();
+    EXPECT_EQ(vm_flag.load(), 1);
+    const std::vector<node*> nics = Instances(get_first_instance(Root(), "Vortigen"), "NICPhysicalHBA");
+    ASSERT_EQ(nics.size(), 2u);
+    EXPECT_EQ(Prop(nics[0], "IsVF"), "True");
+    EXPECT_EQ(Prop(nics[1], "IsVF"), "True") << "the flag is never cleared";
+    VORI_exit();
+    started_ = false;
+  }
 }
 
 TEST_F(StartupTest, ClientAttachChecksOnlyForTheFirstClient) {
