@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 namespace port {
 namespace {
@@ -59,6 +60,23 @@ bool MakePrivateDirectory(const char* path, mode_t mode) {
   if (fd < 0) return false;
   ::close(fd);
   return true;
+}
+
+int SetModeNoFollow(const char* path, mode_t mode) {
+  std::string name(path != nullptr ? path : "");
+  /* A trailing '/' would make the last link be followed. */
+  while (name.size() > 1 && name.back() == '/') name.pop_back();
+  if (name.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  const int rc = ::fchmod(fd, mode);
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return rc;
 }
 
 }  // namespace port

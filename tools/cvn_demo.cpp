@@ -6,7 +6,8 @@
  * library, lists every port of its board map (board number, port name,
  * adapter family and model) and stops the library again. Last it discovers
  * the converged adapters' iSCSI and NIC functions and lists them: PCI name,
- * vmhba or interface name and channel flags.
+ * vmhba or interface name and channel flags; and starts the property model
+ * to print each converged adapter's identity, versions and functions.
  */
 #include <cinttypes>
 #include <cstdio>
@@ -17,8 +18,12 @@
 #include "fc/board_map.h"
 #include "mavrik/library.h"
 #include "sandbox.h"
+#include "vg/vori-backend/backend_core.h"
 #include "vg/vori-backend/linux/device_seam.h"
 #include "vg/vori-backend/linux/driver_channels.h"
+#include "vg/vori-backend/node_context.h"
+#include "vori/core/hm.h"
+#include "vori/vori_api.h"
 #include "vrk/driver_info.h"
 #include "vrk/port_info.h"
 #include "vrk/setup.h"
@@ -121,6 +126,39 @@ void ShowConvergedFunctions() {
   os_put_nic_port_instances(vori_glob.nic.os_handles, VORI_MAX_FUNCTIONS);
 }
 
+/* A property of `group` as a front end reads it. */
+std::string Value(node* group, const char* name) {
+  node* p = internal_get_node(group, name, VORI_NODE_PROPERTY);
+  char v[VORI_VALUE_SIZE] = {};
+  if (p == nullptr || VORI_get_property_val(group->node_tag, p->node_tag, v, sizeof v) != 0) return "?";
+  return v;
+}
+
+/* Starts the property model and prints each converged adapter's identity,
+ * versions and functions. */
+void ShowConvergedAdapters() {
+  vori_register_converged_backend();
+  std::printf("\nVORI_init: %d\n", static_cast<int>(VORI_init()));
+  node* root = hm_get_root(vori_current_hierarchy);
+  for (node* vg = root != nullptr ? get_first_instance(root, "Vortigen") : nullptr; vg != nullptr;
+       vg = vori_next_instance(vg)) {
+    std::printf("adapter Vortigen%d: %s %s, serial %s\n", static_cast<int>(get_vg_instance(vg)), Value(vg, "Manufacturer").c_str(),
+                Value(vg, "ModelNumber").c_str(), Value(vg, "SerialNumber").c_str());
+    std::printf("  firmware %s (flash %s), BIOS %s, boot code %s\n", Value(vg, "ActiveFirmwareVersion").c_str(),
+                Value(vg, "FirmwareVersionOnFlash").c_str(), Value(vg, "BIOSVersion").c_str(),
+                Value(vg, "BootCodeVersion").c_str());
+    for (const char* kind : {"iSCSIPhysicalHBA", "NICPhysicalHBA"})
+      for (node* f = get_first_instance(vg, kind); f != nullptr; f = vori_next_instance(f)) {
+        node* pci = internal_get_node(f, "PCI", VORI_NODE_GROUP);
+        std::printf("  %s: port %s, bus %s function %s, device %s%s%s\n", kind, Value(f, "PortNumber").c_str(),
+                    Value(pci, "BusNumber").c_str(), Value(pci, "FunctionNumber").c_str(),
+                    Value(pci, "DeviceID").c_str(), kind[0] == 'N' ? ", " : "",
+                    kind[0] == 'N' ? Value(f, "IfName").c_str() : "");
+      }
+  }
+  VORI_exit();
+}
+
 }  // namespace
 
 int main() {
@@ -137,5 +175,6 @@ int main() {
   for (int b = 0; b < boards; ++b) PrintBoard(b, records[b]);
   const int status = ShowBoardMap();
   ShowConvergedFunctions();
+  ShowConvergedAdapters();
   return status;
 }

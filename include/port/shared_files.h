@@ -45,6 +45,12 @@ PORT_API int OpenOwnedDirectory(const char* path, mode_t mode);
  * another file in its place, else that of the failing call. */
 PORT_API bool MakePrivateDirectory(const char* path, mode_t mode);
 
+/* Sets the mode of the file or directory `path` on a descriptor opened
+ * without following a link (trailing '/' ignored), so that a link planted
+ * in its place is refused rather than followed. 0, or -1 with errno set
+ * (ELOOP for a link). */
+PORT_API int SetModeNoFollow(const char* path, mode_t mode);
+
 }  // namespace port
 
 #endif

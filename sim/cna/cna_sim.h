@@ -129,6 +129,9 @@ struct Function {
   std::uint8_t function = 0;
   std::uint8_t port = 0;      /* physical port, 0-3 */
   bool vf = false;            /* the function is itself a virtual function */
+  /* A VF's refusal of adapter-wide reads: status 5 with this additional
+   * status, 0 (not from a VF) or 96 (insufficient privilege). */
+  std::uint16_t vf_refusal = 0;
   std::uint8_t vf_count = 0;  /* NIC: virtual functions it exposes */
   std::uint16_t device_id = 0;
   std::uint16_t mtu = 1500;

@@ -1,5 +1,7 @@
-/* Converged adapters: one 540-byte command (the controller attributes) on
- * the NIC and on the iSCSI management callbacks. Each NIC command first
+/* Converged adapters: the model's start and stop on the default adapter,
+ * with the firmware commands and driver invocations one start sends; and
+ * one 540-byte command (the controller attributes) on the NIC and on the
+ * iSCSI management callbacks. Each NIC command first
  * rediscovers the NIC functions; each management call attaches, invokes one
  * callback and detaches. The counters give the callback invocations per
  * command (each one attachment) as the simulator's journal counts them. */
@@ -8,10 +10,12 @@
 #include <algorithm>
 
 #include "cna_sim.h"
+#include "vg/vori-backend/backend_core.h"
 #include "vg/vori-backend/ioctl_path.h"
 #include "vg/vori-backend/linux/device_seam.h"
 #include "vg/vori-backend/linux/driver_channels.h"
 #include "vg/vori-backend/mailbox_status.h"
+#include "vori/vori_api.h"
 
 namespace {
 
@@ -44,6 +48,30 @@ void BM_Command540(benchmark::State& state) {
   state.counters["mgmt_calls/cmd"] = 3 * invocations;
   state.SetLabel(channel == VORI_DRIVER_NIC ? "NIC" : "iSCSI");
 }
+/* VORI_init and VORI_exit of the only client: discovery, the adapter and
+ * function groups and their commands, then the stop. */
+void BM_VoriInitDefaultAdapter(benchmark::State& state) {
+  sim::cna::Simulator& sim = sim::cna::TheSimulator();
+  sim.Reset();
+  vori_set_device_ops(&sim::cna::Simulator::DeviceOps());
+  vori_register_converged_backend();
+  sim.ClearJournal();
+  if (VORI_init() != 0) state.SkipWithError("VORI_init failed");
+  VORI_exit();
+  double mailboxes = 0;
+  for (const auto& e : sim.Journal()) mailboxes += e.MailboxHeader().empty() ? 0 : 1;
+  const double invocations = static_cast<double>(sim.Journal().size());
+  sim.SetJournaling(false);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(VORI_init());
+    VORI_exit();
+  }
+  sim.SetJournaling(true);
+  state.counters["commands/start"] = mailboxes;
+  state.counters["requests/start"] = invocations;
+}
+BENCHMARK(BM_VoriInitDefaultAdapter)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_Command540)->Arg(VORI_DRIVER_NIC)->Arg(VORI_DRIVER_ISCSI)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

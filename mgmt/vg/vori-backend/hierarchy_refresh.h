@@ -7,13 +7,13 @@
 
 /* Closes the NIC descriptors and rediscovers the NIC functions, so that the
  * NIC table and the NIC device are fresh. Return: 0 when the count equals
- * the NIC table's `valid_hba` of the last start-up; 1 when it changed (the
- * tree is rebuilt through vori_rebuild_hierarchy and the NIC descriptors
- * are closed again). */
+ * the NIC table's `valid_hba` of the last start-up; 1 when it changed: the
+ * NIC descriptors are closed again and the tree is marked stale. It runs
+ * inside a handler that still stands in the tree, so the model rebuilds
+ * the tree once the call returns (vori_take_hierarchy_stale). */
 int refresh_vori_hierarchy();
 
-/* Tears the property tree down and builds it again after a hardware
- * change. Part of the back end's start-up. */
-void vori_rebuild_hierarchy();
+/* True once after a change check marked the tree stale. */
+bool vori_take_hierarchy_stale();
 
 #endif

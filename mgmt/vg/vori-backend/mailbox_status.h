@@ -32,6 +32,7 @@ enum : std::uint8_t {
   MB_OPCODE_PHY_STATS = 8,                   /* 10GBASE-T */
   MB_OPCODE_PHY_VALUE_GET = 12,              /* 10GBASE-T */
   MB_OPCODE_RELEASE_DHCP = 18,               /* iSCSI network */
+  MB_OPCODE_COREDUMP_PROPERTIES = 21,        /* low level */
   MB_OPCODE_LOOPBACK_TEST = 18,              /* low level */
   MB_OPCODE_LOGIN_TARGET = 23,               /* iSCSI initiator */
   MB_OPCODE_LOGOUT_TARGET = 24,              /* iSCSI initiator */
@@ -41,14 +42,20 @@ enum : std::uint8_t {
   MB_OPCODE_DISCOVERED_TARGET_IDS = 30,      /* iSCSI initiator */
   MB_OPCODE_CONTROLLER_ATTRIBUTES = 32,      /* common */
   MB_OPCODE_SET_PORT_SPEED = 57,             /* common */
+  MB_OPCODE_GET_FW_CONFIG = 58,              /* common */
   MB_OPCODE_BEACON_SET = 69,                 /* common */
   MB_OPCODE_BEACON_GET = 70,                 /* common */
+  MB_OPCODE_READ_PCI_CONFIG = 72,            /* common */
   MB_OPCODE_TRANSCEIVER_READ = 73,           /* common */
+  MB_OPCODE_GET_OEM_ATTRIBUTES = 76,         /* common */
   MB_OPCODE_GET_CONFIG_SIGNATURE = 78,       /* common */
   MB_OPCODE_SET_CONFIG_SIGNATURE = 79,       /* common */
+  MB_OPCODE_GET_RESET_NEEDED = 84,           /* common */
   MB_OPCODE_START_MANAGEMENT_SERVICE = 88,   /* common, header only */
   MB_OPCODE_GET_AVAILABLE_PERSONALITIES = 113, /* common */
   MB_OPCODE_GET_CONFIGURED_PERSONALITY = 114,  /* common */
+  MB_OPCODE_GET_ADDITIONAL_ATTRIBUTES = 121, /* common */
+  MB_OPCODE_SET_SWITCH_TYPE = 124,           /* common */
   MB_OPCODE_GET_MAC_LIST = 147,              /* common */
   MB_OPCODE_SET_FACTORY_PROFILE_CONFIG = 169   /* common */
 };

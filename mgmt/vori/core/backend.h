@@ -32,8 +32,13 @@ constexpr int VORI_MAX_ADAPTERS = 16;
  * - `exit` frees what the backend attached to groups; called by
  *   exit_hm_data when the last client's VORI_exit ends a model that `init`
  *   built, before the tree goes.
- * - Both entries are set, and the table outlives every call made through
- *   it (a static table).
+ * - `stale` (may be null) answers, once, whether a command found the
+ *   hardware changed under the tree. The core asks after every call that
+ *   reached an adapter, once the call's adapter lock is released, and then
+ *   rebuilds the tree (`exit`, then `init`) under the start lock, so that
+ *   no handler's tree is torn down beneath it.
+ * - `init` and `exit` are set, and the table outlives every call made
+ *   through it (a static table).
  * - The backend is registered while no model is built (before the first
  *   VORI_init, or after the last VORI_exit), so that the `exit` that ends
  *   a model is the one whose `init` built it.
@@ -41,6 +46,7 @@ constexpr int VORI_MAX_ADAPTERS = 16;
 struct VoriBackend {
   VORI_status_t (*init)();
   void (*exit)();
+  bool (*stale)() = nullptr;
 };
 
 /* Registers `backend` for the next build of the model; nullptr goes back to
@@ -56,9 +62,19 @@ int VORI_get_asic_serial_number(node* n, char* serial);
  * into the next slots of `serials` (16 slots), counted in `*count`; 0, or 1
  * when there is no adapter or a number cannot be had. */
 int VORI_enumerate_serial_numbers(int* count, char serials[][VORI_VALUE_SIZE]);
-/* Reads the log level from the backend's settings file (writing the file
- * when it is missing or holds no valid level). Returns 0. */
+/* Reads the log level from the backend's settings file, or writes the file
+ * with the level in force when it cannot be read; then sets its mode to
+ * 0644. Returns 0. */
 int VORI_update_loglevel();
+/* Rewrites the settings file (two comment lines, then "VORILogLevel " and
+ * the level, no final newline) through a work file renamed over it.
+ * Return: 0; 1 when its directory is not root's own or the write fails. */
+int VORI_set_debug_level();
+/* Reads the settings file: every line naming "VORILogLevel " sets the level
+ * from its second word when it is 0 to 6; any other value rewrites the file
+ * with the level in force, and reading goes on. Return: 0; 1 when the file
+ * cannot be opened (missing, a link, not root's own). */
+int VORI_get_debug_level();
 
 /* The generic handler of cached properties: get copies the cached value,
  * set stores the new one. Returns 0. */

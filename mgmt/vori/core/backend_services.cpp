@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -53,18 +54,12 @@ int OpenSettings() {
   return fd;
 }
 
-/* Writes the settings file whole through the rewrite helper, so that a
- * crash never leaves a torn file and a link in its place is replaced, not
- * followed. */
-void WriteSettings(int32_t level) {
-  if (!SettingsDirectoryUsable()) return;
-  safe_file::Rewrite(VORI_SETTINGS_PATH, kSettingsFileMode, [level](FILE* out) {
-    return std::fprintf(out,
-                        "# Log level of the property model, 0 (nothing) to 6 (debug).\n"
-                        "# Read each time the model starts.\n%s%d\n",
-                        kLevelKey, static_cast<int>(level)) > 0;
-  });
-}
+/* The settings file's text: two comment lines, then the key and the level
+ * without a final newline. */
+constexpr const char* kSettingsHeader =
+    "#VORILogLevel: Control the number of messages logged to the vori2d.log file.\n"
+    "#Possible values are 0 - Disabled, 1 - FATAL, 2 - CRITICAL, 3 - ERROR, 4 - WARNING, 5 - INFORMATION, "
+    "6 - DEBUG.\n";
 
 /* Sets the settings file's mode on a descriptor of the file itself. */
 void SetSettingsMode() {
@@ -74,27 +69,53 @@ void SetSettingsMode() {
   close(fd);
 }
 
-/* The level named in the settings file: 0 to 6, -1 for another value, -2
- * when the file cannot be read or names none. */
-int ReadSettingsLevel() {
+/* The level a settings line sets: -1 when the line does not name the key,
+ * -2 when it names it without a level of 0 to 6. The level is the line's
+ * second blank-separated word; one that does not begin with digits reads
+ * as 0. */
+int LineLevel(const char* line) {
+  if (std::strstr(line, kLevelKey) == nullptr) return -1;
+  const char* p = line + std::strspn(line, " ");
+  p += std::strcspn(p, " \n");
+  p += std::strspn(p, " ");
+  if (*p == '\0' || *p == '\n') return -2;
+  if (std::isdigit(static_cast<unsigned char>(*p)) == 0) return 0;
+  const long v = std::strtol(p, nullptr, 10);
+  return v >= 0 && v <= VORI_LOG_DEBUG ? static_cast<int>(v) : -2;
+}
+
+}  // namespace
+
+int VORI_set_debug_level() {
+  if (!SettingsDirectoryUsable()) return VORI_STATUS_FAILURE;
+  const int32_t level = vori_debug_level;
+  const bool written = safe_file::Rewrite(VORI_SETTINGS_PATH, kSettingsFileMode, [level](FILE* out) {
+    char text[512];
+    const int n = std::snprintf(text, sizeof text, "%s%s%d", kSettingsHeader, kLevelKey, static_cast<int>(level));
+    return n > 0 && static_cast<std::size_t>(n) < sizeof text && std::fputs(text, out) >= 0;
+  });
+  return written ? VORI_STATUS_SUCCESS : VORI_STATUS_FAILURE;
+}
+
+int VORI_get_debug_level() {
   const int fd = OpenSettings();
-  if (fd < 0) return -2;
+  if (fd < 0) return VORI_STATUS_FAILURE;
   FILE* f = fdopen(fd, "r");
   if (f == nullptr) {
     close(fd);
-    return -2;
+    return VORI_STATUS_FAILURE;
   }
-  int level = -2;
   char line[256];
   while (std::fgets(line, sizeof line, f) != nullptr) {
-    if (std::strncmp(line, kLevelKey, std::strlen(kLevelKey)) != 0) continue;
-    char* end = nullptr;
-    const long v = std::strtol(line + std::strlen(kLevelKey), &end, 10);
-    level = v >= 0 && v <= VORI_LOG_DEBUG ? static_cast<int>(v) : -1;
+    const int level = LineLevel(line);
+    if (level >= 0) vori_debug_level = level;
+    if (level == -2) VORI_set_debug_level();
   }
   std::fclose(f);
-  return level;
+  return VORI_STATUS_SUCCESS;
 }
+
+namespace {
 
 /* The CHAP secrets that this handler serves (a target's initiator secret,
  * a session's two secrets) answer a get with the mask, never the secret. */
@@ -123,11 +144,7 @@ VORI_status_t handle_internal_property(node* n, char* value, int op) {
 }
 
 int VORI_update_loglevel() {
-  const int level = ReadSettingsLevel();
-  if (level >= 0)
-    vori_debug_level = level;
-  else
-    WriteSettings(vori_debug_level);
+  if (VORI_get_debug_level() != VORI_STATUS_SUCCESS) VORI_set_debug_level();
   SetSettingsMode();
   return VORI_STATUS_SUCCESS;
 }
@@ -136,12 +153,12 @@ VORI_status_t handle_VORIDebugLevel(node* n, char* value, int op) {
   property* p = PropertyOf(n);
   if (p == nullptr || value == nullptr) return VORI_STATUS_FAILURE;
   if (op == VORI_PROP_GET) {
-    VORI_update_loglevel();
+    VORI_get_debug_level();
     std::snprintf(p->val, sizeof p->val, "%d", static_cast<int>(vori_debug_level));
     std::snprintf(value, VORI_VALUE_SIZE, "%s", p->val);
   } else if (op == VORI_PROP_SET) {
     vori_debug_level = static_cast<int32_t>(std::strtol(value, nullptr, 10));
-    WriteSettings(vori_debug_level);
+    VORI_set_debug_level();
     std::snprintf(p->val, sizeof p->val, "%.*s", VORI_VALUE_SIZE - 1, value);
   }
   return VORI_STATUS_SUCCESS;

@@ -236,7 +236,7 @@ node_tag_t TagOfLiveNode(const node* n) {
  * actions): find the group and the target node, hold the adapter lock of
  * the target, reset the last status, run `body`. */
 template <typename Body>
-VORI_status_t AdapterCall(node_tag_t group, node_tag_t target, const char* func, Body body) {
+VORI_status_t LockedCall(node_tag_t group, node_tag_t target, const char* func, Body body) {
   node* gnode = get_node(group);
   node* tnode = get_node(target);
   pdebug(VORI_AREA_CORE, VORI_LOG_DEBUG, "--- entering %s ---\n", func);
@@ -244,6 +244,31 @@ VORI_status_t AdapterCall(node_tag_t group, node_tag_t target, const char* func,
   if (lock.busy()) return VORI_STATUS_ADAPTER_BUSY;
   vori_reset_last_status();
   return body(gnode, tnode);
+}
+
+/* Rebuilds the tree when a command of the call just made found the
+ * hardware changed: the backend only marks the tree stale, since its
+ * handler still stood in it. The call's result stays what it was. */
+void RebuildWhenStale(const char* func) {
+  const VoriBackend& backend = vori_backend();
+  if (backend.stale == nullptr || !backend.stale()) return;
+  if (vori_init_acquire_lock() != 0) {
+    pdebug(VORI_AREA_CORE, VORI_LOG_ERROR, "%s:Failed to acquire lock.\n", func);
+    return;
+  }
+  pdebug(VORI_AREA_CORE, VORI_LOG_INFO, "%s:rebuilding the tree after a hardware change\n", func);
+  if (vori_client_count > 0) {
+    exit_hm();
+    init_hm();
+  }
+  vori_init_release_lock();
+}
+
+template <typename Body>
+VORI_status_t AdapterCall(node_tag_t group, node_tag_t target, const char* func, Body body) {
+  const VORI_status_t st = LockedCall(group, target, func, body);
+  RebuildWhenStale(func);
+  return st;
 }
 
 }  // namespace
@@ -319,12 +344,10 @@ VORI_status_t VORI_do_action(node_tag_t context_group_tag, node_tag_t action_tag
 }
 
 VORI_status_t VORI_refresh_group(node_tag_t group_tag) {
-  node* g = get_node(group_tag);
-  AdapterLock lock(g, __func__);
-  if (lock.busy()) return VORI_STATUS_ADAPTER_BUSY;
-  vori_reset_last_status();
-  if (!IsGroupRecord(g)) return VORI_STATUS_FAILURE;
-  return g->u.grp->group_handler == nullptr ? VORI_STATUS_SUCCESS : g->u.grp->group_handler(g);
+  return AdapterCall(group_tag, group_tag, __func__, [](node* g, node*) -> VORI_status_t {
+    if (!IsGroupRecord(g)) return VORI_STATUS_FAILURE;
+    return g->u.grp->group_handler == nullptr ? VORI_STATUS_SUCCESS : g->u.grp->group_handler(g);
+  });
 }
 
 VORI_status_t VORI_get_property_val(node_tag_t parent, node_tag_t tag, char* val, int32_t len) {

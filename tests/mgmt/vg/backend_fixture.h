@@ -17,7 +17,11 @@
 #include "vg/vori-backend/linux/device_seam.h"
 #include "vg/vori-backend/linux/driver_channels.h"
 #include "vg/vori-backend/linux/driver_ids.h"
+#include "vg/vori-backend/backend_core.h"
 #include "vg/vori-backend/vori_glob.h"
+#include "vori/core/backend.h"
+#include "vori/core/hm.h"
+#include "vori/core/schema.h"
 #include "vori/core/hm.h"
 
 namespace backend_test {
@@ -110,6 +114,27 @@ class CommandTest : public BackendTest {
     Sim().ClearJournal();
     vori_reset_last_status();
   }
+};
+
+/* A model tree with ROOT's part only (the placeholder back end builds it),
+ * for tests that build the groups they need themselves. */
+class TreeTest : public BackendTest {
+ protected:
+  void SetUp() override {
+    BackendTest::SetUp();
+    vori_register_backend(nullptr);
+    ASSERT_EQ(init_hm_data(), VORI_STATUS_SUCCESS);
+    root_ = hm_get_root(vori_current_hierarchy);
+    ASSERT_NE(root_, nullptr);
+    vori_reset_last_status();
+  }
+  void TearDown() override {
+    exit_hm();
+    vori_register_converged_backend();
+    BackendTest::TearDown();
+  }
+
+  node* root_ = nullptr;
 };
 
 }  // namespace backend_test

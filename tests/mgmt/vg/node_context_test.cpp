@@ -22,19 +22,11 @@ namespace {
 
 using sim::cna::Fault;
 
-class NodeContextTest : public BackendTest {
+class NodeContextTest : public TreeTest {
  protected:
-  void SetUp() override {
-    BackendTest::SetUp();
-    ASSERT_EQ(init_hm_data(), VORI_STATUS_SUCCESS);
-    root_ = hm_get_root(vori_current_hierarchy);
-    ASSERT_NE(root_, nullptr);
-    vori_reset_last_status();
-  }
   void TearDown() override {
     FreeHandles(root_);
-    exit_hm();
-    BackendTest::TearDown();
+    TreeTest::TearDown();
   }
 
   /* A handle naming function `vg_port_number`, attached to `g`. */
@@ -69,8 +61,6 @@ class NodeContextTest : public BackendTest {
     for (node* c = n->u.grp->next_child; c != n; c = c->next_sibling) FreeHandles(c);
   }
   node* Adapter() { return initialize_Vortigen(root_, nullptr, nullptr, nullptr); }
-
-  node* root_ = nullptr;
 };
 
 TEST_F(NodeContextTest, ANodeBelowTheFunctionsFindsItsWholeContext) {

@@ -12,6 +12,7 @@
 #include "fake_backend.h"
 #include "fake_clock.h"
 #include "sandbox.h"
+#include "vori/core/backend.h"
 #include "vori/core/debug.h"
 #include "vori/core/schema.h"
 #include "vori/linux/vorid_lock.h"
@@ -338,13 +339,13 @@ std::string ReadFile(const char* path) {
 
 TEST_F(ApiTest, DebugLevelIsKeptInTheSettingsFile) {
   /* The first start found no settings and wrote the level in force. */
-  EXPECT_NE(ReadFile("/scratch/Corvane/libvori.conf").find("VORILogLevel 0\n"), std::string::npos);
+  EXPECT_NE(ReadFile("/scratch/Corvane/libvori.conf").find("\nVORILogLevel 0"), std::string::npos);
   const node_tag_t level = Tag(0, "VORIDebugLevel");
   EXPECT_EQ(VORI_set_property_val(0, level, "7", 1), 1);
   EXPECT_EQ(Last().code, VORI_STATUS_INVALID_VALUE);
   ASSERT_EQ(VORI_set_property_val(0, level, "5", 1), 0);
   EXPECT_EQ(vori_debug_level, 5);
-  EXPECT_NE(ReadFile("/scratch/Corvane/libvori.conf").find("VORILogLevel 5\n"), std::string::npos);
+  EXPECT_NE(ReadFile("/scratch/Corvane/libvori.conf").find("\nVORILogLevel 5"), std::string::npos);
   char v[VORI_VALUE_SIZE];
   ASSERT_EQ(VORI_get_property_val(0, level, v, sizeof v), 0);
   EXPECT_STREQ(v, "5");
@@ -377,7 +378,7 @@ TEST(ApiSettings, ASettingsFileReplacedByALinkLeavesTheTargetAlone) {
   ASSERT_EQ(lstat("/scratch/Corvane/libvori.conf", &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_EQ(st.st_mode & 07777, 0644u);
-  EXPECT_NE(ReadFile("/scratch/Corvane/libvori.conf").find("VORILogLevel 0\n"), std::string::npos);
+  EXPECT_NE(ReadFile("/scratch/Corvane/libvori.conf").find("\nVORILogLevel 0"), std::string::npos);
   VORI_exit();
 
   /* A link that cannot be replaced (the rewrite's work file is blocked) is
@@ -415,6 +416,47 @@ TEST(ApiSettings, ASettingsDirectoryOthersControlIsNotUsed) {
     EXPECT_EQ(ModeOf(file), 0600u);
     EXPECT_EQ(ReadFile(file), "VORILogLevel 6\n");
     VORI_exit();
+  }
+}
+
+/* The settings file's reading rules: a line naming the key anywhere sets
+ * the level from its second word; a level out of range rewrites the file
+ * with the level in force; the header's "VORILogLevel:" never matches. */
+TEST(ApiSettings, SettingsLinesFollowTheReadingRules) {
+  const char* path = "/scratch/Corvane/libvori.conf";
+  const char* header =
+      "#VORILogLevel: Control the number of messages logged to the vori2d.log file.\n"
+      "#Possible values are 0 - Disabled, 1 - FATAL, 2 - CRITICAL, 3 - ERROR, 4 - WARNING, 5 - INFORMATION, "
+      "6 - DEBUG.\n";
+  mkdir("/scratch/Corvane", 0755);
+  unlink(path);
+  vori_debug_level = 0;
+  ASSERT_EQ(VORI_update_loglevel(), 0);
+  EXPECT_EQ(ReadFile(path), std::string(header) + "VORILogLevel 0") << "made with the level in force";
+  EXPECT_EQ(ModeOf(path), 0644u);
+
+  const struct {
+    const char* line;
+    int level;     /* after reading, from level 2 */
+    bool rewrites; /* the file is rewritten with level 2 */
+  } cases[] = {
+      {"VORILogLevel 4", 4, false},
+      {"#VORILogLevel 5", 5, false},
+      {"  VORILogLevel 6\n", 6, false},
+      {"VORILogLevel 9", 2, true},
+      {"VORILogLevel", 2, false},
+      {"VORILogLevel ", 2, true},
+      {"VORILogLevel x", 0, false},
+      {"#VORILogLevel: 4", 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    sim::sandbox::WriteFile(path, std::string(header) + c.line);
+    vori_debug_level = 2;
+    ASSERT_EQ(VORI_update_loglevel(), 0);
+    EXPECT_EQ(vori_debug_level, c.level);
+    const std::string after = ReadFile(path);
+    EXPECT_EQ(after == std::string(header) + "VORILogLevel 2", c.rewrites) << after;
   }
 }
 

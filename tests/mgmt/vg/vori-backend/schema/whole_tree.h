@@ -12,8 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "vg/vori-backend/backend_core.h"
 #include "vg/vori-backend/schema/builders.h"
 #include "vg/vori-backend/schema/schema_index.h"
+#include "vori/core/backend.h"
 #include "vori/core/hm.h"
 #include "vori/core/schema.h"
 
@@ -68,6 +70,7 @@ inline std::vector<VoriBuilderRow> InBuildOrder() {
 class Tree {
  public:
   Tree() {
+    vori_register_backend(nullptr); /* ROOT's part only; the tree is built here */
     init_hm_data();
     for (const VoriBuilderRow& b : InBuildOrder()) {
       const std::string_view path(b.path);
@@ -76,7 +79,10 @@ class Tree {
       if (g != nullptr) built[b.path] = g;
     }
   }
-  ~Tree() { exit_hm(); }
+  ~Tree() {
+    exit_hm();
+    vori_register_converged_backend();
+  }
   Tree(const Tree&) = delete;
   Tree& operator=(const Tree&) = delete;
 

@@ -1,0 +1,88 @@
+/*
+ * The back end's start and stop: discovery of the NIC and iSCSI functions,
+ * one Vortigen adapter group per physical adapter with its function groups,
+ * the change checks run when a client attaches and before NIC commands,
+ * and the stop that frees the groups' handles.
+ *
+ * Start, stop and the client entry points run under the model's start
+ * lock.
+ */
+#ifndef VG_VORI_BACKEND_BACKEND_CORE_H
+#define VG_VORI_BACKEND_BACKEND_CORE_H
+
+#include <atomic>
+#include <cstdint>
+
+#include "vg/vori-backend/controller_attributes.h"
+#include "vori/core/hm.h"
+
+/* 1 once a probe found the library running in an SR-IOV virtual function;
+ * never cleared. */
+extern std::atomic<std::int32_t> vm_flag;
+
+/* The back end's work on each adapter and function that other parts of it
+ * provide (event log, profiles, extended FAT, NC-SI, OEM, personalities,
+ * diagnostics, additional attributes, VPD, factory MAC, logical HBAs and
+ * saved iSCSI settings). Registered by those parts; until then nothing
+ * runs for them. Each entry may be null. */
+struct VoriBackendSteps {
+  /* Fills the adapter-wide groups of adapter group `vg` at start-up. */
+  void (*refresh_adapter)(node* vg);
+  /* Fills a freshly enumerated function group (`driver_type` 1 or 2). */
+  void (*update_function)(node* phba, std::int32_t vg_port_number, std::int32_t driver_type);
+  /* Builds the logical HBAs and replays the saved iSCSI settings. */
+  void (*set_lhba_prop)();
+  /* Refreshes the time-outs of every logical HBA's targets. */
+  void (*refresh_iscsi_targets)();
+};
+void vori_register_backend_steps(const VoriBackendSteps* steps);
+
+/* Registers the converged back end with the model. Done when the shared
+ * library loads; a program linking the library's objects from the static
+ * archive calls it before its first VORI_init. */
+void vori_register_converged_backend();
+
+/* Builds the adapter and function groups. Return: 0 always; no function
+ * found sets status 313 (VORI_STATUS_DUOCREST_ADAPTER_NOT_FOUND). */
+VORI_status_t backend_init();
+/* Frees the groups' handles and closes every device descriptor. */
+void backend_exit();
+/* The hardware check of the first client. Return: 0 the tree is current
+ * (or `client_count` is above 1: nothing is checked); 1 the tree was
+ * rebuilt, a rebuild failed, the functions kept changing over three
+ * rebuilds, or there is no function (status 18, VORI_STATUS_NO_CONTROLLER,
+ * when neither kind exists). */
+int backend_client_init(int client_count);
+/* With `client_count` 0: beacons off, loopback modes left, descriptors
+ * closed. */
+void backend_client_exit(int client_count);
+/* 1 when a function of `driver_type` (1 iSCSI, 2 NIC) no longer matches
+ * the tree's PCI bus or adapter serial number; else 0. */
+int VORI_backend_client_bdf(std::int32_t driver_type);
+/* Frees the handles of the function, TCP/IP, session, connection and LUN
+ * groups of every adapter. Return: 0. */
+int VORI_free_all_node_handles();
+/* Adds the groups of every iSCSI / NIC function. Return: 0. */
+int VORI_enumerate_iscsi_functions();
+int VORI_enumerate_nic_functions();
+/* Whether function `vg_port_number` belongs to an adapter group that
+ * exists. Return: 1 with its instance as decimal text in `instance` (256
+ * bytes); 0 when a new adapter group is needed; 2 (iSCSI) when the
+ * function's PCI address cannot be had. */
+int VORI_get_iscsi_node_info(std::int32_t vg_port_number, char* instance,
+                             const MGMT_CONTROLLER_ATTRIBUTES* pcntr_attribs, int ioctl_status);
+int VORI_get_nic_node_info(std::int32_t vg_port_number, char* instance,
+                           const MGMT_CONTROLLER_ATTRIBUTES* pcntr_attribs, int ioctl_status);
+/* The virtual functions of a NIC function (VORI_Get_VF_Info). Return: 0. */
+int VORI_get_nic_logicalhba(node* nic_phba, std::int32_t vg_port_number, std::uint8_t* nic_lhba_count, int flag);
+/* Builds adapter `vg`'s port groups, one per physical port 0 to 3 that has
+ * a function, with its PortNumber; each shares its function group's handle
+ * (never freed through the port group). Return: 0. */
+int VORI_get_port_discovery_config(node* vg);
+/* Probes whether the library runs in an SR-IOV virtual function (sets
+ * vm_flag when the firmware refuses with 195 or 196). Return: 0 no probe
+ * or no refusal (generation 4: always 0); 1 a null node, a refusal, or a
+ * failed probe. */
+int VORI_check_for_vm(std::int32_t vg_port_number, node* nic_phba, node* vg);
+
+#endif

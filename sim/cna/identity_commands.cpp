@@ -1,0 +1,143 @@
+/* Firmware commands of a function's identity and state: the MAC query,
+ * PCI configuration reads, the core-dump properties, OEM and additional
+ * attributes, the reset-needed flag, the beacon state, the firmware
+ * configuration and the switch type. A virtual function refuses the
+ * adapter-wide reads (status 5 with the function's refusal: additional
+ * status 0, not from a VF, or 96, insufficient privilege). */
+#include "cna_sim.h"
+#include "vg/vori-backend/mailbox_status.h"
+
+namespace sim::cna {
+namespace {
+
+/* MAC query (72 bytes): the address record (size u16 at 0, address at 2),
+ * then eight SEEPROM records of 8 bytes from 8, one per PF. */
+constexpr std::size_t kMacQuerySize = 72;
+constexpr std::size_t kMacRecordSize = 8;
+constexpr std::size_t kMacAddress = 2;
+constexpr std::size_t kSeepromMacs = 8;
+constexpr std::size_t kSeepromMacCount = 8;
+
+/* PCI configuration read (264 bytes): offset u32 at 0, data_length u32 at
+ * 4, the space from byte 0 at 8. */
+constexpr std::size_t kPciReadSize = 264;
+constexpr std::size_t kPciOffset = 0;
+constexpr std::size_t kPciLength = 4;
+constexpr std::size_t kPciData = 8;
+
+/* Core-dump properties (20 bytes): chip_state u8 at 2. */
+constexpr std::size_t kCoredumpSize = 20;
+constexpr std::size_t kChipState = 2;
+
+/* OEM attributes (44 bytes): maker serial u8[12] at 0, OEM serial u8[24] at 12. */
+constexpr std::size_t kOemSize = 44;
+constexpr std::size_t kMakerSerial = 0;
+constexpr std::size_t kOemSerial = 12;
+
+/* Additional attributes (612 bytes): on_die_temperature u8 at 4. */
+constexpr std::size_t kAdditionalSize = 612;
+constexpr std::size_t kTemperature = 4;
+constexpr std::uint8_t kSimTemperature = 55;
+
+/* Reset needed, beacon state (4 bytes each): the flag u8 at 0. */
+constexpr std::size_t kFlagSize = 4;
+
+/* Firmware configuration (156 bytes): function_mode u32 at 12. */
+constexpr std::size_t kFwConfigSize = 156;
+constexpr std::size_t kFunctionMode = 12;
+
+/* The reply area, or none (status 4 answered) when it is shorter than `size`. */
+std::span<std::uint8_t> Reply(Command& cmd, std::size_t size) {
+  auto reply = cmd.Payload();
+  if (reply.size() < size) {
+    cmd.Fail(MB_STATUS_INSUFFICIENT_BUFFER, MB_ADDL_NONE);
+    cmd.SetActualLength(static_cast<std::uint32_t>(size));
+    return {};
+  }
+  cmd.SetActualLength(static_cast<std::uint32_t>(size));
+  return reply.first(size);
+}
+
+/* True (and the command refused) when a virtual function sent it. */
+bool RefusedFromVf(Command& cmd) {
+  if (!cmd.function->vf) return false;
+  cmd.Fail(MB_STATUS_UNAUTHORIZED, cmd.function->vf_refusal);
+  return true;
+}
+
+void MacQuery(Command& cmd) {
+  auto reply = Reply(cmd, kMacQuerySize);
+  if (reply.empty()) return;
+  std::fill(reply.begin(), reply.end(), std::uint8_t{0});
+  fc::PutU16LE(reply, 0, kMacRecordSize);
+  fc::PutBytes(reply, kMacAddress, cmd.function->mac);
+  std::size_t n = 0;
+  for (const Function& f : cmd.adapter->functions) {
+    if (f.kind != Kind::kNic || n == kSeepromMacCount) continue;
+    const std::size_t at = kSeepromMacs + n++ * kMacRecordSize;
+    fc::PutU16LE(reply, at, kMacRecordSize);
+    fc::PutBytes(reply, at + kMacAddress, f.mac);
+  }
+}
+
+void ReadPciConfig(Command& cmd) {
+  if (RefusedFromVf(cmd)) return;
+  auto reply = Reply(cmd, kPciReadSize);
+  if (reply.empty()) return;
+  /* The offset and length are echoed; the space comes whole from byte 0. */
+  fc::PutU32LE(reply, kPciOffset, fc::GetU32LE(reply, kPciOffset));
+  fc::PutU32LE(reply, kPciLength, fc::GetU32LE(reply, kPciLength));
+  fc::PutBytes(reply, kPciData, cmd.function->config);
+}
+
+void CoredumpProperties(Command& cmd) {
+  if (RefusedFromVf(cmd)) return;
+  auto reply = Reply(cmd, kCoredumpSize);
+  if (reply.empty()) return;
+  std::fill(reply.begin(), reply.end(), std::uint8_t{0});
+  fc::PutU8(reply, kChipState, 0);
+}
+
+void OemAttributes(Command& cmd) {
+  auto reply = Reply(cmd, kOemSize);
+  if (reply.empty()) return;
+  std::fill(reply.begin(), reply.end(), std::uint8_t{0});
+  fc::PutText(reply, kMakerSerial, 12, cmd.adapter->serial);
+  fc::PutText(reply, kOemSerial, 24, cmd.adapter->serial);
+}
+
+void AdditionalAttributes(Command& cmd) {
+  auto reply = Reply(cmd, kAdditionalSize);
+  if (reply.empty()) return;
+  std::fill(reply.begin(), reply.end(), std::uint8_t{0});
+  fc::PutU8(reply, kTemperature, kSimTemperature);
+}
+
+void ZeroFlag(Command& cmd) {
+  auto reply = Reply(cmd, kFlagSize);
+  if (!reply.empty()) std::fill(reply.begin(), reply.end(), std::uint8_t{0});
+}
+
+void FirmwareConfig(Command& cmd) {
+  if (RefusedFromVf(cmd)) return;
+  auto reply = Reply(cmd, kFwConfigSize);
+  if (reply.empty()) return;
+  std::fill(reply.begin(), reply.end(), std::uint8_t{0});
+  fc::PutU32LE(reply, kFunctionMode, 0);
+}
+
+void SetSwitchType(Command& cmd) { cmd.SetActualLength(0); }
+
+const CommandRegistration kMacQuery(MB_SUBSYSTEM_COMMON, MB_OPCODE_MAC_QUERY, 0, MacQuery);
+const CommandRegistration kReadPciConfig(MB_SUBSYSTEM_COMMON, MB_OPCODE_READ_PCI_CONFIG, 0, ReadPciConfig);
+const CommandRegistration kCoredump(MB_SUBSYSTEM_LOWLEVEL, MB_OPCODE_COREDUMP_PROPERTIES, 0, CoredumpProperties);
+const CommandRegistration kOem(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_OEM_ATTRIBUTES, 0, OemAttributes);
+const CommandRegistration kAdditional(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_ADDITIONAL_ATTRIBUTES, 0,
+                                      AdditionalAttributes);
+const CommandRegistration kResetNeeded(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_RESET_NEEDED, 0, ZeroFlag);
+const CommandRegistration kBeaconGet(MB_SUBSYSTEM_COMMON, MB_OPCODE_BEACON_GET, 0, ZeroFlag);
+const CommandRegistration kFwConfig(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_FW_CONFIG, 0, FirmwareConfig);
+const CommandRegistration kSwitchType(MB_SUBSYSTEM_COMMON, MB_OPCODE_SET_SWITCH_TYPE, 0, SetSwitchType);
+
+}  // namespace
+}  // namespace sim::cna
