@@ -101,6 +101,85 @@ enum FEATURE_TAG_NAME {
 /* Number of tags of a port's answer vector (tags 0 to 511). */
 #define FEATURE_TAG_COUNT 512
 
+/*
+ * The answer of feature tag `tag` for the port named `port` (a Fibre
+ * Channel port, or a converged function by its own name or its current
+ * MAC-derived name). Builds the feature list on first use. Tags 35, 36, 201
+ * and 444 are answered for any name. A Fibre Channel port's answers are
+ * computed once, for all 512 tags, and kept for the life of the process.
+ * A failed query leaves *answer untouched.
+ *
+ * Return:
+ *   RM_STATUS_OK (0)                         *answer set.
+ *   RM_STATUS_ERROR (1)                      no such port, and no built
+ *                                            converged model to ask.
+ *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)     tag above 511.
+ *   RM_STATUS_ERROR_NULL_BUFFER (186)        answer is null.
+ *   RM_STATUS_ERROR_NOT_CORVANE_PORT (190)   the built converged model does
+ *                                            not know the name either.
+ */
+RM_API uint32_t _IntGetHBAFeature(HBA_NAME port, uint32_t tag, uint32_t* answer);
+
+/*
+ * The answers of tags 0 to count-1 of the port named `port`, one byte per
+ * tag, into `answers` (count bytes; callers pass 512). No mapping by current
+ * MAC is made. Count 0 copies nothing and still computes the port's answers.
+ *
+ * Return:
+ *   RM_STATUS_OK (0)                         count bytes written.
+ *   RM_STATUS_ERROR (1)                      no such port, and no built
+ *                                            converged model to ask.
+ *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)     count above 512.
+ *   RM_STATUS_ERROR_NULL_BUFFER (186)        answers is null.
+ *   RM_STATUS_ERROR_NOT_CORVANE_PORT (190)   the built converged model does
+ *                                            not know the name either.
+ */
+RM_API uint32_t _IntGetHBAFeatureList(HBA_NAME port, uint32_t count, uint8_t* answers);
+
+/*
+ * Records nothing: a port's driver type is the one the driver reported when
+ * the feature list was built.
+ *
+ * Return:
+ *   RM_STATUS_OK (0)   always.
+ */
+RM_API uint32_t CvnUpdateDriverType(int board, uint8_t driverType);
+
+/*
+ * Fibre Channel attribute getters: facts the feature list gathered about a
+ * port when it was built, by attribute id, for the port named `port` or
+ * the port of board number `board`. They touch no adapter and do not build
+ * the list: before it is built they find no port (the SLI mode, id 549,
+ * is then read from the driver, so the adapter helpers can choose their
+ * mailbox form while the list is being built). A failed read leaves the
+ * value as it was (id 553 alone clears the text first).
+ *
+ * 32-bit ids: 526 PCI device id, 549 SLI mode, 555 PCI bus, 556 and 800
+ * protocol kind (2 FCoE, 4 Tessaly Fibre Channel, 0 other), 560 PCI device
+ * x 8 + function, 594 revision id, 597 OEM indicator of the adapter.
+ * 64-bit id: 550 driver feature word. Text ids: 515 serial number, 537 VPD
+ * model, 547 VPD "V3" text, 553 VPD port number, 586 port designations of
+ * the adapter. Texts are cut to fit `size` bytes with their NUL.
+ *
+ * Return:
+ *   RM_STATUS_OK (0)                         value stored.
+ *   RM_STATUS_ERROR (1)                      537, 547, 553: the text or
+ *                                            number is not available.
+ *   RM_STATUS_ERROR_NOT_SUPPORTED (2)        an id this getter does not
+ *                                            answer; 549 or 550 on a port
+ *                                            without driver information.
+ *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)     value or buffer is null.
+ *   RM_STATUS_ERROR_NOT_CORVANE_PORT (190)   no port of that name or board.
+ *   RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED (251)  586: the adapter has no
+ *                                            port designations.
+ */
+RM_API uint32_t CvnGetFCAttrInt32ByWwn(HBA_NAME port, uint32_t id, uint32_t* value);
+RM_API uint32_t CvnGetFCAttrInt32ByBoardNum(uint32_t board, uint32_t id, uint32_t* value);
+RM_API uint32_t CvnGetFCAttrInt64ByWwn(HBA_NAME port, uint32_t id, uint64_t* value);
+RM_API uint32_t CvnGetFCAttrInt64ByBoardNum(uint32_t board, uint32_t id, uint64_t* value);
+RM_API uint32_t CvnGetFCAttrStringByWwn(HBA_NAME port, uint32_t id, uint8_t* buffer, uint32_t size);
+RM_API uint32_t CvnGetFCAttrStringByBoardNum(uint32_t board, uint32_t id, uint8_t* buffer, uint32_t size);
+
 #ifdef __cplusplus
 }
 #endif
