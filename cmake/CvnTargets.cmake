@@ -130,3 +130,15 @@ function(cvn_add_test)
   endif()
   gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
+
+# cvn_add_fuzz_target(NAME <exe> SOURCES ... [LIBS ...])
+# A libFuzzer program (the fuzz preset only). Its seed corpus is the folder
+# fuzz/corpus/<exe>; scripts/fuzz runs it over a copy of that folder.
+function(cvn_add_fuzz_target)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_compile_options(${ARG_NAME} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${ARG_NAME} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${ARG_NAME} PRIVATE fuzz_support ${ARG_LIBS})
+  set_property(GLOBAL APPEND PROPERTY CVN_FUZZ_TARGETS ${ARG_NAME})
+endfunction()

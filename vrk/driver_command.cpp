@@ -15,8 +15,8 @@ bool ValidBoard(int board) {
 
 WorkBuffer::WorkBuffer(std::size_t size) : data_(new (std::nothrow) std::uint8_t[size]()), size_(size) {}
 
-DriverCommand::DriverCommand(std::uint64_t callback, const char* function, std::source_location where)
-    : row_(Callback(callback)), function_(function), line_(static_cast<int>(where.line())) {}
+DriverCommand::DriverCommand(std::uint64_t callback, const char* function, int line)
+    : row_(Callback(callback)), function_(function), line_(line) {}
 
 DriverCommand& DriverCommand::ForBoard(int board) {
   header_.word[VRK_CMD_WORD_INSTANCE] = getDrvBrdNum(board);

@@ -22,7 +22,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <source_location>
 
 #include "callbacks.h"
 #include "vrk/command.h"
@@ -45,13 +44,17 @@ class WorkBuffer {
   std::size_t size_;
 };
 
+/* The caller's source line, for a default argument: the line of the call
+ * that takes the default (std::source_location needs a builtin that not
+ * every supported compiler has). */
+constexpr int CallerLine(int line = __builtin_LINE()) { return line; }
+
 class DriverCommand {
  public:
   /* `function` names the caller in the trace lines; the source line is the
    * caller's. The header starts cleared: a driver-wide command (board -1,
    * instance 0). */
-  DriverCommand(std::uint64_t callback, const char* function,
-                std::source_location where = std::source_location::current());
+  DriverCommand(std::uint64_t callback, const char* function, int line = CallerLine());
 
   /* The board's driver instance into its word; the lines show the board
    * index. */

@@ -92,8 +92,8 @@ struct MailboxBuffers {
  * firmware status. */
 int SendMailbox(const char* function, int board, VRK_MAILBOX* mbox, std::uint32_t words,
                 std::uint32_t length, MailboxBuffers& b,
-                std::source_location where = std::source_location::current()) {
-  DriverCommand cmd(BRFC_MGMT_MBOX, function, where);
+                int line = CallerLine()) {
+  DriverCommand cmd(BRFC_MGMT_MBOX, function, line);
   cmd.ForBoard(board).Set(VRK_CMD_WORD_LENGTH_SENT, words * 4).Set(VRK_CMD_WORD_LENGTH_BACK, length);
   const bool ok = cmd.Send(b.work.data(), b.image.data(), b.block.data());
   std::memcpy(mbox, b.image.data(), words * 4);

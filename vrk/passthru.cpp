@@ -79,12 +79,12 @@ constexpr std::size_t kMaxRequestBytes = std::max(scsi_request::kBytes, fcp_requ
  * needed and nothing copied. */
 int SendPassThru(const PassThruKind& kind, int board, const HBA_NAME* target, const void* fcpCmnd,
                  void* data, std::uint32_t* dataLength, void* area, std::uint32_t* areaLength,
-                 std::uint32_t flags, std::source_location where = std::source_location::current()) {
+                 std::uint32_t flags, int line = CallerLine()) {
   if (!CommandArgumentsOk(board, target, fcpCmnd, data, dataLength)) return VRK_ERR_BAD_ARGUMENT;
   WorkBuffer buffer(VRK_SCSI_DATA_BYTES);
   if (!buffer) return VRK_ERR_NO_MEMORY;
   std::uint8_t request[kMaxRequestBytes] = {};
-  DriverCommand cmd(kind.callback, kind.function, where);
+  DriverCommand cmd(kind.callback, kind.function, line);
   cmd.ForBoard(board);
   if (kind.twoWayLength) cmd.Set(fcp_request::kWordFlags, flags);
   StageCommand(cmd, request, target, fcpCmnd, buffer, data, *dataLength);

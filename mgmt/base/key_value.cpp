@@ -13,8 +13,6 @@
 namespace {
 
 constexpr mode_t kConfigFileMode = 0660;
-// Writers build a line in a buffer of 256 bytes: 255 characters at most.
-constexpr size_t kWrittenLineMax = 255;
 
 struct FileCloser {
   void operator()(FILE* f) const { std::fclose(f); }
@@ -44,11 +42,13 @@ bool HasControlCharacter(std::string_view text) {
   return false;
 }
 
-/* The new line of `key`, or an error status when it cannot be written. */
+/* The new line of `key`, or an error status when it cannot be written. A
+ * line longer than the readers take is refused: written, it could never be
+ * read back, nor replaced, and each store would append it again. */
 uint32_t BuildLine(const char* key, const char* value, std::string& line) {
   if (HasControlCharacter(value) || HasControlCharacter(key)) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   line = std::string(key) + ":" + value + "\n";
-  return line.size() > kWrittenLineMax ? RM_STATUS_ERROR_OPENING_RESOURCE : RM_STATUS_OK;
+  return line.size() > kKeyValueLineMax ? RM_STATUS_ERROR_OPENING_RESOURCE : RM_STATUS_OK;
 }
 
 bool WriteAll(FILE* out, std::string_view text) {

@@ -19,7 +19,8 @@ uint32_t getKeyValue(const char* path, const char* key, char* value, uint32_t si
 
 /* Appends a "key:value" line, creating the file (mode 0660) when missing.
  * 0; 4 when the value holds a control character (it could add lines);
- * 200 when the file cannot be opened or written or the line is too long. */
+ * 200 when the file cannot be opened or written or the line is longer
+ * than kKeyValueLineMax (the readers could not read it back). */
 uint32_t setKeyValue(const char* path, const char* key, const char* value);
 
 /* Rewrites the file with every line of `key` replaced by the new line, or

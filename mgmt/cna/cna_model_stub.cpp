@@ -1,17 +1,15 @@
 /*
- * The converged adapter object model before it is built: no model exists,
- * so it knows no converged function and counts no converged board. Every
- * caller already handles these answers, as on a host without converged
- * adapters. Replaced whole by the model itself.
+ * The converged adapter object model's answers while it knows no converged
+ * adapter (its least form never reports itself built): it knows no
+ * converged function and counts no converged board. Every caller already
+ * handles these answers, as on a host without converged adapters. Replaced
+ * whole by the model itself.
  */
 #include "cna/cna_model.h"
 
+#include "cna/cna_mgmt.h"
 #include "fc/converged_model.h"
 #include "mavrik/status.h"
-
-/* The answers without a model: not initialised (RM_STATUS_ERROR) and no
- * model (RM_STATUS_ERROR_NOT_SUPPORTED). */
-extern "C" int CvnInitCNAMgmt(uint8_t) { return RM_STATUS_ERROR; }
 
 uint32_t CvnGetCNABoardCount(uint32_t* count) {
   if (count != nullptr) *count = 0;
@@ -34,6 +32,10 @@ void RegisterCnaModel() {
       .port_name = CvnGetCNAHbaName,
       .attribute_int32 = CvnGetCNAAttrInt32,
       .fcoe_port_name = CvnGetFcoeWwpn,
+      .make = MakeCnaMgmt,
+      .destroy = DeleteCnaMgmt,
+      .is_built = IsCnaMgmtBuilt,
+      .adapter_facts = GetCnaAdapterFacts,
   };
   RegisterConvergedModel(&kModel);
 }

@@ -23,6 +23,10 @@ uint32_t NoBoardNumber(HBA_NAME, uint32_t*) { return kNoModel; }
 uint32_t NoPortName(uint32_t, HBA_NAME*) { return kNoModel; }
 uint32_t NoAttribute(HBA_NAME, uint32_t, uint32_t*) { return kNoModel; }
 uint32_t NoFcoePort(HBA_NAME, HBA_NAME*) { return kNoFcoePort; }
+CCvnCNAMgmt* NoModelObject(CCvnFeatureList*, const char*) { return nullptr; }
+void NoDestroy(CCvnCNAMgmt*) {}
+bool NotBuilt(const CCvnCNAMgmt*) { return false; }
+bool NoAdapter(const CCvnCNAMgmt*, HBA_NAME, ConvergedAdapterFacts*) { return false; }
 
 constexpr ConvergedModel kNoConvergedModel = {
     .build = NoBuild,
@@ -31,6 +35,10 @@ constexpr ConvergedModel kNoConvergedModel = {
     .port_name = NoPortName,
     .attribute_int32 = NoAttribute,
     .fcoe_port_name = NoFcoePort,
+    .make = NoModelObject,
+    .destroy = NoDestroy,
+    .is_built = NotBuilt,
+    .adapter_facts = NoAdapter,
 };
 
 constinit RegisteredTable<ConvergedModel> registered(kNoConvergedModel);
@@ -40,3 +48,8 @@ constinit RegisteredTable<ConvergedModel> registered(kNoConvergedModel);
 void RegisterConvergedModel(const ConvergedModel* model) { registered.Register(model); }
 
 const ConvergedModel& TheConvergedModel() { return registered.Get(); }
+
+ConvergedModelPtr MakeConvergedModel(CCvnFeatureList* list, const char* logPath) {
+  const ConvergedModel& model = TheConvergedModel();
+  return ConvergedModelPtr(model.make(list, logPath), ConvergedModelDeleter{model.destroy});
+}

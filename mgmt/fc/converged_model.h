@@ -2,11 +2,14 @@
  * The converged adapter model as the Fibre Channel inventory reaches it.
  * The board map numbers converged functions from 256 and asks the model for
  * their port names and attributes, and the HBA API lookups ask it for the
- * FCoE port of an adapter. The model lies above this area, so it hands its
- * answers down as a table of functions that it registers at start-up
- * (library start registers the converged area's table before it builds the
- * board map). Until a table is registered, every question is answered as on
- * a host without converged adapters, with the answers listed below.
+ * FCoE port of an adapter. The feature list owns the model object, which it
+ * makes and deletes through the model, and the feature predicates read the
+ * converged adapter of a function. The model lies above this area, so it
+ * hands its answers down as a table of functions that it registers at
+ * start-up (library start registers the converged area's table before it
+ * builds the board map). Until a table is registered, every question is
+ * answered as on a host without converged adapters, with the answers listed
+ * below.
  *
  * Contract for a model's table:
  * - every entry is set; the table outlives every call made through it (a
@@ -20,11 +23,24 @@
 #define MGMT_FC_CONVERGED_MODEL_H
 
 #include <cstdint>
+#include <memory>
 
 #include "mavrik/types.h"
 
+/* The converged area's model object, and the list that owns it. */
+class CCvnCNAMgmt;
+class CCvnFeatureList;
+
 /* First board number of a converged function. */
 inline constexpr uint32_t kFirstConvergedBoard = 256;
+
+/* What the feature predicates read of the converged adapter owning a
+ * function. */
+struct ConvergedAdapterFacts {
+  uint32_t model_tag = 0;  // the ASIC's node tag in the property model
+  bool tessaly = false;    // a NIC function has a Tessaly NIC device id
+  bool wrenfold = false;   // a NIC function is a Wrenfold one
+};
 
 struct ConvergedModel {
   /* Builds the model (rebuild 0: only when none exists; 1: afresh). 0 when
@@ -45,7 +61,31 @@ struct ConvergedModel {
   /* Port name of the first FCoE function of the adapter owning `name`: 0
    * when copied, else not 0 (unregistered: 1). */
   uint32_t (*fcoe_port_name)(HBA_NAME name, HBA_NAME* fcoeWwpn);
+  /* Makes the model object that `list` owns: it opens its log at `logPath`
+   * (none for a null path) and builds the list when it is not built. Null
+   * when there is no model (unregistered: null). */
+  CCvnCNAMgmt* (*make)(CCvnFeatureList* list, const char* logPath);
+  /* Deletes an object `make` returned (unregistered: nothing). */
+  void (*destroy)(CCvnCNAMgmt* model);
+  /* True once the object reports itself built (unregistered: false). */
+  bool (*is_built)(const CCvnCNAMgmt* model);
+  /* The facts of the converged adapter of `model` owning the function
+   * `name`: true when it knows one; false also for a null model
+   * (unregistered: false). */
+  bool (*adapter_facts)(const CCvnCNAMgmt* model, HBA_NAME name, ConvergedAdapterFacts* facts);
 };
+
+/* Deletes a model object through the `destroy` of the table that made it. */
+struct ConvergedModelDeleter {
+  void (*destroy)(CCvnCNAMgmt* model) = nullptr;
+  void operator()(CCvnCNAMgmt* model) const {
+    if (destroy != nullptr) destroy(model);
+  }
+};
+using ConvergedModelPtr = std::unique_ptr<CCvnCNAMgmt, ConvergedModelDeleter>;
+
+/* A model object of the registered table, owned. */
+ConvergedModelPtr MakeConvergedModel(CCvnFeatureList* list, const char* logPath);
 
 /* Registers the model's table; nullptr goes back to no converged model. */
 void RegisterConvergedModel(const ConvergedModel* model);

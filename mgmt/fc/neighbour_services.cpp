@@ -1,11 +1,14 @@
 #include "fc/neighbour_services.h"
 
 #include <algorithm>
+#include <mutex>
 
-#include "mavrik/status.h"
 #include "fc/adapter_mailbox.h"
+#include "fc/feature_list.h"
 #include "fc/mailbox_image.h"
 #include "mavrik/status.h"
+#include "vori/vori_api.h"
+#include "vori/vori_status.h"
 
 namespace {
 
@@ -14,6 +17,9 @@ namespace region_cmd = fc::mailbox::region_command;
 constexpr uint32_t kMaxDumpWords = 4096 / 4;  // the driver's region buffer
 
 bool DriverHasBoard(uint32_t board) { return board < dfbrfc_brdCnt; }
+
+/* The lock of the model access layer around every property-model call. */
+std::mutex gModelAccessLock;
 
 bool ReadDriverInfo(uint32_t board, uint8_t version, VRK_DRV_INFO* info) {
   *info = VRK_DRV_INFO{};
@@ -64,6 +70,9 @@ bool ReadBoardSliMode(uint32_t board, uint32_t* mode) {
 }
 
 extern "C" uint32_t CvnIsSli4(uint32_t board) {
+  if (const HbaPort* port = gMainFeatureList.GetHbaPortObject(board)) return port->m_SliMode == 4 ? 1 : 0;
+  // Before the feature list holds the board (it is built at start-up), the
+  // driver tells.
   uint32_t mode = 0;
   return ReadBoardSliMode(board, &mode) && mode >= 4 ? 1 : 0;
 }
@@ -78,8 +87,19 @@ uint32_t CvnGetFCAttrInt32ByBoardNum(uint32_t board, uint32_t id, uint32_t* valu
   return RM_STATUS_OK;
 }
 
-uint32_t CvnGetPciIds(uint32_t, uint16_t*, uint16_t*, uint16_t*, uint16_t*, uint8_t*, uint8_t*) {
-  return RM_STATUS_ERROR;
+uint32_t CvnGetPciIds(uint32_t board, uint16_t* deviceId, uint16_t* vendorId, uint16_t* subsystemId,
+                      uint16_t* subsystemVendorId, uint8_t* revisionId, uint8_t* singleFunction) {
+  if (!deviceId || !vendorId || !subsystemId || !subsystemVendorId || !revisionId || !singleFunction)
+    return RM_STATUS_ERROR;
+  const HbaPort* port = gMainFeatureList.GetHbaPortObject(board);
+  if (port == nullptr) return RM_STATUS_ERROR;
+  *deviceId = port->m_DevId;
+  *vendorId = port->m_VendorId;
+  *subsystemId = port->m_SubDeviceId;
+  *subsystemVendorId = port->m_SubVendorId;
+  *revisionId = port->m_RevisionId;
+  *singleFunction = port->m_SingleFunc;
+  return RM_STATUS_OK;
 }
 
 uint32_t DumpConfigurationData(uint32_t board, void* buffer, uint32_t region, uint32_t count, uint32_t offset,
@@ -90,3 +110,26 @@ uint32_t DumpConfigurationData(uint32_t board, void* buffer, uint32_t region, ui
     return DumpRegionSli4(board, buffer, region, count * 4, offset, length);
   return DumpRegionMailbox(board, buffer, region, count, offset, length);
 }
+
+uint32_t MAL_get_node_tag(uint32_t parentTag, const char* name, uint32_t* tag, uint32_t kind) {
+  if (name == nullptr || tag == nullptr) return RM_STATUS_ERROR_MAL_OR_VORI;
+  node_tag_t found = 0;
+  std::lock_guard<std::mutex> hold(gModelAccessLock);
+  if (VORI_get_node_tag(static_cast<node_tag_t>(parentTag), name, &found, static_cast<int32_t>(kind)) !=
+      VORI_STATUS_SUCCESS)
+    return RM_STATUS_ERROR_MAL_OR_VORI;
+  *tag = static_cast<uint32_t>(found);
+  return RM_STATUS_OK;
+}
+
+uint32_t MAL_get_property_val(uint32_t parentTag, uint32_t propertyTag, char* value, uint32_t size) {
+  if (value == nullptr) return RM_STATUS_ERROR_MAL_OR_VORI;
+  std::lock_guard<std::mutex> hold(gModelAccessLock);
+  const VORI_status_t status = VORI_get_property_val(static_cast<node_tag_t>(parentTag),
+                                                     static_cast<node_tag_t>(propertyTag), value,
+                                                     static_cast<int32_t>(std::min<uint32_t>(size, INT32_MAX)));
+  if (status == VORI_STATUS_SUCCESS) return RM_STATUS_OK;
+  return status == VORI_STATUS_ADAPTER_BUSY ? RM_STATUS_ERROR_ADAPTER_BUSY : RM_STATUS_ERROR_MAL_OR_VORI;
+}
+
+int getSecureEnabled() { return 0; }

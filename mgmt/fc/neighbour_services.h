@@ -1,8 +1,11 @@
 /*
- * Services of the feature list and the flash code that the adapter helpers
- * call. Until those parts of the library are in place, each answers in its
- * least form: the feature list's cache knows no board, and the attribute
- * getter answers the SLI mode alone, from the driver information.
+ * Services of the feature list, the model access layer, the secure
+ * management and the flash code that the adapter helpers call. The PCI ids
+ * and the SLI mode come from the feature list; the others answer in their
+ * least form until their parts of the library are in place: the attribute
+ * getter answers the SLI mode alone, from the driver information, the model
+ * access reaches the property model under one lock and secure management is
+ * off.
  */
 #ifndef MGMT_FC_NEIGHBOUR_SERVICES_H
 #define MGMT_FC_NEIGHBOUR_SERVICES_H
@@ -24,8 +27,9 @@ bool ReadBoardSliMode(uint32_t board, uint32_t* mode);
  * then untouched). Only the SLI mode is answered. */
 uint32_t CvnGetFCAttrInt32ByBoardNum(uint32_t board, uint32_t id, uint32_t* value);
 
-/* The six PCI ids of a board from the feature list's cache: 1, no board is
- * cached. */
+/* The six PCI ids of a board from its port in the feature list: 0; 1 when
+ * the list holds no port of that board (converged boards included: no
+ * converged model knows them yet) or an output is null. */
 uint32_t CvnGetPciIds(uint32_t board, uint16_t* deviceId, uint16_t* vendorId, uint16_t* subsystemId,
                       uint16_t* subsystemVendorId, uint8_t* revisionId, uint8_t* singleFunction);
 
@@ -34,5 +38,18 @@ uint32_t CvnGetPciIds(uint32_t board, uint16_t* deviceId, uint16_t* vendorId, ui
  * mailbox's failure with gErrorData set. */
 uint32_t DumpConfigurationData(uint32_t board, void* buffer, uint32_t region, uint32_t count, uint32_t offset,
                                uint32_t* length);
+
+/* The tag of the child `name` of group `parentTag` of node kind `kind` (0
+ * any, 1 group, 2 property, 3 action) into `tag`: 0, or 114 for any
+ * failure. Under the model access lock. */
+uint32_t MAL_get_node_tag(uint32_t parentTag, const char* name, uint32_t* tag, uint32_t kind);
+
+/* The value text of a property into `value` (at most `size` bytes): 0, 64
+ * when the model answers busy, 114 for any other failure. Under the model
+ * access lock. */
+uint32_t MAL_get_property_val(uint32_t parentTag, uint32_t propertyTag, char* value, uint32_t size);
+
+/* 1 when secure management is enabled: 0, it is not built yet. */
+int getSecureEnabled();
 
 #endif

@@ -1,7 +1,7 @@
 /*
  * PCI configuration space as the library reads it (the first 256 bytes,
- * little-endian): the type-0 header laid out by the PCI Local Bus
- * specification, then the device-specific part.
+ * little-endian): the standard type-0 PCI header, then the
+ * device-specific part.
  */
 #ifndef MGMT_FC_PCI_CONFIG_LAYOUT_H
 #define MGMT_FC_PCI_CONFIG_LAYOUT_H

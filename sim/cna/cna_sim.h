@@ -73,7 +73,10 @@
  *
  * State directory: CVN_SIM_STATE_DIR, else /var/tmp/cvn-sim. Adapter flash
  * lives there, one file per adapter serial number and object, so that a
- * second process sees what the first wrote.
+ * second process sees what the first wrote: the named objects, each flash
+ * component written by op_type ("component-<op_type>"; op_type 7 is the
+ * whole flash by address) and the configuration signature
+ * ("config-signature").
  *
  * Every call of the Simulator is serialised by one lock; handlers run under
  * it and must not call back into the Simulator.
@@ -157,6 +160,8 @@ struct Adapter {
   std::uint8_t slot = 0;
   std::string serial;
   std::vector<Function> functions;
+  /* Chunks of a flash write not yet committed, by op_type (flash_commands). */
+  std::map<std::uint32_t, std::vector<std::uint8_t>> flash_pending;
 
   Function* FindFunction(std::string_view pci_name);
 };

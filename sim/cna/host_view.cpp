@@ -94,6 +94,16 @@ void WriteHostFiles(const std::vector<HostFunction>& functions) {
   WriteWhole(HostViewPath(), HostView(functions));
 }
 
+std::vector<std::uint8_t> ReadFlashObject(std::string_view serial, std::string_view object) {
+  std::ifstream in(FlashPath(serial, object), std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool WriteFlashObject(std::string_view serial, std::string_view object, std::span<const std::uint8_t> bytes) {
+  return WriteWhole(FlashPath(serial, object),
+                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
 std::vector<std::uint8_t> Simulator::ReadFlash(std::uint32_t adapter, std::string_view object) const {
   std::string serial;
   {
@@ -102,8 +112,7 @@ std::vector<std::uint8_t> Simulator::ReadFlash(std::uint32_t adapter, std::strin
       if (a.instance == adapter) serial = a.serial;
   }
   if (serial.empty()) return {};
-  std::ifstream in(FlashPath(serial, object), std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return ReadFlashObject(serial, object);
 }
 
 bool Simulator::WriteFlash(std::uint32_t adapter, std::string_view object, std::span<const std::uint8_t> bytes) {
@@ -114,8 +123,7 @@ bool Simulator::WriteFlash(std::uint32_t adapter, std::string_view object, std::
       if (a.instance == adapter) serial = a.serial;
   }
   if (serial.empty()) return false;
-  return WriteWhole(FlashPath(serial, object),
-                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return WriteFlashObject(serial, object, bytes);
 }
 
 }  // namespace sim::cna

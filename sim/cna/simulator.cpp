@@ -21,7 +21,7 @@ constexpr std::size_t kRsvd0 = 2;
 constexpr std::size_t kStatus = 4;
 constexpr std::size_t kAdditionalStatus = 5;
 constexpr std::size_t kRsvd1 = 7;
-constexpr std::size_t kRequestLength = 8;
+[[maybe_unused]] constexpr std::size_t kRequestLength = 8;  // shares the word with the response length
 constexpr std::size_t kResponseLength = 8;
 constexpr std::size_t kActualResponseLength = 12;
 
@@ -252,7 +252,10 @@ std::optional<Fault> Simulator::TakeFault(const Arrival& a) {
     const Fault::Kind k = it->kind;
     if (IsFunctionFault(k)) continue;
     if (IsMailboxFault(k) && !a.subsystem) continue;
-    if (IsCallbackFault(k) != IsCallbackRoute(a.route)) continue;
+    /* Callback faults hit callbacks, errno faults devices; a mailbox
+     * status hits the command on any route. */
+    if (IsCallbackFault(k) && !IsCallbackRoute(a.route)) continue;
+    if (k == Fault::Kind::kIoctlErrno && IsCallbackRoute(a.route)) continue;
     if (!Matches(*it, a.route, a.request, a.adapter, a.subsystem, a.opcode)) continue;
     Fault taken = *it;
     if (--it->count == 0) faults_.erase(it);

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "fc_driver.h"
 
@@ -31,7 +32,22 @@ struct AdapterFirmwareState {
   std::array<std::uint32_t, 2> ula{0x00112233, 0x44556677};
   unsigned link_counter_clears = 0;
   unsigned status_clears = 0;
+  /* The temperature block of DUMP_MEMORY type 4 (selector 0x1040):
+   * temperature, critical and warning thresholds, fan-on and fan-off
+   * temperatures. */
+  std::array<std::uint32_t, 5> temperature{45, 90, 80, 50, 40};
+  /* The 24-byte block of the SLI-4 topology command 0x95. */
+  std::array<std::uint8_t, 24> topology{0x01, 0x02, 0x00, 0x00, 0x10, 0x20, 0x30, 0x40, 0x55, 0x66, 0x77, 0x88,
+                                        0x99, 0xAA, 0xBB, 0xCC, 0x0F, 0x1E, 0x2D, 0x3C, 0x4B, 0x5A, 0x69, 0x78};
+  /* The field-replaceable-unit VPD command 0x35 reads, at most 116 bytes a
+   * command; empty: FruVpdPattern(). */
+  std::vector<std::uint8_t> fru_vpd;
 };
+
+/* Bytes of the FRU VPD a board holds by default: 13 pieces of 116. */
+inline constexpr std::size_t kFruVpdBytes = 13 * 116;
+/* Byte i of the default FRU VPD: names its piece and place. */
+constexpr std::uint8_t FruVpdPattern(std::size_t i) { return static_cast<std::uint8_t>(i / 116 * 16 + i % 13 + 1); }
 
 /* The flash JEDEC id a board of this device id reports by default (0 when
  * the simulator gives none). */

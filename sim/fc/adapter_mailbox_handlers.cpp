@@ -85,7 +85,7 @@ std::uint16_t Ula(MailboxCall& m) {
 /* Config region bytes from `offset`, at most `limit`. */
 std::span<const std::uint8_t> RegionBytes(Board& board, std::uint32_t region, std::uint32_t offset,
                                           std::size_t limit) {
-  const auto& regions = board.Area<ConfigRegionState>().regions;
+  const auto& regions = Regions(board).regions;
   auto it = regions.find(region);
   if (it == regions.end() || offset >= it->second.size()) return {};
   return std::span<const std::uint8_t>(it->second).subspan(offset, std::min(limit, it->second.size() - offset));
@@ -106,12 +106,24 @@ std::size_t DumpBytesWanted(const MailboxCall& m, std::size_t room) {
   return std::min<std::size_t>(std::size_t{m.Word(dump_memory::kCountWord)} * 4, room);
 }
 
+/* DUMP_MEMORY type 4 with the temperature selector in the region field:
+ * the five words of the temperature block in the image's data field. */
+std::uint16_t TemperatureIntoImage(MailboxCall& m) {
+  using namespace dump_memory;
+  if (GetU16LE(m.image, kRegion) != kTemperatureSelector) return kMbxCommandError;
+  const auto& block = Firmware(m).temperature;
+  for (std::size_t i = 0; i < block.size(); ++i) PutU32LE(m.image, kReply + 4 * i, block[i]);
+  return kMbxSuccess;
+}
+
 /* DUMP_MEMORY on the plain road, the reply in the image's data field. Type
  * 1: the counted words of adapter memory at the address. Type 2: the config
- * region from the offset, words asked and bytes delivered in the count. */
+ * region from the offset, words asked and bytes delivered in the count.
+ * Type 4: the temperature block. */
 std::uint16_t DumpIntoImage(MailboxCall& m) {
   using namespace dump_memory;
   const unsigned type = m.image[kType] & kTypeMask;
+  if (type == kTypeTemperature) return TemperatureIntoImage(m);
   const std::size_t wanted = DumpBytesWanted(m, m.image.size() - kReply);
   if (type == kTypeMemory) {
     const std::uint32_t address = m.Word(kAddressWord);
@@ -131,7 +143,7 @@ std::uint16_t DumpIntoImage(MailboxCall& m) {
  * size) and bytes delivered. A status armed in the board's read statuses
  * completes the command instead. */
 std::uint16_t DumpIntoExtension(MailboxCall& m) {
-  ConfigRegionState& regions = m.board.Area<ConfigRegionState>();
+  ConfigRegionState& regions = Regions(m.board);
   if (!regions.read_statuses.empty()) {
     const auto status = static_cast<std::uint16_t>(regions.read_statuses.front());
     regions.read_statuses.pop_front();
@@ -153,8 +165,8 @@ std::uint16_t UpdateConfig(MailboxCall& m) {
   if ((m.image[kType] & dump_memory::kTypeMask) != dump_memory::kTypeRegion) return kMbxCommandError;
   const std::uint32_t length = GetU16LE(m.image, kLength);
   if (kData + length > m.image.size()) return kMbxCommandError;
-  m.board.Area<ConfigRegionState>().regions[GetU16LE(m.image, kRegion)].assign(m.image.begin() + kData,
-                                                                             m.image.begin() + kData + length);
+  Regions(m.board).regions[GetU16LE(m.image, kRegion)].assign(m.image.begin() + kData,
+                                                              m.image.begin() + kData + length);
   return kMbxSuccess;
 }
 

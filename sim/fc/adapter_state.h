@@ -52,12 +52,27 @@ struct BoardEnvState {
 };
 
 /* Configuration regions as the firmware keeps them; a region absent here
- * reads as empty. */
+ * reads as empty. Reached through Regions(board), which adds the factory
+ * regions of the board the first time: its VPD (region 14) and its names
+ * (region 32). A region a test sets before that keeps the test's bytes. */
 struct ConfigRegionState {
   std::map<std::uint32_t, std::vector<std::uint8_t>> regions;
   /* Status word of the next region reads (0xFFFD, 0xFFF7, 0xFFF6, ...). */
   std::deque<std::uint32_t> read_statuses;
+  bool factory_regions_added = false;
 };
+
+inline constexpr std::uint32_t kVpdRegion = 14;
+inline constexpr std::uint32_t kNamesRegion = 32;
+
+/* The board's regions, with the factory regions in place. */
+ConfigRegionState& Regions(Board& board);
+
+/* The factory VPD of a board in the PCI VPD resource format: the
+ * description as the identifier string, then the read-only keywords V2
+ * (model), SN (serial number), V4 (the PCI function as a digit) and RV,
+ * then the end tag. */
+std::vector<std::uint8_t> FactoryVpd(const Board& board);
 
 /* PCI configuration space of the function, registers and memory. */
 struct PciState {
@@ -71,9 +86,11 @@ struct RegisterState {
 };
 
 /* The function's configuration space, built from the board's ids on first use:
- * header type 0, class 0x0C0400 (Fibre Channel), a capability list (power
- * management at 0x40, MSI-X at 0x50, PCI Express at 0x70) and an advanced
- * error reporting extended capability at 0x100. */
+ * header type 0x80, class 0x0C0400 (Fibre Channel), a capability list (power
+ * management at 0x40, MSI at 0x48, MSI-X at 0x60, PCI Express at 0x70 with
+ * its Link Control/Link Status dword at 0x80, VPD at 0xB0) and the extended
+ * capabilities advanced error reporting (0x100) and power budgeting (0x140).
+ * The link reads 5 GT/s (speed code 2) on 8 lanes. */
 std::array<std::uint8_t, 4096>& PciConfig(Board& board);
 
 /* One driver configuration parameter (a 132-byte entry of BRFC_MGMT_GETCFG). */
@@ -90,6 +107,20 @@ struct CfgParamState {
       {"link_speed", 0, 32, 0, 0, 0x1, 3, "Link speed in Gb/s, 0 auto"},
       {"lun_queue_depth", 1, 254, 30, 30, 0x9, 2, "Commands queued per LUN"},
   };
+};
+
+/* SLI_CONFIG commands of the common subsystem (1): firmware configuration
+ * (0x3A), port names (0x4D) and the feature query (0xBF). */
+struct SliConfigState {
+  /* Physical port number of the port; unset: its PCI function. */
+  std::optional<std::uint32_t> physical_port;
+  /* One character per physical port of the adapter. */
+  std::array<char, 4> port_names{'A', 'B', 'C', 'D'};
+  /* Feature 20: the OEM indicator bit. */
+  bool oem_indicator = false;
+  /* Response status (and additional status) of the next commands by
+   * opcode; absent: success. */
+  std::map<std::uint8_t, std::pair<std::uint8_t, std::uint8_t>> response_status;
 };
 
 /* Loopback: the mode set by BRFC_MGMT_LOOPBACK_MODE (0: none). */

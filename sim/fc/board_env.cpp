@@ -74,7 +74,7 @@ int DumpRegion(Call& call) {
  * the region's bytes from its start, the status word; word 3 the bytes
  * placed. */
 int ReadRegion(Call& call) {
-  ConfigRegionState& regions = call.board->Area<ConfigRegionState>();
+  ConfigRegionState& regions = Regions(*call.board);
   auto data = call.Param(2);
   auto status = call.Param(3);
   if (!regions.read_statuses.empty()) {

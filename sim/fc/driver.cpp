@@ -134,6 +134,13 @@ void Driver::SetHandler(std::uint64_t callback_id, Handler handler, Scope scope)
   handlers_[callback_id] = Registered{std::move(handler), scope};
 }
 
+std::optional<std::pair<Handler, Scope>> Driver::HandlerOf(std::uint64_t callback_id) const {
+  std::lock_guard lock(mu_);
+  const auto it = handlers_.find(callback_id);
+  if (it == handlers_.end()) return std::nullopt;
+  return std::pair{it->second.handler, it->second.scope};
+}
+
 void Driver::InjectFault(std::uint64_t callback_id, Fault fault) {
   std::lock_guard lock(mu_);
   faults_.push_back(ArmedFault{callback_id, fault});

@@ -70,6 +70,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "callback_ids.h"
@@ -244,6 +245,10 @@ class Driver final : public vmkmgmt::ChannelDriver {
 
   /* Replaces the handler of one callback until the next Reset. */
   void SetHandler(std::uint64_t callback_id, Handler handler, Scope scope = Scope::kBoard);
+  /* The handler of one callback as it stands, with its scope, so that a test
+   * can wrap it (answer from it, then change the reply); nullopt when the
+   * callback has none. */
+  std::optional<std::pair<Handler, Scope>> HandlerOf(std::uint64_t callback_id) const;
 
   void InjectFault(std::uint64_t callback_id, Fault fault);
   void ClearFaults();

@@ -43,14 +43,17 @@ inline constexpr unsigned kWordBytesSent = 2, kWordBytesBack = 3, kWordTransferC
 }  // namespace sli_config
 
 /* DUMP_MEMORY (0x17): byte 4 the type in its low nibble (1 memory, 2 config
- * region); word 3 the memory address; word 4 the words asked and, for a
- * region, the bytes delivered; u16 at 8 the region, u16 at 10 the offset;
- * the plain road's reply from byte 20. */
+ * region, 4 the temperature block); word 3 the memory address; word 4 the
+ * words asked and, for a region, the bytes delivered; u16 at 8 the region
+ * (0x1040 for the temperature block), u16 at 10 the offset; the plain
+ * road's reply from byte 20. */
 namespace dump_memory {
 inline constexpr std::size_t kType = 4;
 inline constexpr unsigned kAddressWord = 3, kCountWord = 4;
 inline constexpr std::size_t kRegion = 8, kOffset = 10, kReply = 20;
-inline constexpr std::uint8_t kTypeMask = 0x0F, kTypeMemory = 1, kTypeRegion = 2;
+inline constexpr std::uint8_t kTypeMask = 0x0F, kTypeMemory = 1, kTypeRegion = 2, kTypeTemperature = 4;
+/* Type 4: the region field selects the temperature block. */
+inline constexpr std::uint16_t kTemperatureSelector = 0x1040;
 }  // namespace dump_memory
 
 /* UPDATE_CFG (0x1B): type in byte 4 (2 a config region), u16 at 8 the
@@ -80,6 +83,45 @@ inline constexpr std::uint32_t kClear = 0xC0000000u;
 namespace ula {
 inline constexpr unsigned kAccessWord = 1, kValueWord1 = 2, kValueWord2 = 3;
 }  // namespace ula
+
+/* SLI-4 READ_TOPOLOGY (0x95): the 24-byte topology block from byte 4. */
+namespace read_topology {
+inline constexpr std::size_t kBlock = 4;
+}  // namespace read_topology
+
+/* READ_FRU_VPD (0x35): word 1 the bytes wanted (replaced by the bytes
+ * given), word 2 the offset, the data from byte 12; at most 116 bytes a
+ * command, which end the 32-word image. */
+namespace read_fru_vpd {
+inline constexpr unsigned kCountWord = 1, kOffsetWord = 2;
+inline constexpr std::size_t kData = 12;
+inline constexpr std::size_t kPieceMax = 116;
+static_assert(kData + kPieceMax == 32 * 4);
+}  // namespace read_fru_vpd
+
+/* Embedded SLI_CONFIG commands of the common subsystem (1): the 16-byte
+ * request header at the embedded request, then the parameters; the
+ * firmware writes a 16-byte response header over it (status byte 4,
+ * additional status byte 5, u32 response length at 8, u32 actual length at
+ * 12), then the response data. Firmware configuration (0x3A): phys_port at
+ * data byte 8 of 16. Port names (0x4D): one character per physical port at
+ * data bytes 0-3. Feature query (0xBF): the feature id at data byte 0; the
+ * reply's data byte 8 carries the answer in bit 0. */
+namespace sli_config_common {
+inline constexpr std::size_t kPayload = sli_config::kEmbeddedRequest;
+inline constexpr std::size_t kHeaderBytes = 16;
+inline constexpr std::size_t kStatus = 4, kAdditionalStatus = 5, kResponseLength = 8, kActualResponseLength = 12;
+inline constexpr std::size_t kData = kPayload + kHeaderBytes;
+inline constexpr std::uint8_t kCommonSubsystem = 1;
+inline constexpr std::uint8_t kGetFirmwareConfig = 0x3A, kGetPortName = 0x4D, kGetFeature = 0xBF;
+inline constexpr std::size_t kPhysicalPort = kData + 8;
+inline constexpr std::uint32_t kFirmwareConfigBytes = 16;
+inline constexpr std::size_t kPortNames = kData;
+inline constexpr std::uint32_t kPortNameBytes = 4;
+inline constexpr std::size_t kFeatureId = kData, kFeatureAnswer = kData + 8;
+inline constexpr std::uint32_t kFeatureReplyBytes = 12;
+inline constexpr std::uint32_t kOemIndicatorFeature = 20;
+}  // namespace sli_config_common
 
 }  // namespace sim::fc
 

@@ -12,6 +12,29 @@ constexpr std::uint32_t kSpaceBytes = 4096;
 void Put16(std::array<std::uint8_t, 4096>& c, std::size_t off, std::uint16_t v) { PutU16LE(c, off, v); }
 void Put32(std::array<std::uint8_t, 4096>& c, std::size_t off, std::uint32_t v) { PutU32LE(c, off, v); }
 
+/* Where each capability of the simulated function starts. */
+constexpr std::uint8_t kPowerManagement = 0x40;
+constexpr std::uint8_t kMsi = 0x48;
+constexpr std::uint8_t kMsiX = 0x60;
+constexpr std::uint8_t kPciExpress = 0x70;
+constexpr std::uint8_t kVpd = 0xB0;
+constexpr std::uint32_t kAdvancedErrorReporting = 0x100;
+constexpr std::uint32_t kPowerBudgeting = 0x140;
+/* Link Control and Link Status, as one dword, within the PCI Express
+ * capability: control 0x0040, status 5 GT/s (code 2) on 8 lanes. */
+constexpr std::size_t kLinkControlStatus = 0x10;
+constexpr std::uint32_t kLinkControlStatusValue = 0x00820040;
+
+/* A capability header: its id, then the offset of the next one. */
+void Capability(std::array<std::uint8_t, 4096>& c, std::uint8_t at, std::uint8_t id, std::uint8_t next) {
+  c[at] = id;
+  c[at + 1] = next;
+}
+
+/* An extended capability header: id in bits 0-15, version 1, next offset
+ * in bits 20-31. */
+constexpr std::uint32_t ExtendedHeader(std::uint16_t id, std::uint32_t next) { return id | 1u << 16 | next << 20; }
+
 void BuildConfigSpace(const Board& b, std::array<std::uint8_t, 4096>& c) {
   Put16(c, 0x00, b.vendor_id);
   Put16(c, 0x02, b.device_id);
@@ -22,15 +45,23 @@ void BuildConfigSpace(const Board& b, std::array<std::uint8_t, 4096>& c) {
   Put32(c, 0x10, 0xFE000004);           /* 64-bit memory BAR */
   Put16(c, 0x2C, b.subsystem_vendor_id);
   Put16(c, 0x2E, b.subsystem_id);
-  c[0x34] = 0x40;
+  c[0x34] = kPowerManagement;
   c[0x3D] = 1;                          /* INTA */
-  /* Power management -> MSI-X -> PCI Express. */
-  c[0x40] = 0x01; c[0x41] = 0x50; Put16(c, 0x42, 0x0603);
-  c[0x50] = 0x11; c[0x51] = 0x70; Put16(c, 0x52, 0x001F);
-  c[0x70] = 0x10; c[0x71] = 0x00; Put16(c, 0x72, 0x0002);
-  Put32(c, 0x74, 0x00008FE2);           /* device capabilities */
-  /* Extended capabilities: advanced error reporting, end of list. */
-  Put32(c, 0x100, 0x00010001);
+  /* Power management -> MSI -> MSI-X -> PCI Express -> VPD. */
+  Capability(c, kPowerManagement, 0x01, kMsi);
+  Put16(c, kPowerManagement + 2, 0x0603);
+  Capability(c, kMsi, 0x05, kMsiX);
+  Put16(c, kMsi + 2, 0x0080);           /* 64-bit addresses */
+  Capability(c, kMsiX, 0x11, kPciExpress);
+  Put16(c, kMsiX + 2, 0x001F);
+  Capability(c, kPciExpress, 0x10, kVpd);
+  Put16(c, kPciExpress + 2, 0x0002);
+  Put32(c, kPciExpress + 4, 0x00008FE2); /* device capabilities */
+  Put32(c, kPciExpress + kLinkControlStatus, kLinkControlStatusValue);
+  Capability(c, kVpd, 0x03, 0);
+  /* Extended capabilities: advanced error reporting, then power budgeting. */
+  Put32(c, kAdvancedErrorReporting, ExtendedHeader(0x0001, kPowerBudgeting));
+  Put32(c, kPowerBudgeting, ExtendedHeader(0x0004, 0));
 }
 
 /* BRFC_MGMT_READ_PCI: word 1 offset, word 2 length. */

@@ -7,6 +7,7 @@
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -141,6 +142,18 @@ std::string Mount(const std::string& src, const std::string& dst, const char* ty
 
 /* Binds the host's `host` tree, with its submounts, at the same path under
  * `root`; a missing host path is skipped. */
+/* Remounts the bind at `dst` read-only, keeping the flags the kernel locks
+ * for a mount seen from a user namespace. */
+std::string RemountReadOnly(const std::string& dst) {
+  struct statvfs sv {};
+  if (::statvfs(dst.c_str(), &sv) != 0) return Errno("statvfs " + dst);
+  unsigned long flags = MS_BIND | MS_REMOUNT | MS_RDONLY;
+  for (const auto& [st, ms] : {std::pair{ST_NOSUID, MS_NOSUID}, {ST_NODEV, MS_NODEV}, {ST_NOEXEC, MS_NOEXEC},
+                              {ST_NOATIME, MS_NOATIME}, {ST_NODIRATIME, MS_NODIRATIME}, {ST_RELATIME, MS_RELATIME}})
+    if ((sv.f_flag & st) != 0) flags |= ms;
+  return Mount("none", dst, nullptr, flags);
+}
+
 std::string BindHostTree(const std::string& host, const std::string& root) {
   std::error_code ec;
   const fs::file_status st = fs::symlink_status(host, ec);
@@ -154,7 +167,12 @@ std::string BindHostTree(const std::string& host, const std::string& root) {
   }
   fs::create_directories(dst, ec);
   if (ec) return "mkdir " + dst + ": " + ec.message();
-  return Mount(host, dst, nullptr, MS_BIND | MS_REC);
+  if (auto err = Mount(host, dst, nullptr, MS_BIND | MS_REC); !err.empty()) return err;
+  /* The host's programs and libraries are read-only inside, so that nothing
+   * run in the sandbox (as uid 0) can change them; /dev and /proc stay as
+   * they are. */
+  if (host == "/dev" || host == "/proc") return {};
+  return RemountReadOnly(dst);
 }
 
 /* Calls `visit` with every entry of the host's /etc that the caller may

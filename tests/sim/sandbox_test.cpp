@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -81,6 +82,21 @@ TEST(Sandbox, IsRootInsideAPrivateTree) {
     EXPECT_TRUE(fs::is_directory(dir)) << dir;
   EXPECT_TRUE(fs::exists("/etc/hba.conf"));
   EXPECT_TRUE(fs::is_directory(CVN_TEST_BINARY_DIR)) << "the build tree stays reachable";
+}
+
+TEST(Sandbox, HostProgramsAndLibrariesAreReadOnly) {
+  for (const char* dir : {"/usr", "/usr/lib", "/bin"}) {
+    const std::string probe = std::string(dir) + "/.sandbox-probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    EXPECT_LT(fd, 0) << probe << " could be created on the host";
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlink(probe.c_str());
+    }
+  }
+  /* The sandbox's own /usr/local stays writable. */
+  sim::sandbox::WriteFile("/usr/local/lib/sandbox-probe", "x");
+  EXPECT_TRUE(fs::exists("/usr/local/lib/sandbox-probe"));
 }
 
 TEST(Sandbox, NetworkHoldsOnlyAWorkingLoopback) {

@@ -23,7 +23,7 @@ TEST_F(RegistersTest, ConfigurationSpaceCarriesTheIdsAndACapabilityList) {
   ASSERT_NE(space[6] & 0x10, 0) << "capability list present";
   std::vector<std::uint8_t> ids;
   for (std::uint8_t at = space[0x34]; at != 0 && ids.size() < 16; at = space[at + 1]) ids.push_back(space[at]);
-  EXPECT_EQ(ids, (std::vector<std::uint8_t>{0x01, 0x11, 0x10}));
+  EXPECT_EQ(ids, (std::vector<std::uint8_t>{0x01, 0x05, 0x11, 0x10, 0x03}));
   std::uint8_t ext[4];
   ASSERT_EQ(ReadPciCfg(2, ext, 0x100, 4), 0);
   EXPECT_EQ(ext[0], 0x01) << "advanced error reporting";
@@ -34,13 +34,13 @@ TEST_F(RegistersTest, ConfigurationSpaceCarriesTheIdsAndACapabilityList) {
 
 TEST_F(RegistersTest, ConfigurationWritesRoundTrip) {
   const std::uint8_t data[6] = {0xDE, 0xAD, 0xBE, 0xEF, 0x12, 0x34};
-  ASSERT_EQ(WritePciCfg(1, data, 0x80, sizeof data), 0);
+  ASSERT_EQ(WritePciCfg(1, data, 0xC0, sizeof data), 0);
   std::uint8_t back[8] = {};
-  ASSERT_EQ(VRK_ReadPciCfg(1, back, 0x80, 8), 0);
+  ASSERT_EQ(VRK_ReadPciCfg(1, back, 0xC0, 8), 0);
   EXPECT_EQ(0, std::memcmp(back, data, sizeof data));
   EXPECT_EQ(back[6], 0);
   std::uint8_t other[8];
-  ASSERT_EQ(VRK_ReadPciCfg(0, other, 0x80, 8), 0);
+  ASSERT_EQ(VRK_ReadPciCfg(0, other, 0xC0, 8), 0);
   EXPECT_EQ(other[0], 0) << "each function has its own space";
 
   driver().FindBoard(1)->Area<sim::fc::PciState>().writes_refused = true;

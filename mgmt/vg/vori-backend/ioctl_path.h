@@ -12,9 +12,13 @@
 #ifndef VG_VORI_BACKEND_IOCTL_PATH_H
 #define VG_VORI_BACKEND_IOCTL_PATH_H
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "vori/vori_status.h"
+
+struct IOCTL_RESPONSE_HEADER;
 
 /* The header fields that a few commands set for themselves. */
 struct vori_header_switches {
@@ -77,6 +81,25 @@ VORI_status_t VORI_IssueIOCTL(std::int32_t oshandle, std::uint8_t PageCode, std:
                               std::uint32_t PageLength, void* IoctlBuffer, std::uint8_t domainId,
                               std::uint8_t phba_port, std::uint32_t driver_type, std::int32_t vg_port_number,
                               vori_header_switches switches = {});
+
+/* A command buffer of the model's allocator, freed with it. */
+struct vori_command_free {
+  void operator()(std::uint8_t* p) const;
+};
+using vori_command_buffer = std::unique_ptr<std::uint8_t, vori_command_free>;
+
+/* A zeroed command buffer of `size` bytes, or empty when memory is short. */
+vori_command_buffer vori_allocate_command(std::size_t size);
+
+/* Logs a failed reply (opcode, subsystem, status, actual response length,
+ * additional status) at error level, unless its additional status is 23
+ * (link down). */
+void vori_log_failed_reply(const char* fn, const IOCTL_RESPONSE_HEADER& r);
+
+/* The descriptor a command of channel `driver_type` goes out on: the iSCSI
+ * function's device, or the NIC device. -1 for a function index outside 1
+ * to 128 or another channel. */
+std::int32_t vori_command_descriptor(std::int32_t vg_port_number, std::int32_t driver_type);
 
 /* The channel of an adapter-wide command, from the adapter's protocol bits:
  * 1 iSCSI, else 2 NIC, else 3 FCoE, else 4; 4 too for an instance outside

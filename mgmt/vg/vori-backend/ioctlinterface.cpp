@@ -17,13 +17,7 @@
 
 namespace {
 
-struct CommandBufferFree {
-  void operator()(std::uint8_t* p) const { vori_dfree(p); }
-};
-using CommandBuffer = std::unique_ptr<std::uint8_t, CommandBufferFree>;
-
-/* A zeroed command buffer of the model's allocator, or none. */
-CommandBuffer AllocateCommand(std::size_t size) { return CommandBuffer(static_cast<std::uint8_t*>(vori_dcalloc(size))); }
+using CommandBuffer = vori_command_buffer;
 
 IOCTL_REQUEST_HEADER& Request(void* buffer) { return *static_cast<IOCTL_REQUEST_HEADER*>(buffer); }
 const IOCTL_RESPONSE_HEADER& Response(const void* buffer) {
@@ -46,23 +40,6 @@ bool AcceptCommand(const char* fn, std::int32_t vg_port_number, std::uint32_t pa
     return false;
   }
   return true;
-}
-
-/* The descriptor the command goes out on: the iSCSI function's device, or
- * the NIC device. */
-std::int32_t CommandDescriptor(std::int32_t vg_port_number, std::int32_t driver_type) {
-  std::lock_guard lock(vori_tables_mutex());
-  return driver_type == VORI_DRIVER_ISCSI ? vori_glob.iscsi.os_handles[vg_port_number - 1]
-                                          : vori_glob.nic.os_handles[0];
-}
-
-void LogFailedReply(const char* fn, const IOCTL_RESPONSE_HEADER& r, std::uint16_t additional) {
-  if (additional == MB_ADDL_LINK_DOWN) return;
-  pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR,
-         "%s:IOCTL with opcode:0x%x subsystem:0x%x failed with status 0x%x\n", fn, r.opcode, r.subsystem, r.status);
-  pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Actual response length = %u\n", fn,
-         static_cast<unsigned>(vori_le32(r.actual_response_length)));
-  pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Additional status = 0x%x\n", fn, additional);
 }
 
 void LogHeader(const IOCTL_REQUEST_HEADER& h) {
@@ -128,8 +105,8 @@ CommandBuffer BuildAndSend(const char* fn, std::int32_t vg_port_number, std::uin
                            const void* PayLoadBuffer, std::uint8_t domainId, std::uint8_t phba_port,
                            std::int32_t driver_type, vori_header_switches switches, bool log_allocation) {
   if (!AcceptCommand(fn, vg_port_number, Payloadsize, IoctlBufferSize, driver_type)) return nullptr;
-  const std::int32_t oshandle = CommandDescriptor(vg_port_number, driver_type);
-  CommandBuffer buffer = AllocateCommand(IoctlBufferSize);
+  const std::int32_t oshandle = vori_command_descriptor(vg_port_number, driver_type);
+  CommandBuffer buffer = vori_allocate_command(IoctlBufferSize);
   if (buffer == nullptr) {
     if (log_allocation) pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Failed to Allocate memory\n", fn);
     return nullptr;
@@ -143,6 +120,30 @@ CommandBuffer BuildAndSend(const char* fn, std::int32_t vg_port_number, std::uin
 }
 
 }  // namespace
+
+void vori_command_free::operator()(std::uint8_t* p) const { vori_dfree(p); }
+
+vori_command_buffer vori_allocate_command(std::size_t size) {
+  return vori_command_buffer(static_cast<std::uint8_t*>(vori_dcalloc(size)));
+}
+
+void vori_log_failed_reply(const char* fn, const IOCTL_RESPONSE_HEADER& r) {
+  const std::uint16_t additional = vori_le16(r.additional_status);
+  if (additional == MB_ADDL_LINK_DOWN) return;
+  pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR,
+         "%s:IOCTL with opcode:0x%x subsystem:0x%x failed with status 0x%x\n", fn, r.opcode, r.subsystem, r.status);
+  pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Actual response length = %u\n", fn,
+         static_cast<unsigned>(vori_le32(r.actual_response_length)));
+  pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Additional status = 0x%x\n", fn, additional);
+}
+
+std::int32_t vori_command_descriptor(std::int32_t vg_port_number, std::int32_t driver_type) {
+  if (!vori_valid_function_index(vg_port_number)) return -1;
+  std::lock_guard lock(vori_tables_mutex());
+  if (driver_type == VORI_DRIVER_ISCSI) return vori_glob.iscsi.os_handles[vg_port_number - 1];
+  if (driver_type == VORI_DRIVER_NIC) return vori_glob.nic.os_handles[0];
+  return -1;
+}
 
 std::uint32_t vori_mailbox_timeout(std::uint8_t opcode, std::uint8_t subsystem, std::uint32_t driver_type) {
   std::uint32_t timeout = VORI_TIMEOUT_ISCSI;
@@ -195,7 +196,7 @@ VORI_status_t VORI_prepare_mailbox_cmd(std::int32_t vg_port_number, std::uint8_t
   const IOCTL_RESPONSE_HEADER& r = Response(buffer.get());
   if (r.status == MB_STATUS_SUCCESS) return VORI_STATUS_SUCCESS;
   const std::uint16_t additional = vori_le16(r.additional_status);
-  LogFailedReply(fn, r, additional);
+  vori_log_failed_reply(fn, r);
   return VoriStatusFromIOCTLResponse(r.status, additional, PageCode);
 }
 
@@ -214,7 +215,7 @@ VORI_status_t VORI_get_mailbox_cmd_size(std::int32_t vg_port_number, std::uint8_
   const IOCTL_RESPONSE_HEADER& r = Response(buffer.get());
   if (r.status != MB_STATUS_SUCCESS && r.status != MB_STATUS_INSUFFICIENT_BUFFER) {
     const std::uint16_t additional = vori_le16(r.additional_status);
-    LogFailedReply(fn, r, additional);
+    vori_log_failed_reply(fn, r);
     return VoriStatusFromIOCTLResponse(r.status, additional, PageCode);
   }
   if (PayLoadBuffer != nullptr) std::memcpy(PayLoadBuffer, buffer.get() + VORI_MAILBOX_HEADER_SIZE, Payloadsize);

@@ -27,6 +27,8 @@ enum : std::uint8_t {
  * whatever the subsystem, so several names may share a value. */
 enum : std::uint8_t {
   MB_OPCODE_MAC_QUERY = 1,                   /* common */
+  MB_OPCODE_FLASH_COMPONENT_DETAILS = 6,     /* common */
+  MB_OPCODE_WRITE_FLASH = 7,                 /* common */
   MB_OPCODE_PHY_STATS = 8,                   /* 10GBASE-T */
   MB_OPCODE_PHY_VALUE_GET = 12,              /* 10GBASE-T */
   MB_OPCODE_RELEASE_DHCP = 18,               /* iSCSI network */
@@ -42,9 +44,12 @@ enum : std::uint8_t {
   MB_OPCODE_BEACON_SET = 69,                 /* common */
   MB_OPCODE_BEACON_GET = 70,                 /* common */
   MB_OPCODE_TRANSCEIVER_READ = 73,           /* common */
+  MB_OPCODE_GET_CONFIG_SIGNATURE = 78,       /* common */
+  MB_OPCODE_SET_CONFIG_SIGNATURE = 79,       /* common */
   MB_OPCODE_START_MANAGEMENT_SERVICE = 88,   /* common, header only */
   MB_OPCODE_GET_AVAILABLE_PERSONALITIES = 113, /* common */
   MB_OPCODE_GET_CONFIGURED_PERSONALITY = 114,  /* common */
+  MB_OPCODE_GET_MAC_LIST = 147,              /* common */
   MB_OPCODE_SET_FACTORY_PROFILE_CONFIG = 169   /* common */
 };
 
@@ -57,6 +62,7 @@ enum : std::uint8_t {
   MB_STATUS_INSUFFICIENT_BUFFER = 4,
   MB_STATUS_UNAUTHORIZED = 5,
   MB_STATUS_RESOURCE_EXHAUSTED = 20,
+  MB_STATUS_IMAGE_SIGNATURE = 23, /* a flash image's digital signature */
   MB_STATUS_FLASH_STATE = 30,
   MB_STATUS_INVALID_SESSION = 31,
   MB_STATUS_REBOOT_REQUIRED = 44,
@@ -89,6 +95,8 @@ enum : std::uint16_t {
   MB_ADDL_CRC_MISMATCH = 77,
   MB_ADDL_PERSONALITY_UNSUPPORTED = 79,
   MB_ADDL_PERSONALITY_REFUSED = 81,
+  MB_ADDL_SIGNATURE_INVALID = 86,
+  MB_ADDL_SIGNATURE_MISSING = 87,
   MB_ADDL_LOOPBACK_UNSUPPORTED = 83,
   MB_ADDL_ALREADY_IN_LOOPBACK = 84,
   MB_ADDL_LOOPBACK_NOT_SET = 85,

@@ -10,7 +10,8 @@
  * Thread contract: the NIC and iSCSI tables are guarded by
  * vori_tables_mutex(). Discovery rewrites them under it (NIC discovery runs
  * before every NIC command), and the command path reads the entry of its
- * function under it.
+ * function under it. The two bitmaps are written only at start-up, under
+ * the model's initialisation lock, and read without a lock after.
  */
 #ifndef VG_VORI_BACKEND_VORI_GLOB_H
 #define VG_VORI_BACKEND_VORI_GLOB_H

@@ -20,6 +20,7 @@
 #include "port/shared_files.h"
 #include "vori/core/backend.h"
 #include "vori/core/debug.h"
+#include "vori/core/secret_mask.h"
 
 namespace {
 
@@ -95,6 +96,13 @@ int ReadSettingsLevel() {
   return level;
 }
 
+/* The CHAP secrets that this handler serves (a target's initiator secret,
+ * a session's two secrets) answer a get with the mask, never the secret. */
+bool IsSecretName(const node* n) {
+  return n->node_name != nullptr &&
+         (strcasecmp(n->node_name, "InitiatorSecret") == 0 || strcasecmp(n->node_name, "TargetSecret") == 0);
+}
+
 node* AdapterGroup(node* n) {
   for (node* p = n; p != nullptr && p->node_tag != 0; p = p->parent) {
     if (p->node_type == VORI_NODE_GROUP && strcasecmp(p->node_name, "Vortigen") == 0) return p;
@@ -108,7 +116,8 @@ node* AdapterGroup(node* n) {
 VORI_status_t handle_internal_property(node* n, char* value, int op) {
   property* p = PropertyOf(n);
   if (p == nullptr || value == nullptr) return VORI_STATUS_SUCCESS;
-  if (op == VORI_PROP_GET) std::snprintf(value, VORI_VALUE_SIZE, "%s", p->val);
+  if (op == VORI_PROP_GET)
+    std::snprintf(value, VORI_VALUE_SIZE, "%s", IsSecretName(n) ? vori_secret_shown(p->val) : p->val);
   if (op == VORI_PROP_SET) std::snprintf(p->val, sizeof p->val, "%.*s", VORI_VALUE_SIZE - 1, value);
   return VORI_STATUS_SUCCESS;
 }

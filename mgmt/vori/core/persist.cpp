@@ -319,13 +319,13 @@ node* internal_get_node_path(const char* path, int type) {
 /* ---- lines ---- */
 
 int vori_get_line(FILE* fp, char* line, int buf_size) {
-  if (fp == nullptr || line == nullptr || buf_size <= 0) return 0;
+  if (fp == nullptr || line == nullptr || buf_size <= 0) return VORI_LINE_END;
   long start = std::ftell(fp);
   int n = 0;
   for (int c = std::getc(fp); c != EOF; c = std::getc(fp)) {
     if (n == buf_size - 1) {
       /* The line and its line feed need buf_size characters or more. */
-      if (start >= 0 && std::fseek(fp, start, SEEK_SET) == 0) return 2;
+      if (start >= 0 && std::fseek(fp, start, SEEK_SET) == 0) return VORI_LINE_TOO_LONG;
       /* A stream that cannot be set back (a pipe) loses the line: it is
        * skipped whole rather than read in pieces. */
       if (c != '\n') SkipLine(fp);
@@ -335,11 +335,11 @@ int vori_get_line(FILE* fp, char* line, int buf_size) {
     }
     if (c == '\n') {
       line[n] = '\0';
-      return 1;
+      return VORI_LINE_READ;
     }
     line[n++] = static_cast<char>(c);
   }
-  return 0;
+  return VORI_LINE_END;
 }
 
 int vori_split(char* str, char sep) {
@@ -382,8 +382,8 @@ int restore_hm(FILE* fp) {
   std::vector<char> line(kFirstLineSize);
   for (;;) {
     const int got = vori_get_line(fp, line.data(), static_cast<int>(line.size()));
-    if (got == 0) break;
-    if (got == 2) {
+    if (got == VORI_LINE_END) break;
+    if (got == VORI_LINE_TOO_LONG) {
       if (line.size() < static_cast<std::size_t>(kLongestLine))
         line.resize(line.size() * 2);
       else

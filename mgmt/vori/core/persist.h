@@ -29,11 +29,18 @@ int get_full_path(const node* n, char* path);
  * component none. None when a step is missing. */
 node* internal_get_node_path(const char* path, int type);
 
+/* Results of vori_get_line. */
+enum : int {
+  VORI_LINE_END = 0,      /* the end of the stream */
+  VORI_LINE_READ = 1,     /* a line was read */
+  VORI_LINE_TOO_LONG = 2, /* the line needs a larger buffer; the stream is back at its start */
+};
+
 /* Reads one line of `fp` into `line` (`buf_size` bytes) with its line feed
- * replaced by a NUL: 1. 2 when the line and its line feed need `buf_size`
- * characters or more (the stream is set back to the line's start). 0 at
- * the end of the stream; characters of an unfinished last line are
- * dropped. */
+ * replaced by a NUL: VORI_LINE_READ. VORI_LINE_TOO_LONG when the line and
+ * its line feed need `buf_size` characters or more (the stream is set back
+ * to the line's start). VORI_LINE_END at the end of the stream; characters
+ * of an unfinished last line are dropped. */
 int vori_get_line(FILE* fp, char* line, int buf_size);
 
 /* Replaces every `sep` of `str` by a NUL; the number of fields, 0 for no

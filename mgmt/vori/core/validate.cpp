@@ -30,13 +30,15 @@ std::vector<std::string_view> Split(std::string_view text, char sep) {
 }
 
 /* Reads one decimal field of a dotted address as strtol does; `*next`
- * points after it. False for a value outside 0 to 255. */
+ * points after it. False for a value outside 0 to 255, and for a field
+ * without digits (strtol reads it as 0): "1..2.3" or "1.2.3." ends before
+ * its fourth field. */
 bool ReadOctet(const char* at, const char** next, long* value) {
   char* end = nullptr;
   errno = 0;
   *value = std::strtol(at, &end, 10);
   *next = end;
-  return errno == 0 && *value >= 0 && *value <= 255;
+  return end != at && errno == 0 && *value >= 0 && *value <= 255;
 }
 
 }  // namespace

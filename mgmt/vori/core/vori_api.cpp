@@ -14,6 +14,7 @@
 #include "vori/core/hm.h"
 #include "vori/core/persist.h"
 #include "vori/core/schema.h"
+#include "vori/core/secret_mask.h"
 #include "vori/core/validate.h"
 #include "vori/linux/vorid_lock.h"
 
@@ -22,8 +23,6 @@ namespace {
 int32_t vori_client_count = 0;
 
 constexpr const char* kBusyText = "Failed to execute command because adapter is in busy state.";
-/* What a read of a secret property shows when a secret is set. */
-constexpr const char* kMaskedSecret = "********";
 /* Entries of the caller's instance array. */
 constexpr int32_t kMaxInstanceArray = 1024;
 
@@ -200,7 +199,7 @@ VORI_status_t GetProperty(node* parent, node* prop, char* val, int32_t len) {
   value[VORI_VALUE_SIZE - 1] = '\0';
   /* A secret never leaves the model: the caller learns only whether one
    * is set. */
-  if (p->secret != 0) std::snprintf(value, sizeof value, "%s", value[0] == '\0' ? "" : kMaskedSecret);
+  if (p->secret != 0) std::snprintf(value, sizeof value, "%s", vori_secret_shown(value));
   std::snprintf(val, static_cast<std::size_t>(len), "%s", value);
   return st;
 }

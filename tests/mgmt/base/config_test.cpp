@@ -238,6 +238,23 @@ TEST_F(ConfigFiles, LinesLongerThanTheFormatAreNeitherReadNorWritten) {
 }
 
 
+TEST_F(ConfigFiles, EveryLineWrittenReadsBack) {
+  const char* file = "/etc/cim/corvane/kv";
+  sim::sandbox::WriteFile(file, "DumpDir:/a\n");
+  const std::string longest(kKeyValueLineMax - 3, 'v');  // "K:", the value and the line break
+  EXPECT_EQ(replaceKeyValue(file, "K", longest.c_str()), 0u);
+  char value[256];
+  EXPECT_EQ(getKeyValue(file, "K", value, sizeof value), 0u);
+  EXPECT_EQ(value, longest);
+  const std::string one_more = longest + "v";
+  EXPECT_EQ(setKeyValue(file, "K", one_more.c_str()), 200u);
+  EXPECT_EQ(replaceKeyValue(file, "K", one_more.c_str()), 200u);
+  // The fuzzer's case: an empty key and 253 characters make a 255-character
+  // line, which was written and then never found.
+  EXPECT_EQ(replaceKeyValue(file, "", std::string(253, 'x').c_str()), 200u);
+  EXPECT_EQ(Contents(file), "DumpDir:/a\nK:" + longest + "\n");
+}
+
 TEST_F(ConfigFiles, ReaderInAnotherProcessNeverSeesATornRewrite) {
   const char* file = "/etc/cim/corvane/kv";
   const std::string a(120, 'a'), b(40, 'b');

@@ -1,12 +1,14 @@
-/* The board map reaches converged functions only through the table the
- * converged model registers, and answers as on a host without converged
- * adapters while none is registered. */
+/* The board map and the feature list reach the converged model only
+ * through the table it registers, and answer as on a host without
+ * converged adapters while none is registered. */
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "fc/board_map.h"
 #include "fc/converged_model.h"
+#include "fc/feature_list.h"
+#include "fc/feature_predicates.h"
 
 namespace {
 
@@ -43,13 +45,56 @@ uint32_t Attribute(HBA_NAME, uint32_t attribute, uint32_t* value) {
   return 0;
 }
 uint32_t FcoePort(HBA_NAME, HBA_NAME*) { return 1; }
+CCvnCNAMgmt* Make(CCvnFeatureList*, const char*) { return nullptr; }
+void Destroy(CCvnCNAMgmt*) {}
+bool IsBuilt(const CCvnCNAMgmt*) { return false; }
+bool Facts(const CCvnCNAMgmt*, HBA_NAME, ConvergedAdapterFacts*) { return false; }
 
 constexpr ConvergedModel kFake = {.build = Build,
                                   .board_count = Count,
                                   .board_number = BoardNumber,
                                   .port_name = PortName,
                                   .attribute_int32 = Attribute,
-                                  .fcoe_port_name = FcoePort};
+                                  .fcoe_port_name = FcoePort,
+                                  .make = Make,
+                                  .destroy = Destroy,
+                                  .is_built = IsBuilt,
+                                  .adapter_facts = Facts};
+
+/* A model object the feature list owns: made, deleted and asked about by
+ * the table alone, never looked into. */
+int modelStandIn = 0;
+CCvnCNAMgmt* const kModelObject = reinterpret_cast<CCvnCNAMgmt*>(&modelStandIn);
+int made = 0;
+int deleted = 0;
+const CCvnCNAMgmt* askedModel = nullptr;
+
+CCvnCNAMgmt* MakeObject(CCvnFeatureList*, const char* logPath) {
+  ++made;
+  return logPath != nullptr ? kModelObject : nullptr;
+}
+void DeleteObject(CCvnCNAMgmt* model) {
+  if (model == kModelObject) ++deleted;
+}
+bool ObjectBuilt(const CCvnCNAMgmt* model) { return model == kModelObject; }
+/* Every function belongs to a Tessaly and Wrenfold adapter with node tag 7. */
+bool AdapterOf(const CCvnCNAMgmt* model, HBA_NAME, ConvergedAdapterFacts* facts) {
+  askedModel = model;
+  if (model != kModelObject) return false;
+  *facts = {.model_tag = 7, .tessaly = true, .wrenfold = true};
+  return true;
+}
+
+constexpr ConvergedModel kWithAdapters = {.build = Build,
+                                          .board_count = Count,
+                                          .board_number = BoardNumber,
+                                          .port_name = PortName,
+                                          .attribute_int32 = Attribute,
+                                          .fcoe_port_name = FcoePort,
+                                          .make = MakeObject,
+                                          .destroy = DeleteObject,
+                                          .is_built = ObjectBuilt,
+                                          .adapter_facts = AdapterOf};
 
 class ConvergedModelTable : public testing::Test {
  protected:
@@ -92,6 +137,46 @@ TEST_F(ConvergedModelTable, WithoutAModelNoConvergedBoardIsKnown) {
   EXPECT_EQ(CvnGetWwpn(256, &name), 2u);
   EXPECT_EQ(AdapterFamily(256), 0u);
   EXPECT_EQ(IsPCIExpressUsingBoardNum(256), 7);
+}
+
+TEST_F(ConvergedModelTable, TheFeatureListOwnsTheModelItMakesThroughTheTable) {
+  {
+    CCvnFeatureList list;
+    EXPECT_EQ(list.InitCNAMgmt(0), 1u) << "no model registered";
+    EXPECT_EQ(list.GetCNAMgmt(), nullptr);
+
+    RegisterConvergedModel(&kWithAdapters);
+    made = deleted = 0;
+    EXPECT_EQ(list.InitCNAMgmt(0), 0u);
+    EXPECT_EQ(list.GetCNAMgmt(), kModelObject);
+    EXPECT_EQ(list.InitCNAMgmt(0), 0u);
+    EXPECT_EQ(made, 1) << "an existing model is kept";
+    EXPECT_EQ(list.InitCNAMgmt(1), 0u);
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(deleted, 1) << "a rebuild deletes the old model first";
+
+    // The table may change; the object goes back to the table that made it.
+    RegisterConvergedModel(nullptr);
+  }
+  EXPECT_EQ(deleted, 2);
+}
+
+TEST_F(ConvergedModelTable, PredicatesReadTheConvergedAdapterOfTheListsModel) {
+  const HBA_NAME any{{0x10, 0, 0, 1, 2, 3, 4, 5}};
+  EXPECT_EQ(is_Wrenfold(any), 0u);
+  EXPECT_EQ(is_Tessaly_CNA(any), 0u);
+
+  RegisterConvergedModel(&kWithAdapters);
+  ASSERT_EQ(gMainFeatureList.InitCNAMgmt(0), 0u);
+  EXPECT_EQ(is_Wrenfold(any), 1u);
+  EXPECT_EQ(is_Tessaly_CNA(any), 1u);
+  EXPECT_EQ(askedModel, kModelObject);
+  EXPECT_EQ(CvnIsSriovSettable(any), 1u) << "the property model holds no node 7";
+
+  RegisterConvergedModel(nullptr);
+  gMainFeatureList.InitCNAMgmt(1);  // back to no model object
+  EXPECT_EQ(gMainFeatureList.GetCNAMgmt(), nullptr);
+  EXPECT_EQ(is_Wrenfold(any), 0u);
 }
 
 }  // namespace

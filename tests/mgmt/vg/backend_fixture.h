@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "vg/vori-backend/linux/driver_channels.h"
 #include "vg/vori-backend/linux/driver_ids.h"
 #include "vg/vori-backend/vori_glob.h"
+#include "vori/core/hm.h"
 
 namespace backend_test {
 
@@ -33,6 +36,22 @@ inline void ClearGlob() {
 inline void Discover() {
   vori_glob.iscsi.valid_hba = os_get_port_instances(vori_glob.iscsi.os_handles, VORI_MAX_FUNCTIONS);
   vori_glob.nic.valid_hba = os_get_nic_port_instances(vori_glob.nic.os_handles, VORI_MAX_FUNCTIONS);
+}
+
+/* Little-endian words of a record or header. */
+inline std::uint32_t Le32(const std::uint8_t* p, std::size_t at) {
+  return p[at] | p[at + 1] << 8 | p[at + 2] << 16 | static_cast<std::uint32_t>(p[at + 3]) << 24;
+}
+inline std::uint32_t Le32(std::span<const std::uint8_t> b, std::size_t at) { return Le32(b.subspan(at, 4).data(), 0); }
+inline void PutLe32(std::uint8_t* p, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+/* The code of the model's last status. */
+inline VORI_status_t LastStatusCode() {
+  VORI_status_t code = -1;
+  vori_get_last_status(&code, nullptr);
+  return code;
 }
 
 /* The journal's entries of one route and request. */
@@ -78,6 +97,18 @@ class BackendTest : public ::testing::Test {
     sim::cna::Drivers d = Sim().GetDrivers();
     change(d);
     Sim().SetDrivers(d);
+  }
+};
+
+/* Both discoveries done, an empty journal and no last status: where
+ * command tests start. */
+class CommandTest : public BackendTest {
+ protected:
+  void SetUp() override {
+    BackendTest::SetUp();
+    Discover();
+    Sim().ClearJournal();
+    vori_reset_last_status();
   }
 };
 

@@ -22,10 +22,6 @@ using sim::cna::Route;
 /* An opcode of the common subsystem that no built-in handler answers. */
 constexpr std::uint8_t kTestOpcode = 250;
 
-std::uint32_t Le32(std::span<const std::uint8_t> b, std::size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-
 VORI_status_t Send(std::int32_t vg, std::int32_t channel, std::uint8_t opcode, std::uint8_t subsystem,
                    std::vector<std::uint8_t>* payload = nullptr, std::uint8_t direction = 1,
                    vori_header_switches switches = {}) {
@@ -41,14 +37,8 @@ std::string LogText() {
   return s.str();
 }
 
-class MailboxPathTest : public BackendTest {
+class MailboxPathTest : public CommandTest {
  protected:
-  void SetUp() override {
-    BackendTest::SetUp();
-    Discover();
-    Sim().ClearJournal();
-    vori_reset_last_status();
-  }
   /* The test opcode answers with `status` and `additional`, after writing
    * 0xA5 over its payload and setting the needed length `actual`. */
   static void Answer(std::uint8_t status, std::uint16_t additional, std::uint32_t actual = 0) {
@@ -57,11 +47,6 @@ class MailboxPathTest : public BackendTest {
       cmd.Fail(status, additional);
       cmd.SetActualLength(actual);
     });
-  }
-  static VORI_status_t LastCode() {
-    VORI_status_t code = -1;
-    vori_get_last_status(&code, nullptr);
-    return code;
   }
 };
 
@@ -180,7 +165,7 @@ TEST_F(MailboxPathTest, LinkDownIsMappedWithoutALogLine) {
   const long start = static_cast<long>(LogText().size());
   Answer(MB_STATUS_FAILED, MB_ADDL_LINK_DOWN);
   EXPECT_EQ(Send(1, VORI_DRIVER_ISCSI, kTestOpcode, MB_SUBSYSTEM_COMMON), VORI_STATUS_FAILURE);
-  EXPECT_EQ(LastCode(), VORI_STATUS_LINK_DOWN);
+  EXPECT_EQ(LastStatusCode(), VORI_STATUS_LINK_DOWN);
   EXPECT_EQ(LogText().substr(start).find("failed with status"), std::string::npos);
   Answer(MB_STATUS_FAILED, MB_ADDL_HOST_UNREACHABLE);
   EXPECT_EQ(Send(1, VORI_DRIVER_ISCSI, kTestOpcode, MB_SUBSYSTEM_COMMON), VORI_STATUS_DEST_HOST_UNREACHABLE);

@@ -66,6 +66,10 @@ TEST(Validate, Ipv4AgreesWithInetPtonExceptForReservedAddresses) {
       {"255.255.255.255", kBad, true}, {"256.1.1.1", kBad, false}, {"1.2.3", kBad, false},
       {"1.2.3.4.5", kBad, false},   {"1.2.3.a", kBad, false},   {"1.2.3.4x", kBad, false},
       {"100.100.100.1000", kBad, false},
+      /* Found by vori_validate_fuzz ("...5" passed as 0.0.0.5): a field
+       * without digits was read as 0. */
+      {"...5", kBad, false},        {"1.2.3.", kBad, false},    {"1..2.3", kBad, false},
+      {"1.2. .3", kBad, false},
   };
   for (const Case& c : cases) {
     char buf[256];

@@ -16,6 +16,7 @@
 #include "vg/vori-backend/linux/driver_channels.h"
 #include "vg/vori-backend/linux/driver_ids.h"
 #include "vg/vori-backend/linux/host_tool.h"
+#include "vg/vori-backend/value_helpers.h"
 #include "vori/core/debug.h"
 
 namespace {
@@ -46,17 +47,13 @@ void TakeHexField(std::string_view field, T* out) {
 }
 
 /* The interface name of an esx.conf line: after the first '=' up to the
- * next, the text between the first two double quotes. */
-bool EsxConfName(std::string_view line, std::string* name) {
-  const auto eq = line.find('=');
-  if (eq == std::string_view::npos) return false;
-  std::string_view value = line.substr(eq + 1);
-  value = value.substr(0, value.find('='));
-  const auto open = value.find('"');
-  if (open == std::string_view::npos) return false;
-  const auto close = value.find('"', open + 1);
-  if (close == std::string_view::npos) return false;
-  *name = std::string(value.substr(open + 1, std::min(close - open - 1, kEsxIfnameChars)));
+ * next, the text after the first double quote up to the next. */
+bool EsxConfName(const char* line, std::string* name) {
+  const vori_field value(parse_file(line, 2, "="));
+  if (value == nullptr) return false;
+  const vori_field quoted(parse_file(value.get(), 2, "\""));
+  if (quoted == nullptr) return false;
+  *name = std::string(quoted.get(), strnlen(quoted.get(), kEsxIfnameChars));
   return true;
 }
 

@@ -115,22 +115,40 @@ TEST_F(SchemaApiTest, HandlersNotBuiltYetAnswerNotImplemented) {
 }
 
 TEST_F(SchemaApiTest, SecretsAreNeverShown) {
-  for (const char* path : {"ROOT/Vortigen/iSCSIPhysicalHBA/LogicalHBA/Target/TargetLoginOptions/Authentication",
-                           "ROOT/Vortigen/iSCSIPhysicalHBA/LogicalHBA/Target/Session/SessionLoginOptions/Authentication"}) {
-    node* auth = whole_tree::Resolve(path);
+  /* The secrets that the stored-value handler serves. */
+  const struct {
+    const char* group;
+    const char* name;
+  } secrets[] = {
+      {"ROOT/Vortigen/iSCSIPhysicalHBA/LogicalHBA/Target/TargetLoginOptions/Authentication", "InitiatorSecret"},
+      {"ROOT/Vortigen/iSCSIPhysicalHBA/LogicalHBA/Target/Session/SessionLoginOptions/Authentication",
+       "InitiatorSecret"},
+      {"ROOT/Vortigen/iSCSIPhysicalHBA/LogicalHBA/Target/Session/SessionLoginOptions/Authentication", "TargetSecret"},
+  };
+  for (const auto& c : secrets) {
+    SCOPED_TRACE(std::string(c.group) + "/" + c.name);
+    node* auth = whole_tree::Resolve(c.group);
     ASSERT_NE(auth, nullptr);
-    const std::string secret = std::string(path) + "/InitiatorSecret";
+    const std::string secret = std::string(c.group) + "/" + c.name;
     std::string v = "x";
     EXPECT_EQ(Get(secret.c_str(), &v), VORI_STATUS_SUCCESS);
     EXPECT_EQ(v, "") << "no secret set";
-    ASSERT_EQ(set_prop_val(auth, "InitiatorSecret", "%s", "abcdefghijkl"), 0);
+    ASSERT_EQ(set_prop_val(auth, c.name, "%s", "abcdefghijkl"), 0);
     EXPECT_EQ(Get(secret.c_str(), &v), VORI_STATUS_SUCCESS);
     EXPECT_EQ(v, "********");
-    /* The backend itself still reads the secret. */
+    /* Inside the model the handler masks it too; the backend takes the
+     * secret from the stored value. */
     char inside[VORI_VALUE_SIZE] = {};
-    EXPECT_EQ(internal_get_property(auth, "InitiatorSecret", inside), VORI_STATUS_SUCCESS);
-    EXPECT_STREQ(inside, "abcdefghijkl");
+    EXPECT_EQ(internal_get_property(auth, c.name, inside), VORI_STATUS_SUCCESS);
+    EXPECT_STREQ(inside, "********");
+    EXPECT_STREQ(internal_get_node(auth, c.name, VORI_NODE_PROPERTY)->u.prop->val, "abcdefghijkl");
   }
+  /* Other stored values are answered as they are. */
+  node* session = whole_tree::Resolve(secrets[1].group);
+  ASSERT_EQ(set_prop_val(session, "TargetCHAPName", "%s", "target-name"), 0);
+  char name[VORI_VALUE_SIZE] = {};
+  EXPECT_EQ(internal_get_property(session, "TargetCHAPName", name), VORI_STATUS_SUCCESS);
+  EXPECT_STREQ(name, "target-name");
 }
 
 }  // namespace

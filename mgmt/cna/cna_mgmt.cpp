@@ -1,0 +1,40 @@
+#include "cna/cna_mgmt.h"
+
+#include "cna/cna_model.h"
+#include "fc/feature_list.h"
+
+namespace {
+constexpr char kLogTitle[] = "CNA Board Management";
+}  // namespace
+
+CCvnCNAMgmt::CCvnCNAMgmt(CCvnFeatureList* list, const char* logPath) {
+  if (logPath != nullptr) {
+    m_pLogFile = std::make_unique<HBAFeatureLogFile>(logPath);
+    if (m_pLogFile->isLogValid())
+      m_pLogFile->writeHeader(kLogTitle);
+    else
+      m_pLogFile.reset();
+  }
+  if (list != nullptr && !list->IsInit()) list->InitFeatureList();
+}
+
+CCvnCNAMgmt::~CCvnCNAMgmt() = default;
+
+CnaAdapter* CCvnCNAMgmt::GetCnaAdapter(HBA_NAME) const { return nullptr; }
+
+extern "C" int CvnInitCNAMgmt(uint8_t rebuild) { return static_cast<int>(gMainFeatureList.InitCNAMgmt(rebuild)); }
+
+CCvnCNAMgmt* MakeCnaMgmt(CCvnFeatureList* list, const char* logPath) { return new CCvnCNAMgmt(list, logPath); }
+
+void DeleteCnaMgmt(CCvnCNAMgmt* model) { delete model; }
+
+bool IsCnaMgmtBuilt(const CCvnCNAMgmt* model) { return model != nullptr && model->IsInit(); }
+
+bool GetCnaAdapterFacts(const CCvnCNAMgmt* model, HBA_NAME name, ConvergedAdapterFacts* facts) {
+  const CnaAdapter* adapter = model != nullptr ? model->GetCnaAdapter(name) : nullptr;
+  if (adapter == nullptr || facts == nullptr) return false;
+  facts->model_tag = adapter->VortigenTag;
+  facts->tessaly = adapter->m_bTessaly != 0;
+  facts->wrenfold = adapter->m_bWrenfold != 0;
+  return true;
+}
