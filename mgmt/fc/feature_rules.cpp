@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
+#include <list>
+#include <string>
 
 #include "base/board_kind.h"
 #include "fc/adapter_identification.h"
@@ -12,31 +14,6 @@
 namespace fc {
 namespace {
 
-/* The exception table. Port-naming items are lower-case hexadecimal device
- * ids ("0704" names 0x704 too: matching is containment), "comstar" or
- * "all"; feature items are a tag's text, "=" and the answer digit. */
-constexpr const char* kModels[] = {
-    "all",
-    "EOL",
-    "e180", "e100", "e10a", "e10c", "fc50", "e131",
-    "fwdownload=0", "flashloadlist=0", "wakeups=0", "pciregs=2", "beacon=0", "quicktest=2", "intloop=0",
-    "extloop=0", "echotest=0", "dhchap=0",
-    "EOL",
-    "0704", "714", "0214",
-    "fwdownload=0", "flashloadlist=0", "wakeups=0", "pciregs=2", "quicktest=0", "posttest=0", "pciloop=0",
-    "intloop=0", "echotest=0", "bootfromsan=2", "advdiag=0", "diagdump=0", "loopmap=0", "enablebfs=0",
-    "EOL",
-    "comstar",
-    "changewwn=0", "bootfromsan=0", "advdiag=0", "wakeups=0", "flashloadlist=0", "beacon=0", "quicktest=0",
-    "posttest=0", "echotest=0", "diagdump=0", "pciloop=0", "intloop=0", "extloop=0", "pciregs=0", "loopmap=0",
-    "wwnmgmtdialog=0", "enablebfs=0",
-    "EOL",
-    "EOF",
-};
-static_assert(std::size(kModels) == 57);
-
-constexpr std::string_view kGroupEnd = "EOL";
-constexpr std::string_view kTableEnd = "EOF";
 constexpr std::string_view kEveryPort = "all";
 constexpr std::string_view kComstarPorts = "comstar";
 
@@ -98,11 +75,12 @@ uint32_t ItemValue(std::string_view item) {
   return last >= '0' && last <= '9' ? static_cast<uint32_t>(last - '0') : 0;
 }
 
+using Items = std::list<std::string>;
+
 /* The first item from `from` to the group's end that answers the tag. */
-const std::string* FindTagItem(const ExceptionGroup& group, ExceptionGroup::const_iterator from,
-                               std::string_view tagText) {
-  auto found = std::find_if(from, group.end(), [&](const std::string& item) { return Contains(item, tagText); });
-  return found == group.end() ? nullptr : &*found;
+const std::string* FindTagItem(const Items& items, Items::const_iterator from, std::string_view tagText) {
+  auto found = std::find_if(from, items.end(), [&](const std::string& item) { return Contains(item, tagText); });
+  return found == items.end() ? nullptr : &*found;
 }
 
 /* The answer of a hard rule, when one turns the tag off. */
@@ -128,13 +106,14 @@ bool HardRuleTurnsOff(const FeaturePort& port, uint32_t tag) {
 
 /* The answer of the first "all" group of more than one item, if it answers
  * the tag. Only that one group is consulted. */
-bool AnswerFromEveryPortGroup(std::span<const ExceptionGroup> groups, std::string_view tagText, uint32_t* answer) {
-  for (const ExceptionGroup& group : groups) {
-    if (group.size() <= 1) continue;
-    auto opener = std::find_if(group.begin(), group.end(),
+bool AnswerFromEveryPortGroup(ExceptionGroups groups, std::string_view tagText, uint32_t* answer) {
+  for (const CSubFeatureList& group : groups) {
+    const Items& items = group.Texts();
+    if (items.size() <= 1) continue;
+    auto opener = std::find_if(items.begin(), items.end(),
                                [](const std::string& item) { return Contains(item, kEveryPort); });
-    if (opener == group.end()) continue;
-    const std::string* item = FindTagItem(group, opener, tagText);
+    if (opener == items.end()) continue;
+    const std::string* item = FindTagItem(items, opener, tagText);
     if (item == nullptr) return false;
     *answer = ItemValue(*item);
     return true;
@@ -144,18 +123,19 @@ bool AnswerFromEveryPortGroup(std::span<const ExceptionGroup> groups, std::strin
 
 /* The answer of the first port group that names the port, if it answers
  * the tag; once a group names the port no later group is consulted. */
-bool AnswerFromPortGroup(const FeaturePort& port, std::span<const ExceptionGroup> groups, std::string_view tagText,
+bool AnswerFromPortGroup(const FeaturePort& port, ExceptionGroups groups, std::string_view tagText,
                          uint32_t* answer) {
   const std::string device = DeviceText(port.devId);
   const bool comstar = port.drvType == kComstarDriverType;
   auto namesPort = [&](const std::string& item) {
     return (comstar && Contains(item, kComstarPorts)) || Contains(item, device);
   };
-  for (const ExceptionGroup& group : groups) {
-    if (group.empty() || Contains(group.front(), kEveryPort)) continue;
-    auto opener = std::find_if(group.begin(), group.end(), namesPort);
-    if (opener == group.end()) continue;
-    const std::string* item = FindTagItem(group, opener, tagText);
+  for (const CSubFeatureList& group : groups) {
+    const Items& items = group.Texts();
+    if (items.empty() || Contains(items.front(), kEveryPort)) continue;
+    auto opener = std::find_if(items.begin(), items.end(), namesPort);
+    if (opener == items.end()) continue;
+    const std::string* item = FindTagItem(items, opener, tagText);
     if (item == nullptr) return false;
     *answer = ItemValue(*item);
     return true;
@@ -197,9 +177,9 @@ bool IdentityRuleHolds(const FeaturePort& port, uint32_t tag) {
     case FEATURE_TAG_IS_FERRANT: return port.chip.ferrant;
     case FEATURE_TAG_IS_CASKETT: return port.chip.caskett;
     case FEATURE_TAG_IS_PYRRIN: return port.chip.pyrrin;
-    case FEATURE_TAG_IS_TESSALY_FC: return port.portType == PortType::kTessalyFc;
+    case FEATURE_TAG_IS_TESSALY_FC: return port.portType == kPortTessalyFC;
     case FEATURE_TAG_IS_TESSALY_G6: return port.chip.tessalyG6;
-    case FEATURE_TAG_FEC_ENABLE: return port.portType == PortType::kTessalyFc;
+    case FEATURE_TAG_FEC_ENABLE: return port.portType == kPortTessalyFC;
     case FEATURE_TAG_OAS_SUPPORTED: return (port.drvFeatureList & kDriverFeatureOas) != 0;
     default: return false;
   }
@@ -220,30 +200,7 @@ ChipFacts ReadChipFacts(uint32_t board) {
   return chip;
 }
 
-std::span<const char* const> ExceptionTable() { return kModels; }
-
-std::vector<ExceptionGroup> SplitExceptionGroups(std::span<const char* const> table) {
-  std::vector<ExceptionGroup> groups;
-  ExceptionGroup open;
-  bool ended = false;
-  for (const char* text : table) {
-    const std::string_view item = text;
-    if (item == kGroupEnd || item == kTableEnd) {
-      groups.push_back(std::move(open));
-      open.clear();
-      if (item == kTableEnd) {
-        ended = true;
-        break;
-      }
-      continue;
-    }
-    open.emplace_back(item);
-  }
-  if (!ended && !open.empty()) groups.push_back(std::move(open));
-  return groups;
-}
-
-uint32_t CommonFeatureAnswer(const FeaturePort& port, uint32_t tag, std::span<const ExceptionGroup> groups) {
+uint32_t CommonFeatureAnswer(const FeaturePort& port, uint32_t tag, ExceptionGroups groups) {
   const std::string_view tagText = ConvertTagToString(tag);
   if (tagText == kTagNotFound) return kNoRule;
   if (HardRuleTurnsOff(port, tag)) return 0;
@@ -258,7 +215,7 @@ uint32_t IdentityFeatureAnswer(const FeaturePort& port, uint32_t tag) {
   return IdentityRuleHolds(port, tag) ? 1 : 0;
 }
 
-void ComputeFeatureAnswers(const FeaturePort& port, std::span<const ExceptionGroup> groups,
+void ComputeFeatureAnswers(const FeaturePort& port, ExceptionGroups groups,
                            std::span<uint8_t> answers) {
   for (uint32_t tag = 0; tag < answers.size(); ++tag) {
     const uint32_t answer =

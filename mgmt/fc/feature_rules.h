@@ -7,17 +7,17 @@
  * `models` on top. Tags 100 to 511 (what a port is) default to "no" (0),
  * with one identity rule per tag. A tag without a text answers 255.
  *
- * The rules hold no state: the exception table is constant data, split
- * into its groups once by whoever keeps them (the feature list).
+ * The rules hold no state: the exception table (fc/feature_models.h) is
+ * split into its groups once, by the feature list, which hands them in.
  */
 #ifndef MGMT_FC_FEATURE_RULES_H
 #define MGMT_FC_FEATURE_RULES_H
 
 #include <cstdint>
 #include <span>
-#include <string>
 #include <string_view>
-#include <vector>
+
+#include "fc/ports_and_adapters.h"
 
 namespace fc {
 
@@ -30,14 +30,6 @@ inline constexpr uint32_t kFirstIdentityTag = 100;
 
 /* Driver type of the COMSTAR target-mode driver. */
 inline constexpr uint8_t kComstarDriverType = 22;
-
-/* Port types, from the PCI device id. */
-enum class PortType : uint8_t {
-  kFibreChannel = 0,    // a port of an FC-only ASIC
-  kVortigenFcoe = 1,    // an FCoE function of a Vortigen converged ASIC
-  kTessalyFc = 2,       // a Fibre Channel port of a Tessaly ASIC
-  kTessalyFcoe = 3,     // an FCoE function of a Tessaly converged ASIC
-};
 
 /* What the board predicates say of the port's board. They reach the
  * adapter (its PCI ids), so they are read once per port (ReadChipFacts)
@@ -63,33 +55,24 @@ struct FeaturePort {
   uint16_t subDeviceId = 0;
   uint8_t drvType = 0;            // driver type of the driver information
   uint64_t drvFeatureList = 0;    // driver feature word
-  PortType portType = PortType::kFibreChannel;
+  uint8_t portType = kPortFibreChannel;  // m_PortType
   bool isIbm = false;
   std::string_view vpdModel;      // VPD model text
   ChipFacts chip;
 };
 
-/* The exception table, its texts in table order with the markers "EOL"
- * (closes a group) and "EOF" (closes a group and ends the table). */
-std::span<const char* const> ExceptionTable();
-
-/* One group of the exception table: its items in table order. */
-using ExceptionGroup = std::vector<std::string>;
-
-/* Splits a table of that grammar into its groups; a group is closed even
- * when empty. Texts after "EOF" are not read; a table without "EOF" keeps
- * the items of its open last group. */
-std::vector<ExceptionGroup> SplitExceptionGroups(std::span<const char* const> table);
+/* The exception table's groups, as the feature list keeps them. */
+using ExceptionGroups = std::span<const CSubFeatureList>;
 
 /* The answer of tags 0 to 99: hard rules, then the exception groups. */
-uint32_t CommonFeatureAnswer(const FeaturePort& port, uint32_t tag, std::span<const ExceptionGroup> groups);
+uint32_t CommonFeatureAnswer(const FeaturePort& port, uint32_t tag, ExceptionGroups groups);
 
 /* The answer of tags 100 to 511: the tag's identity rule. */
 uint32_t IdentityFeatureAnswer(const FeaturePort& port, uint32_t tag);
 
 /* The port's answer to every tag, tags 0 to answers.size()-1: the common
  * rules below kFirstIdentityTag, the identity rules from there. */
-void ComputeFeatureAnswers(const FeaturePort& port, std::span<const ExceptionGroup> groups,
+void ComputeFeatureAnswers(const FeaturePort& port, ExceptionGroups groups,
                            std::span<uint8_t> answers);
 
 }  // namespace fc

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <list>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "fc/feature_models.h"
 #include "fc/feature_rules.h"
 #include "fc/feature_tag_names.h"
 #include "feature_golden.h"
@@ -14,7 +18,6 @@ namespace fc_test {
 namespace {
 
 using fc::FeaturePort;
-using fc::PortType;
 
 TEST(FeatureTagNamesTest, TextsAndGaps) {
   const std::pair<uint32_t, std::string> cases[] = {
@@ -35,22 +38,27 @@ TEST(FeatureTagNamesTest, TextsAndGaps) {
 }
 
 TEST(ExceptionTableTest, SplitsIntoFiveGroupsTheLastEmpty) {
-  const auto groups = fc::SplitExceptionGroups(fc::ExceptionTable());
+  const auto groups = SplitModels(models);
   ASSERT_EQ(groups.size(), 5u);
-  EXPECT_EQ(groups[0], fc::ExceptionGroup{"all"});
-  EXPECT_EQ(groups[1].size(), 16u);
-  EXPECT_EQ(groups[1].front(), "e180");
-  EXPECT_EQ(groups[2].size(), 17u);
-  EXPECT_EQ(groups[2].front(), "0704");
-  EXPECT_EQ(groups[3].size(), 18u);
-  EXPECT_EQ(groups[3].front(), "comstar");
-  EXPECT_TRUE(groups[4].empty());
+  EXPECT_EQ(groups[0].Texts(), std::list<std::string>{"all"});
+  EXPECT_EQ(groups[1].Texts().size(), 16u);
+  EXPECT_EQ(groups[1].Texts().front(), "e180");
+  EXPECT_EQ(groups[2].Texts().size(), 17u);
+  EXPECT_EQ(groups[2].Texts().front(), "0704");
+  EXPECT_EQ(groups[3].Texts().size(), 18u);
+  EXPECT_EQ(groups[3].Texts().front(), "comstar");
+  EXPECT_TRUE(groups[4].Texts().empty());
+}
 
-  const char* const unterminated[] = {"a", "EOL", "EOL", "b"};
-  const auto open = fc::SplitExceptionGroups(unterminated);
-  ASSERT_EQ(open.size(), 3u);
-  EXPECT_TRUE(open[1].empty());
-  EXPECT_EQ(open[2], fc::ExceptionGroup{"b"});
+/* The groups of a table of the exception table's grammar. */
+std::vector<CSubFeatureList> Groups(std::initializer_list<std::string_view> table) {
+  const std::vector<std::string_view> texts(table);
+  return SplitModels(texts);
+}
+
+const std::vector<CSubFeatureList>& ShippedGroups() {
+  static const auto groups = SplitModels(models);
+  return groups;
 }
 
 FeaturePort Port(uint16_t devId, uint32_t family = 0) {
@@ -68,9 +76,8 @@ FeaturePort Comstar(FeaturePort p) {
 }
 
 uint32_t Answer(const FeaturePort& port, uint32_t tag) {
-  static const auto groups = fc::SplitExceptionGroups(fc::ExceptionTable());
   std::array<uint8_t, FEATURE_TAG_COUNT> answers;
-  fc::ComputeFeatureAnswers(port, groups, answers);
+  fc::ComputeFeatureAnswers(port, ShippedGroups(), answers);
   return answers[tag];
 }
 
@@ -80,7 +87,7 @@ TEST(FeatureRulesTest, CommonTagsByHardRulesAndExceptionGroups) {
   FeaturePort fe0d30 = fe0d22;
   fe0d30.subDeviceId = 0xFE30;
   FeaturePort tessalyFc = Port(0xE300);
-  tessalyFc.portType = PortType::kTessalyFc;
+  tessalyFc.portType = kPortTessalyFC;
   struct Case {
     const char* what;
     FeaturePort port;
@@ -124,7 +131,7 @@ TEST(FeatureRulesTest, IdentityTags) {
   FeaturePort ibmE100 = Port(0xE100);
   ibmE100.isIbm = true;
   FeaturePort tessalyFc = Port(0xE300);
-  tessalyFc.portType = PortType::kTessalyFc;
+  tessalyFc.portType = kPortTessalyFC;
   FeaturePort bladeByModel = Port(0xFE00, 0xFE0D);
   bladeByModel.vpdModel = "CVB-6100";
   FeaturePort otherModel = bladeByModel;
@@ -177,14 +184,19 @@ TEST(FeatureRulesTest, IdentityTags) {
 TEST(FeatureRulesTest, TheAllGroupAnswersBeforeThePortGroups) {
   // A table whose "all" group answers a tag for every port, then a group of
   // device F100: the "all" group wins, and its device group answers the rest.
-  const char* const table[] = {"all", "beacon=0", "EOL", "f100", "beacon=1", "pciregs=2", "EOL", "EOF"};
-  const auto groups = fc::SplitExceptionGroups(table);
+  const auto groups = Groups({"all", "beacon=0", "EOL", "f100", "beacon=1", "pciregs=2", "EOL", "EOF"});
   EXPECT_EQ(fc::CommonFeatureAnswer(Port(0xF100), FEATURE_TAG_BEACON, groups), 0u);
   EXPECT_EQ(fc::CommonFeatureAnswer(Port(0xE200), FEATURE_TAG_BEACON, groups), 0u);
   EXPECT_EQ(fc::CommonFeatureAnswer(Port(0xF100), FEATURE_TAG_PCIREGS, groups), 2u);
   // A value that is no digit reads as 0.
-  const char* const odd[] = {"f100", "beacon=x", "EOF"};
-  EXPECT_EQ(fc::CommonFeatureAnswer(Port(0xF100), FEATURE_TAG_BEACON, fc::SplitExceptionGroups(odd)), 0u);
+  EXPECT_EQ(fc::CommonFeatureAnswer(Port(0xF100), FEATURE_TAG_BEACON, Groups({"f100", "beacon=x", "EOF"})), 0u);
+  // Once a group names the port, no later group is consulted.
+  const auto twice = Groups({"f100", "pciregs=2", "EOL", "f100", "beacon=0", "EOF"});
+  EXPECT_EQ(fc::CommonFeatureAnswer(Port(0xF100), FEATURE_TAG_BEACON, twice), 1u);
+  // Only the first "all" group of more than one item is consulted.
+  const auto alls = Groups({"all", "EOL", "all", "pciregs=2", "EOL", "all", "beacon=0", "EOF"});
+  EXPECT_EQ(fc::CommonFeatureAnswer(Port(0xF100), FEATURE_TAG_PCIREGS, alls), 2u);
+  EXPECT_EQ(fc::CommonFeatureAnswer(Port(0xE200), FEATURE_TAG_BEACON, alls), 1u);
 }
 
 /* Whole vectors of three representative ports against their golden files:
@@ -195,7 +207,7 @@ TEST(FeatureRulesTest, GoldenVectors) {
   FeaturePort ferrant = Port(0xE100);
   ferrant.chip.ferrant = true;
   FeaturePort comstar = Comstar(Port(0xF100));
-  const auto groups = fc::SplitExceptionGroups(fc::ExceptionTable());
+  const auto& groups = ShippedGroups();
   const std::pair<const char*, FeaturePort> ports[] = {
       {"rules_f100", holvick}, {"rules_e100", ferrant}, {"rules_f100_comstar", comstar}};
   for (const auto& [name, port] : ports) {
