@@ -149,10 +149,11 @@ RM_API uint32_t CvnUpdateDriverType(int board, uint8_t driverType);
  * Fibre Channel attribute getters: facts the feature list gathered about a
  * port when it was built, by attribute id, for the port named `port` or
  * the port of board number `board`. They touch no adapter and do not build
- * the list: before it is built they find no port (the SLI mode, id 549,
- * is then read from the driver, so the adapter helpers can choose their
- * mailbox form while the list is being built). A failed read leaves the
- * value as it was (id 553 alone clears the text first).
+ * the list: before it is built they find no port, except that the SLI
+ * mode (id 549) by board number is then read from the driver, so the
+ * adapter helpers choose their mailbox form while the list is being built.
+ * A failed read leaves the value as it was (id 553 alone clears the text
+ * first).
  *
  * 32-bit ids: 526 PCI device id, 549 SLI mode, 555 PCI bus, 556 and 800
  * protocol kind (2 FCoE, 4 Tessaly Fibre Channel, 0 other), 560 PCI device

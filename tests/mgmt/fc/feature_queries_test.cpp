@@ -108,6 +108,19 @@ TEST_F(FeatureQueries, BadArgumentsAndUnknownPorts) {
   EXPECT_EQ(_IntGetHBAFeatureList(Name(kF100), 1, nullptr), RM_STATUS_ERROR_NULL_BUFFER);
   EXPECT_EQ(_IntGetHBAFeatureList(Unknown(), 1, vector), RM_STATUS_ERROR);
 
+  // The two searches of the rules, one tag at a time.
+  EXPECT_EQ(gMainFeatureList.SearchCommonHbaFeatureList(Name(kE100), FEATURE_TAG_PCIREGS, &answer), 0u);
+  EXPECT_EQ(answer, 2u);
+  EXPECT_EQ(gMainFeatureList.SearchCommonHbaFeatureList(Unknown(), 1, &answer), RM_STATUS_ERROR_NOT_CORVANE_PORT);
+  EXPECT_EQ(gMainFeatureList.SearchCommonHbaFeatureList(Name(kE100), 1, nullptr), RM_STATUS_ERROR_NULL_BUFFER);
+  EXPECT_EQ(gMainFeatureList.SearchSpecialHbaFeatureList(Unknown(), FEATURE_TAG_COMSTAR, &answer), 0u);
+  EXPECT_EQ(answer, 0u) << "an unknown port is no COMSTAR port";
+  EXPECT_EQ(gMainFeatureList.SearchSpecialHbaFeatureList(Name(kE200), FEATURE_TAG_IS_TESSALY_FC, &answer), 0u);
+  EXPECT_EQ(answer, 1u);
+  EXPECT_EQ(gMainFeatureList.SearchSpecialHbaFeatureList(Name(kE200), 203, &answer), 0u);
+  EXPECT_EQ(answer, 255u);
+  EXPECT_EQ(gMainFeatureList.SearchSpecialHbaFeatureList(Name(kE200), 203, nullptr), RM_STATUS_ERROR_NULL_BUFFER);
+
   // Count 0 copies nothing and still fills the port's cache.
   std::memset(vector, 0xAB, sizeof vector);
   HbaPort* port = gMainFeatureList.GetHbaPortObject(Name(kE100));
