@@ -18,14 +18,15 @@ extern "C" {
 RM_API extern VRK_ADAPTER_INFO adapters[256];
 
 /*
- * Whether the Fibre Channel board runs the SLI-4 interface. A truth value,
- * not a status. The feature list's port of the board tells; before the list
- * holds the board, its driver does.
+ * Whether the Fibre Channel board runs the SLI-4 interface, as the feature
+ * list recorded it when it was built. While the list is not built (before
+ * start-up, or on the thread building it) the driver information tells. A
+ * truth value, not a status.
  *
  * Return:
- *   1  the board's port records SLI mode 4; before the list holds the
- *      board, the driver reports SLI mode 4 or above.
- *   0  otherwise, or the driver information cannot be read.
+ *   1  the board's SLI mode is 4.
+ *   0  otherwise, or the built list holds no such board, or (list not
+ *      built) the driver information cannot be read.
  */
 RM_API uint32_t CvnIsSli4(uint32_t board);
 

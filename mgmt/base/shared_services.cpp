@@ -9,7 +9,9 @@
 #include <new>
 
 #include "base/attributes.h"
+#include "base/feature_query.h"
 #include "base/stand_ins.h"
+#include "mavrik/features.h"
 #include "mavrik/status.h"
 #include "port/clock.h"
 
@@ -22,7 +24,6 @@ namespace {
 constexpr uint32_t kSenseLength = 18;
 constexpr uint32_t kSenseInformation = 3;
 constexpr uint32_t kSenseCommandSpecific = 8;
-constexpr uint32_t kTessalyFcFeature = 200;
 constexpr uint16_t kLinkSpeedTextAttribute = 849;
 constexpr uint16_t kPortAttributeRoom = 4096;
 constexpr uint8_t kIpTableNameMark = 0xAE;
@@ -125,7 +126,7 @@ uint32_t checkVPDProgType(const char* text, uint8_t type, uint8_t id) {
 uint32_t getForcedLinkSpeedSupport(HBA_NAME name, uint8_t* supported) {
   *supported = 0;
   uint32_t answer = 0;
-  const uint32_t query = _IntGetHBAFeature(name, kTessalyFcFeature, &answer);
+  const uint32_t query = AskHbaFeature(name, FEATURE_TAG_IS_TESSALY_FC, &answer);
   if (query != 0 || answer != 1) return query;
   std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kPortAttributeRoom]);
   // No buffer is answered with code 8, the code of stale data.

@@ -2,11 +2,6 @@
 
 #include "mavrik/status.h"
 
-extern "C" uint32_t _IntGetHBAFeature(HBA_NAME, uint32_t, uint32_t* answer) {
-  if (answer != nullptr) *answer = 0;
-  return RM_STATUS_ERROR_NOT_SUPPORTED;
-}
-
 uint32_t buildPortAttributes(const HBA_NAME*, uint8_t*, uint32_t* count, uint16_t* used, uint16_t) {
   *count = 0;
   *used = 4;

@@ -16,9 +16,6 @@ struct _RM_IP_INFO {
 };
 static_assert(sizeof(_RM_IP_INFO) == 20);
 
-/* Feature query: no feature list yet, so every query fails with 2. */
-extern "C" uint32_t _IntGetHBAFeature(HBA_NAME port, uint32_t tag, uint32_t* answer);
-
 /* Port attribute list: no ports known yet, so 72 with an empty list. */
 uint32_t buildPortAttributes(const HBA_NAME* name, uint8_t* firstRecord, uint32_t* count, uint16_t* used,
                              uint16_t limit);

@@ -1,10 +1,15 @@
 #include "cna/cna_mgmt.h"
 
+#include <algorithm>
+
 #include "cna/cna_model.h"
 #include "fc/feature_list.h"
+#include "mavrik/status.h"
 
 namespace {
 constexpr char kLogTitle[] = "CNA Board Management";
+/* The model's answer to a feature tag it does not know. */
+constexpr uint8_t kUnknownTagAnswer = 255;
 }  // namespace
 
 CCvnCNAMgmt::CCvnCNAMgmt(CCvnFeatureList* list, const char* logPath) {
@@ -37,4 +42,18 @@ bool GetCnaAdapterFacts(const CCvnCNAMgmt* model, HBA_NAME name, ConvergedAdapte
   facts->tessaly = adapter->m_bTessaly != 0;
   facts->wrenfold = adapter->m_bWrenfold != 0;
   return true;
+}
+
+bool GetCnaFunctionFromCurrentMAC(const CCvnCNAMgmt*, HBA_NAME, HBA_NAME*) { return false; }
+
+bool IsCnaFunction(const CCvnCNAMgmt*, HBA_NAME) { return false; }
+
+uint32_t GetCNAFeature(CCvnCNAMgmt*, HBA_NAME, uint32_t, uint32_t* answer) {
+  *answer = kUnknownTagAnswer;
+  return RM_STATUS_OK;
+}
+
+uint32_t GetCNAFeatureList(CCvnCNAMgmt*, HBA_NAME, uint32_t count, uint8_t* answers) {
+  std::fill_n(answers, count, kUnknownTagAnswer);
+  return RM_STATUS_OK;
 }

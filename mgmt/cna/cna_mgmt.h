@@ -51,5 +51,11 @@ CCvnCNAMgmt* MakeCnaMgmt(CCvnFeatureList* list, const char* logPath);
 void DeleteCnaMgmt(CCvnCNAMgmt* model);
 bool IsCnaMgmtBuilt(const CCvnCNAMgmt* model);
 bool GetCnaAdapterFacts(const CCvnCNAMgmt* model, HBA_NAME name, ConvergedAdapterFacts* facts);
+/* The feature queries' entries: no function is known, so the model answers
+ * 255 (a tag it does not know) for every tag. */
+bool GetCnaFunctionFromCurrentMAC(const CCvnCNAMgmt* model, HBA_NAME name, HBA_NAME* own);
+bool IsCnaFunction(const CCvnCNAMgmt* model, HBA_NAME name);
+uint32_t GetCNAFeature(CCvnCNAMgmt* model, HBA_NAME name, uint32_t tag, uint32_t* answer);
+uint32_t GetCNAFeatureList(CCvnCNAMgmt* model, HBA_NAME name, uint32_t count, uint8_t* answers);
 
 #endif

@@ -36,6 +36,10 @@ void RegisterCnaModel() {
       .destroy = DeleteCnaMgmt,
       .is_built = IsCnaMgmtBuilt,
       .adapter_facts = GetCnaAdapterFacts,
+      .function_by_current_mac = GetCnaFunctionFromCurrentMAC,
+      .knows_function = IsCnaFunction,
+      .feature = GetCNAFeature,
+      .feature_list = GetCNAFeatureList,
   };
   RegisterConvergedModel(&kModel);
 }

@@ -10,15 +10,14 @@
 #include "fc/mailbox_image.h"
 #include "fc/neighbour_services.h"
 #include "fc/pci_config_layout.h"
+#include "mavrik/features.h"
 #include "mavrik/log.h"
 #include "mavrik/options.h"
 #include "mavrik/status.h"
 
-
 namespace {
 
 constexpr uint32_t kSramAddress = 0x788;
-constexpr uint32_t FEATURE_TAG_IS_MW = 400;
 
 bool IdentLogOn() { return (Options.LOG_MODE & kLogFirmwareWwnDiag) != 0; }
 

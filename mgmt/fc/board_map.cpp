@@ -9,6 +9,7 @@
 #include "fc/adapter_identification.h"
 #include "fc/converged_model.h"
 #include "fc/neighbour_services.h"
+#include "mavrik/features.h"
 #include "mavrik/status.h"
 #include "vrk/driver_info.h"
 
@@ -18,8 +19,6 @@ uint32_t boardMapInitialized = 0;
 
 namespace {
 
-/* Feature tag: the port belongs to a converged ASIC. */
-constexpr uint32_t kTagConvergedPort = 400;
 /* Converged attribute id of a function's PCI device id. */
 constexpr uint32_t kAttrPciDeviceId = 527;
 
@@ -80,7 +79,7 @@ int32_t CvnGetBoardNumber(const HBA_NAME* name) {
   if (name == nullptr) return -1;
   if (const int32_t board = FindEntry(*name); board >= 0) return board;
   uint32_t answer = 0;
-  if (_IntGetHBAFeature(*name, kTagConvergedPort, &answer) != 0 || answer != 1) return -1;
+  if (_IntGetHBAFeature(*name, FEATURE_TAG_IS_MW, &answer) != 0 || answer != 1) return -1;
   uint32_t board = 0;
   if (TheConvergedModel().board_number(*name, &board) != 0) return -1;
   return static_cast<int32_t>(board);

@@ -27,6 +27,10 @@ CCvnCNAMgmt* NoModelObject(CCvnFeatureList*, const char*) { return nullptr; }
 void NoDestroy(CCvnCNAMgmt*) {}
 bool NotBuilt(const CCvnCNAMgmt*) { return false; }
 bool NoAdapter(const CCvnCNAMgmt*, HBA_NAME, ConvergedAdapterFacts*) { return false; }
+bool NoFunctionByMac(const CCvnCNAMgmt*, HBA_NAME, HBA_NAME*) { return false; }
+bool NoFunction(const CCvnCNAMgmt*, HBA_NAME) { return false; }
+uint32_t NoFeature(CCvnCNAMgmt*, HBA_NAME, uint32_t, uint32_t*) { return kNoModel; }
+uint32_t NoFeatureList(CCvnCNAMgmt*, HBA_NAME, uint32_t, uint8_t*) { return kNoModel; }
 
 constexpr ConvergedModel kNoConvergedModel = {
     .build = NoBuild,
@@ -39,6 +43,10 @@ constexpr ConvergedModel kNoConvergedModel = {
     .destroy = NoDestroy,
     .is_built = NotBuilt,
     .adapter_facts = NoAdapter,
+    .function_by_current_mac = NoFunctionByMac,
+    .knows_function = NoFunction,
+    .feature = NoFeature,
+    .feature_list = NoFeatureList,
 };
 
 constinit RegisteredTable<ConvergedModel> registered(kNoConvergedModel);

@@ -73,6 +73,18 @@ struct ConvergedModel {
    * `name`: true when it knows one; false also for a null model
    * (unregistered: false). */
   bool (*adapter_facts)(const CCvnCNAMgmt* model, HBA_NAME name, ConvergedAdapterFacts* facts);
+  /* The own port name of the function of `model` whose current MAC gives
+   * `name`: true when there is one (unregistered: false). */
+  bool (*function_by_current_mac)(const CCvnCNAMgmt* model, HBA_NAME name, HBA_NAME* own);
+  /* True when `name` is an iSCSI, FCoE, NIC or RoCE function `model` knows
+   * (unregistered: false). */
+  bool (*knows_function)(const CCvnCNAMgmt* model, HBA_NAME name);
+  /* The model's answer to a feature tag: 0 with the answer set, 255 for a
+   * tag it does not know (unregistered: 2, never asked). */
+  uint32_t (*feature)(CCvnCNAMgmt* model, HBA_NAME name, uint32_t tag, uint32_t* answer);
+  /* The model's answers to tags 0 to count-1 (count <= 512): 0
+   * (unregistered: 2, never asked). */
+  uint32_t (*feature_list)(CCvnCNAMgmt* model, HBA_NAME name, uint32_t count, uint8_t* answers);
 };
 
 /* Deletes a model object through the `destroy` of the table that made it. */

@@ -308,16 +308,7 @@ void CCvnFeatureList::BuildPort(uint32_t i, uint32_t driverBoards) {
 
 void CCvnFeatureList::ParseModels() {
   if (models.front().empty()) return;
-  CSubFeatureList group;
-  for (std::string_view text : models) {
-    if (text == kModelsEndOfGroup || text == kModelsEndOfTable) {
-      m_SubFeatureLists.push_back(group);
-      group = CSubFeatureList();
-      if (text == kModelsEndOfTable) break;
-    } else {
-      group.InitSubList(std::string(text));
-    }
-  }
+  m_SubFeatureLists = SplitModels(models);
 }
 
 uint32_t CCvnFeatureList::InitHBAMgmt() {

@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,6 +82,30 @@ class CCvnFeatureList {
   const std::vector<CSubFeatureList>& SubFeatureLists() const { return m_SubFeatureLists; }
   const std::map<std::string, std::unique_ptr<AsicContainerBase>>& AsicContainers() const { return m_AsicContainers; }
   HBAFeatureLogFile* FeatureLog() const { return m_pLogFile.get(); }
+
+  /* Feature queries (feature_queries.cpp). A port's 512 answers are
+   * computed on its first query and kept in its record for the process;
+   * the cache's flag is published with release ordering after its bytes.
+   * Results as _IntGetHBAFeature and _IntGetHBAFeatureList
+   * (mavrik/features.h). */
+  uint32_t GetHbaFeature(HBA_NAME port, uint32_t tag, uint32_t* answer);
+  uint32_t GetHbaFeatureList(HBA_NAME port, uint32_t count, uint8_t* answers);
+  /* One tag of the rules: tags 0 to 99 (186 for a null answer, 190 for an
+   * unknown port) and 100 to 511 (186; an unknown port answers 0). */
+  uint32_t SearchCommonHbaFeatureList(HBA_NAME port, uint32_t tag, uint32_t* answer);
+  uint32_t SearchSpecialHbaFeatureList(HBA_NAME port, uint32_t tag, uint32_t* answer);
+  /* The port's answers to tags 0 to answers.size()-1 by the rules, whether
+   * or not the list holds the record. */
+  void ComputeFeatureVector(const HbaPort& port, std::span<uint8_t> answers) const;
+  /* The port exists and its driver is the COMSTAR target-mode driver. */
+  bool IsComStarPort(HBA_NAME port);
+  /* The port exists and runs SLI mode 4. */
+  bool IsSLI4(HBA_NAME port);
+  bool IsSLI4(unsigned board);
+  /* Records nothing; 0. */
+  int UpdateDriverType(int board, uint8_t driverType);
+  /* The tag's text, "notfound" for a tag without one. */
+  static const char* ConvertTagToString(uint32_t tag);
 
  private:
   enum class BuildState : uint8_t { kNotBuilt, kBuilding, kBuilt };

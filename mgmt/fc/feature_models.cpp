@@ -18,3 +18,18 @@ const std::array<std::string_view, 57> models = {
     // 5: empty, closed by the end of the table
     "EOF",
 };
+
+std::vector<CSubFeatureList> SplitModels(std::span<const std::string_view> table) {
+  std::vector<CSubFeatureList> groups;
+  CSubFeatureList group;
+  for (std::string_view text : table) {
+    if (text == kModelsEndOfGroup || text == kModelsEndOfTable) {
+      groups.push_back(group);
+      group = CSubFeatureList();
+      if (text == kModelsEndOfTable) break;
+    } else {
+      group.InitSubList(std::string(text));
+    }
+  }
+  return groups;
+}

@@ -8,11 +8,19 @@
 #define MGMT_FC_FEATURE_MODELS_H
 
 #include <array>
+#include <span>
 #include <string_view>
+#include <vector>
+
+#include "fc/ports_and_adapters.h"
 
 inline constexpr std::string_view kModelsEndOfGroup = "EOL";
 inline constexpr std::string_view kModelsEndOfTable = "EOF";
 
 extern const std::array<std::string_view, 57> models;
+
+/* The groups of a table of that grammar, in table order; a group is closed
+ * even when empty, and texts after "EOF" are not read. */
+std::vector<CSubFeatureList> SplitModels(std::span<const std::string_view> table);
 
 #endif

@@ -16,8 +16,6 @@ namespace mbx = fc::mailbox;
 namespace region_cmd = fc::mailbox::region_command;
 constexpr uint32_t kMaxDumpWords = 4096 / 4;  // the driver's region buffer
 
-bool DriverHasBoard(uint32_t board) { return board < dfbrfc_brdCnt; }
-
 /* The lock of the model access layer around every property-model call. */
 std::mutex gModelAccessLock;
 
@@ -70,21 +68,13 @@ bool ReadBoardSliMode(uint32_t board, uint32_t* mode) {
 }
 
 extern "C" uint32_t CvnIsSli4(uint32_t board) {
-  if (const HbaPort* port = gMainFeatureList.GetHbaPortObject(board)) return port->m_SliMode == 4 ? 1 : 0;
-  // Before the feature list holds the board (it is built at start-up), the
-  // driver tells.
+  if (gMainFeatureList.IsSLI4(static_cast<unsigned>(board))) return 1;
+  if (gMainFeatureList.IsInit() || gMainFeatureList.GetHbaPortObject(board) != nullptr) return 0;
+  // While the list is not built (on the building thread during the build,
+  // say), the driver tells, so the adapter helpers choose the mailbox form
+  // the board speaks.
   uint32_t mode = 0;
   return ReadBoardSliMode(board, &mode) && mode >= 4 ? 1 : 0;
-}
-
-uint32_t CvnGetFCAttrInt32ByBoardNum(uint32_t board, uint32_t id, uint32_t* value) {
-  if (value == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  if (!DriverHasBoard(board)) return RM_STATUS_ERROR_NOT_CORVANE_PORT;
-  if (id != kAttrSliMode) return RM_STATUS_ERROR_NOT_SUPPORTED;
-  uint32_t mode = 0;
-  if (!ReadBoardSliMode(board, &mode)) return RM_STATUS_ERROR_NOT_SUPPORTED;
-  *value = mode;
-  return RM_STATUS_OK;
 }
 
 uint32_t CvnGetPciIds(uint32_t board, uint16_t* deviceId, uint16_t* vendorId, uint16_t* subsystemId,

@@ -2,8 +2,7 @@
  * Services of the feature list, the model access layer, the secure
  * management and the flash code that the adapter helpers call. The PCI ids
  * and the SLI mode come from the feature list; the others answer in their
- * least form until their parts of the library are in place: the attribute
- * getter answers the SLI mode alone, from the driver information, the model
+ * least form until their parts of the library are in place: the model
  * access reaches the property model under one lock and secure management is
  * off.
  */
@@ -13,6 +12,7 @@
 #include <cstdint>
 
 #include "mavrik/fc_adapter.h"
+#include "mavrik/features.h"
 #include "mavrik/types.h"
 
 /* Attribute id of the port's SLI mode. */
@@ -21,11 +21,6 @@ inline constexpr uint32_t kAttrSliMode = 549;
 /* The board's SLI mode from the driver information (record version 4, then
  * 2). False when the driver information cannot be read. */
 bool ReadBoardSliMode(uint32_t board, uint32_t* mode);
-
-/* 32-bit attribute of a Fibre Channel board: 4 for a null value, 190 for a
- * board the driver does not have, 2 for an id not answered (the value is
- * then untouched). Only the SLI mode is answered. */
-uint32_t CvnGetFCAttrInt32ByBoardNum(uint32_t board, uint32_t id, uint32_t* value);
 
 /* The six PCI ids of a board from its port in the feature list: 0; 1 when
  * the list holds no port of that board (converged boards included: no

@@ -50,6 +50,11 @@ void Destroy(CCvnCNAMgmt*) {}
 bool IsBuilt(const CCvnCNAMgmt*) { return false; }
 bool Facts(const CCvnCNAMgmt*, HBA_NAME, ConvergedAdapterFacts*) { return false; }
 
+bool NoMac(const CCvnCNAMgmt*, HBA_NAME, HBA_NAME*) { return false; }
+bool Unknown(const CCvnCNAMgmt*, HBA_NAME) { return false; }
+uint32_t NoFeature(CCvnCNAMgmt*, HBA_NAME, uint32_t, uint32_t*) { return 2; }
+uint32_t NoFeatures(CCvnCNAMgmt*, HBA_NAME, uint32_t, uint8_t*) { return 2; }
+
 constexpr ConvergedModel kFake = {.build = Build,
                                   .board_count = Count,
                                   .board_number = BoardNumber,
@@ -59,7 +64,11 @@ constexpr ConvergedModel kFake = {.build = Build,
                                   .make = Make,
                                   .destroy = Destroy,
                                   .is_built = IsBuilt,
-                                  .adapter_facts = Facts};
+                                  .adapter_facts = Facts,
+                                  .function_by_current_mac = NoMac,
+                                  .knows_function = Unknown,
+                                  .feature = NoFeature,
+                                  .feature_list = NoFeatures};
 
 /* A model object the feature list owns: made, deleted and asked about by
  * the table alone, never looked into. */
@@ -94,7 +103,11 @@ constexpr ConvergedModel kWithAdapters = {.build = Build,
                                           .make = MakeObject,
                                           .destroy = DeleteObject,
                                           .is_built = ObjectBuilt,
-                                          .adapter_facts = AdapterOf};
+                                          .adapter_facts = AdapterOf,
+                                          .function_by_current_mac = NoMac,
+                                          .knows_function = Unknown,
+                                          .feature = NoFeature,
+                                          .feature_list = NoFeatures};
 
 class ConvergedModelTable : public testing::Test {
  protected:
