@@ -40,6 +40,10 @@
  * request instead hits the next N invocations of that callback id or ioctl
  * request on one route, whatever they carry (enumerations included).
  *
+ * Answers (Simulator::SetAnswerRewrite): every answer to one callback id or
+ * ioctl request on one route passes through a function that may change any
+ * byte of it and its result, the enumerations included.
+ *
  * Journal: every request that reaches a driver, byte for byte: route, the
  * function it names, callback id or ioctl request, the 28-byte header (
  * callbacks) and parameter 2 or the ioctl argument, as sent and as answered.
@@ -238,6 +242,14 @@ struct Command {
 
 using CommandHandler = std::function<void(Command&)>;
 
+/* Rewrites the answer to one driver request after the simulator gave it:
+ * `header` is the 28-byte callback header (empty for a device ioctl),
+ * `param` parameter 2 or the ioctl argument, `result` the invocation's or
+ * ioctl's result; it returns the result the caller sees (a device ioctl's
+ * -1 with errno set). */
+using AnswerRewrite =
+    std::function<int(std::span<std::uint8_t> header, std::span<std::uint8_t> param, int result)>;
+
 /* Registers a built-in firmware handler at load time. */
 struct CommandRegistration {
   CommandRegistration(std::uint8_t subsystem, std::uint8_t opcode, std::uint8_t version, CommandHandler handler);
@@ -311,6 +323,10 @@ class Simulator {
                          std::optional<std::uint32_t> adapter = std::nullopt);
   void InjectFault(Fault fault);
   void ClearFaults();
+  /* Every answer to callback id or ioctl request `request` on `route` goes
+   * through `rewrite` until the next Reset (an empty one takes it back), so
+   * that a test or fuzz target can hand back any reply bytes. */
+  void SetAnswerRewrite(Route route, std::uint64_t request, AnswerRewrite rewrite);
 
   std::vector<JournalEntry> Journal() const;
   void ClearJournal();
@@ -359,6 +375,8 @@ class Simulator {
   int CallbackRequest(Route route, std::uint64_t id, std::span<std::uint8_t> header,
                       std::span<std::uint8_t> param);
   int DeviceRequest(const OpenDevice& device, unsigned long request, std::span<std::uint8_t> arg);
+  int Rewritten(Route route, std::uint64_t request, std::span<std::uint8_t> header, std::span<std::uint8_t> param,
+                int result);
   int NicDeviceRequest(unsigned long request, std::span<std::uint8_t> arg);
   std::vector<Function*> DriverOrder(Kind kind);
   void FillEnumeration(std::span<std::uint8_t> reply, Kind kind, std::uint32_t entries);
@@ -373,6 +391,7 @@ class Simulator {
   std::map<Key, CommandHandler> handlers_;
   std::map<std::pair<std::uint32_t, Key>, CommandHandler> adapter_handlers_;
   std::vector<Fault> faults_;
+  std::map<std::pair<Route, std::uint64_t>, AnswerRewrite> rewrites_;
   std::vector<JournalEntry> journal_;
   std::map<int, OpenDevice> open_devices_;
   int next_fd_ = 0x4000;

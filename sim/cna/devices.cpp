@@ -104,7 +104,7 @@ int Simulator::DeviceIoctl(int fd, unsigned long request, void* argument, std::s
     entry.request = request;
     entry.sent.assign(arg.begin(), arg.end());
   }
-  const int rc = DeviceRequest(device, request, arg);
+  const int rc = Rewritten(device.route, request, {}, arg, DeviceRequest(device, request, arg));
   if (journaling_) {
     entry.answered.assign(arg.begin(), arg.end());
     entry.result = rc;

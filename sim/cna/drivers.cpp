@@ -118,7 +118,8 @@ int Simulator::InvokeCallback(Route route, const CallbackShape& shape,
     entry.header.assign(params[0].begin(), params[0].end());
     if (shape.dirs[1] != VMK_MGMT_PARAM_OUT) entry.sent.assign(params[1].begin(), params[1].end());
   }
-  const int rc = CallbackRequest(route, shape.id, params[0], params[1]);
+  const int rc =
+      Rewritten(route, shape.id, params[0], params[1], CallbackRequest(route, shape.id, params[0], params[1]));
   if (journaling_) {
     entry.reply_header.assign(params[0].begin(), params[0].end());
     entry.answered.assign(params[1].begin(), params[1].end());

@@ -127,6 +127,7 @@ void Simulator::Reset() {
   handlers_ = BuiltinHandlers();
   adapter_handlers_.clear();
   faults_.clear();
+  rewrites_.clear();
   journal_.clear();
   journaling_ = true;
   Topology t = StartTopology();
@@ -188,6 +189,20 @@ void Simulator::InjectFault(Fault fault) {
 void Simulator::ClearFaults() {
   std::lock_guard lock(mu_);
   faults_.clear();
+}
+
+void Simulator::SetAnswerRewrite(Route route, std::uint64_t request, AnswerRewrite rewrite) {
+  std::lock_guard lock(mu_);
+  if (rewrite)
+    rewrites_[{route, request}] = std::move(rewrite);
+  else
+    rewrites_.erase({route, request});
+}
+
+int Simulator::Rewritten(Route route, std::uint64_t request, std::span<std::uint8_t> header,
+                         std::span<std::uint8_t> param, int result) {
+  const auto it = rewrites_.find({route, request});
+  return it == rewrites_.end() ? result : it->second(header, param, result);
 }
 
 std::vector<JournalEntry> Simulator::Journal() const {

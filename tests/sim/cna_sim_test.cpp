@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <span>
 #include <sstream>
 
 #include "cna_sim.h"
@@ -192,6 +193,35 @@ TEST_F(CnaSimTest, FaultsHitTheCommandsTheyName) {
   EXPECT_EQ(a.functions.size(), 6u);
   EXPECT_EQ(a.FindFunction("0000:06:00.0"), nullptr);
   EXPECT_NE(a.FindFunction("0000:06:00.7"), nullptr);
+}
+
+TEST_F(CnaSimTest, AnswerRewritesSeeTheSimulatorsAnswerAndGiveTheResult) {
+  /* The rewrite sees the firmware's answer and may change any byte of it,
+   * and the result; only the request it names, until the next Reset. */
+  TheSimulator().SetAnswerRewrite(Route::kIscsiDevice, VG_IOCTL_MAILBOX,
+                                  [](std::span<std::uint8_t> header, std::span<std::uint8_t> arg, int result) {
+                                    EXPECT_TRUE(header.empty());
+                                    EXPECT_EQ(result, 0);
+                                    EXPECT_EQ(arg[4], 0) << "the firmware answered first";
+                                    arg[4] = 0x42;
+                                    arg[arg.size() - 1] = 0x99;
+                                    return result;
+                                  });
+  const std::vector<std::uint8_t> answered = OnDevice(0, MB_SUBSYSTEM_COMMON, 32, 540);
+  ASSERT_FALSE(answered.empty());
+  EXPECT_EQ(answered[4], 0x42);
+  EXPECT_EQ(answered.back(), 0x99);
+
+  TheSimulator().SetAnswerRewrite(Route::kIscsiDevice, VG_IOCTL_MAILBOX, [](auto, auto, int) {
+    errno = ENXIO;
+    return -1;
+  });
+  int error = 0;
+  EXPECT_TRUE(OnDevice(1, MB_SUBSYSTEM_COMMON, 32, 540, 0, &error).empty());
+  EXPECT_EQ(error, ENXIO);
+
+  TheSimulator().Reset();
+  EXPECT_EQ(OnDevice(0, MB_SUBSYSTEM_COMMON, 32, 540)[4], 0);
 }
 
 TEST_F(CnaSimTest, JournalKeepsCallbacksByteForByte) {

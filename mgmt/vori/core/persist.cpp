@@ -204,8 +204,10 @@ std::vector<char*> SplitFields(char* line) {
 void ReplayGroup(const std::vector<char*>& f) {
   node* context = internal_get_node_path(f[2], VORI_NODE_GROUP);
   node* act = internal_get_node_path(f[3], VORI_NODE_ACTION);
+  /* "ROOT" names ROOT whatever kind is asked for, and a link may lead to a
+   * group: only an action node holds an action. */
   const node* target = vori_follow_links(act);
-  if (context == nullptr || target == nullptr || target->u.act == nullptr) {
+  if (context == nullptr || target == nullptr || target->node_type != VORI_NODE_ACTION || target->u.act == nullptr) {
     pdebug(VORI_AREA_CORE, VORI_LOG_WARNING, "%s: no context or action for %s\n", __func__, f[1]);
     return;
   }

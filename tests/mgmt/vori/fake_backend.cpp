@@ -1,8 +1,6 @@
 /* The tests' stand-in for the backend (see fake_backend.h). */
 #include "fake_backend.h"
 
-#include <gtest/gtest.h>
-
 #include "vori/core/backend.h"
 #include "vori/core/schema.h"
 #include "vori/core/status_texts.h"
@@ -139,15 +137,6 @@ void FakeExit() { ++fake_backend_stops; }
 
 constexpr VoriBackend kFakeBackend = {.init = FakeInit, .exit = FakeExit};
 
-/* Registers the fake backend before the first test and takes it back after
- * the last. */
-class FakeBackendRegistration : public testing::Environment {
- public:
-  void SetUp() override { vori_register_backend(&kFakeBackend); }
-  void TearDown() override { vori_register_backend(nullptr); }
-};
-
-[[maybe_unused]] testing::Environment* const kRegistration =
-    testing::AddGlobalTestEnvironment(new FakeBackendRegistration);
-
 }  // namespace
+
+const VoriBackend& fake_backend() { return kFakeBackend; }

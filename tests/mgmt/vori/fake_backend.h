@@ -1,8 +1,9 @@
 /*
  * A small backend for the API tests: it stands in for converged-adapter
  * discovery and builds a few adapter groups through the generic builder.
- * A program that links it has it registered as the model's backend for all
- * of its tests.
+ * A test program that links fake_backend_registration.cpp as well has it
+ * registered as the model's backend for all of its tests; another program
+ * registers fake_backend() itself.
  *
  * Vortigen<n>: SerialNumber "SN<n>", ReadOnly, Mode (list), Alias (string
  * of 1 to 32), Count (integer 0 to 32), Address (IP address), Long (its
@@ -18,6 +19,7 @@
 
 #include <string>
 
+#include "vori/core/backend.h"
 #include "vori/core/hm.h"
 
 extern int fake_adapter_count;   /* adapters the next start finds */
@@ -28,5 +30,8 @@ extern int fake_refresh_status;  /* what the refresh handler answers */
 extern int fake_erase_runs;      /* runs of Erase */
 /* The parameters the last AddTarget saw. */
 extern std::string fake_last_params[VORI_MAX_PARAMS];
+
+/* The fake backend's table, for vori_register_backend. */
+const VoriBackend& fake_backend();
 
 #endif

@@ -171,6 +171,18 @@ TEST_F(PersistTest, AStreamRunsNoOtherActionAndWritesNoReadOnlyOrSecretProperty)
   EXPECT_EQ(Value("ROOT/Vortigen0/Target0/Name"), "ok");
 }
 
+TEST_F(PersistTest, AGroupLineWhoseActionNamesNoActionIsRefused) {
+  /* "ROOT" names ROOT whatever kind is asked for, and a link leads to a
+   * group: neither is read as an action. */
+  Restore(
+      "GROUP|ROOT/Vortigen0/Target0|ROOT/Vortigen0|ROOT|t1\n"
+      "SYMLINK|Jump|ROOT/Vortigen0|ROOT/Vortigen1\n"
+      "GROUP|ROOT/Vortigen0/Target0|ROOT/Vortigen0|ROOT/Vortigen0/Jump|t1\n");
+  EXPECT_EQ(Node("ROOT/Vortigen0/Target0"), nullptr);
+  EXPECT_EQ(Node("ROOT/Vortigen1/Target0"), nullptr);
+  EXPECT_EQ(fake_erase_runs, 0);
+}
+
 TEST_F(PersistTest, ReplayedActionsTakeTheAdapterLock) {
   ASSERT_EQ(vori_acquire_lock("SN0"), 0);
   {

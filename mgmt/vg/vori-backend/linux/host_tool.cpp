@@ -58,3 +58,32 @@ int vori_run_host_tool(const std::vector<std::string>& argv, std::string* output
     if (errno != EINTR) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+namespace {
+
+/* The first line of `text` that starts with `prefix`, without its line
+ * feed; empty when there is none. */
+std::string_view FirstLineStartingWith(std::string_view text, std::string_view prefix) {
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    if (line.starts_with(prefix)) return line;
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string vori_ethtool_bus_info(std::string_view text) {
+  constexpr std::string_view kKey = "bus-info:";
+  std::string_view line = FirstLineStartingWith(text, kKey);
+  if (line.empty()) return {};
+  line.remove_prefix(kKey.size());
+  while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.remove_suffix(1);
+  return std::string(line);
+}
+
+std::string vori_lspci_header_line(std::string_view text) { return std::string(FirstLineStartingWith(text, "00:")); }

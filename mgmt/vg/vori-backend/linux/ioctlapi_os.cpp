@@ -85,38 +85,6 @@ void CloseAll(std::int32_t* os_handles_array, int max_hba) {
   }
 }
 
-/* The value of the "bus-info:" line of ethtool's driver information. */
-std::string BusInfo(const std::string& text) {
-  constexpr std::string_view kKey = "bus-info:";
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + at, end - at);
-    if (line.starts_with(kKey)) {
-      line.remove_prefix(kKey.size());
-      while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-      while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.remove_suffix(1);
-      return std::string(line);
-    }
-    at = end + 1;
-  }
-  return {};
-}
-
-/* The first line of lspci's dump of the configuration header ("00: ..."). */
-std::string FirstHeaderLine(const std::string& text) {
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    const std::string_view line(text.data() + at, end - at);
-    if (line.starts_with("00:")) return std::string(line);
-    at = end + 1;
-  }
-  return {};
-}
-
 bool PlainInterfaceName(const char* name) {
   if (name == nullptr || *name == '\0' || *name == '-') return false;
   for (const char* c = name; *c != '\0'; ++c)
@@ -361,9 +329,9 @@ int VORI_check_valid_interface(const char* ifname) {
   }
   std::string info, dump;
   if (vori_run_host_tool({"ethtool", "-i", ifname}, &info) == 0) {
-    const std::string bus = BusInfo(info);
+    const std::string bus = vori_ethtool_bus_info(info);
     if (PciAddressText(bus) && vori_run_host_tool({"lspci", "-s", bus, "-x"}, &dump) == 0 &&
-        FirstHeaderLine(dump).find(kPhysicalFunctionBytes) != std::string::npos)
+        vori_lspci_header_line(dump).find(kPhysicalFunctionBytes) != std::string::npos)
       return 0;
   }
   pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Given Interface name is not valid or not PF.\n", fn);

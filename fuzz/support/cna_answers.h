@@ -1,0 +1,64 @@
+/*
+ * The simulated converged drivers answering from the fuzzer's bytes.
+ *
+ * A CnaAnswers object, made at the start of an input, puts the simulator
+ * back to its default adapters (journal off) and rewrites the answers to the
+ * requests a target names (callback ids or ioctl requests, each on its
+ * route), so that each answer reads its changes from the input. The
+ * simulator answers first; then, in this order (an input that has run out
+ * reads zeros and changes nothing):
+ *
+ *   flags           u8, the bits below
+ *   kZero           the reply (parameter 2 or the ioctl argument) zeroed
+ *   kDriverStatus   callbacks: the driver status (header offset 24), a u32
+ *   kHead           the reply's first 16 bytes (a mailbox reply's header)
+ *                   from the input
+ *   kPatch          u8 count (at most 8) of patches: u32 offset within the
+ *                   reply, up to 1 KiB of bytes written there; with
+ *                   kFromEnd the offsets count back from the reply's end,
+ *                   where the enumerations keep their counts
+ *   kFail           the invocation fails with a nonzero int, or the ioctl
+ *                   with -1 and an errno from the input
+ *
+ * The replies thus run from the simulator's well-formed ones to any bytes,
+ * with counts and lengths that need not agree with the entries.
+ */
+#ifndef FUZZ_SUPPORT_CNA_ANSWERS_H
+#define FUZZ_SUPPORT_CNA_ANSWERS_H
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <span>
+
+#include "cna_sim.h"
+
+namespace fuzz_support {
+
+/* One request whose answers come from the input. */
+struct CnaRequest {
+  sim::cna::Route route;
+  std::uint64_t request;
+};
+
+class CnaAnswers {
+ public:
+  /* Default adapters, no journal, and the answers to `requests` from
+   * `data`, which must outlive this object. */
+  CnaAnswers(FuzzedDataProvider& data, std::span<const CnaRequest> requests);
+  /* The simulator back to its default: no rewrite keeps `data`. */
+  ~CnaAnswers();
+  CnaAnswers(const CnaAnswers&) = delete;
+  CnaAnswers& operator=(const CnaAnswers&) = delete;
+};
+
+/* Puts the simulator behind the back end's device seam. Once, from
+ * LLVMFuzzerInitialize, after EnterSandbox(). */
+void UseConvergedSimulator();
+
+/* vori_glob as at load: zero, every descriptor slot -1. */
+void ClearFunctionTables();
+
+}  // namespace fuzz_support
+
+#endif
