@@ -52,6 +52,8 @@
 #define VRK_REGION_NO_BUFFER 4
 /* valid_region's size for a region the library does not know. */
 #define VRK_REGION_UNKNOWN 0u
+/* Region 22 read, but not 512 bytes beginning "RG22" (65534). */
+#define VRK_REGION22_BAD_FORM 0xFFFE
 
 /* The driver's dump-region descriptor (VRK_GetDriverDumpRegion). */
 #define VRK_DUMP_REGION_NO_RESOURCES 3 /* driver status 0xBAD0014 */

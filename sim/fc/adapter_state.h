@@ -51,8 +51,9 @@ struct BoardEnvState {
   std::array<std::uint8_t, 16> dump_region{0xD0, 0xD1, 0xD2, 0xD3};
 };
 
-/* Configuration regions as the firmware keeps them; a region absent here
- * reads as empty. */
+/* Configuration regions as the firmware keeps them (config_regions.h: a
+ * region absent here is looked for in the state directory, and one absent
+ * there too reads as empty). */
 struct ConfigRegionState {
   std::map<std::uint32_t, std::vector<std::uint8_t>> regions;
   /* Status word of the next region reads (0xFFFD, 0xFFF7, 0xFFF6, ...). */
