@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
-#include <vector>
 
 #include "board_env_layout.h"
 #include "driver_command.h"
@@ -51,9 +50,10 @@ int LegacySetRegion(int board, std::uint32_t region, const std::uint8_t* data, s
   Store(b, kShortLength, static_cast<std::uint16_t>(size));
   Store(b, kLength, size);
   /* The extension block is written from a copy: the caller's data stays
-   * read-only. */
-  std::vector<std::uint8_t> words(data, data + size);
-  return VRK_IssueMboxWithRetryEx(board, &m, words.data(), kExtensionFlag, size / 4, 0, kLegacyTries, kLegacyDelayMs);
+   * read-only. A size past the block is refused by the mailbox. */
+  std::uint8_t words[extension_block::kData.size] = {};
+  std::memcpy(words, data, std::min<std::size_t>(size, sizeof words));
+  return VRK_IssueMboxWithRetryEx(board, &m, words, kExtensionFlag, size / 4, 0, kLegacyTries, kLegacyDelayMs);
 }
 
 /* Region 22 through the road of the board's device. */

@@ -1,10 +1,13 @@
 /* The simulators' state directory. */
 #include "state_files.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 namespace sim::state {
 
@@ -18,7 +21,8 @@ std::string Dir() {
 bool WriteWhole(const std::string& path, std::span<const std::uint8_t> bytes) {
   std::error_code ec;
   fs::create_directories(fs::path(path).parent_path(), ec);
-  const std::string tmp = path + ".tmp";
+  /* A temporary name of this process: two writers never share one. */
+  const std::string tmp = path + ".tmp." + std::to_string(::getpid());
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     if (!out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())) ||

@@ -3,15 +3,12 @@
 #include <cstring>
 #include <memory>
 
-#include "adapter_state.h"
-#include "config_regions.h"
 #include "fcoe_internal.h"
 #include "fcoe_state.h"
-#include "region23_images.h"
+#include "region_fixture.h"
 #include "vrk/driver_info.h"
 #include "vrk/fcoe.h"
 #include "vrk/regions.h"
-#include "vrk_fixture.h"
 
 namespace {
 
@@ -19,22 +16,14 @@ using sim::fc::Fault;
 using namespace vrk_test;
 namespace cb = sim::fc::cb;
 
-constexpr int kSli3Board = 0, kSli4Board = 2;
-
-class FcoeTest : public EnumeratedVrkTest {
+class FcoeTest : public RegionFixture {
  protected:
   void SetUp() override {
-    EnumeratedVrkTest::SetUp();
-    for (std::uint32_t b = 0; b < 4; ++b) Board(b).Area<sim::fc::DriverInfoState>().feature_list |= 0x400;
+    RegionFixture::SetUp();
+    for (int b = 0; b < 4; ++b) Board(b).Area<sim::fc::DriverInfoState>().feature_list |= 0x400;
   }
-  static sim::fc::Board& Board(std::uint32_t board) { return *driver().FindBoard(board); }
-  static void Put23(int board, const Bytes& image) {
-    Board(static_cast<std::uint32_t>(board)).Area<sim::fc::ConfigRegionState>().regions[23] = image;
-  }
-  static Bytes Stored23(int board) {
-    const auto* bytes = sim::fc::StoredRegion(Board(static_cast<std::uint32_t>(board)), 23);
-    return bytes == nullptr ? Bytes{} : *bytes;
-  }
+  static void Put23(int board, const Bytes& image) { Regions(board).regions[23] = image; }
+  static Bytes Stored23(int board) { return Stored(board, 23); }
   static unsigned Writes() {
     return static_cast<unsigned>(SentTo(cb::BRFC_MGMT_HBA_ISSUE_UPD_MBX).size());
   }

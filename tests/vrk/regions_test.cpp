@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "adapter_state.h"
-#include "config_regions.h"
 #include "mailbox.h"
-#include "region23_images.h"
+#include "region_fixture.h"
 #include "region_images.h"
 #include "vrk/board_env.h"
 #include "vrk/driver_info.h"
 #include "vrk/regions.h"
-#include "vrk_fixture.h"
 
 namespace {
 
@@ -19,17 +16,8 @@ using sim::fc::Fault;
 using namespace vrk_test;
 namespace cb = sim::fc::cb;
 
-/* Boards of the default topology: 0 and 1 SLI-3, 2 and 3 SLI-4. */
-constexpr int kSli3Board = 0, kSli4Board = 2;
-
-class RegionTest : public EnumeratedVrkTest {
+class RegionTest : public RegionFixture {
  protected:
-  static sim::fc::Board& Board(int board) { return *driver().FindBoard(static_cast<std::uint32_t>(board)); }
-  static sim::fc::ConfigRegionState& Regions(int board) { return Board(board).Area<sim::fc::ConfigRegionState>(); }
-  static Bytes Stored(int board, std::uint32_t region) {
-    const auto* bytes = sim::fc::StoredRegion(Board(board), region);
-    return bytes == nullptr ? Bytes{} : *bytes;
-  }
   /* The region 23 GetRegion23 hands out. */
   static Bytes Read23(int board, std::uint32_t sli, int* status) {
     std::unique_ptr<std::uint8_t[]> image;

@@ -1,11 +1,16 @@
-/* Region 23 images for the tests, byte by byte at the region's offsets,
- * independent of the library's own layout. */
-#ifndef TESTS_VRK_REGION23_IMAGES_H
-#define TESTS_VRK_REGION23_IMAGES_H
+/* Fixture of the configuration-region tests: the boards' regions as the
+ * simulated driver keeps them, and region 23 images built byte by byte at
+ * the region's offsets, independent of the library's own layout. */
+#ifndef TESTS_VRK_REGION_FIXTURE_H
+#define TESTS_VRK_REGION_FIXTURE_H
 
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
+
+#include "adapter_state.h"
+#include "config_regions.h"
+#include "vrk_fixture.h"
 
 namespace vrk_test {
 
@@ -57,6 +62,21 @@ inline Bytes LinkDown(Bytes slot1, Bytes slot2) {
 }
 
 inline Bytes End() { return {0xFF, 0x00}; }
+
+/* Boards of the default topology: 0 and 1 SLI-3, 2 and 3 SLI-4. */
+inline constexpr int kSli3Board = 0, kSli4Board = 2;
+
+class RegionFixture : public EnumeratedVrkTest {
+ protected:
+  static sim::fc::Board& Board(int board) { return *driver().FindBoard(static_cast<std::uint32_t>(board)); }
+  /* A region set in the board's memory (this process only). */
+  static sim::fc::ConfigRegionState& Regions(int board) { return Board(board).Area<sim::fc::ConfigRegionState>(); }
+  /* The region as the board keeps it, empty for none. */
+  static Bytes Stored(int board, std::uint32_t region) {
+    const auto* bytes = sim::fc::StoredRegion(Board(board), region);
+    return bytes == nullptr ? Bytes{} : *bytes;
+  }
+};
 
 /* The default image as the region's table gives it. */
 inline Bytes DefaultRegion23() {
