@@ -64,17 +64,21 @@ static_assert(kRegion.end() == kSelectorBytes);
 inline constexpr std::size_t kDataBytes = 4096;
 inline constexpr unsigned kWordOffset = 1;
 inline constexpr unsigned kWordRegionLength = 2;
-/* Types of region read. */
+/* Types of region read; the configuration regions are type 2. */
 inline constexpr std::uint32_t kFirstType = 1;
 inline constexpr std::uint32_t kLastType = 4;
+inline constexpr std::uint32_t kConfigRegionType = 2;
 }  // namespace region_read
 
 /* The firmware's dump statuses both region readers tell apart (the status
- * word above, or mbxStatus of the dump-memory mailbox). */
+ * word above, or mbxStatus of the dump-memory mailbox); the dump mailbox
+ * hands 0xFFFC and 0xFFFE through as they stand. */
 namespace dump_status {
 inline constexpr std::uint32_t kFFFD = 0xFFFD;
 inline constexpr std::uint32_t kFFF7 = 0xFFF7;
 inline constexpr std::uint32_t kFFF6 = 0xFFF6;
+inline constexpr std::uint32_t kFFFC = 0xFFFC;
+inline constexpr std::uint32_t kFFFE = 0xFFFE;
 }  // namespace dump_status
 
 }  // namespace vrk

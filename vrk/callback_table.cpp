@@ -1,6 +1,7 @@
 /* The callback table of the registration signature, in row order: id, the
  * name written into log lines, then each parameter's size in bytes and
- * direction (the 48-byte command header first). */
+ * direction (the 48-byte command header first), and for the OAS callbacks
+ * the shorter name of their call lines. */
 #include <array>
 #include <cstdlib>
 
@@ -84,9 +85,9 @@ constexpr CallbackRow kRows[kCallbackCount] = {
     /* 71 */ {321, "BRFC_MGMT_HBA_FCPTARGETMAPPING", {{48, kInOut}, {303108, kOut}}},
     /* 72 */ {130, "BRFC_MGMT_LOOPBACK_TEST", {{48, kInOut}, {65536, kIn}, {65536, kOut}}},
     /* 73 */ {131, "BRFC_MGMT_LOOPBACK_MODE", {{48, kInOut}}},
-    /* 74 */ {4117, "BRFC_MGMT_OAS_GET_LIST", {{48, kInOut}, {8, kIn}, {8, kIn}, {6656, kOut}}},
-    /* 75 */ {4118, "BRFC_MGMT_OAS_SET_RULE", {{48, kInOut}, {6656, kIn}}},
-    /* 76 */ {4119, "BRFC_MGMT_OAS_VERSION", {{48, kInOut}}},
+    /* 74 */ {4117, "BRFC_MGMT_OAS_GET_LIST", {{48, kInOut}, {8, kIn}, {8, kIn}, {6656, kOut}}, "BRFC_MGMT_OAS_GET"},
+    /* 75 */ {4118, "BRFC_MGMT_OAS_SET_RULE", {{48, kInOut}, {6656, kIn}}, "BRFC_MGMT_OAS_SET"},
+    /* 76 */ {4119, "BRFC_MGMT_OAS_VERSION", {{48, kInOut}}, "BRFC_MGMT_OAS_VER"},
     /* 77 */ {176, "BRFC_MGMT_GET_PCI_SBDF", {{48, kInOut}, {48, kOut}}},
 };
 

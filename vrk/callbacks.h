@@ -93,11 +93,15 @@ struct CallbackParam {
 };
 
 /* One row of the callback table; name is null for the callbacks the library
- * registers but never invokes. */
+ * registers but never invokes. call_name, where set, is the shorter name the
+ * call line gives the callback (the result lines keep name). */
 struct CallbackRow {
   std::uint64_t id;
   const char* name;
   CallbackParam params[VMK_MGMT_MAX_PARAMS];
+  const char* call_name = nullptr;
+
+  constexpr const char* CallLineName() const { return call_name != nullptr ? call_name : name; }
 
   constexpr unsigned ParamCount() const {
     unsigned n = 0;

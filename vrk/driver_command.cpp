@@ -42,7 +42,7 @@ DriverCommand& DriverCommand::WithoutErrorLine() {
 
 bool DriverCommand::Send(void* p1, void* p2, void* p3) {
   if (LogEnabled(kLogCall))
-    LogLine(function_, line_, "call: %s id[%d:%ld]\n", row_.name, TraceProcessId(), TraceThreadId());
+    LogLine(function_, line_, "call: %s id[%d:%ld]\n", row_.CallLineName(), TraceProcessId(), TraceThreadId());
   invoke_result_ = vmk_MgmtUserCallbackInvokeInt(brfc_mgmt_handle, 0, row_.id, row_.ParamCount(),
                                                  &header_, p1, p2, p3);
   const bool ok = invoke_result_ == 0 && header_.word[VRK_CMD_WORD_STATUS] == 0;

@@ -1,7 +1,8 @@
 /*
  * Wire layouts of the mailbox commands: the fields of the command image the
  * library reads or writes, the extension block, the SLI_CONFIG fields that
- * choose the road, and the dump-memory command the region reader builds.
+ * choose the road, and the dump-memory and update-configuration commands of
+ * the region reader and writers.
  * The image is VRK_MAILBOX (vrk/mailbox.h); its words are counted from the
  * start of the image, word n at byte 4 * n.
  */
@@ -95,6 +96,19 @@ inline constexpr LeField<std::uint32_t> kCount{16};
 /* Flag byte of its extension block. */
 inline constexpr std::uint8_t kExtensionFlag = 5;
 }  // namespace dump_memory
+
+/* UPDATE_CFG (0x1B) as the region writers of the older SLI modes build it
+ * (all else 0), the data in the extension block:
+ *   4 u8 0x32  8 u16 region  10 u16 data length  16 u32 data length */
+namespace update_config {
+inline constexpr std::uint8_t kCommand = 0x1B;
+inline constexpr LeField<std::uint8_t> kType{4};
+inline constexpr std::uint8_t kRegionType = 0x32;
+inline constexpr LeField<std::uint16_t> kRegion{8};
+inline constexpr LeField<std::uint16_t> kShortLength{10};
+inline constexpr LeField<std::uint32_t> kLength{16};
+inline constexpr std::uint8_t kExtensionFlag = 5;
+}  // namespace update_config
 
 }  // namespace vrk
 

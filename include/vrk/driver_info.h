@@ -16,6 +16,7 @@ VRK_EXTERN_C_BEGIN
 #ifndef VOLATILE_SUPPORTED
 #define VOLATILE_SUPPORTED 0x40
 #endif
+#define VRK_FEATURE_PERSIST_LINK_DOWN 0x400 /* the link held down on request */
 #define VRK_FEATURE_EXT_SLI_CONFIG 0x1000 /* extended SLI_CONFIG mailboxes */
 #define VRK_FEATURE_OAS 0x2000            /* optimized-access storage */
 

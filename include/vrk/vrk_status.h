@@ -52,6 +52,19 @@
 #define VRK_REGION_NO_BUFFER 4
 /* valid_region's size for a region the library does not know. */
 #define VRK_REGION_UNKNOWN 0u
+/* Region 22 read, but not 512 bytes beginning "RG22" (65534). */
+#define VRK_REGION22_BAD_FORM 0xFFFE
+
+/* OAS LUN rules (VRK_SetOASLun, VRK_SetOASLunV2, VRK_GetOASLunList). */
+#define VRK_OAS_DRIVER_TOO_OLD 4     /* the driver's OAS version takes no priority rules */
+#define VRK_OAS_NO_TARGET 5          /* driver status 0xBAD0010 */
+#define VRK_OAS_NO_INITIATOR 15      /* driver status 0xBAD000F */
+#define VRK_OAS_NO_MEMORY 16         /* no memory, or driver status 0xBAD0006 */
+#define VRK_OAS_NODES_UNREADABLE 17  /* the rule sent; the local port's remote ports unreadable */
+#define VRK_OAS_TARGET_NOT_SEEN 18   /* the rule sent; the target is not among the remote ports */
+#define VRK_OAS_PORT_REFUSED 32      /* driver status 0xBAD0020, or the version query refused */
+#define VRK_OAS_NOT_ALLOWED 33       /* driver status 0xBAD0030 */
+#define VRK_OAS_RULE_REFUSED 34      /* driver status 0xBAD002B or 0xBAD002C */
 
 /* The driver's dump-region descriptor (VRK_GetDriverDumpRegion). */
 #define VRK_DUMP_REGION_NO_RESOURCES 3 /* driver status 0xBAD0014 */

@@ -6,6 +6,7 @@
 
 #include "adapter_firmware.h"
 #include "adapter_state.h"
+#include "config_regions.h"
 #include "mailbox.h"
 #include "mailbox_wire.h"
 
@@ -85,10 +86,9 @@ std::uint16_t Ula(MailboxCall& m) {
 /* Config region bytes from `offset`, at most `limit`. */
 std::span<const std::uint8_t> RegionBytes(Board& board, std::uint32_t region, std::uint32_t offset,
                                           std::size_t limit) {
-  const auto& regions = Regions(board).regions;
-  auto it = regions.find(region);
-  if (it == regions.end() || offset >= it->second.size()) return {};
-  return std::span<const std::uint8_t>(it->second).subspan(offset, std::min(limit, it->second.size() - offset));
+  const auto* bytes = StoredRegion(board, region);
+  if (bytes == nullptr || offset >= bytes->size()) return {};
+  return std::span<const std::uint8_t>(*bytes).subspan(offset, std::min(limit, bytes->size() - offset));
 }
 
 /* The config region named by the request from the offset it names, at most
@@ -158,15 +158,17 @@ std::uint16_t DumpMemory(MailboxCall& m) {
   return m.road == MailboxCall::Road::kExtension ? DumpIntoExtension(m) : DumpIntoImage(m);
 }
 
-/* UPDATE_CFG type 2: the data field, as long as the request says, becomes
- * the region. */
+/* UPDATE_CFG type 2: the u16 at 10 counts the bytes that become the
+ * region, from image byte 20 on the plain road, from the extension data
+ * (at most the bytes sent) on the extension road. */
 std::uint16_t UpdateConfig(MailboxCall& m) {
   using namespace update_config;
   if ((m.image[kType] & dump_memory::kTypeMask) != dump_memory::kTypeRegion) return kMbxCommandError;
   const std::uint32_t length = GetU16LE(m.image, kLength);
-  if (kData + length > m.image.size()) return kMbxCommandError;
-  Regions(m.board).regions[GetU16LE(m.image, kRegion)].assign(m.image.begin() + kData,
-                                                              m.image.begin() + kData + length);
+  const std::span<const std::uint8_t> data =
+      m.road == MailboxCall::Road::kExtension ? m.data.first(m.data_in) : m.image.subspan(kData);
+  if (length > data.size()) return kMbxCommandError;
+  StoreRegion(m.board, GetU16LE(m.image, kRegion), data.first(length));
   return kMbxSuccess;
 }
 
@@ -185,7 +187,7 @@ const MailboxRegistration kReadXri(0x10, PatternReply, SliClass::kSli3);
 const MailboxRegistration kReadRev(0x11, ReadRevision);
 const MailboxRegistration kReadLinkStatus(0x12, ReadLinkStatus);
 const MailboxRegistration kDumpMemory(0x17, DumpMemory);
-const MailboxRegistration kUpdateConfig(0x1B, UpdateConfig, SliClass::kSli3);
+const MailboxRegistration kUpdateConfig(0x1B, UpdateConfig);
 const MailboxRegistration kDeleteLoadEntry(0x1D, Accept, SliClass::kSli3);
 const MailboxRegistration kUla(0x98, Ula, SliClass::kSli3);
 

@@ -51,22 +51,25 @@ struct BoardEnvState {
   std::array<std::uint8_t, 16> dump_region{0xD0, 0xD1, 0xD2, 0xD3};
 };
 
-/* Configuration regions as the firmware keeps them; a region absent here
- * reads as empty. Reached through Regions(board), which adds the factory
- * regions of the board the first time: its VPD (region 14) and its names
- * (region 32). A region a test sets before that keeps the test's bytes. */
+/* Configuration regions as the firmware keeps them (config_regions.h: a
+ * region absent here is looked for in the state directory, then among the
+ * board's factory regions: its VPD (region 14) and its names (region 32);
+ * one absent there too reads as empty). A region a test sets here keeps
+ * the test's bytes. */
 struct ConfigRegionState {
   std::map<std::uint32_t, std::vector<std::uint8_t>> regions;
   /* Status word of the next region reads (0xFFFD, 0xFFF7, 0xFFF6, ...). */
   std::deque<std::uint32_t> read_statuses;
-  bool factory_regions_added = false;
 };
 
 inline constexpr std::uint32_t kVpdRegion = 14;
 inline constexpr std::uint32_t kNamesRegion = 32;
 
-/* The board's regions, with the factory regions in place. */
+/* The board's region state. */
 ConfigRegionState& Regions(Board& board);
+
+/* The factory bytes of a region (the VPD, the names), or none. */
+std::optional<std::vector<std::uint8_t>> FactoryRegion(const Board& board, std::uint32_t region);
 
 /* The factory VPD of a board in the PCI VPD resource format: the
  * description as the identifier string, then the read-only keywords V2

@@ -6,6 +6,7 @@
 
 #include "adapter_state.h"
 #include "board_wire.h"
+#include "config_regions.h"
 
 namespace sim::fc {
 namespace {
@@ -82,9 +83,9 @@ int ReadRegion(Call& call) {
     regions.read_statuses.pop_front();
     return 0;
   }
-  const auto it = regions.regions.find(GetU32LE(call.Param(1), region_read::kRegion));
-  const std::size_t n = it == regions.regions.end() ? 0 : std::min<std::size_t>(it->second.size(), data.size());
-  if (n != 0) PutBytes(data, 0, std::span<const std::uint8_t>(it->second).first(n));
+  const auto* region = StoredRegion(*call.board, GetU32LE(call.Param(1), region_read::kRegion));
+  const std::size_t n = region == nullptr ? 0 : std::min<std::size_t>(region->size(), data.size());
+  if (n != 0) PutBytes(data, 0, std::span<const std::uint8_t>(*region).first(n));
   call.SetWord(kWordLengthBack, static_cast<std::uint32_t>(n));
   PutU32LE(status, region_read::kStatus, 0);
   return 0;

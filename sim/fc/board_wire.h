@@ -97,6 +97,13 @@ static_assert(kRegion + 4 == kSelectorBytes);
 inline constexpr std::size_t kStatus = 0;
 }  // namespace region_read
 
+/* BRFC_MGMT_HBA_ISSUE_UPD_MBX: header word 2 the bytes of the region to
+ * write, word 4 the region; the data buffer, then a u32 output word. */
+namespace region_update {
+inline constexpr unsigned kWordRegionLength = 2, kWordRegion = 4;
+inline constexpr std::size_t kResult = 0;
+}  // namespace region_update
+
 /* Header words of the PCI, register and memory commands. */
 namespace register_access {
 inline constexpr unsigned kWordOffset = 1, kWordLength = 2, kWordValue = 4;

@@ -18,8 +18,11 @@ inline constexpr std::uint32_t kStatusUnsupported = 0xBAD0002;
  * the space (or refused by the board). */
 inline constexpr std::uint32_t kStatusNotFound = 0xBAD0003;
 /* A parameter out of range, an ELS to an unknown port, a loopback test
- * while the port is not looping. */
+ * while the port is not looping, a rule text or list the driver cannot
+ * read. */
 inline constexpr std::uint32_t kStatusBadArgument = 0xBAD000A;
+/* An OAS rule or list whose local port the board does not host. */
+inline constexpr std::uint32_t kStatusNoInitiator = 0xBAD000F;
 /* A virtual-port query for a port name the board does not host. */
 inline constexpr std::uint32_t kStatusPortRefused = 0xBAD0020;
 /* A loopback request the port cannot serve in its state (no link). */

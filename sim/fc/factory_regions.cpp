@@ -45,14 +45,12 @@ std::vector<std::uint8_t> FactoryVpd(const Board& board) {
   return vpd;
 }
 
-ConfigRegionState& Regions(Board& board) {
-  ConfigRegionState& state = board.Area<ConfigRegionState>();
-  if (!state.factory_regions_added) {
-    state.factory_regions_added = true;
-    state.regions.emplace(kVpdRegion, FactoryVpd(board));
-    state.regions.emplace(kNamesRegion, std::vector<std::uint8_t>(board.port_wwn.begin(), board.port_wwn.end()));
-  }
-  return state;
+ConfigRegionState& Regions(Board& board) { return board.Area<ConfigRegionState>(); }
+
+std::optional<std::vector<std::uint8_t>> FactoryRegion(const Board& board, std::uint32_t region) {
+  if (region == kVpdRegion) return FactoryVpd(board);
+  if (region == kNamesRegion) return std::vector<std::uint8_t>(board.port_wwn.begin(), board.port_wwn.end());
+  return std::nullopt;
 }
 
 }  // namespace sim::fc

@@ -57,7 +57,8 @@ inline constexpr std::uint16_t kTemperatureSelector = 0x1040;
 }  // namespace dump_memory
 
 /* UPDATE_CFG (0x1B): type in byte 4 (2 a config region), u16 at 8 the
- * region, u16 at 10 the length, the data from byte 20. */
+ * region, u16 at 10 the length, the data from byte 20 (or in the extension
+ * block, whose command also carries the length as a u32 in word 4). */
 namespace update_config {
 inline constexpr std::size_t kType = 4, kRegion = 8, kLength = 10, kData = 20;
 }  // namespace update_config

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
 
+#include "adapter_state.h"
 #include "callbacks.h"
 #include "cna_sim.h"
+#include "config_regions.h"
 #include "fc_driver.h"
 #include "sandbox.h"
 #include "vmk_mgmt.h"
@@ -139,6 +143,62 @@ TEST_F(ChannelTest, JournalKeepsWhatWasSentAndReturned) {
   EXPECT_STREQ(reinterpret_cast<const char*>(journal[1].sent[0].data()), "driver text");
   TheDriver().ClearJournal();
   EXPECT_TRUE(TheDriver().Journal().empty());
+}
+
+/* Both region writes keep the region in the state directory, where a
+ * second process with a driver of its own finds it. */
+TEST_F(ChannelTest, RegionsLiveInTheStateDirectory) {
+  sim::fc::EraseStoredRegions();
+  const vmk_MgmtHandle h = Register();
+  std::vector<std::uint8_t> region23(1024), region22(512);
+  for (std::size_t i = 0; i < region23.size(); ++i) region23[i] = static_cast<std::uint8_t>(i * 5);
+  for (std::size_t i = 0; i < region22.size(); ++i) region22[i] = static_cast<std::uint8_t>(i * 3 + 1);
+
+  /* The SLI-4 update callback: word 2 the length, word 4 the region. */
+  std::uint32_t header[12] = {2, 0, 1024, 0, 23};
+  std::vector<std::uint8_t> data(4096, 0);
+  std::copy(region23.begin(), region23.end(), data.begin());
+  std::uint8_t output[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+  ASSERT_EQ(vmk_MgmtUserCallbackInvokeInt(h, 0, 168, 3, header, data.data(), output, nullptr), 0);
+  EXPECT_EQ(header[11], 0u);
+  EXPECT_EQ(sim::fc::GetU32LE(output, 0), 0u);
+
+  /* UPDATE_CFG with its data in the extension block. */
+  std::uint32_t mbox_header[12] = {0, 0, 128, 256};
+  std::vector<std::uint8_t> work(4096), image(256), ext(2057);
+  image[1] = 0x1B;
+  image[4] = 0x32;
+  sim::fc::PutU16LE(image, 8, 22);
+  sim::fc::PutU16LE(image, 10, 512);
+  sim::fc::PutU32LE(image, 16, 512);
+  sim::fc::PutU32LE(ext, 0, 512);
+  ext[8] = 5;
+  std::copy(region22.begin(), region22.end(), ext.begin() + 9);
+  ASSERT_EQ(vmk_MgmtUserCallbackInvokeInt(h, 0, 118, 4, mbox_header, work.data(), image.data(), ext.data()), 0);
+  EXPECT_EQ(mbox_header[11], 0u);
+  EXPECT_EQ(sim::fc::GetU16LE(image, 2), 0u) << "completed";
+
+  /* A region a test sets in memory stays in this process. */
+  TheDriver().FindBoard(0)->Area<sim::fc::ConfigRegionState>().regions[5] = {1, 2, 3};
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    sim::fc::Driver other;
+    const auto* r23 = sim::fc::StoredRegion(*other.FindBoard(2), 23);
+    const auto* r22 = sim::fc::StoredRegion(*other.FindBoard(0), 22);
+    const bool seen = r23 != nullptr && *r23 == region23 && r22 != nullptr && *r22 == region22 &&
+                      sim::fc::StoredRegion(*other.FindBoard(0), 5) == nullptr &&
+                      sim::fc::StoredRegion(*other.FindBoard(1), 22) == nullptr;
+    _exit(seen ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  sim::fc::EraseStoredRegions();
+  TheDriver().Reset();
+  EXPECT_EQ(sim::fc::StoredRegion(*TheDriver().FindBoard(2), 23), nullptr) << "fresh flash";
 }
 
 TEST(Topology, DefaultHasTwoDualPortAdaptersOneOfThemSli4) {

@@ -1,5 +1,5 @@
-/* Fixture of the libvrk tests: a fresh simulated driver, helpers for the
- * log configuration and the log's text. */
+/* Fixture of the libvrk tests: a fresh simulated driver with fresh flash,
+ * helpers for the log configuration and the log's text. */
 #ifndef TESTS_VRK_VRK_FIXTURE_H
 #define TESTS_VRK_VRK_FIXTURE_H
 
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "config_regions.h"
 #include "fc_driver.h"
 #include "sandbox.h"
 #include "vrk/setup.h"
@@ -49,7 +50,10 @@ enum class OtherCommands { kNone, kAllowed };
 
 class VrkTest : public ::testing::Test {
  protected:
-  void SetUp() override { driver().Reset(); }
+  void SetUp() override {
+    driver().Reset();
+    sim::fc::EraseStoredRegions();
+  }
 
   static sim::fc::Driver& driver() { return sim::fc::TheDriver(); }
 
