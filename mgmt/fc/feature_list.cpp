@@ -145,12 +145,15 @@ void CCvnFeatureList::LogComment(const std::string& line) const {
 /* The feature log, when a line of rm.conf holds the switch exactly. rm.conf
  * is read here, at the first build, rather than at load: nothing of the
  * host's files is touched before a caller uses the list. */
+bool FeatureLogRequested(const std::string& path) {
+  std::ifstream conf(path);
+  for (std::string line; std::getline(conf, line) && line.size() <= kRmConfLineMax;)
+    if (line.find(kFeatureLogSwitch) != std::string::npos) return true;
+  return false;
+}
+
 void CCvnFeatureList::OpenFeatureLog() {
-  std::ifstream conf(m_szRmConfPath);
-  bool on = false;
-  for (std::string line; !on && std::getline(conf, line) && line.size() <= kRmConfLineMax;)
-    on = line.find(kFeatureLogSwitch) != std::string::npos;
-  if (!on) return;
+  if (!FeatureLogRequested(m_szRmConfPath)) return;
   m_pLogFile = std::make_unique<HBAFeatureLogFile>(m_szFeatureLogPath);
   if (m_pLogFile->isLogValid())
     m_pLogFile->writeHeader(kFeatureLogTitle);

@@ -42,6 +42,11 @@ class AsicContainerBase;
 /* The driver board records of the list's enumeration, by board number. */
 extern VRK_BOARD_INFO brdInfoFeatureMgmt[256];
 
+/* True when one of the lines of the rm.conf at `path`, read up to the
+ * first line longer than 126 characters, holds the switch that turns the
+ * feature log on; false also when the file cannot be read. */
+bool FeatureLogRequested(const std::string& path);
+
 class CCvnFeatureList {
  public:
   /* An empty list; nothing is read until its first build. */
