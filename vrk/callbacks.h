@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "vmk_mgmt.h"
+#include "port/vmk_mgmt.h"
 
 namespace vrk {
 

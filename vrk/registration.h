@@ -2,7 +2,7 @@
 #ifndef VRK_REGISTRATION_H
 #define VRK_REGISTRATION_H
 
-#include "vmk_mgmt.h"
+#include "port/vmk_mgmt.h"
 
 namespace vrk {
 

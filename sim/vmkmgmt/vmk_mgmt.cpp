@@ -1,6 +1,6 @@
 /* The simulated management interface: registration and invocation checks,
  * staged parameter copies and dispatch to the channel's driver. */
-#include "vmk_mgmt.h"
+#include "port/vmk_mgmt.h"
 
 #include <cstring>
 #include <memory>

@@ -18,7 +18,7 @@
 #include "vg/vori-backend/linux/device_seam.h"
 #include "vg/vori-backend/linux/driver_ids.h"
 #include "vg/vori-backend/mailbox_status.h"
-#include "vmk_mgmt.h"
+#include "port/vmk_mgmt.h"
 
 namespace {
 

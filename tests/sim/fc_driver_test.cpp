@@ -13,7 +13,7 @@
 #include "config_regions.h"
 #include "fc_driver.h"
 #include "sandbox.h"
-#include "vmk_mgmt.h"
+#include "port/vmk_mgmt.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <span>
 #include <string_view>
 
-#include "vmk_mgmt.h"
+#include "port/vmk_mgmt.h"
 
 namespace sim::vmkmgmt {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "vg/vori-backend/linux/channel_records.h"
-#include "vmk_mgmt.h"
+#include "port/vmk_mgmt.h"
 
 inline constexpr std::size_t VORI_NIC_CALLBACK_COUNT = 19;
 inline constexpr std::size_t VORI_ISCSI_CALLBACK_COUNT = 2;

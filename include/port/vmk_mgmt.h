@@ -1,6 +1,7 @@
 /*
- * The hypervisor's user-space management interface, as the simulated
- * platform offers it.
+ * The hypervisor's user-space management interface, as the libraries call
+ * it: a platform interface, implemented on a real host by the hypervisor's
+ * library and here by the simulated platform (sim/vmkmgmt).
  *
  * A management client registers once with a signature that names a driver's
  * management channel and lists every callback it may invoke; afterwards each
@@ -12,8 +13,8 @@
  * holds no pointer and is packed to 4 bytes so that its 64-bit callback id
  * lies at offset 44 on every build.
  */
-#ifndef SIM_VMKMGMT_VMK_MGMT_H
-#define SIM_VMKMGMT_VMK_MGMT_H
+#ifndef PORT_VMK_MGMT_H
+#define PORT_VMK_MGMT_H
 
 #include <stddef.h>
 #include <stdint.h>
