@@ -53,8 +53,9 @@ struct BoardEnvState {
 
 /* Configuration regions as the firmware keeps them; a region absent here
  * reads as empty. Reached through Regions(board), which adds the factory
- * regions of the board the first time: its VPD (region 14) and its names
- * (region 32). A region a test sets before that keeps the test's bytes. */
+ * regions of the board the first time: its VPD (region 14), its names
+ * (region 32), its SLI-2/3 factory address (region 16) and the non-volatile
+ * names of the state directory (region 0). A region a test sets before that keeps the test's bytes. */
 struct ConfigRegionState {
   std::map<std::uint32_t, std::vector<std::uint8_t>> regions;
   /* Status word of the next region reads (0xFFFD, 0xFFF7, 0xFFF6, ...). */
@@ -64,6 +65,7 @@ struct ConfigRegionState {
 
 inline constexpr std::uint32_t kVpdRegion = 14;
 inline constexpr std::uint32_t kNamesRegion = 32;
+inline constexpr std::uint32_t kFactoryAddressRegion = 16;
 
 /* The board's regions, with the factory regions in place. */
 ConfigRegionState& Regions(Board& board);

@@ -1,9 +1,11 @@
 /* The configuration regions a board leaves the factory with: its VPD and
  * its names. */
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "adapter_state.h"
+#include "nv_params.h"
 
 namespace sim::fc {
 namespace {
@@ -51,6 +53,12 @@ ConfigRegionState& Regions(Board& board) {
     state.factory_regions_added = true;
     state.regions.emplace(kVpdRegion, FactoryVpd(board));
     state.regions.emplace(kNamesRegion, std::vector<std::uint8_t>(board.port_wwn.begin(), board.port_wwn.end()));
+    /* The SLI-2/3 factory address block: two host-order words, the first
+     * name byte in the most significant byte of each. */
+    const Wwn& a = board.port_wwn;
+    state.regions.emplace(kFactoryAddressRegion, std::vector<std::uint8_t>{a[3], a[2], a[1], a[0], a[7], a[6], a[5], a[4]});
+    std::vector<std::uint8_t> saved = SavedRegion0(board);
+    if (!saved.empty()) state.regions.emplace(kNonVolatileNamesRegion, std::move(saved));
   }
   return state;
 }

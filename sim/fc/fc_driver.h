@@ -53,7 +53,8 @@
  * 0x-hex; omitted keys keep the defaults of Board below, names default to
  * ones derived from the instance.
  *
- * State lives in this process only. Every call of the Driver is serialised
+ * State lives in this process, except the non-volatile parameters and region
+ * 0 (nv_params.h), kept in the state directory. Every call of the Driver is serialised
  * by one lock; handlers run under it and must not call back into the Driver.
  */
 #ifndef SIM_FC_FC_DRIVER_H
