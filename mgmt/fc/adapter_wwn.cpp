@@ -26,6 +26,8 @@ constexpr uint32_t kRegionBytes = 1000;
 constexpr uint32_t kFactoryRegion = 32;
 constexpr uint32_t kNamesRegion = 0;
 constexpr uint32_t kDumpTypeRegion = 2;
+/* Completion statuses of a region dump. */
+constexpr uint16_t kRegionUninitialised = 0xFFF7, kRegionNotFound = 0xFFFD, kRegionUnsupported = 0xE0;
 
 /* The NV-parameter mailbox. */
 constexpr uint8_t kMbxReadNv = 0x02;
@@ -311,12 +313,22 @@ uint32_t ReadNvramParamsSLI4(uint32_t board, uint8_t* record) {
   fc::MailboxView mb(std::span<uint8_t>(record, fc::kSli4MailboxBytes));
   mb.Clear();
   mb.SetCommand(kMbxReadNv);
-  return IssueNv(board, true, mb, kSli4Tries, kSli4PauseMs);
+  const uint32_t status = IssueNv(board, true, mb, kSli4Tries, kSli4PauseMs);
+  if (status != RM_STATUS_OK)
+    LOG_WWN("[ReadNvramParamsSLI4] VRK_IssueMboxWithRetryV2 (Board %u): returnStat %u, mbxCommand= 0x%x, mbxStatus=0x%x\n",
+            board, status, mb.Command(), mb.Status());
+  return status;
 }
 
 uint32_t BFS_ReadConfigRegion(uint32_t board, uint32_t region, uint32_t capacity, uint32_t* length, void* buffer) {
   if (length == nullptr || buffer == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  return DumpConfigurationData(board, buffer, region, capacity / 4, 0, length);
+  if (DumpConfigurationData(board, buffer, region, capacity / 4, 0, length) == RM_STATUS_OK) return RM_STATUS_OK;
+  switch (gErrorData.mbxStatus) {
+    case kRegionUninitialised:
+    case kRegionNotFound: return RM_STATUS_ERROR_CONFIG_REGION_UNINITIALIZED;
+    case kRegionUnsupported: return RM_STATUS_ERROR_NOT_SUPPORTED;
+    default: return RM_STATUS_ERROR;
+  }
 }
 
 uint32_t ReadAdapterWWN(uint32_t board, uint32_t mode, uint8_t* wwpn, uint8_t* wwnn) {
