@@ -1,5 +1,6 @@
 #include "fc/adapter_wwn.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -322,7 +323,21 @@ uint32_t ReadNvramParamsSLI4(uint32_t board, uint8_t* record) {
 
 uint32_t BFS_ReadConfigRegion(uint32_t board, uint32_t region, uint32_t capacity, uint32_t* length, void* buffer) {
   if (length == nullptr || buffer == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  if (DumpConfigurationData(board, buffer, region, capacity / 4, 0, length) == RM_STATUS_OK) return RM_STATUS_OK;
+  /* One dump mailbox carries a few words: read the region piece by piece
+   * until the capacity is reached or a piece comes back short (the end of
+   * the region). */
+  auto* out = static_cast<uint8_t*>(buffer);
+  *length = 0;
+  uint32_t status = RM_STATUS_OK;
+  while (*length + 4 <= capacity) {
+    const uint32_t words = std::min<uint32_t>((capacity - *length) / 4, fc::mailbox::dump_memory::kMaxWords);
+    uint32_t delivered = 0;
+    status = DumpConfigurationData(board, out + *length, region, words, *length, &delivered);
+    if (status != RM_STATUS_OK) break;
+    *length += delivered;
+    if (delivered < words * 4) break;
+  }
+  if (status == RM_STATUS_OK) return RM_STATUS_OK;
   switch (gErrorData.mbxStatus) {
     case kRegionUninitialised:
     case kRegionNotFound: return RM_STATUS_ERROR_CONFIG_REGION_UNINITIALIZED;

@@ -90,12 +90,12 @@ TEST_F(AdapterWwnTest, FactoryNamesFollowTheFamilyAndTheByteOrder) {
 TEST_F(AdapterWwnTest, Sli3FactoryReadFallsBackToRegion32) {
   sim::fc::Board& board = UseFamily(0xF100, 3, 0xF100);
   sim::fc::Regions(board).regions[32] = {0x33, 0x22, 0x11, 0x10, 0x77, 0x66, 0x55, 0x44};
-  sim::fc::Regions(board).read_statuses.push_back(0xFFF7);  // the address block read fails
+  sim::fc::ArmMailboxStatus(board, 0x17, 0xFE);  // the address block read fails
   Name wwnn{};
   EXPECT_EQ(Read(CVN_READ_WWN_DEFAULT, &wwnn), (Name{0x10, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77}));
   EXPECT_EQ(wwnn, (Name{0x20, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77}));
 
-  sim::fc::Regions(board).read_statuses = {0xFFF7, 0xFFF7};
+  sim::fc::ArmMailboxStatus(board, 0x17, 0xFE, 2);
   Name p{0xAA}, n{0xBB};
   EXPECT_NE(ReadAdapterWWN(0, CVN_READ_WWN_DEFAULT, p.data(), n.data()), 0u) << "both reads failed";
   EXPECT_EQ(p[0], 0xAA) << "outputs untouched";
