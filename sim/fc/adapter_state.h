@@ -54,8 +54,8 @@ struct BoardEnvState {
 /* Configuration regions as the firmware keeps them; a region absent here
  * reads as empty. Reached through Regions(board), which adds the factory
  * regions of the board the first time: its VPD (region 14), its names
- * (region 32), its SLI-2/3 factory address (region 16) and the non-volatile
- * names of the state directory (region 0). A region a test sets before that keeps the test's bytes. */
+ * (region 32), its SLI-2/3 factory address (region 16) and its non-volatile
+ * names (region 0, from the state directory once written). A region a test sets before that keeps the test's bytes. */
 struct ConfigRegionState {
   std::map<std::uint32_t, std::vector<std::uint8_t>> regions;
   /* Status word of the next region reads (0xFFFD, 0xFFF7, 0xFFF6, ...). */

@@ -1,7 +1,6 @@
 /* The configuration regions a board leaves the factory with: its VPD and
  * its names. */
 #include <string>
-#include <utility>
 #include <string_view>
 
 #include "adapter_state.h"
@@ -57,8 +56,7 @@ ConfigRegionState& Regions(Board& board) {
      * name byte in the most significant byte of each. */
     const Wwn& a = board.port_wwn;
     state.regions.emplace(kFactoryAddressRegion, std::vector<std::uint8_t>{a[3], a[2], a[1], a[0], a[7], a[6], a[5], a[4]});
-    std::vector<std::uint8_t> saved = SavedRegion0(board);
-    if (!saved.empty()) state.regions.emplace(kNonVolatileNamesRegion, std::move(saved));
+    state.regions.emplace(kNonVolatileNamesRegion, NonVolatileNamesRegion(board));
   }
   return state;
 }

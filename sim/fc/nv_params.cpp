@@ -137,6 +137,14 @@ NvParamState& NvParams(Board& board) {
   return nv;
 }
 
-std::vector<std::uint8_t> SavedRegion0(const Board& board) { return ReadStateFile(BoardStateDir(board) / "region-0"); }
+std::vector<std::uint8_t> NonVolatileNamesRegion(const Board& board) {
+  std::vector<std::uint8_t> saved = ReadStateFile(BoardStateDir(board) / "region-0");
+  if (!saved.empty()) return saved;
+  std::vector<std::uint8_t> region(2 * sizeof(Wwn));
+  const bool sli4 = board.sli_mode >= 4;
+  PutStoredName(region, 0, board.port_wwn, sli4);
+  PutStoredName(region, sizeof(Wwn), board.node_wwn, sli4);
+  return region;
+}
 
 }  // namespace sim::fc

@@ -42,8 +42,9 @@ struct NvParamState {
  * its defaults: the board's names, word 9 kDefaultAddressWord, a pattern. */
 NvParamState& NvParams(Board& board);
 
-/* Region 0 as the state directory holds it (empty when never written). */
-std::vector<std::uint8_t> SavedRegion0(const Board& board);
+/* Region 0 as the state directory holds it; never written: the board's
+ * names in the order its firmware keeps them. */
+std::vector<std::uint8_t> NonVolatileNamesRegion(const Board& board);
 
 }  // namespace sim::fc
 

@@ -186,6 +186,18 @@ TEST_F(AdapterWwnTest, NonVolatileChangeKeepsEveryOtherParameterAndOutlivesThePr
   }
 }
 
+TEST_F(AdapterWwnTest, FreshBoardsKeepTheirOwnNamesAsNonVolatileNames) {
+  for (uint32_t sli : {3u, 4u}) {
+    SCOPED_TRACE(sli);
+    sim::fc::Board& board = UseFamily(sli == 3 ? 0xF100 : 0xE200, sli, 0xF100);
+    Name wwnn{};
+    EXPECT_EQ(Read(CVN_READ_WWN_NON_VOLATILE, &wwnn), board.port_wwn);
+    EXPECT_EQ(wwnn, board.node_wwn);
+    EXPECT_EQ(Read(CVN_READ_WWN_VOLATILE, &wwnn), board.port_wwn);
+    EXPECT_EQ(wwnn, board.node_wwn);
+  }
+}
+
 TEST_F(AdapterWwnTest, NvParameterReadersCopyTheRecord) {
   sim::fc::Board& board = UseFamily(0xF100, 3, 0xF100);
   const std::vector<uint8_t> record = sim::fc::NvParams(board).record;
