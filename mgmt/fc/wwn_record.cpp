@@ -12,7 +12,11 @@ namespace {
 constexpr int kNameWidth = 8;
 constexpr int kWordWidth = 4;
 constexpr unsigned int kFillAll = 99;
-constexpr uint32_t kWwnStatusDuplicate = 10;  // the WWN manager's "name exists"
+constexpr uint32_t kWwnStatusDuplicate = 10;
+constexpr int kStoredNames = 10, kStoredWordsAfterNames = 3;
+static_assert(sizeof(HBA_NAME) == kNameWidth && sizeof(unsigned int) == kWordWidth && sizeof(int) == kWordWidth);
+static_assert(kWordWidth + kStoredNames * kNameWidth + kStoredWordsAfterNames * kWordWidth == fc::kWwnRecordBytes);
+static_assert(1 + kStoredNames + kStoredWordsAfterNames == fc::kWwnRecordFields);  // the WWN manager's "name exists"
 
 bool SameName(const HBA_NAME& a, const HBA_NAME& b) { return std::memcmp(a.wwn, b.wwn, kNameWidth) == 0; }
 
@@ -192,9 +196,9 @@ bool CCvnWWN::initBuffer(IOBuffer* buffer) {
   buffer->setBufferSize(0);
   buffer->setNumFields(0);
   if (!buffer->addField(kWordWidth)) return false;
-  for (int i = 0; i < 10; ++i)
+  for (int i = 0; i < kStoredNames; ++i)
     if (!buffer->addField(kNameWidth)) return false;
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < kStoredWordsAfterNames; ++i)
     if (!buffer->addField(kWordWidth)) return false;
   return true;
 }
