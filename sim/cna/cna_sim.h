@@ -75,7 +75,8 @@
  * function) and the state directory's host view that the host-tool
  * stand-ins of sim/host read. Call it only inside the sandbox.
  *
- * State directory: CVN_SIM_STATE_DIR, else /var/tmp/cvn-sim. Adapter flash
+ * State directory: CVN_SIM_STATE_DIR, else /var/tmp/cvn-sim (shared with the
+ * Fibre Channel boards, sim/fc/nv_params.h). Adapter flash
  * lives there, one file per adapter serial number and object, so that a
  * second process sees what the first wrote: the named objects, each flash
  * component written by op_type ("component-<op_type>"; op_type 7 is the
@@ -113,8 +114,6 @@ inline constexpr std::size_t kCallbackHeaderSize = 28;
 inline constexpr std::size_t kMailboxHeaderSize = 16;
 inline constexpr std::size_t kConfigSpaceSize = 256;
 inline constexpr const char* kTopologyEnv = "CVN_SIM_CNA_TOPOLOGY";
-inline constexpr const char* kStateDirEnv = "CVN_SIM_STATE_DIR";
-inline constexpr const char* kDefaultStateDir = "/var/tmp/cvn-sim";
 inline constexpr const char* kEsxConfPath = "/etc/vmware/esx.conf";
 
 /* Driver statuses of the simulator's own (callback header offset 24). */

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "host_view.h"
+#include "state_files.h"
 
 namespace sim::cna {
 namespace {
@@ -82,10 +83,8 @@ fs::path FlashPath(std::string_view serial, std::string_view object) {
 
 }  // namespace
 
-std::string StateDir() {
-  const char* dir = std::getenv(kStateDirEnv);
-  return dir != nullptr && *dir != '\0' ? dir : kDefaultStateDir;
-}
+/* One state directory for the whole simulated platform. */
+std::string StateDir() { return sim::state::Dir(); }
 
 std::string HostViewPath() { return StateDir() + "/host-functions"; }
 

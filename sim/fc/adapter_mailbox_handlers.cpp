@@ -172,7 +172,6 @@ std::uint16_t UpdateConfig(MailboxCall& m) {
   return kMbxSuccess;
 }
 
-const MailboxRegistration kReadNv(0x02, PatternReply);
 const MailboxRegistration kInitLink(0x05, Accept, SliClass::kSli3);
 const MailboxRegistration kDownLink(0x06, Accept, SliClass::kSli3);
 const MailboxRegistration kConfigLink(0x07, Accept, SliClass::kSli3);

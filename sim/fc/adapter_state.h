@@ -53,9 +53,10 @@ struct BoardEnvState {
 
 /* Configuration regions as the firmware keeps them (config_regions.h: a
  * region absent here is looked for in the state directory, then among the
- * board's factory regions: its VPD (region 14) and its names (region 32);
- * one absent there too reads as empty). A region a test sets here keeps
- * the test's bytes. */
+ * board's factory regions: its VPD (region 14), its names (region 32), its
+ * SLI-2/3 factory address (region 16) and its non-volatile names (region
+ * 0); one absent there too reads as empty). A region a test sets here
+ * keeps the test's bytes. */
 struct ConfigRegionState {
   std::map<std::uint32_t, std::vector<std::uint8_t>> regions;
   /* Status word of the next region reads (0xFFFD, 0xFFF7, 0xFFF6, ...). */
@@ -64,6 +65,7 @@ struct ConfigRegionState {
 
 inline constexpr std::uint32_t kVpdRegion = 14;
 inline constexpr std::uint32_t kNamesRegion = 32;
+inline constexpr std::uint32_t kFactoryAddressRegion = 16;
 
 /* The board's region state. */
 ConfigRegionState& Regions(Board& board);

@@ -27,7 +27,7 @@ int SetDiag(Call& call) {
       break;
     case set_diag::kOnline: state = env.state = kBoardOnline; break;
     case set_diag::kOffline: state = env.state = kBoardOffline; break;
-    case set_diag::kWarmStart: state = env.state = kBoardOnline; break;
+    case set_diag::kWarmStart: state = env.state = kBoardWarmStart; break;
     case set_diag::kDumpOffline: state = env.state = kBoardDumpOffline; break;
     default:
       call.SetStatus(kStatusUnsupported);

@@ -13,7 +13,7 @@
 namespace sim::fc {
 namespace {
 
-std::string RegionsDir() { return state::Dir() + "/fc-regions"; }
+std::string BoardsDir() { return state::Dir() + "/fc"; }
 
 /* BRFC_MGMT_HBA_ISSUE_UPD_MBX: word 4 the region, word 2 its length; the
  * 4096-byte data, the u32 output word (0 after a good write). */
@@ -34,12 +34,16 @@ const HandlerRegistration kUpdateRegion(cb::BRFC_MGMT_HBA_ISSUE_UPD_MBX, UpdateR
 
 }  // namespace
 
+std::string BoardStateDir(const Board& board) {
+  /* By serial number and instance: stable across processes of one
+   * topology, apart for the ports of one adapter, and unchanged by a
+   * volatile name change. */
+  const std::string serial = board.serial_number.empty() ? "board" : board.serial_number;
+  return BoardsDir() + "/" + serial + "-" + std::to_string(board.instance);
+}
+
 std::string RegionFile(const Board& board, std::uint32_t region) {
-  char name[64];
-  std::snprintf(name, sizeof name, "/%02x%02x%02x%02x%02x%02x%02x%02x/region-%" PRIu32, board.port_wwn[0],
-                board.port_wwn[1], board.port_wwn[2], board.port_wwn[3], board.port_wwn[4], board.port_wwn[5],
-                board.port_wwn[6], board.port_wwn[7], region);
-  return RegionsDir() + name;
+  return BoardStateDir(board) + "/region-" + std::to_string(region);
 }
 
 const std::vector<std::uint8_t>* StoredRegion(Board& board, std::uint32_t region) {
@@ -55,12 +59,12 @@ void StoreRegion(Board& board, std::uint32_t region, std::span<const std::uint8_
   Regions(board).regions[region].assign(bytes.begin(), bytes.end());
   if (!state::WriteWhole(RegionFile(board, region), bytes))
     std::fprintf(stderr, "simulated FC driver: cannot keep region %" PRIu32 " of instance %" PRIu32 " in %s\n",
-                 region, board.instance, RegionsDir().c_str());
+                 region, board.instance, BoardsDir().c_str());
 }
 
 void EraseStoredRegions() {
   std::error_code ec;
-  std::filesystem::remove_all(RegionsDir(), ec);
+  std::filesystem::remove_all(BoardsDir(), ec);
 }
 
 }  // namespace sim::fc

@@ -2,7 +2,7 @@
  * Configuration regions of the simulated boards, as the adapter keeps them
  * in flash: the board's ConfigRegionState (adapter_state.h) holds them in
  * this process, and every write also goes to the state directory
- * (state_files.h), one file per board port name and region, where a region
+ * (state_files.h), one file per board and region, where a region
  * not yet in memory is looked for. Both region reads (the SLI-4 region
  * command and the dump mailbox) and both writes (the SLI-4 update callback
  * and the update-configuration mailbox) go through here.
@@ -28,7 +28,9 @@ const std::vector<std::uint8_t>* StoredRegion(Board& board, std::uint32_t region
 /* Replaces the region, in memory and in the state directory. */
 void StoreRegion(Board& board, std::uint32_t region, std::span<const std::uint8_t> bytes);
 
-/* The file of a board's region in the state directory. */
+/* The board's folder in the state directory, and the file of one of its
+ * regions there. */
+std::string BoardStateDir(const Board& board);
 std::string RegionFile(const Board& board, std::uint32_t region);
 
 /* Removes every board's region files (a test's fresh flash). */

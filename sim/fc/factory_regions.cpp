@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "adapter_state.h"
+#include "nv_params.h"
 
 namespace sim::fc {
 namespace {
@@ -50,6 +51,13 @@ ConfigRegionState& Regions(Board& board) { return board.Area<ConfigRegionState>(
 std::optional<std::vector<std::uint8_t>> FactoryRegion(const Board& board, std::uint32_t region) {
   if (region == kVpdRegion) return FactoryVpd(board);
   if (region == kNamesRegion) return std::vector<std::uint8_t>(board.port_wwn.begin(), board.port_wwn.end());
+  if (region == kFactoryAddressRegion) {
+    /* The SLI-2/3 factory address block: two host-order words, the first
+     * name byte in the most significant byte of each. */
+    const Wwn& a = board.port_wwn;
+    return std::vector<std::uint8_t>{a[3], a[2], a[1], a[0], a[7], a[6], a[5], a[4]};
+  }
+  if (region == kNonVolatileNamesRegion) return NonVolatileNamesRegion(board);
   return std::nullopt;
 }
 

@@ -53,10 +53,11 @@
  * 0x-hex; omitted keys keep the defaults of Board below, names default to
  * ones derived from the instance.
  *
- * State lives in this process only, but for the configuration regions,
- * which are flash and also live in the state directory (config_regions.h).
- * Every call of the Driver is serialised by one lock; handlers run under it
- * and must not call back into the Driver.
+ * State lives in this process only, but for what is flash on a real board
+ * (the configuration regions and the non-volatile parameters), which also
+ * lives in the state directory (config_regions.h, nv_params.h). Every call
+ * of the Driver is serialised by one lock; handlers run under it and must
+ * not call back into the Driver.
  */
 #ifndef SIM_FC_FC_DRIVER_H
 #define SIM_FC_FC_DRIVER_H

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "adapter_state.h"
 #include "hba_vendor.h"
 
 namespace sim::hbaapi {
@@ -122,7 +123,9 @@ void FillAdapterAttributes(const sim::fc::Board& b, HBA_ADAPTERATTRIBUTES* a) {
   a->NodeWWN = ToWwn(b.node_wwn);
   CopyText(a->NodeSymbolicName, b.model + " node " + std::to_string(b.instance));
   CopyText(a->HardwareVersion, "1");
-  CopyText(a->DriverVersion, "11.2.156");
+  /* The version the board's driver reports of itself. */
+  sim::fc::Board board = b;
+  CopyText(a->DriverVersion, board.Area<sim::fc::DriverInfoState>().driver_version);
   CopyText(a->OptionROMVersion, "");
   CopyText(a->FirmwareVersion, "2.0");
   a->VendorSpecificID = static_cast<HBA_UINT32>(b.device_id) << 16 | b.vendor_id;

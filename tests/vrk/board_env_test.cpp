@@ -40,7 +40,7 @@ TEST_F(BoardEnvTest, TransitionsLeaveTheirStateInTheTable) {
       {"query", 0, 1, 1, {}, 1, 1, {16}, {}},
       {"online", 1, 2, 2, {}, 1, 1, {17}, {}},
       {"offline", 2, 1, 1, {}, 2, 2, {16, 18}, {}},
-      {"warm start", 3, 1, 1, {}, 1, 1, {19}, {}},
+      {"warm start", 3, 1, 1, {}, 3, 3, {19}, {}},
       {"offline for a dump", 5, 1, 1, {}, 5, 5, {20}, {}},
       {"dump is not a board environment", 4, 1, 1, {}, 0, 1, {}, {}},
       {"unknown environment", 6, 1, 1, {}, 0, 1, {}, {}},

@@ -99,7 +99,6 @@ TEST_F(MailboxBuilderTest, ReadBuildersCopyTheirReplyWords) {
     std::function<uint32_t(uint8_t*)> call;
   };
   const Case cases[] = {
-      {"ReadNvparms", 0x02, 4, [](uint8_t* o) { return ReadNvparms(0, o); }},
       {"PartSlim", 0x08, 40, [](uint8_t* o) { return PartSlim(0, o); }},
       {"ReadConfig", 0x0B, 44, [](uint8_t* o) { return ReadConfig(0, o); }},
       {"ReadRconfig", 0x0C, 48, [](uint8_t* o) { return ReadRconfig(0, o); }},

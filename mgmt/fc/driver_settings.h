@@ -1,0 +1,101 @@
+/*
+ * Services the entry points and the driver-parameter code share: a port's
+ * driver type, the current value of one driver parameter, the boot BIOS and
+ * network-boot switches, the port names of all local ports; and the small
+ * readers they stand on (the driver parameter table, the OS version text,
+ * the adapter attribute list's driver version).
+ */
+#ifndef MGMT_FC_DRIVER_SETTINGS_H
+#define MGMT_FC_DRIVER_SETTINGS_H
+
+#include <cstdint>
+
+#include <ctime>
+
+#include <hbaapi.h>
+#include "mavrik/types.h"
+
+namespace fc {
+/* Driver types this library tells apart. */
+inline constexpr uint32_t kDriverTypeDefault = 7;
+inline constexpr uint32_t kDriverTypeNewer = 8;
+inline constexpr uint32_t kDriverTypeNewerOnOlderHost = 13;
+inline constexpr uint32_t kMaxDriverParams = 64;
+inline constexpr uint32_t kDriverParamNameBytes = 32;
+/* Longest parameter name asked for (the name and its NUL in 255 bytes). */
+inline constexpr uint32_t kMaxParamNameBytes = 255;
+inline constexpr uint16_t kAttrDriverVersion = 533;
+}  // namespace fc
+
+/* One driver parameter record as the driver reports it (132 bytes). */
+struct DriverParam {
+  char name[fc::kDriverParamNameBytes];
+  uint32_t low, high, def, current;
+  uint8_t rest[84];
+};
+static_assert(sizeof(DriverParam) == 132);
+
+/* Return: RM_STATUS_OK, the type always 7 (RM_STATUS_ERROR_INVALID_ARGUMENT
+ * for a null type). */
+uint32_t GetDriverTypeByBoard(uint32_t board, uint32_t* type);
+/* Return: as GetLinuxDriverType. */
+uint32_t GetDriverType(HBA_NAME name, HBA_HANDLE handle, uint32_t* type);
+/* 7, or for a driver of major version above 7, 13 on a host whose version
+ * text holds "5.5." or "6.0." and 8 elsewhere.
+ * Return: RM_STATUS_OK; RM_STATUS_ERROR_INVALID_ARGUMENT for a null type;
+ * the attribute list's failure status. */
+uint32_t GetLinuxDriverType(HBA_NAME name, HBA_HANDLE handle, uint32_t* type);
+/* The current value of a driver parameter; "_" and "-" match each other.
+ * Return:
+ *   RM_STATUS_OK
+ *   RM_STATUS_ERROR_INVALID_ARGUMENT   a null argument, or a name of 255
+ *                                      bytes or more
+ *   RM_STATUS_ERROR_INVALID_WWN_FORMAT the port has no HBA API handle
+ *   RM_STATUS_ERROR                    a driver type without parameters, or
+ *                                      the table cannot be read
+ *   RM_STATUS_ERROR_DRVPARAM_INTERNAL  no parameter of that name
+ *   the driver-type query's failure */
+uint32_t GetDriverParamValue(HBA_NAME name, const char* parameterName, uint32_t* value);
+/* Bit 0 of state: boot BIOS on or off.
+ * Return: RM_STATUS_OK; RM_STATUS_ERROR_INVALID_HANDLE no board;
+ * RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED; RM_STATUS_ERROR_ADAPTER_BUSY;
+ * RM_STATUS_ERROR_DISABLE_BOOT_BIOS; RM_STATUS_ERROR_READ_WAKEUP_PARMS;
+ * RM_STATUS_ERROR_BOOT_BIOS_NOT_PRESENT; RM_STATUS_ERROR_UPDATE_WAKEUP_PARMS;
+ * a NIC function's or a boot-configuration step's status. */
+uint32_t SetBootBiosState(HBA_NAME name, uint32_t state);
+/* Return: CRM_NIC_SetNetbootParams for NIC functions; else the last feature
+ * query's status (RM_STATUS_OK when it succeeded), nothing done. */
+uint32_t SetNetbootParams(HBA_NAME name, uint32_t enable, const void* parameters);
+/* list: u32 capacity/count, u32 left alone, then 8-byte names.
+ * Return: RM_STATUS_OK; RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE with the
+ * count needed; RM_STATUS_ERROR_STALE_DATA no memory;
+ * RM_STATUS_ERROR_INVALID_ARGUMENT for a null list; the board list's failure. */
+uint32_t GetAllNodeAddr(HBA_NAME name, uint32_t reserved, uint32_t* list);
+/* The driver parameter table of a board (board -1: of the port `name`).
+ * Return: RM_STATUS_OK with at least one record; RM_STATUS_ERROR_DRVPARAM_IOCTL_GET
+ * none; RM_STATUS_ERROR_INVALID_WWN_FORMAT no HBA API handle;
+ * RM_STATUS_ERROR_INVALID_HANDLE no board number. */
+uint32_t GetCfgParamUnix(int board, HBA_NAME name, DriverParam* records, uint32_t* count);
+/* The adapter attribute list of a port: this build appends the driver
+ * version (533) only.
+ * Return: RM_STATUS_OK; RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE;
+ * RM_STATUS_ERROR_WWN_OR_MAC_NOT_FOUND; RM_STATUS_ERROR_ADAPTER_BUSY. */
+uint32_t buildHbaAttributes(const HBA_NAME* name, uint8_t* firstRecord, uint32_t* count, uint16_t* used,
+                            uint16_t limit);
+/* Network boot of converged NIC functions and the boot BIOS steps: not
+ * built in this library yet.
+ * Return: RM_STATUS_ERROR_NOT_SUPPORTED. */
+uint32_t CRM_NIC_SetBootEnabled(HBA_NAME name, uint8_t enable);
+uint32_t CRM_NIC_SetNetbootParams(HBA_NAME name, uint32_t enable, const void* parameters);
+uint32_t DisableBootBios(uint32_t board);
+uint32_t IsBootBiosEnabled(uint32_t board, void* list);
+uint32_t UpdateWakeupParms(uint32_t board, const void* programId);
+uint32_t SC_PerformCommonGetBootConfig(uint32_t board, uint8_t* config);
+uint32_t SC_PerformCommonSetBootConfig(uint32_t board, uint8_t config);
+uint32_t SC_SetXROMPresentation(uint32_t board, uint8_t state);
+/* The 60-byte wakeup record (config region 4).
+ * Return: RM_STATUS_OK, RM_STATUS_ERROR_INVALID_ARGUMENT, or the mailbox's
+ * failure. */
+uint32_t ReadWakeupParms(uint32_t board, void* parms);
+
+#endif

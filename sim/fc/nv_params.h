@@ -1,0 +1,45 @@
+/* The non-volatile parameter record of a simulated board and its state
+ * directory (see nv_params.cpp). */
+#ifndef SIM_FC_NV_PARAMS_H
+#define SIM_FC_NV_PARAMS_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fc_driver.h"
+
+namespace sim::fc {
+
+/* Byte offsets of the NV-parameter mailbox image. */
+namespace nv_params {
+inline constexpr std::size_t kFirstByte = 4;     /* the record after the command word */
+inline constexpr std::size_t kPortName = 20;     /* 8 bytes */
+inline constexpr std::size_t kNodeName = 28;     /* 8 bytes */
+inline constexpr std::size_t kAddressWord = 36;  /* hard AL_PA (low byte), preferred D_ID */
+inline constexpr std::uint32_t kDefaultAddressWord = 0x01020300u | 0xEFu;
+}  // namespace nv_params
+
+inline constexpr std::uint32_t kNonVolatileNamesRegion = 0;
+inline constexpr std::uint32_t kHostStatusRegister = 8;
+inline constexpr std::uint32_t kHostStatusReady = (1u << 22) | (1u << 23); /* mailbox and firmware ready */
+
+struct NvParamState {
+  std::vector<std::uint8_t> record;  /* the image as the firmware keeps it: 128 bytes (SLI-2/3), 256 (SLI-4) */
+  bool restarted = false;            /* a restart readied the firmware for a volatile write */
+  /* Bytes 20-35 of the last volatile write (empty: none, or cleared by
+   * all-zero names); READ_NV reports them in place of the stored names. */
+  std::vector<std::uint8_t> volatile_names;
+};
+
+/* The board's record, loaded from the state directory on first use, else
+ * its defaults: the board's names, word 9 kDefaultAddressWord, a pattern. */
+NvParamState& NvParams(Board& board);
+
+/* Region 0 as the state directory holds it; never written: the board's
+ * names in the order its firmware keeps them. */
+std::vector<std::uint8_t> NonVolatileNamesRegion(const Board& board);
+
+}  // namespace sim::fc
+
+#endif
