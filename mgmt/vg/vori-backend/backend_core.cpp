@@ -96,7 +96,7 @@ int Belongs(const char* fn, node* vg, const FunctionIdentity& f, char* instance)
   const int n = InstanceOf(vg);
   std::snprintf(instance, VORI_VALUE_SIZE, "%d", n);
   pdebug(VORI_AREA_BACKEND, VORI_LOG_INFO, "%s:%s:%s belongs to adapter Vortigen%d.\n", fn, f.bus, f.serial, n);
-  return 1;
+  return VORI_KNOWN_ADAPTER;
 }
 
 /* Creates the adapter group of a function found first: protocol bits, the
@@ -222,11 +222,11 @@ int VORI_get_iscsi_node_info(std::int32_t vg_port_number, char* instance,
                              const MGMT_CONTROLLER_ATTRIBUTES* pcntr_attribs, int ioctl_status) {
   const char* fn = "VORI_get_iscsi_node_info";
   node* root = Root();
-  if (root == nullptr || instance == nullptr || get_first_instance(root, kAdapter) == nullptr) return 0;
+  if (root == nullptr || instance == nullptr || get_first_instance(root, kAdapter) == nullptr) return VORI_NEW_ADAPTER;
   char domain[36], bus[VORI_VALUE_SIZE], device[VORI_VALUE_SIZE], function[VORI_VALUE_SIZE], serial[33];
   if (VORI_get_pci_bdf(vg_port_number, domain, bus, device, function, serial, VORI_DRIVER_ISCSI, pcntr_attribs,
                        ioctl_status) != 0)
-    return 2;
+    return VORI_NO_PCI_ADDRESS;
   FunctionIdentity f;
   std::snprintf(f.bus, sizeof f.bus, "%s", bus);
   std::snprintf(f.device, sizeof f.device, "%s", device);
@@ -235,31 +235,31 @@ int VORI_get_iscsi_node_info(std::int32_t vg_port_number, char* instance,
     node* ref = get_first_instance(vg, kIscsiFunction);
     if (ref == nullptr) {
       pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Failed to get iSCSI PHBA first instance.\n", fn);
-      return 0;
+      return VORI_NEW_ADAPTER;
     }
     if (internal_get_node(ref, "PCI", VORI_NODE_GROUP) == nullptr) {
       pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Failed to get PCI node.\n", fn);
-      return 0;
+      return VORI_NEW_ADAPTER;
     }
     FunctionIdentity a;
     if (!AdapterIdentity(vg, ref, &a, true)) {
       pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Failed to get PCI information from iSCSI PHBA group.\n", fn);
-      return 0;
+      return VORI_NEW_ADAPTER;
     }
     const bool same_bus = strcasecmp(a.bus, f.bus) == 0;
     const bool match = Text(f.serial) != "0" ? same_bus && strcasecmp(a.serial, f.serial) == 0
                                             : same_bus && strcasecmp(a.device, f.device) == 0;
     if (match) return Belongs(fn, vg, f, instance);
   }
-  return 0;
+  return VORI_NEW_ADAPTER;
 }
 
 int VORI_get_nic_node_info(std::int32_t vg_port_number, char* instance,
                            const MGMT_CONTROLLER_ATTRIBUTES* pcntr_attribs, int ioctl_status) {
   const char* fn = "VORI_get_nic_node_info";
-  if (pcntr_attribs == nullptr) return 1;
+  if (pcntr_attribs == nullptr) return VORI_KNOWN_ADAPTER;
   node* root = Root();
-  if (root == nullptr || instance == nullptr || get_first_instance(root, kAdapter) == nullptr) return 0;
+  if (root == nullptr || instance == nullptr || get_first_instance(root, kAdapter) == nullptr) return VORI_NEW_ADAPTER;
   char domain[36], function[VORI_VALUE_SIZE], serial[33];
   FunctionIdentity f;
   if (VORI_get_pci_bdf(vg_port_number, domain, f.bus, f.device, function, serial, VORI_DRIVER_NIC, pcntr_attribs,
@@ -273,12 +273,12 @@ int VORI_get_nic_node_info(std::int32_t vg_port_number, char* instance,
     node* ref = vori_first_function(vg);
     if (ref == nullptr || internal_get_node(ref, "PCI", VORI_NODE_GROUP) == nullptr) {
       pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Failed to get PCI node.\n", fn);
-      return 0;
+      return VORI_NEW_ADAPTER;
     }
     FunctionIdentity a;
     if (!AdapterIdentity(vg, ref, &a, false)) {
       pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Failed to get PCI information from NIC PHBA group.\n", fn);
-      return 0;
+      return VORI_NEW_ADAPTER;
     }
     const bool same_bus = strcasecmp(a.bus, f.bus) == 0;
     const bool by_serial = Text(f.serial) != "0" && Text(f.serial) != "" && Text(a.serial) != "N/A";
@@ -286,7 +286,7 @@ int VORI_get_nic_node_info(std::int32_t vg_port_number, char* instance,
                                  : same_bus && strcasecmp(a.device, f.device) == 0;
     if (match) return Belongs(fn, vg, f, instance);
   }
-  return 0;
+  return VORI_NEW_ADAPTER;
 }
 
 int VORI_enumerate_iscsi_functions() {
@@ -299,8 +299,8 @@ int VORI_enumerate_iscsi_functions() {
     }
     char instance[VORI_VALUE_SIZE] = {};
     const int found = VORI_get_iscsi_node_info(i, instance, &attribs, 0);
-    if (found == 2) continue;
-    node* vg = found == 1 ? FoundAdapter(fn, instance) : CreateAdapter(fn, i, VORI_DRIVER_ISCSI, attribs, 0);
+    if (found == VORI_NO_PCI_ADDRESS) continue;
+    node* vg = found == VORI_KNOWN_ADAPTER ? FoundAdapter(fn, instance) : CreateAdapter(fn, i, VORI_DRIVER_ISCSI, attribs, 0);
     if (vg != nullptr) CreateFunction(fn, vg, i, VORI_DRIVER_ISCSI, attribs, 0);
   }
   return 0;
@@ -314,7 +314,7 @@ int VORI_enumerate_nic_functions() {
     const int status = VORI_get_cntr_attribs(i, 0, 0, VORI_DRIVER_NIC, &attribs);
     char instance[VORI_VALUE_SIZE] = {};
     node* vg = nullptr;
-    if (VORI_get_nic_node_info(i, instance, &attribs, status) == 1) {
+    if (VORI_get_nic_node_info(i, instance, &attribs, status) == VORI_KNOWN_ADAPTER) {
       vg = FoundAdapter(fn, instance);
     } else {
       pdebug(VORI_AREA_BACKEND, VORI_LOG_INFO, "%s:vendor_id = 0x%x device_id = 0x%x\n", fn,

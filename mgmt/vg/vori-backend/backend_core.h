@@ -65,10 +65,18 @@ int VORI_free_all_node_handles();
 /* Adds the groups of every iSCSI / NIC function. Return: 0. */
 int VORI_enumerate_iscsi_functions();
 int VORI_enumerate_nic_functions();
+/* Answers of the two node-information functions below. */
+enum : int {
+  VORI_NEW_ADAPTER = 0,    /* a new adapter group is needed */
+  VORI_KNOWN_ADAPTER = 1,  /* the function belongs to an existing adapter group */
+  VORI_NO_PCI_ADDRESS = 2, /* (iSCSI) the function's PCI address cannot be had */
+};
+
 /* Whether function `vg_port_number` belongs to an adapter group that
- * exists. Return: 1 with its instance as decimal text in `instance` (256
- * bytes); 0 when a new adapter group is needed; 2 (iSCSI) when the
- * function's PCI address cannot be had. */
+ * exists. Return: VORI_KNOWN_ADAPTER with its instance as decimal text in
+ * `instance` (256 bytes); VORI_NEW_ADAPTER when a new adapter group is
+ * needed; VORI_NO_PCI_ADDRESS (iSCSI) when the function's PCI address
+ * cannot be had. */
 int VORI_get_iscsi_node_info(std::int32_t vg_port_number, char* instance,
                              const MGMT_CONTROLLER_ATTRIBUTES* pcntr_attribs, int ioctl_status);
 int VORI_get_nic_node_info(std::int32_t vg_port_number, char* instance,
