@@ -34,11 +34,9 @@ constexpr std::size_t kEntryHeader = 3;
 
 constexpr uint32_t kVpdRegion = 14;
 constexpr uint32_t kRegionBytes = 1000;
-constexpr uint32_t kRegionStepWords = 26;  // the most one dump mailbox returns
 constexpr uint32_t kConvergedBoardBit = 0x100;
 constexpr uint32_t kDumpTries = 3;
 constexpr uint32_t kDumpRetryPauseUs = 200000;
-constexpr uint32_t kDumpTypeRegion = 2;
 constexpr uint32_t kMinKeywordSize = 4;
 constexpr uint32_t kMinValueSize = 256;
 
@@ -138,18 +136,7 @@ bool VpdLogOn() { return (Options.LOG_MODE & kLogDumpCollection) != 0; }
 
 /* Config region 14 through the dump-memory mailbox, in steps. */
 uint32_t ReadVpdRegion(uint32_t board, uint8_t* out, uint32_t* length) {
-  uint32_t total = 0;
-  while (total < kRegionBytes) {
-    const uint32_t words = std::min(kRegionStepWords, (kRegionBytes - total) / 4);
-    if (words == 0) break;
-    uint32_t got = 0;
-    const uint32_t status = DumpConfigurationData(board, out + total, kVpdRegion, words, total, &got);
-    if (status != 0) return status;
-    total += std::min(got, words * 4);
-    if (got < words * 4) break;
-  }
-  *length = total;
-  return RM_STATUS_OK;
+  return ReadConfigRegionInPieces(board, kVpdRegion, out, kRegionBytes, length);
 }
 
 /* A Vortigen FCoE function: the SLI-4 region dump, three tries 200 ms
@@ -159,7 +146,7 @@ uint32_t ReadVortigenVpd(uint32_t board, uint8_t* out, uint32_t* length) {
     if (attempt != 0) cvn_usleep(kDumpRetryPauseUs);
     *length = kVpdMaxBytes;
     std::memset(out, 0, kVpdMaxBytes);
-    if (VRK_IssueDumpMBox(static_cast<int>(board), kDumpTypeRegion, 0, kVpdRegion, 0, out, length) == 0)
+    if (VRK_IssueDumpMBox(static_cast<int>(board), kDumpTypeConfigRegion, 0, kVpdRegion, 0, out, length) == 0)
       return RM_STATUS_OK;
   }
   return RM_STATUS_ERROR;

@@ -26,7 +26,6 @@ constexpr size_t kNameBytes = 8;
 constexpr uint32_t kRegionBytes = 1000;
 constexpr uint32_t kFactoryRegion = 32;
 constexpr uint32_t kNamesRegion = 0;
-constexpr uint32_t kDumpTypeRegion = 2;
 /* Completion statuses of a region dump. */
 constexpr uint16_t kRegionUninitialised = 0xFFF7, kRegionNotFound = 0xFFFD, kRegionUnsupported = 0xE0;
 
@@ -85,7 +84,7 @@ void NameFromStored(const uint8_t* stored, uint8_t* name, bool sli4) {
 uint32_t ReadRegion(uint32_t board, bool sli4, uint32_t region, uint8_t* buffer, const char* fallbackLog) {
   uint32_t length = kRegionBytes;
   if (sli4) {
-    const int status = VRK_IssueDumpMBox(static_cast<int>(board), kDumpTypeRegion, 0, region, 0, buffer, &length);
+    const int status = VRK_IssueDumpMBox(static_cast<int>(board), kDumpTypeConfigRegion, 0, region, 0, buffer, &length);
     if (status != VRK_SUCCESS)
       LOG_WWN("[ReadAdapterWWN] VRK_IssueDumpMBox(Region %u) failed (Board:%u, returnStat:%d).\n", region, board,
               status);
@@ -323,20 +322,7 @@ uint32_t ReadNvramParamsSLI4(uint32_t board, uint8_t* record) {
 
 uint32_t BFS_ReadConfigRegion(uint32_t board, uint32_t region, uint32_t capacity, uint32_t* length, void* buffer) {
   if (length == nullptr || buffer == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  /* One dump mailbox carries a few words: read the region piece by piece
-   * until the capacity is reached or a piece comes back short (the end of
-   * the region). */
-  auto* out = static_cast<uint8_t*>(buffer);
-  *length = 0;
-  uint32_t status = RM_STATUS_OK;
-  while (*length + 4 <= capacity) {
-    const uint32_t words = std::min<uint32_t>((capacity - *length) / 4, fc::mailbox::dump_memory::kMaxWords);
-    uint32_t delivered = 0;
-    status = DumpConfigurationData(board, out + *length, region, words, *length, &delivered);
-    if (status != RM_STATUS_OK) break;
-    *length += delivered;
-    if (delivered < words * 4) break;
-  }
+  const uint32_t status = ReadConfigRegionInPieces(board, region, buffer, capacity, length);
   if (status == RM_STATUS_OK) return RM_STATUS_OK;
   switch (gErrorData.mbxStatus) {
     case kRegionUninitialised:

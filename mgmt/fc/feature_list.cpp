@@ -17,6 +17,7 @@
 #include "fc/feature_models.h"
 #include "fc/feature_predicates.h"
 #include "fc/hardware_queries.h"
+#include "fc/neighbour_services.h"
 #include "fc/sli_config.h"
 #include "vrk/board_env.h"
 #include "vrk/driver_info.h"
@@ -42,7 +43,6 @@ constexpr uint8_t kDriverInfoVersion4 = 4;
 constexpr uint8_t kDriverInfoVersion2 = 2;
 constexpr int32_t kPciExpressTessalyClass = 5;  // classes above are Tessaly and Vortigen
 constexpr uint32_t kPciDeviceMask = 0x1F;
-constexpr uint32_t kDumpTypeRegion = 2;
 constexpr uint32_t kNamesRegion = 32;
 constexpr uint32_t kNamesBufferBytes = 1000;
 constexpr uint8_t kDefaultWwpnFirstByte = 0x10;
@@ -257,7 +257,7 @@ void CCvnFeatureList::BuildPort(uint32_t i, uint32_t driverBoards) {
   if (IsFCoEKind(p.m_PortType)) {
     uint8_t names[kNamesBufferBytes] = {};
     uint32_t length = sizeof names;
-    status = VRK_IssueDumpMBox(static_cast<int>(i), kDumpTypeRegion, 0, kNamesRegion, 0, names, &length);
+    status = VRK_IssueDumpMBox(static_cast<int>(i), kDumpTypeConfigRegion, 0, kNamesRegion, 0, names, &length);
     if (status != 0) {
       LogEntry("[InitFeatureList] Failed getting default WWN. VRK_IssueDumpMBox returned: " + std::to_string(status) +
                " for board: " + std::to_string(i));

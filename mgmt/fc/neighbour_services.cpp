@@ -6,6 +6,7 @@
 #include "fc/adapter_mailbox.h"
 #include "fc/feature_list.h"
 #include "fc/mailbox_image.h"
+#include "fc/mailbox_layout.h"
 #include "mavrik/status.h"
 #include "vori/vori_api.h"
 #include "vori/vori_status.h"
@@ -99,6 +100,22 @@ uint32_t DumpConfigurationData(uint32_t board, void* buffer, uint32_t region, ui
   if (CvnGetFCAttrInt32ByBoardNum(board, kAttrSliMode, &mode) == 0 && mode >= 4)
     return DumpRegionSli4(board, buffer, region, count * 4, offset, length);
   return DumpRegionMailbox(board, buffer, region, count, offset, length);
+}
+
+uint32_t ReadConfigRegionInPieces(uint32_t board, uint32_t region, void* buffer, uint32_t capacity,
+                                  uint32_t* length) {
+  if (buffer == nullptr || length == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  auto* out = static_cast<uint8_t*>(buffer);
+  *length = 0;
+  while (*length + 4 <= capacity) {
+    const uint32_t words = std::min<uint32_t>((capacity - *length) / 4, fc::mailbox::dump_memory::kMaxWords);
+    uint32_t delivered = 0;
+    const uint32_t status = DumpConfigurationData(board, out + *length, region, words, *length, &delivered);
+    if (status != RM_STATUS_OK) return status;
+    *length += std::min(delivered, words * 4);
+    if (delivered < words * 4) break;
+  }
+  return RM_STATUS_OK;
 }
 
 uint32_t MAL_get_node_tag(uint32_t parentTag, const char* name, uint32_t* tag, uint32_t kind) {

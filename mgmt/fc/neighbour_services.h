@@ -28,11 +28,21 @@ bool ReadBoardSliMode(uint32_t board, uint32_t* mode);
 uint32_t CvnGetPciIds(uint32_t board, uint16_t* deviceId, uint16_t* vendorId, uint16_t* subsystemId,
                       uint16_t* subsystemVendorId, uint8_t* revisionId, uint8_t* singleFunction);
 
+/* The dump type that asks VRK_IssueDumpMBox for a configuration region. */
+inline constexpr uint32_t kDumpTypeConfigRegion = 2;
+
 /* Reads `count` words of flash config region `region` from byte `offset`
  * into buffer; stores the bytes delivered through length. 0, or the
  * mailbox's failure with gErrorData set. */
 uint32_t DumpConfigurationData(uint32_t board, void* buffer, uint32_t region, uint32_t count, uint32_t offset,
                                uint32_t* length);
+
+/* Reads flash config region `region` from its start into `buffer`, one
+ * dump mailbox's worth of words at a time, until `capacity` bytes are in
+ * or a piece comes back short (the end of the region); stores the bytes
+ * read through length. 0, or DumpConfigurationData's failure. */
+uint32_t ReadConfigRegionInPieces(uint32_t board, uint32_t region, void* buffer, uint32_t capacity,
+                                  uint32_t* length);
 
 /* The tag of the child `name` of group `parentTag` of node kind `kind` (0
  * any, 1 group, 2 property, 3 action) into `tag`: 0, or 114 for any
