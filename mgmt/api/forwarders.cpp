@@ -23,7 +23,7 @@ void TraceEntry(const char* text) {
   if ((Options.LOG_MODE & kLogEntryTrace) != 0) LogMessage(LogFp, text);
 }
 
-int32_t BoardOf(HBA_NAME port) { return CvnGetBoardNumber(&port); }
+int32_t BoardOf(HBA_NAME port) { return Targets().CvnGetBoardNumber(&port); }
 
 bool FibreChannelBoard(HBA_NAME port, int32_t* board) {
   *board = BoardOf(port);

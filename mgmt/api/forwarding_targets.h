@@ -26,6 +26,7 @@
 
 /* Every operation of the table, by name. */
 #define FORWARDING_TARGETS(X) \
+  X(CvnGetBoardNumber) \
   X(CRM_ResetPortStatistics) \
   X(CRM_Clear10GBaseTCounters) \
   X(LRM_DownloadFirmware) \
