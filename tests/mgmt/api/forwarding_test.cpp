@@ -10,8 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -536,6 +537,37 @@ TEST_F(Forwarding, VNTagConfigurationFilesOfTheRightSizeOnly) {
   std::memset(unterminated.fileName, 'a', sizeof unterminated.fileName);
   EXPECT_EQ(LRM_SetVNTagConfigInfo(kPort, &unterminated), RM_STATUS_ERROR_OPENING_RESOURCE);
   EXPECT_EQ(unterminated.fileName[511], '\0') << "the name is terminated in its field";
+}
+
+}  // namespace
+
+namespace {
+
+/* The least forms the unchecked board rows reach answer an unknown port's
+ * board number -1 with a failure and look at nothing with it. */
+TEST(LeastForms, ANegativeBoardIsAnsweredWithAFailure) {
+  uint8_t record[512] = {};
+  const struct {
+    const char* name;
+    uint32_t status;
+  } cases[] = {
+      {"CRM_GetBootParamsX86", CRM_GetBootParamsX86(-1, record)},
+      {"CRM_GetBootParamsEFI", CRM_GetBootParamsEFI(-1, record)},
+      {"CRM_GetBootParamsOB", CRM_GetBootParamsOB(-1, record)},
+      {"CRM_SetBootParamsX86", CRM_SetBootParamsX86(-1, nullptr)},
+      {"CRM_SetBootParamsEFI", CRM_SetBootParamsEFI(-1, record)},
+      {"CRM_SetBootParamsOB", CRM_SetBootParamsOB(-1, record)},
+      {"CRM_GetObrenneParams", CRM_GetObrenneParams(-1, record, 1)},
+      {"CRM_SetObrenneParam", CRM_SetObrenneParam(-1, 3, 1)},
+      {"CRM_ObrenneTest", CRM_ObrenneTest(-1, 1, 0, 0, 0, 0, 0, 0)},
+      {"CRM_SecretCommand", CRM_SecretCommand(-1, 2, 0, 0, 0)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.status, RM_STATUS_ERROR_INVALID_HANDLE) << c.name;
+  EXPECT_EQ(CRM_ObrenneTest(-1, 11, 0, 0, 0, 0, 0, 0), RM_STATUS_ERROR_INVALID_ARGUMENT) << "an unknown test";
+  EXPECT_EQ(CRM_SecretCommand(-1, 3, 0, 0, 0), RM_STATUS_ERROR_PARAM_VALUE_INVALID) << "an unknown sub-command";
+  EXPECT_EQ(CRM_MalTest(-1, 431, "", "", "", "", "", ""), RM_STATUS_ERROR_INVALID_ARGUMENT);
+  EXPECT_EQ(CRM_MalTest(-1, 1, "", "", "", "", "", ""), RM_STATUS_ERROR_NOT_SUPPORTED);
+  EXPECT_EQ(std::count(std::begin(record), std::end(record), 0), 512) << "no record is written";
 }
 
 }  // namespace
