@@ -3,6 +3,7 @@
  * access layer.
  */
 #include <algorithm>
+#include <cinttypes>
 #include <cstring>
 #include <vector>
 
@@ -28,7 +29,7 @@ void CopyPadded(char (&field)[N], const char* text, size_t most) {
 }
 
 void LogFailure(const char* what, uint32_t status) {
-  LogLineIf(kLogErrorDetail, "CRM_ListDeadNicPorts: %s failed, status %u.", what, status);
+  LogLineIf(kLogErrorDetail, "CRM_ListDeadNicPorts: %s failed, status %" PRIu32 ".", what, status);
 }
 
 }  // namespace
@@ -50,7 +51,7 @@ uint32_t CRM_ListDeadNicPorts(RM_DEAD_NIC_PORT* ports, uint32_t* count) {
   for (uint32_t c = 0; c < std::min(controllerCount, kMalTagListSize); ++c) {
     const uint32_t tag = controllers[c];
     const bool alive = mal.is_controller_alive(tag) == 1;
-    LogLineIf(kLogErrorDetail, "Vortigen Tag=%u, ControllerStatus=%s", tag, alive ? "Alive" : "Dead");
+    LogLineIf(kLogErrorDetail, "Vortigen Tag=%" PRIu32 ", ControllerStatus=%s", tag, alive ? "Alive" : "Dead");
     if (alive) continue;
     MAL_VG_PROPERTIES controller{};
     if (const uint32_t st = mal.get_vg_properties(tag, &controller); st != RM_STATUS_OK) {
@@ -82,7 +83,7 @@ uint32_t CRM_ListDeadNicPorts(RM_DEAD_NIC_PORT* ports, uint32_t* count) {
                            : !IsZero(nic.MACAddress)        ? nic.MACAddress
                                                             : nullptr;
       if (mac == nullptr) {
-        LogLineIf(kLogErrorDetail, "Failed to get a MAC Address for Vortigen Tag=%u, NIC Phys Tag=%u.  Skipping.",
+        LogLineIf(kLogErrorDetail, "Failed to get a MAC Address for Vortigen Tag=%" PRIu32 ", NIC Phys Tag=%" PRIu32 ".  Skipping.",
                   tag, functions[f]);
         skipped = true;
         continue;
@@ -94,6 +95,6 @@ uint32_t CRM_ListDeadNicPorts(RM_DEAD_NIC_PORT* ports, uint32_t* count) {
     }
   }
   *count = filled;
-  LogLineIf(kLogErrorDetail, "CRM_ListDeadNicPorts: count=%u.", filled);
+  LogLineIf(kLogErrorDetail, "CRM_ListDeadNicPorts: count=%" PRIu32 ".", filled);
   return skipped ? RM_STATUS_ERROR_PARTIAL_DATA : RM_STATUS_OK;
 }

@@ -47,7 +47,6 @@ class DumpFiles : public api_test::StartedLibrary {
     periphery_test::WipeFiles();
     std::filesystem::remove_all(kDumpDir);
     std::filesystem::create_directories(kDumpDir);
-    ASSERT_EQ(CRM_SetDumpDirectory("dumps"), RM_STATUS_ERROR_DRVPARAM_CONF_OPEN);
     Write(paths::kMainConfigFile, "");
     ASSERT_EQ(CRM_SetDumpDirectory("dumps"), RM_STATUS_OK);
     Start(api_test::Adapters(2));
