@@ -12,6 +12,7 @@
 
 #include "adapter_state.h"
 #include "hba_vendor.h"
+#include "scsi_queries.h"
 
 namespace sim::hbaapi {
 namespace {
@@ -266,6 +267,9 @@ void FillCommon(Table* t) {
   t->GetDiscoveredPortAttributesHandler = GetDiscoveredPortAttributes;
   t->GetPortAttributesByWWNHandler = GetPortAttributesByWWN;
   t->RefreshInformationHandler = RefreshInformation;
+  t->ScsiInquiryHandler = SendScsiInquiry;
+  t->ReadCapacityHandler = SendReadCapacity;
+  t->GetFcpTargetMappingHandler = GetFcpTargetMapping;
 }
 
 }  // namespace
