@@ -196,10 +196,6 @@ void CCvnWWNMgmt::LogObjects(const std::string& heading) {
   for (uint32_t i = 0; i < m_nBoardCount; ++i) Log(ObjectDump(m_pWWNArray[i]));
 }
 
-void CCvnWWNMgmt::SetDataFilePath(const std::string& path) {
-  std::snprintf(m_szDataFile, sizeof m_szDataFile, "%s", path.c_str());
-}
-
 /* Workers */
 
 bool CCvnWWNMgmt::ThreadsTerminated() const {
@@ -398,9 +394,4 @@ int32_t CCvnWWNMgmt::GetPendingChangeCount() const { return m_nPendingChanges < 
 std::vector<CCvnWWNDisco> CCvnWWNMgmt::DiscoveredPorts() {
   Guard held(state_);
   return m_DiscoveredPorts;
-}
-
-bool CCvnWWNMgmt::Initialized() {
-  Guard held(state_);
-  return m_bInitialzied != 0;
 }

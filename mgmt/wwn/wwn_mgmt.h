@@ -138,13 +138,8 @@ class CCvnWWNMgmt {
    * when they are not running. Safe to call more than once. */
   void StopWorkers();
 
-  /* Test seams: the paths the manager uses. */
-  const char* DataFilePath() const { return m_szDataFile; }
-  void SetDataFilePath(const std::string& path);
   /* A copy of the discovered-ports list of the last pass. */
   std::vector<CCvnWWNDisco> DiscoveredPorts();
-  /* True once the initialise worker has made its first pass. */
-  bool Initialized();
 
  private:
   using Guard = std::unique_lock<std::mutex>;
@@ -209,7 +204,6 @@ namespace wwn {
 /* The fixed paths. */
 inline constexpr const char* kDirectory = paths::kInstallDir;
 inline constexpr char kDataSuffix[] = "RMRepository/wwnmgmt.dat";
-inline constexpr char kDataDirSuffix[] = "RMRepository";
 inline constexpr char kLogSuffix[] = "wwnmgmt.log";
 inline constexpr char kConfigSuffix[] = "rm.conf";
 inline constexpr char kLogSwitch[] = "LOG_MODE=0x00008000";

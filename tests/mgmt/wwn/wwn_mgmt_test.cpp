@@ -228,3 +228,62 @@ TEST_F(WwnTest, GatesAnswerBeforeTheManager) {
 
 }  // namespace
 }  // namespace wwn_test
+
+namespace wwn_test {
+namespace {
+
+TEST(WwnDisco, PortTypeTexts) {
+  const std::pair<uint32_t, const char*> cases[] = {
+      {5, "\"N_Port (Fabric)\""}, {9, "\"E_Port (Fabric Expansion port)\""}, {21, "\"Point to Point\""},
+      {0xFFF3, "\"Target WWNN on virtual port\""}, {1, "\"Unknown\""}, {4, "\"Unknown\""}, {22, "\"Unknown\""}};
+  for (const auto& [type, text] : cases) {
+    CCvnWWNDisco entry;
+    entry.m_PortType = type;
+    EXPECT_EQ(entry.getPortTypeString(), text) << type;
+  }
+}
+
+/* A pass lists, per local port, its discovered ports' names with the board
+ * they were seen through and their non-zero fabric names (board -1), or
+ * the port's own names when it sees none; a discovered port that stays
+ * stale after one refresh is left out. */
+TEST_F(WwnTest, DiscoveryPassListsTheNamesSeenOnTheSan) {
+  auto boards = Sli4Boards(2);
+  boards[0].link_up = false;  // sees nobody
+  boards[1].remote_ports.push_back(boards[1].remote_ports[1]);
+  boards[1].remote_ports[1].fabric_wwn = sim::fc::WwnFromU64(0x2000000AFAB00001ull);
+  boards[1].remote_ports[2].port_wwn = sim::fc::WwnFromU64(0x2100000000C0FFEEull);
+  Start(boards);
+  /* Board 1's first discovered port answers stale twice: left out. */
+  sim::hbaapi::StaleNext(sim::hbaapi::Query::kDiscoveredPortAttributes, 2, boards[1].instance);
+  RM_WWN_STATUS status = 0;
+  ASSERT_EQ(PollChange(Port(0), Wwn(0x10000000C9A0A000), Wwn(0x20000000C9A0A000), RM_WWN_CHANGE_NON_VOLATILE,
+                       &status),
+            RM_STATUS_OK);
+  const std::vector<CCvnWWNDisco> seen = TheWWNMgmt().DiscoveredPorts();
+  auto toName = [](const sim::fc::Wwn& w) {
+    HBA_NAME n;
+    std::memcpy(n.wwn, w.data(), 8);
+    return n;
+  };
+  struct Expected {
+    HBA_NAME name;
+    uint32_t isPortName;
+    int32_t board;
+  };
+  const auto& r = boards[1].remote_ports;
+  const Expected expected[] = {
+      {Port(0), 1, 0},           {toName(boards[0].node_wwn), 0, 0},
+      {toName(r[1].port_wwn), 1, 1}, {toName(r[1].node_wwn), 0, 1}, {toName(r[1].fabric_wwn), 0, -1},
+      {toName(r[2].port_wwn), 1, 1}, {toName(r[2].node_wwn), 0, 1},
+  };
+  ASSERT_EQ(seen.size(), std::size(expected));
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_TRUE(Same(seen[i].m_WWN, expected[i].name)) << i;
+    EXPECT_EQ(seen[i].m_bIsPortName, expected[i].isPortName) << i;
+    EXPECT_EQ(seen[i].m_nBoard, expected[i].board) << i;
+  }
+}
+
+}  // namespace
+}  // namespace wwn_test
