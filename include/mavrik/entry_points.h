@@ -13,6 +13,7 @@
 #include <wchar.h>
 
 #include "mavrik/export.h"
+#include "mavrik/fc_periphery.h"
 #include "mavrik/status.h"
 #include "mavrik/types.h"
 

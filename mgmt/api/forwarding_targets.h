@@ -19,9 +19,12 @@
 #include "cna/converged_stand_ins.h"
 #include "fc/board_map.h"
 #include "fc/driver_settings.h"
-#include "fc/scsi_stand_ins.h"
+#include "fc/persistent_bindings.h"
+#include "fc/scsi_commands.h"
 #include "mavrik/entry_points.h"
+#include "mavrik/fc_periphery.h"
 #include "mavrik/features.h"
+#include "mavrik/wwn.h"
 #include "vrk/npiv.h"
 
 /* Every operation of the table, by name. */

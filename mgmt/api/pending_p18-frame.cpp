@@ -1,6 +1,5 @@
 /* Least forms of the operations pending_p18-frame.h declares: each answers
- * "not supported" and touches nothing (the wide dump-directory read has no
- * other answer). */
+ * "not supported" and touches nothing. */
 #include "api/pending_p18-frame.h"
 
 #include "mavrik/status.h"
@@ -8,12 +7,6 @@
 namespace {
 constexpr uint32_t kPending = RM_STATUS_ERROR_NOT_SUPPORTED;
 }  // namespace
-
-uint32_t _IntWWNMgmtAvailable(HBA_NAME, uint32_t*) { return kPending; }
-uint32_t _IntWWNMgmtGetCapability(HBA_NAME, uint32_t*) { return kPending; }
-uint32_t _IntWWNMgmtRead(HBA_NAME, uint32_t, HBA_NAME*, HBA_NAME*, RM_WWN_STATUS*) { return kPending; }
-uint32_t _IntWWNMgmtChange(HBA_NAME, HBA_NAME, HBA_NAME, uint32_t, RM_WWN_STATUS*) { return kPending; }
-uint32_t _IntWWNMgmtRestore(HBA_NAME, uint32_t, RM_WWN_STATUS*) { return kPending; }
 
 uint32_t CRM_ResetPortStatistics(HBA_NAME) { return kPending; }
 uint32_t CRM_Clear10GBaseTCounters(HBA_NAME) { return kPending; }
@@ -43,21 +36,3 @@ uint32_t CRM_GetVPD(HBA_NAME, uint8_t*, uint32_t*) { return kPending; }
 uint32_t CRM_GetQFPAPriorityList(HBA_NAME, QfpaPriorityList*) { return kPending; }
 uint32_t CRM_GetVMIDMapping(HBA_NAME, VmidMappingList*) { return kPending; }
 uint32_t CRM_UpdateVMIDMapping(HBA_NAME, VmidMappingList*) { return kPending; }
-
-uint32_t CRM_GetSffData(HBA_NAME, void*, uint32_t*) { return kPending; }
-uint32_t CRM_GetDumpRetentionCount(uint32_t*) { return kPending; }
-uint32_t CRM_SetDumpRetentionCount(int) { return kPending; }
-uint32_t CRM_GetDumpDirectoryA(char*, uint32_t) { return kPending; }
-uint32_t CRM_GetDumpDirectoryW(wchar_t*, uint32_t) { return RM_STATUS_ERROR; }
-uint32_t CRM_SetDumpDirectory(const char*) { return kPending; }
-uint32_t CRM_GetDumpFileNames(HBA_NAME, void*, uint32_t, uint32_t, uint32_t*) { return kPending; }
-uint32_t CRM_DeleteDumpFiles(HBA_NAME) { return kPending; }
-uint32_t CRM_GenerateDump(HBA_NAME, HBA_NAME) { return kPending; }
-uint32_t CRM_Get_VG_EventLogConfigDataAll(HBA_NAME, void*) { return kPending; }
-uint32_t CRM_Set_VG_EventLogConfigDataModule(HBA_NAME, const char*) { return kPending; }
-uint32_t CRM_Set_VG_EventLogTraceLevel(HBA_NAME, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) { return kPending; }
-uint32_t CRM_Set_VG_DefaultLoggingConfig(HBA_NAME) { return kPending; }
-uint32_t CRM_GenerateEfdDump(HBA_NAME, uint32_t, uint32_t) { return kPending; }
-uint32_t CRM_GenerateCoreDump(HBA_NAME, const char*) { return kPending; }
-uint32_t CRM_GetSriovVfAddrList(HBA_NAME, void*) { return kPending; }
-uint32_t CRM_GetSriovVfProps(HBA_NAME, HBA_NAME, void*) { return kPending; }

@@ -120,6 +120,10 @@ T ArgumentFor(size_t position) {
     return name;
   } else if constexpr (std::is_pointer_v<T>) {
     return reinterpret_cast<T>(gPool[position]);
+  } else if constexpr (std::is_class_v<T>) {
+    T value;
+    std::memset(&value, static_cast<int>(0x50 + position), sizeof value);
+    return value;
   } else {
     return static_cast<T>(0x11 + position);
   }
@@ -193,7 +197,7 @@ const std::map<std::string, std::vector<Slot>> kChanges = {
     {"LRM_VpScsiInquiry", {A(0), A(2), A(1), A(3), A(4), A(5), A(6), A(7)}},
     {"LRM_VpScsiReadCapacity", {A(0), A(2), A(1), A(3), A(4), A(5), A(6), A(7)}},
     {"LRM_VpScsiReportLUNs", {A(0), A(2), A(1), A(3), A(4), A(5), A(6)}},
-    {"LRM_AutoPBConfigure", {A(1)}},
+    {"LRM_AutoPBConfigure", {}},  // the library's AutoPBConfigure takes no value
     {"LRM_AutoPBState", {A(1)}},
     {"LRM_GetDumpRetentionCount", {A(1)}},
     {"LRM_SetDumpRetentionCount", {A(1)}},
@@ -343,7 +347,7 @@ TEST_F(Forwarding, BootSetsValidateOnlyARecord) {
 }
 
 TEST_F(Forwarding, NullArgumentsAreRefusedBeforeAnythingIsCalled) {
-  const HBA_NAME vf = {{1, 2, 3, 4, 5, 6, 0, 0}};
+  const RM_VF_MAC vf = {};
   EXPECT_EQ(LRM_Get_VG_EventLogConfigDataAll(kPort, nullptr), RM_STATUS_ERROR_INVALID_ARGUMENT);
   EXPECT_EQ(LRM_Set_VG_EventLogConfigDataModule(kPort, nullptr), RM_STATUS_ERROR_INVALID_ARGUMENT);
   EXPECT_EQ(LRM_SetPhyPortSpeedSettings(kPort, "10G", nullptr, 0), RM_STATUS_ERROR_INVALID_ARGUMENT);
