@@ -13,23 +13,20 @@
 #include "fc_driver.h"
 #include "mavrik/npiv.h"
 #include "mavrik/status.h"
+#include "port_operations.h"
 #include "started_library.h"
 
 namespace {
 
 using api_test::NameOf;
+using port_test::CallsOf;
+using port_test::Name;
 namespace cb = sim::fc::cb;
 using sim::fc::Fault;
 using sim::fc::WwnFromU64;
 using Bytes = std::vector<uint8_t>;
 
 constexpr uint8_t kUntouched = 0xEE;
-
-HBA_NAME Name(const sim::fc::Wwn& w) {
-  HBA_NAME n;
-  std::memcpy(n.wwn, w.data(), 8);
-  return n;
-}
 
 class Npiv : public api_test::StartedLibrary {
  protected:
@@ -50,11 +47,6 @@ class Npiv : public api_test::StartedLibrary {
   HBA_NAME Port(unsigned n) const { return NameOf(boards_[n]); }
   static sim::fc::Board& Sim(unsigned n) { return *sim::fc::TheDriver().FindBoard(n); }
   static HBA_NAME Vport(unsigned i) { return Name(Sim(0).Area<sim::fc::NpivState>().vports[i].port_wwn); }
-  static size_t CallsOf(uint64_t callback) {
-    const auto journal = sim::fc::TheDriver().Journal();
-    return static_cast<size_t>(
-        std::count_if(journal.begin(), journal.end(), [&](const auto& e) { return e.callback_id == callback; }));
-  }
 };
 
 TEST_F(Npiv, ListFillsWhatFitsAndGivesTheDriversCount) {
