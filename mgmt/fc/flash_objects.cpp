@@ -1,6 +1,7 @@
 #include "fc/flash_objects.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <array>
 #include <cstring>
 
@@ -91,7 +92,7 @@ uint32_t SLI_CFG_GetObjectSize(uint32_t board, const char* name, uint32_t* size)
   const uint32_t status = query.Issue(board, "SLI_CFG_GetObjectSize", name);
   if (status != RM_STATUS_OK) return status;
   *size = query.ActualLength();
-  LOG_OBJECT("[SLI_CFG_GetObjectSize] %s size: 0x%x\n", name, *size);
+  LOG_OBJECT("[SLI_CFG_GetObjectSize] %s size: 0x%" PRIx32 "\n", name, *size);
   return RM_STATUS_OK;
 }
 

@@ -2,6 +2,7 @@
  * virtual port, its attributes, deletion, the name generator of config
  * region 18 and the readiness check. No lock is taken. */
 #include <algorithm>
+#include <cinttypes>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -90,11 +91,11 @@ void LogFailure(const char* op, const char* call, long status) {
   if (LogOn()) LogMessage2(LogFp, "%s, %s failed, status %ld", op, call, status);
 }
 void LogBoardFailure(const char* op, const char* call, uint32_t board, long status) {
-  if (LogOn()) LogMessage2(LogFp, "%s, %s failed, board %u, status %ld", op, call, board, status);
+  if (LogOn()) LogMessage2(LogFp, "%s, %s failed, board %" PRIu32 ", status %ld", op, call, board, status);
 }
 void LogVportFailure(const char* op, const char* call, uint32_t board, long status, const HBA_NAME& vport) {
   if (!LogOn()) return;
-  LogMessage2(LogFp, "%s, %s failed, board %u, status %ld VP: ", op, call, board, status);
+  LogMessage2(LogFp, "%s, %s failed, board %" PRIu32 ", status %ld VP: ", op, call, board, status);
   LogName(vport.wwn);
 }
 
