@@ -10,12 +10,14 @@
  * them: PCI name, vmhba or interface name and channel flags; and starts the
  * property model to print each converged adapter's identity, versions and
  * functions.
+ * Then the host-side services: dump settings and files, managed hosts.
  */
 #include <cinttypes>
 #include <cstdio>
 #include <string>
 
 #include "cna_sim.h"
+#include "demo_periphery.h"
 #include "fc/adapter_identification.h"
 #include "fc/board_map.h"
 #include "mavrik/library.h"
@@ -180,5 +182,5 @@ int main() {
   const int status = ShowBoardMap();
   ShowConvergedFunctions();
   ShowConvergedAdapters();
-  return status;
+  return ShowDumpsAndHosts() != 0 ? 1 : status;
 }
