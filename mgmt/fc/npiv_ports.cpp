@@ -174,13 +174,13 @@ RecordRead ReadNameRecord(uint32_t board, VPortAutoGenRecord* record) {
     const int status = VRK_IssueDumpMBox(static_cast<int>(board), kDumpTypeConfigRegion, 0, kVportNameRegion, 0,
                                          record, &length);
     if (status == VRK_SUCCESS) return RecordRead::kRead;
-    LogBoardFailure("VPAutoGenGetNext", "VRK_IssueDumpMBox", board, status);
+    LogFailure("VPAutoGenGetNext", "VRK_IssueDumpMBox", status);
     return status == VRK_REGION_STATUS_FFFD || status == VRK_REGION_STATUS_FFF7 ? RecordRead::kNotInitialised
                                                                                : RecordRead::kFailed;
   }
   const uint32_t status = BFS_ReadConfigRegion(board, kVportNameRegion, sizeof *record, &length, record);
   if (status == RM_STATUS_OK) return RecordRead::kRead;
-  LogBoardFailure("VPAutoGenGetNext", "BFS_ReadConfigRegion", board, status);
+  LogFailure("VPAutoGenGetNext", "BFS_ReadConfigRegion", status);
   return status == RM_STATUS_ERROR_CONFIG_REGION_UNINITIALIZED ? RecordRead::kNotInitialised : RecordRead::kFailed;
 }
 
@@ -279,7 +279,7 @@ extern "C" uint32_t VPListTargets(HBA_NAME port, HBA_NAME vport, void* targets) 
   const HBA_WWN name = AsWwn(vport);
   const int result = VRK_GetAllNodeInfoByWWN(static_cast<int>(board), &name, nodes);
   if (result != VRK_SUCCESS && result != VRK_ERR_TOO_SMALL) {
-    LogVportFailure("VPListTargets", "VRK_GetAllNodeInfoByWWN", board, result, vport);
+    LogBoardFailure("VPListTargets", "VRK_GetAllNodeInfoByWWN", board, result);
     return MapListFailure(result);
   }
   /* On libvrk's 7 no node entry was copied: only the count is news. */
@@ -404,7 +404,7 @@ extern "C" uint32_t VPReadyStatus(HBA_NAME port, uint32_t* checklist, uint32_t* 
   const int result = VRK_NPIVReadyTest(static_cast<int>(board), checklist);
   *status = 0;
   if (result != VRK_SUCCESS) {
-    LogBoardFailure("VPReadyStatus", "VRK_NPIVReadyTest", board, result);
+    LogFailure("VPReadyStatus", "VRK_NPIVReadyTest", result);
     return RM_STATUS_ERROR;
   }
   if (LogOn()) LogMessage2(LogFp, "VPReadyStatus, board %d, readychecklist %08X", static_cast<int>(board), *checklist);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,8 @@ inline constexpr std::size_t kVpdObjectTrailer = 4;
 struct FlashObjectState {
   bool seeded = false;
   std::map<std::string, std::vector<std::uint8_t>> objects;
-  /* Bytes a read command gives at most (0: what it asks for). */
-  std::uint32_t chunk_limit = 0;
+  /* Bytes a read command gives at most; unset: what it asks for. */
+  std::optional<std::uint32_t> chunk_limit;
 };
 
 /* The board's objects, the default ones put in place on first use. */

@@ -40,8 +40,7 @@ std::uint16_t ReadObject(MailboxCall& m) {
   }
   const std::size_t offset = std::min<std::size_t>(GetU32LE(m.image, kReadOffset), object.size());
   std::size_t n = std::min({std::size_t{wanted}, object.size() - offset, m.data.size()});
-  if (const std::uint32_t limit = m.board.Area<FlashObjectState>().chunk_limit; limit != 0)
-    n = std::min<std::size_t>(n, limit);
+  if (const auto limit = m.board.Area<FlashObjectState>().chunk_limit) n = std::min<std::size_t>(n, *limit);
   PutBytes(m.data, 0, std::span<const std::uint8_t>(object).subspan(offset, n));
   PutU32LE(m.image, kActualLength, static_cast<std::uint32_t>(n));
   PutU32LE(m.image, kEofWord, offset + n >= object.size() ? kEof : 0);

@@ -72,6 +72,14 @@ TEST_F(Npiv, ListFillsWhatFitsAndGivesTheDriversCount) {
     }
     EXPECT_EQ(list->entry[c.filled].wwn1[0], kUntouched) << "nothing past what fits";
   }
+  // A count too large to size a buffer by: the work buffer is the driver's
+  // largest list all the same.
+  Bytes buffer(4 + 8 * sizeof(VPortListEntry), kUntouched);
+  auto* list = reinterpret_cast<VPortList*>(buffer.data());
+  list->count = 0xFFFFFFFF;
+  ASSERT_EQ(VPList(Port(0), list), 0u);
+  EXPECT_EQ(list->count, 5u);
+  EXPECT_EQ(list->entry[4].value, 5u);
   EXPECT_EQ(VPList(Port(0), nullptr), static_cast<uint32_t>(RM_STATUS_ERROR_NULL_BUFFER));
   sim::fc::TheDriver().InjectFault(cb::BRFC_MGMT_VPORT_GET_LIST, Fault::DriverStatus(0xBAD0003));
   uint32_t small[7] = {1, 0, 0, 0, 0, 0, 0};
@@ -123,6 +131,11 @@ TEST_F(Npiv, TargetsLeaveOutTheFabricAndHiddenNodes) {
   ASSERT_EQ(VPListTargets(Port(0), Vport(1), mapping.data()), static_cast<uint32_t>(RM_STATUS_ERROR_MORE_DATA));
   EXPECT_EQ(count(), 5u) << "the driver's count";
   EXPECT_EQ(word(0, RM_VPORT_TARGET_FC_ID), 0xEEEEEEEEu);
+
+  const uint32_t huge = 0xFFFFFFFF;
+  std::memcpy(mapping.data(), &huge, 4);
+  ASSERT_EQ(VPListTargets(Port(0), Vport(1), mapping.data()), 0u) << "room for the driver's 512 nodes at most";
+  EXPECT_EQ(count(), 2u);
 
   EXPECT_EQ(VPListTargets(Port(0), Name(WwnFromU64(0x99)), mapping.data()),
             static_cast<uint32_t>(RM_STATUS_ERROR_HBA_NO_VPORTS))

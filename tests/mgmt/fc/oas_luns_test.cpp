@@ -88,6 +88,10 @@ TEST_F(Oas, ListingAsksForRoomThenFillsEachVersionsFields) {
     EXPECT_EQ(e.driverBytes[15], kUntouched);
   }
 
+  list->count = 0xFFFFFFFF;
+  ASSERT_EQ(CVN_GetOASLunList(local_, local_, target_, 0, list), 0u) << "room for the driver's 256 LUNs at most";
+  EXPECT_EQ(list->count, 3u);
+
   Bytes v2(8 + 3 * sizeof(OasLunEntryV2), kUntouched);
   auto* list2 = reinterpret_cast<OasLunListV2*>(v2.data());
   list2->count = 3;

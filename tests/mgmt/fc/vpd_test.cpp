@@ -81,6 +81,16 @@ TEST_F(Vpd, EachAdapterKindReadsItsOwnSource) {
   ASSERT_EQ(Read(1, &form), 0u);
   EXPECT_EQ(form.size(), flashVpd.size()) << "the object without its header and trailer";
 
+  // Replies shorter than asked take more commands; a reply of nothing ends
+  // the read instead of asking again for ever.
+  auto& flash = Sim(1).Area<sim::fc::FlashObjectState>();
+  flash.chunk_limit = 4;
+  ASSERT_EQ(Read(1, &form), 0u);
+  EXPECT_EQ(Identifier(form), "FLASH");
+  flash.chunk_limit = 0;
+  EXPECT_EQ(Read(1, &form), static_cast<uint32_t>(RM_STATUS_ERROR));
+  flash.chunk_limit.reset();
+
   fc.erase("/vpd/fc_pf.vpd");
   EXPECT_EQ(Read(1, &form), static_cast<uint32_t>(RM_STATUS_ERROR)) << "no VPD file";
   EXPECT_TRUE(std::all_of(form.begin(), form.end(), [](uint8_t b) { return b == 0; }));
