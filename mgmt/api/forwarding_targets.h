@@ -24,6 +24,9 @@
 #include "mavrik/entry_points.h"
 #include "mavrik/fc_periphery.h"
 #include "mavrik/features.h"
+#include "mavrik/npiv.h"
+#include "mavrik/oas.h"
+#include "mavrik/vpd.h"
 #include "mavrik/wwn.h"
 #include "vrk/npiv.h"
 
@@ -322,6 +325,23 @@ struct TargetCall {
 
 template <class R, class... P>
 TargetCall<R, P...> Call(R (*operation)(P...)) {
+  return {operation};
+}
+
+/* An operation with a variable argument list: its fixed arguments as
+ * above, the others passed as they are. */
+template <class R, class... P>
+struct VariadicTargetCall {
+  R (*operation)(P..., ...);
+  template <class A0, class... Rest>
+  R operator()(A0 first, Rest... rest) const {
+    static_assert(sizeof...(P) == 1, "one fixed argument, the port name");
+    return operation(ArgumentAs<P...>(first), rest...);
+  }
+};
+
+template <class R, class... P>
+VariadicTargetCall<R, P...> Call(R (*operation)(P..., ...)) {
   return {operation};
 }
 

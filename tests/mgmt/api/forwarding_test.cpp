@@ -74,7 +74,8 @@ constexpr const char* kTargetNames[] = {
 
 const char kFakeText[] = "fake text";
 
-/* Records its call and answers kFakeStatus (0 as a validator). */
+/* Records its call and answers kFakeStatus (0 as a validator); of an
+ * operation with a variable argument list, the fixed arguments. */
 template <size_t Id, class F, uint32_t Status = kFakeStatus>
 struct Fake;
 template <size_t Id, class R, class... P, uint32_t Status>
@@ -87,6 +88,13 @@ struct Fake<Id, R (*)(P...), Status> {
       return kFakeText;
     else
       return static_cast<R>(Status);
+  }
+};
+template <size_t Id, class R, class... P, uint32_t Status>
+struct Fake<Id, R (*)(P..., ...), Status> {
+  static R Call(P... arguments, ...) {
+    gReached.push_back({kTargetNames[Id], {ToWord(arguments)...}});
+    return static_cast<R>(Status);
   }
 };
 
@@ -197,7 +205,14 @@ const std::map<std::string, std::vector<Slot>> kChanges = {
     {"LRM_VpScsiInquiry", {A(0), A(2), A(1), A(3), A(4), A(5), A(6), A(7)}},
     {"LRM_VpScsiReadCapacity", {A(0), A(2), A(1), A(3), A(4), A(5), A(6), A(7)}},
     {"LRM_VpScsiReportLUNs", {A(0), A(2), A(1), A(3), A(4), A(5), A(6)}},
-    {"LRM_AutoPBConfigure", {}},  // the library's AutoPBConfigure takes no value
+    {"LRM_AutoPBConfigure", {}},
+    /* Operations of a variable argument list: the port name is what they
+     * look at. */
+    {"LRM_GetLunList", {A(0)}},
+    {"LRM_SetLunMask", {A(0)}},
+    {"LRM_GetLunUnMaskByHba", {A(0)}},
+    {"LRM_GetLunUnMaskByTarget", {A(0)}},
+    {"LRM_RescanLuns", {A(0)}},  // the library's AutoPBConfigure takes no value
     {"LRM_AutoPBState", {A(1)}},
     {"LRM_GetDumpRetentionCount", {A(1)}},
     {"LRM_SetDumpRetentionCount", {A(1)}},
