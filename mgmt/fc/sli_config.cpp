@@ -122,7 +122,8 @@ class NonEmbeddedCommand {
 
   void Issue(uint32_t board) {
     const auto words = static_cast<uint32_t>(buffer_.size() / 4);
-    transport_ = static_cast<uint32_t>(VRK_IssueMboxWithRetryV2(static_cast<int>(board), mb_.Record(), words, kTries, kWaitMs));
+    transport_ =
+        static_cast<uint32_t>(VRK_IssueMboxWithRetryV2(static_cast<int>(board), mb_.Record(), words, kTries, kWaitMs));
   }
 
   uint32_t Mapped() const {
@@ -162,18 +163,22 @@ bool XromChangeable(const uint8_t* descriptor) { return (descriptor[prof::kChang
 
 /* Reads the profile descriptors, once with room for two and, when that
  * answers 7 without the expansion-ROM descriptor, again with room for the
- * count the adapter reported. `*found` points into `descriptors`, or is
- * null when no read delivered one. */
+ * count the adapter reported. No read delivers more than one payload holds,
+ * so the room kept and searched never passes that, whatever count the
+ * adapter reports. `*found` points into `descriptors`, or is null when no
+ * read delivered one. */
 uint32_t ReadXromDescriptor(uint32_t board, std::vector<uint8_t>& descriptors, const uint8_t** found) {
   *found = nullptr;
   uint32_t count = 2;
   uint32_t status = RM_STATUS_OK;
   for (int read = 0; read < 2; ++read) {
     const uint32_t capacity = count;
-    descriptors.assign(std::size_t{capacity} * prof::kDescriptorBytes, 0);
+    const uint64_t room = std::min<uint64_t>(uint64_t{capacity} * prof::kDescriptorBytes, prof::kMaxPayloadBytes);
+    descriptors.assign(static_cast<std::size_t>(room), 0);
     status = SC_CommonGetProfileConfig_V0(board, 0, 0, 0, descriptors.data(), &count);
     if (status != RM_STATUS_OK && status != RM_STATUS_ERROR_MORE_DATA) return status;
-    *found = FindXromDescriptor(descriptors.data(), std::min(count, capacity));
+    const auto held = static_cast<uint32_t>(descriptors.size() / prof::kDescriptorBytes);
+    *found = FindXromDescriptor(descriptors.data(), std::min({count, capacity, held}));
     if (*found != nullptr || status != RM_STATUS_ERROR_MORE_DATA) return status;
   }
   return status;
@@ -286,9 +291,12 @@ uint32_t SC_CommonGetProfileConfig_V0(uint32_t board, uint8_t a, uint8_t b, uint
   const uint32_t capacity = *count;
   const uint64_t wanted = uint64_t{capacity} * prof::kDescriptorBytes + prof::kPayloadOverhead;
   const auto payload = static_cast<uint32_t>(std::min<uint64_t>(wanted, prof::kMaxPayloadBytes));
-  std::unique_ptr<NonEmbeddedCommand> command(new (std::nothrow)
-                                                  NonEmbeddedCommand(prof::kGetOpcode, payload, prof::kGetRequestBytes));
-  if (!command) return RM_STATUS_ERROR_NO_MEMORY;
+  std::unique_ptr<NonEmbeddedCommand> command;
+  try {
+    command = std::make_unique<NonEmbeddedCommand>(prof::kGetOpcode, payload, prof::kGetRequestBytes);
+  } catch (const std::bad_alloc&) {
+    return RM_STATUS_ERROR_NO_MEMORY;
+  }
   command->SetHeader<ne::kSelectorA>(a);
   command->SetHeader<ne::kSelectorB>(b);
   command->SetHeader<ne::kDomain>(domain);
@@ -299,8 +307,9 @@ uint32_t SC_CommonGetProfileConfig_V0(uint32_t board, uint8_t a, uint8_t b, uint
   const uint32_t responseBytes = command->Get<ne::kResponseLength>();
   const bool more = reported > capacity || command->Get<ne::kActualResponseLength>() > responseBytes;
   const std::span<const uint8_t> delivered = command->DataFrom(prof::kReplyDescriptors);
-  const std::size_t copy = std::min<std::size_t>({responseBytes > prof::kReplyDescriptors ? responseBytes - prof::kReplyDescriptors : 0,
-                                                  std::size_t{capacity} * prof::kDescriptorBytes, delivered.size()});
+  const uint64_t replied = responseBytes > prof::kReplyDescriptors ? responseBytes - prof::kReplyDescriptors : 0;
+  const uint64_t room = uint64_t{capacity} * prof::kDescriptorBytes;
+  const auto copy = static_cast<std::size_t>(std::min<uint64_t>({replied, room, delivered.size()}));
   std::memcpy(descriptors, delivered.data(), copy);
   *count = reported;
   return more ? RM_STATUS_ERROR_MORE_DATA : RM_STATUS_OK;
