@@ -100,6 +100,41 @@ static_assert(Adjoining({kFeatureId, kParamsLength}) && kParamsLength.End() == D
 static_assert(kAnswer.End() <= kMailboxBytes);
 }  // namespace feature
 
+/* Firmware version (opcode 0x23): 64 zero parameter bytes; the reply's
+ * data holds the running firmware version at 0 and the version in flash
+ * at 32, 32 bytes each. */
+namespace firmware_version {
+inline constexpr uint8_t kOpcode = 0x23;
+inline constexpr uint32_t kRequestBytes = 64;
+inline constexpr Field kRunning = Data(0, 32);
+inline constexpr Field kFlash = Data(32, 32);
+static_assert(Adjoining({kRunning, kFlash}) && kFlash.End() == Data(0, 0).offset + kRequestBytes);
+}  // namespace firmware_version
+
+/* Controller additional attributes (opcode 0x79), not embedded: the
+ * 620-byte payload follows the 256-byte image, its request header first
+ * and no parameters; the reply's data holds the boot code versions at data
+ * offsets 388, 420, 452 and 484 (32 bytes each) and the IPL file name at
+ * 524 (16 bytes). Offsets here count from the payload's start. */
+namespace controller_attributes {
+inline constexpr uint8_t kOpcode = 0x79;
+inline constexpr uint32_t kPayloadBytes = 620;
+inline constexpr std::size_t kBufferBytes = kMailboxBytes + kPayloadBytes;
+inline constexpr uint32_t kBufferWords = kBufferBytes / 4;
+inline constexpr Field kOpcodeField{0, 1};
+inline constexpr Field kSubsystemField{1, 1};
+inline constexpr Field kRequestLengthField{8, 4};
+inline constexpr Field kResponseStatusField{4, 1};
+inline constexpr Field kAdditionalStatusField{5, 1};
+inline constexpr Field kUniversalBios{kHeaderBytes + 388, 32};
+inline constexpr Field kX86Bios{kHeaderBytes + 420, 32};
+inline constexpr Field kEfiBios{kHeaderBytes + 452, 32};
+inline constexpr Field kFcode{kHeaderBytes + 484, 32};
+inline constexpr Field kIplFileName{kHeaderBytes + 524, 16};
+static_assert(kBufferWords == 219 && kBufferBytes % 4 == 0);
+static_assert(Adjoining({kUniversalBios, kX86Bios, kEfiBios, kFcode}) && kIplFileName.End() <= kPayloadBytes);
+}  // namespace controller_attributes
+
 }  // namespace fc::sli_config_layout
 
 #endif
