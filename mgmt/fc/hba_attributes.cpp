@@ -16,11 +16,13 @@
 #include "fc/adapter_model_desc.h"
 #include "fc/attribute_list_writer.h"
 #include "fc/board_map.h"
+#include "fc/boot_bios.h"
 #include "fc/converged_model.h"
 #include "fc/diag_services.h"
 #include "fc/driver_settings.h"
 #include "fc/hardware_queries.h"
 #include "fc/program_texts.h"
+#include "fc/sli_config.h"
 #include "fc/sli_config_attributes.h"
 #include "mavrik/adapter_locks.h"
 #include "mavrik/fc_adapter.h"
@@ -38,7 +40,6 @@ constexpr uint32_t kRefreshAdapterAndFunction = 10;
 constexpr uint32_t kTag10GBaseT = 426;
 constexpr uint32_t kListLevel = 3;
 constexpr uint32_t kVortigenBootState = 1;
-constexpr uint32_t kBootStateUnknown = 2;
 constexpr const char* kDefaultHostName = "DEFAULT HostName";
 
 /* SLI kinds: the low byte of 556 as the Fibre Channel getter answers it,
@@ -81,22 +82,6 @@ namespace read_rev4 {
 constexpr size_t kRecordBytes = 384;
 constexpr size_t kSpId = 32, kSpName = 36, kUlpId = 52, kUlpName = 56, kNameBytes = 16;
 }  // namespace read_rev4
-/* The 60-byte wakeup record: the boot slot word with and without an
- * expansion ROM. */
-constexpr size_t kWakeupBytes = 60, kWakeupSlotWithRom = 52, kWakeupSlotWithoutRom = 12;
-
-/* The boot image list IsBootBiosEnabled fills: two counts, then 12-byte
- * entries whose first word is a program id. */
-struct BootImage {
-  uint32_t programId[2];
-  uint32_t flags;
-};
-static_assert(sizeof(BootImage) == 12);
-struct BootImageList {
-  uint32_t count1, count2;
-  BootImage images[32];
-};
-
 bool LogLocks() { return (Options.LOG_MODE & kLogLocks) != 0; }
 
 void LogLock(const char* text) {
@@ -563,19 +548,19 @@ void UnlockForReader(const HBA_NAME* name, const char* function) {
 }
 
 /* The version text of the boot image the wakeup parameters select. */
-void BootBiosVersion(uint32_t board, const BootImageList& list, char (&out)[64]) {
-  uint8_t wakeup[kWakeupBytes] = {};
-  if (ReadWakeupParms(board, wakeup) != RM_STATUS_OK) return;
-  const size_t slotAt = HasExpansionRom(AdapterFamily(board)) == 0 ? kWakeupSlotWithRom : kWakeupSlotWithoutRom;
-  const uint32_t slot = U32At(wakeup, slotAt);
-  if (slot == 0) return;
+void BootBiosVersion(uint32_t board, const fc::BootBiosState& images, char (&out)[64]) {
+  fc::WakeupParms wakeup{};
+  if (ReadWakeupParms(board, &wakeup) != RM_STATUS_OK) return;
+  const fc::ProgramId& selected =
+      HasExpansionRom(AdapterFamily(board)) == 0 ? wakeup.EROM_prog_wd : wakeup.boot_bios_wd;
+  if (selected.word[0] == 0) return;
   /* The counts come from the adapter: never look past the list's room. */
-  const uint64_t listed = uint64_t{list.count1} + list.count2;
-  const size_t entries = static_cast<size_t>(std::min<uint64_t>(listed, std::size(list.images)));
+  const uint64_t listed = uint64_t{images.enabledCount} + images.disabledCount;
+  const size_t entries = static_cast<size_t>(std::min<uint64_t>(listed, std::size(images.entries)));
   for (size_t i = 0; i < entries; ++i) {
-    if (list.images[i].programId[0] != slot) continue;
+    if (images.entries[i].id.word[0] != selected.word[0]) continue;
     char version[kProgramTextBytes] = {};
-    GetVersionString(&list.images[i].programId[0], version);
+    GetVersionString(&images.entries[i].id.word[0], version);
     std::snprintf(out, sizeof out, "%s", version);
     return;
   }
@@ -631,9 +616,9 @@ uint32_t getAddlHbaAttributes(const HBA_NAME* name, HBA_HANDLE handle, ADDL_HBA_
     TakeAddress(reversed, a.ieeeAddress);
   }
   a.pciDeviceId = adapters[board].pciIds >> 16;
-  BootImageList images{};
+  fc::BootBiosState images{};
   a.bootBiosState = IsBootBiosEnabled(board, &images);
-  if (a.bootBiosState != kBootStateUnknown) BootBiosVersion(board, images, a.bootBiosVersion);
+  if (a.bootBiosState != fc::kBootBiosAbsent) BootBiosVersion(board, images, a.bootBiosVersion);
   UnlockForReader(name, kFunction);
   return RM_STATUS_OK;
 }

@@ -1,15 +1,21 @@
 /*
- * One SLI_CONFIG command of the common subsystem, embedded in the mailbox,
- * with one try through libvrk, and the log switch of the SLI_CONFIG
- * commands (LOG_MODE bit 0x8000). Shared by the inventory's queries and the
- * attribute readers.
+ * One SLI_CONFIG command of the common subsystem with one try through
+ * libvrk: embedded in the mailbox, or not embedded (the payload after the
+ * image); and the log switch of the SLI_CONFIG commands (LOG_MODE bit
+ * 0x8000). Shared by the inventory's queries, the boot configuration and
+ * the attribute readers.
  */
 #ifndef MGMT_FC_SLI_CONFIG_COMMAND_H
 #define MGMT_FC_SLI_CONFIG_COMMAND_H
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <span>
+#include <vector>
 
 #include "base/log.h"
+#include "fc/mailbox_image.h"
 #include "fc/sli_config.h"
 #include "fc/sli_config_layout.h"
 #include "mavrik/log.h"
@@ -43,6 +49,11 @@ class EmbeddedCommand {
   void SetParameter(fc::UintOf<F.bytes> value) {
     mb_.Set<F>(value);
   }
+  /* Parameter bytes from a data offset. */
+  void SetParameterBytes(std::size_t dataOffset, const void* in, std::size_t count) {
+    const fc::Field at = layout::Data(dataOffset, count);
+    if (at.End() <= layout::kMailboxBytes) std::memcpy(mb_.Bytes().data() + at.offset, in, count);
+  }
 
   void Issue(uint32_t board) {
     transport_ = static_cast<uint32_t>(
@@ -71,6 +82,54 @@ class EmbeddedCommand {
 
  private:
   fc::Sli4Mailbox mb_;
+  uint32_t transport_ = kTransportOk;
+};
+
+/* One non-embedded command of the common subsystem: the image, then the
+ * payload (request header, parameters, and the response over them). */
+class NonEmbeddedCommand {
+ public:
+  NonEmbeddedCommand(uint8_t opcode, uint32_t payloadBytes, uint32_t requestBytes)
+      : buffer_(layout::kMailboxBytes + payloadBytes), mb_(buffer_) {
+    namespace ne = layout::non_embedded;
+    mb_.SetCommand(layout::kCommand);
+    mb_.Set<layout::kEmbeddedFlags>(ne::kOneEntry);
+    mb_.Set<layout::kPayloadLength>(payloadBytes);
+    mb_.Set<ne::kEntryLength>(payloadBytes & ne::kEntryLengthMask);
+    mb_.Set<ne::kOpcode>(opcode);
+    mb_.Set<ne::kSubsystem>(layout::kCommonSubsystem);
+    mb_.Set<ne::kRequestLength>(requestBytes);
+  }
+
+  template <fc::Field F>
+  void SetHeader(fc::UintOf<F.bytes> value) {
+    mb_.Set<F>(value);
+  }
+
+  void Issue(uint32_t board) {
+    const auto words = static_cast<uint32_t>(buffer_.size() / 4);
+    transport_ = static_cast<uint32_t>(VRK_IssueMboxWithRetryV2(static_cast<int>(board), mb_.Record(), words, kSliConfigTries, kSliConfigWaitMs));
+  }
+
+  uint32_t Transport() const { return transport_; }
+  uint32_t Mapped() const {
+    namespace ne = layout::non_embedded;
+    return SC_ProcessSliConfigResponseStatus(transport_, mb_.Status(), mb_.Get<ne::kResponseStatus>(),
+                                             mb_.Get<ne::kAdditionalStatus>());
+  }
+  template <fc::Field F>
+  fc::UintOf<F.bytes> Get() const {
+    return mb_.Get<F>();
+  }
+  /* The response data from a data offset, at most what the payload holds. */
+  std::span<const uint8_t> DataFrom(std::size_t dataOffset) const {
+    const std::size_t at = layout::non_embedded::kData + dataOffset;
+    return at >= buffer_.size() ? std::span<const uint8_t>() : std::span<const uint8_t>(buffer_).subspan(at);
+  }
+
+ private:
+  std::vector<uint8_t> buffer_;
+  fc::MailboxView mb_;
   uint32_t transport_ = kTransportOk;
 };
 

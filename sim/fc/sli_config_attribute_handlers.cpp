@@ -1,5 +1,5 @@
 /* SLI_CONFIG commands of the common subsystem that read firmware and boot
- * code versions and the boot state (sli_config_attributes_state.h). */
+ * code versions (sli_config_attributes_state.h). */
 #include <algorithm>
 #include <tuple>
 
@@ -52,12 +52,6 @@ std::uint16_t GetFirmwareVersion(MailboxCall& m) {
   return kMbxSuccess;
 }
 
-std::uint16_t GetBootConfig(MailboxCall& m) {
-  auto payload = Payload(m);
-  if (Respond(m, payload, kBootConfigBytes)) PutU8(payload, kHeaderBytes + kBootState, Attributes(m).boot_state);
-  return kMbxSuccess;
-}
-
 std::uint16_t GetControllerAttributes(MailboxCall& m) {
   auto payload = Payload(m);
   if (payload.size() < kControllerAttributesBytes) return kMbxCommandError;
@@ -73,7 +67,6 @@ std::uint16_t GetControllerAttributes(MailboxCall& m) {
 
 const SliConfigRegistration kFirmwareVersion(sli_config_common::kCommonSubsystem, kGetFirmwareVersion,
                                              GetFirmwareVersion);
-const SliConfigRegistration kBootConfig(sli_config_common::kCommonSubsystem, kGetBootConfig, GetBootConfig);
 const SliConfigRegistration kControllerAttributes(sli_config_common::kCommonSubsystem, kGetControllerAttributes,
                                                   GetControllerAttributes);
 

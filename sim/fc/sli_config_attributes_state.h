@@ -2,8 +2,7 @@
  * Firmware and boot code versions an SLI-4 board answers through its
  * SLI_CONFIG commands of the common subsystem: firmware version (0x23,
  * embedded: running version at data 0, flash version at data 32, 32 bytes
- * each), boot configuration (0x42, embedded: the boot BIOS state at data
- * byte 0) and the controller's additional attributes (0x79, not embedded:
+ * each) and the controller's additional attributes (0x79, not embedded:
  * boot code versions at data offsets 388, 420, 452, 484, 32 bytes each, and
  * the IPL file name at 524, 16 bytes). Reached as
  * board.Area<SliConfigAttributesState>(); the response statuses armed in
@@ -25,16 +24,13 @@ struct SliConfigAttributesState {
    * writes them (a blank may follow the version). */
   std::array<std::string, 4> boot_versions{"14.2.301.0 (U)", "14.2.301.1", "14.2.301.2", "4.12a9"};
   std::string ipl_file_name = "CVBOOTIPL";
-  std::uint8_t boot_state = 1;
 };
 
 namespace sli_config_attributes {
-inline constexpr std::uint8_t kGetFirmwareVersion = 0x23, kGetBootConfig = 0x42, kGetControllerAttributes = 0x79;
+inline constexpr std::uint8_t kGetFirmwareVersion = 0x23, kGetControllerAttributes = 0x79;
 inline constexpr std::size_t kHeaderBytes = 16;
 inline constexpr std::size_t kRunning = 0, kFlash = 32, kVersionBytes = 32;
 inline constexpr std::uint32_t kFirmwareVersionBytes = 64;
-inline constexpr std::size_t kBootState = 0;
-inline constexpr std::uint32_t kBootConfigBytes = 4;
 inline constexpr std::size_t kBootVersions[] = {388, 420, 452, 484};
 inline constexpr std::size_t kIplFileName = 524, kIplFileNameBytes = 16;
 /* The payload the library sends (header and response data). */
