@@ -14,6 +14,7 @@
 
 #include "adapter_firmware.h"
 #include "adapter_state.h"
+#include "boot_config_state.h"
 #include "attribute_list_reader.h"
 #include "callback_ids.h"
 #include "fake_converged_model.h"
@@ -288,6 +289,21 @@ TEST_F(HbaAttributes, Sli4PortListsFirmwareAndBootVersions) {
   EXPECT_EQ(Get(b.list, 522).Text(), versions.running_firmware);
   EXPECT_EQ(Get(b.list, 528).Text(), versions.running_firmware);
   EXPECT_EQ(Get(b.list, 591).Text(), versions.flash_firmware);
+
+  Sim(0).Area<sim::fc::SliConfigState>().response_status.clear();
+  Sim(0).Area<sim::fc::BootConfigState>().boot_config = 1;
+  const Built boot = Build(name);
+  ASSERT_EQ(boot.status, 0u);
+  EXPECT_EQ(IdsOf(boot.list),
+            WithFcGetters(name, {513, 518, 514, 519, 533, 525, -515, 516, 517, 520, 521, -586, -556, -597, 524, 535,
+                                 557, 561, 523, 526, -549, 563, 564, 565, 566, 531, 522, 528, 591, 534, 587, 588, 589,
+                                 590, 532, 572, -537, -547, -553, 527, -550, -560, -555, -594, 551, 552, 554, 585}));
+  EXPECT_EQ(Get(boot.list, 534).Text(), "14.2.301.0") << "cut at its first blank";
+  EXPECT_EQ(Get(boot.list, 587).Text(), "14.2.301.0");
+  EXPECT_EQ(Get(boot.list, 588).Text(), "14.2.301.1");
+  EXPECT_EQ(Get(boot.list, 590).Text(), "4.12a9");
+  EXPECT_EQ(Get(boot.list, 532).U32(), 1u) << "the boot state byte";
+  EXPECT_EQ(Get(boot.list, 572).Text(), "CVBOOTIPL");
 }
 
 TEST(ControllerAttributes, BootCodeVersionsAreCutAtTheirFirstBlank) {
