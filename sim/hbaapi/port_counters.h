@@ -3,7 +3,7 @@
  * and port attributes: the port statistics (HBA_GetPortStatistics, in the
  * order of HBA_PORTSTATISTICS) and the fabric name of its port attributes.
  * Reached as board.Area<PortCountersState>() of the simulated driver's
- * board; fresh boards count nothing and see no fabric.
+ * board; fresh boards show an hour of light traffic and see no fabric.
  */
 #ifndef SIM_HBAAPI_PORT_COUNTERS_H
 #define SIM_HBAAPI_PORT_COUNTERS_H
@@ -20,7 +20,7 @@ struct PortCountersState {
    * NOSCount, ErrorFrames, DumpedFrames, LinkFailureCount, LossOfSyncCount,
    * LossOfSignalCount, PrimitiveSeqProtocolErrCount, InvalidTxWordCount,
    * InvalidCRCCount. */
-  std::array<std::int64_t, 15> statistics{};
+  std::array<std::int64_t, 15> statistics{3600, 120000, 9600000, 118000, 9400000, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0};
   sim::fc::Wwn fabric_name{};
 };
 
