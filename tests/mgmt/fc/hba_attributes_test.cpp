@@ -428,3 +428,20 @@ TEST_F(ConvergedAttributes, MacTextsThatAreNotAddressesGiveNo571) {
 }
 
 }  // namespace
+
+namespace {
+
+/* A port whose VPD names no model is named by its PCI ids; ids that no
+ * model row knows end the list with 1. */
+TEST_F(HbaAttributes, WithoutAVpdModelThePciIdsNameTheModel) {
+  sim::fc::Board known = Board(0, 0xF015, 3), unknown = Board(1, 0xF180, 3);
+  known.model = unknown.model = "";
+  Start({known, unknown});
+  const Built b = Build(Port(0));
+  ASSERT_EQ(b.status, 0u);
+  EXPECT_EQ(Get(b.list, 516).Text(), "CVF-7150");
+  EXPECT_EQ(Get(b.list, 517).Text(), "CVF-7150 8Gb Fibre Channel Adapter");
+  EXPECT_EQ(Build(Port(1)).status, static_cast<uint32_t>(RM_STATUS_ERROR));
+}
+
+}  // namespace
