@@ -9,6 +9,7 @@
  * the converged adapters' iSCSI and NIC functions and lists them: PCI name,
  * vmhba or interface name and channel flags; and starts the property model
  * to print each converged adapter's identity, versions and functions.
+ * Then the host-side services: dump settings and files, managed hosts.
  */
 #include <algorithm>
 #include <cinttypes>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "cna_sim.h"
+#include "demo_periphery.h"
 #include "fc/adapter_identification.h"
 #include "attribute_names.h"
 #include "base/attributes.h"
@@ -244,5 +246,5 @@ int main() {
   const int status = ShowBoardMap();
   ShowConvergedFunctions();
   ShowConvergedAdapters();
-  return status;
+  return ShowDumpsAndHosts() != 0 ? 1 : status;
 }
