@@ -36,10 +36,12 @@ uint32_t getDriverParamVal(HBA_NAME name, const char* parameter, uint32_t* value
   CloseLocalAdapter(handle);
   if (typeStatus != RM_STATUS_OK) return RM_STATUS_ERROR_GET_DRIVER_TYPE;
 
+  uint32_t status = CheckDriverParams(name);
+  if (status != RM_STATUS_OK) return status;
   auto lock = LockDriverParamTable();
   uint32_t count = kFirstReadRecords;
-  uint32_t status = GetDriverParams(name, &count);
-  if (AskAgain(status)) status = GetDriverParams(name, &count);
+  status = FillDriverParamTable(name, &count);
+  if (AskAgain(status)) status = FillDriverParamTable(name, &count);
   if (status != RM_STATUS_OK) return status;
   const uint32_t records = std::min(count, fc::kMaxDriverParams);
   for (uint32_t i = 0; i < records; ++i) {

@@ -5,8 +5,8 @@
  * read last. Every reader and writer of the table holds its one lock
  * (LockDriverParamTable) for as long as it uses the records, so that a
  * value read out of it belongs to the read that filled it. The lock is
- * recursive: a caller that holds it across GetDriverParams and its own
- * look-up does not lock itself out.
+ * recursive: a caller that holds it across the read and its own look-up
+ * does not lock itself out. No port lock is taken under it.
  */
 #ifndef MGMT_FC_DRIVER_PARAMS_TABLE_H
 #define MGMT_FC_DRIVER_PARAMS_TABLE_H
@@ -39,5 +39,12 @@ std::unique_lock<std::recursive_mutex> LockDriverParamTable();
  *   RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED (251) feature tag 6 answered 0
  *   the driver-type query's failure */
 uint32_t GetDriverParams(HBA_NAME name, uint32_t* count);
+
+/* GetDriverParams in its two steps, for a caller that keeps the table's
+ * lock from the read to its use of the records: the checks (feature tag,
+ * HBA API adapter, driver type; they take the port's lock, so they run
+ * before the table's lock is taken), then the read under the table's lock. */
+uint32_t CheckDriverParams(HBA_NAME name);
+uint32_t FillDriverParamTable(HBA_NAME name, uint32_t* count);
 
 #endif

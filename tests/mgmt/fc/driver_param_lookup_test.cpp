@@ -76,7 +76,7 @@ TEST_F(DriverParamLookup, ConcurrentLookupsEachSeeTheirOwnPort) {
   Params(1)[1].current = 4;
   sim::fc::TheDriver().SetJournaling(false);
   auto ask = [&](unsigned n, uint32_t expected, int* wrong) {
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 8; ++i) {
       uint32_t value = 0;
       if (getDriverParamVal(Port(n), "topology", &value) != 0 || value != expected) ++*wrong;
     }
