@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "adapter_state.h"
+#include "ct_passthru.h"
 #include "hba_vendor.h"
 
 namespace sim::hbaapi {
@@ -243,6 +244,13 @@ HBA_STATUS GetDiscoveredPortAttributes(HBA_HANDLE handle, HBA_UINT32 port, HBA_U
   return HBA_STATUS_OK;
 }
 
+HBA_STATUS SendCTPassThru(HBA_HANDLE handle, void* request, HBA_UINT32 requestSize, void* response,
+                          HBA_UINT32 responseSize) {
+  auto board = BoardOfHandle(handle);
+  if (!board) return HBA_STATUS_ERROR_INVALID_HANDLE;
+  return AnswerCtPassThru(*board, request, requestSize, response, responseSize);
+}
+
 HBA_UINT32 GetVendorLibraryAttributes(HBA_LIBRARYATTRIBUTES* attributes) {
   if (attributes == nullptr) return kHbaApiVersion;
   std::memset(attributes, 0, sizeof *attributes);
@@ -266,6 +274,7 @@ void FillCommon(Table* t) {
   t->GetDiscoveredPortAttributesHandler = GetDiscoveredPortAttributes;
   t->GetPortAttributesByWWNHandler = GetPortAttributesByWWN;
   t->RefreshInformationHandler = RefreshInformation;
+  t->SendCTPassThruHandler = SendCTPassThru;
 }
 
 }  // namespace
