@@ -138,9 +138,9 @@ RM_API uint32_t IssueCtPassthruV3(HBA_NAME port, void *request, uint32_t request
  * Return:
  *   RM_STATUS_OK (0)                            accepted, or rejected with a
  *                                               reason other than 11.
+ *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)        a null record.
  *   RM_STATUS_ERROR_BUFFER_ALLOCATION (193)     no memory for the buffers.
  *   RM_STATUS_ERROR_SMARTSAN_NOT_SUPPORTED (376) rejected with reason 11.
- *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)        a null record.
  *   as IssueCtPassthruV3                        the send failed.
  */
 RM_API uint32_t GetFabricObject(HBA_NAME port, void *priority);
