@@ -13,7 +13,7 @@
 namespace {
 
 template <class Convert>
-void Check(std::uint8_t capacity, std::size_t entryBytes, const std::vector<std::uint8_t>& request, Convert convert) {
+void Check(std::uint8_t capacity, std::size_t entryBytes, Convert convert) {
   std::vector<std::uint8_t> list(4 + entryBytes * capacity, 0xEE);
   list[1] = capacity;
   const std::uint32_t rc = convert(list.data());
@@ -27,13 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::uint8_t capacity = data[0];
   const std::vector<std::uint8_t> request(data + 1, data + size);
-  Check(capacity, sizeof(QfpaPriorityEntry), request, [&](std::uint8_t* list) {
+  Check(capacity, sizeof(QfpaPriorityEntry), [&](std::uint8_t* list) {
     return fabric_priority::ConvertPriorityList(request, reinterpret_cast<QfpaPriorityList*>(list));
   });
   /* Ranges from the request's bytes after its header, as far as they go. */
   std::vector<QfpaPriorityEntry> ranges((request.size() > 8 ? request.size() - 8 : 0) / sizeof(QfpaPriorityEntry));
   if (!ranges.empty()) std::memcpy(ranges.data(), request.data() + 8, ranges.size() * sizeof(QfpaPriorityEntry));
-  Check(capacity, sizeof(VmidMappingEntry), request, [&](std::uint8_t* list) {
+  Check(capacity, sizeof(VmidMappingEntry), [&](std::uint8_t* list) {
     return fabric_priority::ConvertVmidTable(request, reinterpret_cast<VmidMappingList*>(list), ranges);
   });
   return 0;
