@@ -26,6 +26,7 @@
 #include "mavrik/features.h"
 #include "mavrik/npiv.h"
 #include "mavrik/oas.h"
+#include "mavrik/priority_tagging.h"
 #include "mavrik/vpd.h"
 #include "mavrik/wwn.h"
 #include "vrk/npiv.h"

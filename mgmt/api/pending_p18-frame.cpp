@@ -13,7 +13,3 @@ uint32_t CRM_Clear10GBaseTCounters(HBA_NAME) { return kPending; }
 uint32_t CRM_SetPortEnabled(HBA_NAME, uint8_t, uint8_t*) { return kPending; }
 uint32_t LocalSetAdapterAttribute(HBA_NAME, uint16_t, const void*, uint32_t) { return kPending; }
 uint32_t CvnCNAGetPortState(HBA_NAME, void*, uint32_t*, uint32_t) { return kPending; }
-
-uint32_t CRM_GetQFPAPriorityList(HBA_NAME, QfpaPriorityList*) { return kPending; }
-uint32_t CRM_GetVMIDMapping(HBA_NAME, VmidMappingList*) { return kPending; }
-uint32_t CRM_UpdateVMIDMapping(HBA_NAME, VmidMappingList*) { return kPending; }

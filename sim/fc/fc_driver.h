@@ -256,6 +256,11 @@ class Driver final : public vmkmgmt::ChannelDriver {
   void SetLoaded(bool loaded);
   bool Loaded() const;
 
+  /* Whether the driver accepts the registration of its priority-tagging
+   * callbacks apart from the main signature (TaggingCallbackShapes); on
+   * at the start and at Reset. Off: an older driver, which refuses it. */
+  void SetTaggingChannel(bool offered);
+
   /* Replaces the handler of one callback until the next Reset. */
   void SetHandler(std::uint64_t callback_id, Handler handler, Scope scope = Scope::kBoard);
   /* The handler of one callback as it stands, with its scope, so that a test
@@ -274,6 +279,7 @@ class Driver final : public vmkmgmt::ChannelDriver {
   std::uint32_t Version() const override { return kVersion; }
   std::string_view Vendor() const override { return kVendor; }
   std::span<const vmkmgmt::CallbackShape> Callbacks() const override;
+  std::span<const vmkmgmt::CallbackShape> ExtraCallbacks() const override;
   int Invoke(std::uint64_t instance, const vmkmgmt::CallbackShape& callback,
              std::span<const std::span<std::uint8_t>> params) override;
 
@@ -297,6 +303,7 @@ class Driver final : public vmkmgmt::ChannelDriver {
   std::vector<JournalEntry> journal_;
   bool journaling_ = true;
   bool loaded_ = true;
+  bool tagging_channel_ = true;
 };
 
 /* The driver of the process (created with its topology on first use). */
@@ -304,6 +311,9 @@ Driver& TheDriver();
 
 /* The driver's callback table, in channel order. */
 std::span<const vmkmgmt::CallbackShape> CallbackShapes();
+/* The priority-tagging callbacks, registered on their own
+ * (priority_tagging.cpp). */
+std::span<const vmkmgmt::CallbackShape> TaggingCallbackShapes();
 
 }  // namespace sim::fc
 
