@@ -14,6 +14,7 @@
 #include "link_info_state.h"
 #include "mavrik/port_attributes.h"
 #include "mavrik/status.h"
+#include "port_boards.h"
 #include "port_list.h"
 #include "started_library.h"
 #include "vrk/fcoe.h"
@@ -23,43 +24,13 @@ namespace {
 using api_test::NameOf;
 using fc_test::BuildList;
 using fc_test::List;
+using namespace fc_test;
 
 constexpr uint16_t kFunctionType = 556;
-constexpr uint32_t kPersistLinkDownFeature = 0x400;
 
-/* An SLI-3 port whose driver cannot hold its link down, one whose driver
- * can, a Tessaly SLI-4 port, and a port of an adapter that has no port
- * disable. */
-enum Port : unsigned { kPlain = 0, kHoldable = 1, kTessaly = 2, kNoDisable = 3 };
-
-std::vector<sim::fc::Board> Boards() {
-  std::vector<sim::fc::Board> boards = api_test::Adapters(4, 1);
-  boards[kNoDisable].device_id = 0xE100;
-  boards[kNoDisable].subsystem_vendor_id = 0x103C;
-  boards[kNoDisable].subsystem_id = 0x323A;
-  boards[kTessaly].device_id = 0xE200;
-  boards[kTessaly].sli_mode = 4;
-  return boards;
-}
-
-class PortAttributes : public api_test::StartedLibrary {
+class PortAttributes : public fc_test::PortBoards {
  protected:
-  void SetUp() override {
-    sim::fc::TheDriver().SetBoards(Boards());
-    /* The driver bit is read when the feature list is built. */
-    for (unsigned n : {kHoldable, kNoDisable})
-      Sim(n).Area<sim::fc::DriverInfoState>().feature_list |= kPersistLinkDownFeature;
-    boards_ = sim::fc::TheDriver().Boards();
-    sim::hbaapi::ClearFaults();
-    ASSERT_EQ(LRM_InitLib(), 0u);
-  }
-  HBA_NAME Name(unsigned n) const { return NameOf(boards_[n]); }
-  static sim::fc::Board& Sim(unsigned n) { return *sim::fc::TheDriver().FindBoard(n); }
   List Ports(unsigned n) const { return BuildList(buildPortAttributes, Name(n)); }
-  uint32_t Board(unsigned n) const {
-    const HBA_NAME name = Name(n);
-    return static_cast<uint32_t>(CvnGetBoardNumber(&name));
-  }
 };
 
 TEST_F(PortAttributes, HeldDownStatesReplaceTheHbaApiState) {
@@ -82,7 +53,7 @@ TEST_F(PortAttributes, HeldDownStatesReplaceTheHbaApiState) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "held down " << c.heldDown << ", link up " << c.linkUp << ", link state "
                                     << int(c.linkState));
-    ASSERT_EQ(VRK_SetPersistLinkDown(static_cast<int>(Board(kHoldable)), c.heldDown ? 1 : 0), 0);
+    ASSERT_EQ(VRK_SetPersistLinkDown(Board(kHoldable), c.heldDown ? 1 : 0), 0);
     Sim(kHoldable).link_up = c.linkUp;
     Sim(kHoldable).Area<sim::fc::LinkInfoState>().state = c.linkState;
     const List list = Ports(kHoldable);
@@ -102,7 +73,7 @@ TEST_F(PortAttributes, HeldDownStatesReplaceTheHbaApiState) {
 
 TEST_F(PortAttributes, StateIsLeftAloneWhereTheSettingDoesNotApply) {
   for (unsigned n : {kPlain, kNoDisable}) {
-    ASSERT_EQ(VRK_SetPersistLinkDown(static_cast<int>(Board(n)), 1), n == kPlain ? VRK_ERR_NOT_SUPPORTED : 0);
+    ASSERT_EQ(VRK_SetPersistLinkDown(Board(n), 1), n == kPlain ? VRK_ERR_NOT_SUPPORTED : 0);
     Sim(n).Area<sim::fc::LinkInfoState>().state = 7;
   }
   uint32_t state = HBA_PORTSTATE_ONLINE;
