@@ -24,3 +24,13 @@ uint32_t getDriverParamVal(HBA_NAME name, const char* parameter, uint32_t* value
   }
   return RM_STATUS_ERROR_NOT_SUPPORTED;
 }
+
+uint32_t getAddlHbaAttributes(const HBA_NAME*, HBA_HANDLE, ADDL_HBA_ATTRIBUTES*, const HBA_ADAPTERATTRIBUTES*) {
+  return RM_STATUS_ERROR_NOT_SUPPORTED;
+}
+
+uint32_t getAddlHbaStatistics(const HBA_NAME*, HBA_HANDLE, ADDL_HBA_STATISTICS*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+
+uint32_t GetAdapterModelAndDesc(ADAPTER_MODEL_DESC*) { return RM_STATUS_ERROR; }
+
+extern "C" uint32_t _IntDiagAvailable(HBA_NAME, uint32_t*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }

@@ -58,15 +58,7 @@ struct PortKind {
 };
 
 bool ConvergedTag(HBA_NAME name, uint32_t tag) {
-  if (!FeatureAnswersYes(name, tag)) return false;
-  ThePortCalls().refresh_attrs(name, kRefreshAdapterAndFunction);
-  return true;
-}
-
-/* A fixed-size HBA API text as a NUL-ended one. */
-template <size_t N>
-std::string TextOf(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
+  return ConvergedTagRefreshed(name, tag, kRefreshAdapterAndFunction);
 }
 
 /* The port list being built: every append that does not fit ends it. */

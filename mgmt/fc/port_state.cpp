@@ -20,9 +20,7 @@ constexpr uint32_t kLimitMax = 0xFFFF;
 bool Traced(uint32_t bit) { return (Options.LOG_MODE & bit) != 0; }
 
 bool ConvergedTag(HBA_NAME name, uint32_t tag) {
-  if (!FeatureAnswersYes(name, tag)) return false;
-  ThePortCalls().refresh_attrs(name, kRefreshLinkStates);
-  return true;
+  return ConvergedTagRefreshed(name, tag, kRefreshLinkStates);
 }
 
 /* Port 0's state as the HBA API gives it, corrected for the persistent

@@ -59,11 +59,17 @@ class ConvergedFake {
   ConvergedFake(const ConvergedFake&) = delete;
   ConvergedFake& operator=(const ConvergedFake&) = delete;
 
+  /* A function named 10:00:00:00:00:00:CA:<last>. */
   FakeFunction& Add(uint8_t last, std::map<uint32_t, uint32_t> tags) {
+    HBA_NAME name{};
+    name.wwn[0] = 0x10;
+    name.wwn[6] = 0xCA;
+    name.wwn[7] = last;
+    return Add(name, std::move(tags));
+  }
+  FakeFunction& Add(HBA_NAME name, std::map<uint32_t, uint32_t> tags) {
     FakeFunction f;
-    f.name.wwn[0] = 0x10;
-    f.name.wwn[6] = 0xCA;
-    f.name.wwn[7] = last;
+    f.name = name;
     f.tags = std::move(tags);
     functions_.push_back(f);
     return functions_.back();

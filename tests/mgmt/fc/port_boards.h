@@ -15,16 +15,18 @@
 namespace fc_test {
 
 /* An SLI-3 port whose driver cannot hold its link down, one whose driver
- * can, a Tessaly SLI-4 port, and a port of an adapter without port
- * disable. */
-enum PortBoard : unsigned { kPlain = 0, kHoldable = 1, kTessaly = 2, kNoDisable = 3 };
+ * can, a Tessaly SLI-4 port, a port of an adapter without port disable,
+ * and an FCoE function. */
+enum PortBoard : unsigned { kPlain = 0, kHoldable = 1, kTessaly = 2, kNoDisable = 3, kFcoe = 4 };
 
 inline constexpr uint32_t kPersistLinkDownFeature = 0x400;
 
 class PortBoards : public api_test::StartedLibrary {
  protected:
   void SetUp() override {
-    std::vector<sim::fc::Board> boards = api_test::Adapters(4, 1);
+    std::vector<sim::fc::Board> boards = api_test::Adapters(5, 1);
+    boards[kFcoe].device_id = 0x0704;
+    boards[kFcoe].sli_mode = 4;
     boards[kNoDisable].device_id = 0xE100;
     boards[kNoDisable].subsystem_vendor_id = 0x103C;
     boards[kNoDisable].subsystem_id = 0x323A;
