@@ -4,7 +4,8 @@
  * per board, its driver instance, PCI ids and location, port and node names,
  * link state and the remote ports its link sees. Then starts the management
  * library, lists every port of its board map (board number, port name,
- * adapter family and model) and stops the library again. Last it discovers
+ * adapter family and model), each port's attribute list, disables a port
+ * and enables it again, and stops the library again. Last it discovers
  * the converged adapters' iSCSI and NIC functions and lists them: PCI name,
  * vmhba or interface name and channel flags; and starts the property model
  * to print each converged adapter's identity, versions and functions.
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "cna_sim.h"
+#include "demo_port_lists.h"
 #include "fc/adapter_identification.h"
 #include "fc/board_map.h"
 #include "mavrik/library.h"
@@ -106,6 +108,7 @@ int ShowBoardMap() {
     std::printf("board %d: port %s, family 0x%04" PRIx32 ", model %s\n", b, WwnText(name.wwn).c_str(), family,
                 model[0] != '\0' ? model : "(unknown)");
   }
+  ShowPortLists(count);
   std::printf("LRM_ExitLib: %" PRIu32 "\n", LRM_ExitLib());
   return 0;
 }

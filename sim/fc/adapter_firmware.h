@@ -27,7 +27,7 @@ struct AdapterFirmwareState {
   std::optional<std::uint32_t> rev_word3;
   /* u16 at bytes 26-27 of the SLI-4 READ_CONFIG reply: the forced link
    * code (0xFFFF automatic), 0 when the port has no forced speeds. */
-  std::uint16_t forced_link_speeds = 0x001C;
+  std::uint16_t forced_link_speeds = 0xFFFF;
   /* u16 at bytes 36-37 of that reply: the link-speed capability word. */
   std::uint16_t link_speed_capability = 0;
   /* The two ULA words. */
