@@ -16,20 +16,20 @@
 #include "mavrik/features.h"
 #include "mavrik/port_attributes.h"
 #include "mavrik/status.h"
+#include "vrk/driver_info.h"
 
 namespace {
 
 constexpr uint16_t kAttrFunctionType = 556;
 constexpr uint32_t kAttrDriverFeatures = 550;
-/* Driver feature bit: the persistent link-down setting is supported. */
-constexpr uint64_t kDriverPersistLinkDown = 0x400;
 /* Kind byte of a Tessaly Fibre Channel port (the low byte of 556). */
 constexpr uint8_t kKindTessalyFc = 4;
 /* Function type (800) of an FCoE function. */
 constexpr uint32_t kFunctionTypeFcoe = 2;
 /* CvnRefreshCNAAttrs mode: adapter and function. */
 constexpr uint32_t kRefreshAdapterAndFunction = 10;
-/* Highest link state the driver reports; 7: the link is held down. */
+/* The driver's link state of a link held down; states above it, and 0,
+ * leave the HBA API state as it is. */
 constexpr uint8_t kLinkStateHeldDown = 7;
 /* FEC state when it cannot be read. */
 constexpr uint32_t kFecUnknown = 0xFFFFFFFF;
@@ -328,7 +328,7 @@ uint32_t updateFCPortState(HBA_NAME name, uint32_t* state) {
   if (board < 0) return RM_STATUS_ERROR_INVALID_HANDLE;
   uint64_t features = 0;
   if (CvnGetFCAttrInt64ByWwn(name, kAttrDriverFeatures, &features) != RM_STATUS_OK) return RM_STATUS_OK;
-  if ((features & kDriverPersistLinkDown) == 0) return RM_STATUS_ERROR_NOT_SUPPORTED;
+  if ((features & VRK_FEATURE_PERSIST_LINK_DOWN) == 0) return RM_STATUS_ERROR_NOT_SUPPORTED;
   uint8_t heldDown = 0;
   const uint32_t persist = CRM_GetPersistLinkDownCfg(static_cast<uint32_t>(board), &heldDown);
   if (persist != RM_STATUS_OK) return persist;

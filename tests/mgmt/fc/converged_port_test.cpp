@@ -123,6 +123,22 @@ TEST_F(ConvergedPorts, NicFunctionListWith10GBaseTReadings) {
   EXPECT_FALSE(list.Has(RM_PORT_ATTR_DAC_CABLE_LENGTH)) << "851 only when the model supplies it";
 }
 
+TEST_F(ConvergedPorts, FcoeFunctionListJoinsHbaApiAndConvergedValues) {
+  FakeFunction& fcoe = fake->Add(Name(kFcoe), {{FEATURE_TAG_IS_MW, 1}, {FEATURE_TAG_IS_MW_FCoE, 1}});
+  fcoe.u32 = {{RM_PORT_ATTR_PORT_STATE, 2}, {RM_PORT_ATTR_PHYSICAL_STATE, 22}};
+  fcoe.speed = {{RM_PORT_ATTR_SPEED_TEXT, "10 Gbit/sec"}};
+  fcoe.pfc_throttle = 3;
+  const List list = BuildList(buildPortAttributes, Name(kFcoe));
+  ASSERT_EQ(list.status, RM_STATUS_OK);
+  EXPECT_EQ(list.U32(RM_PORT_ATTR_FUNCTION_TYPE), 2u);
+  EXPECT_EQ(list.U32(RM_PORT_ATTR_PHYSICAL_STATE), 22u) << "the converged model's state";
+  EXPECT_EQ(list.All(RM_PORT_ATTR_PORT_STATE).size(), 1u);
+  EXPECT_FALSE(list.Has(RM_PORT_ATTR_SPEED)) << "the HBA API speed goes into the speed text";
+  EXPECT_EQ(list.First(RM_PORT_ATTR_SPEED_TEXT)->Text(), "10 Gbit/sec");
+  EXPECT_EQ(list.U32(RM_PORT_ATTR_PFC_THROTTLE), 3u);
+  EXPECT_EQ(list.All(RM_PORT_ATTR_SUPPORTED_SPEED).size(), 1u);
+}
+
 TEST_F(ConvergedPorts, PortStateListOfConvergedFunctions) {
   std::vector<uint8_t> area(64);
   uint32_t count = 0;
