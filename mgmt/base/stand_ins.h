@@ -8,13 +8,9 @@
 
 #include <cstdint>
 
+#include "mavrik/fc_periphery.h"  // _RM_IP_INFO
 #include "mavrik/types.h"
 
-/* A remote host's address record of the IP-address table. */
-struct _RM_IP_INFO {
-  uint8_t bytes[20];  // IPv4 address in bytes 0 to 3
-};
-static_assert(sizeof(_RM_IP_INFO) == 20);
 
 /* IP-address table: empty, so every name gives 301. */
 uint32_t IPAddrTbl_GetIpAddress(HBA_NAME name, _RM_IP_INFO* address);

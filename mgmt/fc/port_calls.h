@@ -74,7 +74,7 @@ struct PortCalls {
   uint32_t (*get_fec_enable)(HBA_NAME port, uint8_t* enabled);
   uint32_t (*set_fec_enable)(HBA_NAME port, uint8_t enable);
   uint32_t (*set_forced_link_speed)(HBA_NAME port, uint16_t code);
-  /* Model access layer (2: no model). */
+  /* Model access layer (114: no model). */
   uint32_t (*clear_10gbaset_counters)(uint32_t port_tag);
   uint32_t (*get_port_physical_properties)(uint32_t port_tag, MAL_PORT_PROPERTIES* properties);
 };

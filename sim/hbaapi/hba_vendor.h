@@ -24,7 +24,7 @@
 namespace sim::hbaapi {
 
 /* The queries a test can make fail. */
-enum class Query { kAdapterAttributes, kPortAttributes };
+enum class Query { kAdapterAttributes, kPortAttributes, kDiscoveredPortAttributes };
 
 /* The next `count` answers of `query` (for one instance, or any) are
  * `status` (an HBA_STATUS) instead of the attributes. */
@@ -38,6 +38,11 @@ void ClearFaults();
 
 /* Number of HBA_RefreshInformation calls seen since the last ClearFaults. */
 unsigned RefreshCount();
+
+/* Makes the port of board `seen` a discovered port of board `seer` (its
+ * names, with `fabric` as the fabric name), as two local ports on one
+ * fabric see each other. False when either board is unknown. */
+bool SeeAsRemotePort(std::uint32_t seer, std::uint32_t seen, const sim::fc::Wwn& fabric = {});
 
 /* The boards the vendor library lists, in its adapter order. */
 std::vector<sim::fc::Board> ListedBoards();
