@@ -5,10 +5,12 @@
  * link state and the remote ports its link sees. Then starts the management
  * library, lists every port of its board map (board number, port name,
  * adapter family and model), each port's attribute list, disables a port
- * and enables it again, and stops the library again. Last it discovers
- * the converged adapters' iSCSI and NIC functions and lists them: PCI name,
- * vmhba or interface name and channel flags; and starts the property model
- * to print each converged adapter's identity, versions and functions.
+ * and enables it again, each port's virtual ports with their targets, VPD
+ * keywords and a target's OAS LUNs, and stops the library again. Last it
+ * discovers the converged adapters' iSCSI and NIC functions and lists
+ * them: PCI name, vmhba or interface name and channel flags; and starts the
+ * property model to print each converged adapter's identity, versions and
+ * functions.
  * Then the host-side services: dump settings and files, managed hosts; and
  * each port's bindings with their targets' LUNs.
  */
@@ -17,12 +19,13 @@
 #include <string>
 
 #include "cna_sim.h"
-#include "demo_port_lists.h"
 #include "demo_luns.h"
 #include "demo_periphery.h"
+#include "demo_port_lists.h"
 #include "fc/adapter_identification.h"
 #include "fc/board_map.h"
 #include "mavrik/library.h"
+#include "port_operations_demo.h"
 #include "sandbox.h"
 #include "vg/vori-backend/backend_core.h"
 #include "vg/vori-backend/linux/device_seam.h"
@@ -113,6 +116,7 @@ int ShowBoardMap() {
                 model[0] != '\0' ? model : "(unknown)");
   }
   ShowPortLists(count);
+  ShowPortOperations(count);
   std::printf("LRM_ExitLib: %" PRIu32 "\n", LRM_ExitLib());
   return 0;
 }
