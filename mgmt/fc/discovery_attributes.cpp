@@ -13,7 +13,7 @@
 #include "fc/board_map.h"
 #include "fc/converged_calls.h"
 #include "fc/hardware_queries.h"
-#include "fc/pending_p21-fcops2.h"
+#include "fc/adapter_model_desc.h"
 #include "fc/port_attributes.h"
 #include "fc/port_calls.h"
 #include "fc/port_reads.h"
@@ -167,11 +167,11 @@ uint32_t ResolveModel(HBA_NAME name, int32_t board, char (&vpdModel)[kTextBytes]
   uint8_t revision = 0, single = 0;
   if (board >= 0) GetPciIds(static_cast<uint32_t>(board), &device, &vendor, &subsystem, &subvendor, &revision, &single);
   *desc = ADAPTER_MODEL_DESC{};
-  desc->device_id = device;
-  desc->vendor_id = vendor;
-  desc->subsystem_id = subsystem;
-  desc->subsystem_vendor_id = subvendor;
-  for (uint32_t& capacity : desc->capacities) capacity = kModelTextCapacity;
+  desc->deviceId = device;
+  desc->vendorId = vendor;
+  desc->subsystemId = subsystem;
+  desc->subsystemVendorId = subvendor;
+  desc->modelSize = desc->shortDescSize = desc->longDescSize = desc->baseModelSize = kModelTextCapacity;
   return GetAdapterModelAndDesc(desc) & 0xFF;
 }
 
@@ -189,9 +189,9 @@ uint32_t AppendFibreChannelPort(DiscoveryList& list, HBA_NAME name, int32_t boar
   }
   const bool vpdKnown = vpdModel[0] != '\0';
   desc.model[sizeof desc.model - 1] = '\0';
-  desc.short_description[sizeof desc.short_description - 1] = '\0';
+  desc.shortDescription[sizeof desc.shortDescription - 1] = '\0';
   const std::string modelText = vpdKnown ? TextOf(f.adapter.Model) : std::string(desc.model);
-  const std::string description = vpdKnown ? TextOf(f.adapter.ModelDescription) : std::string(desc.short_description);
+  const std::string description = vpdKnown ? TextOf(f.adapter.ModelDescription) : std::string(desc.shortDescription);
   const bool fit = out.U32(kFunctionType, kind) && list.FcText(kSerialNumber) && out.Text(kModel, modelText.c_str()) &&
                    out.Text(kModelDescription, description.c_str()) &&
                    out.U32(RM_PORT_ATTR_PHYSICAL_STATE, f.port.PortState) &&

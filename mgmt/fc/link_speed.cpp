@@ -9,7 +9,7 @@
 #include "base/log.h"
 #include "base/options.h"
 #include "fc/adapter_mailbox.h"
-#include "fc/pending_p21-fcops2.h"
+#include "fc/driver_param_lookup.h"
 #include "fc/port_calls.h"
 #include "mavrik/adapter_locks.h"
 #include "mavrik/status.h"

@@ -3,19 +3,25 @@
 #include "base/registered_table.h"
 #include "fc/converged_calls.h"
 #include "fc/converged_model.h"
-#include "fc/pending_p21-fcops2.h"
 
 namespace {
 
+uint32_t ConvergedRefresh(HBA_NAME port, uint32_t mode) { return TheConvergedModel().refresh(port, mode); }
 uint32_t ConvergedAttrInt32(HBA_NAME port, uint32_t id, uint32_t* value) {
   return TheConvergedModel().attribute_int32(port, id, value);
 }
+uint32_t ConvergedAttrInt64(HBA_NAME port, uint32_t id, uint64_t* value) {
+  return TheConvergedModel().attribute_int64(port, id, value);
+}
+uint32_t ConvergedAttrString(HBA_NAME port, uint32_t id, char* text, uint32_t size) {
+  return TheConvergedModel().attribute_string(port, id, text, size);
+}
 
 constexpr PortCalls kThisArea = {
-    .refresh_attrs = CvnRefreshCNAAttrs,
+    .refresh_attrs = ConvergedRefresh,
     .attr_int32 = ConvergedAttrInt32,
-    .attr_int64 = CvnGetCNAAttrInt64,
-    .attr_string = CvnGetCNAAttrString,
+    .attr_int64 = ConvergedAttrInt64,
+    .attr_string = ConvergedAttrString,
     .port_speed = CvnCNAGetPortSpeed,
     .port_disco_config_tags = CvnGetCNAPortDiscoConfigTags,
     .get_pfc_throttle = CvnCNAGetPfcThrottle,

@@ -13,6 +13,7 @@
 #include "fc/adapter_reset.h"
 #include "fc/board_map.h"
 #include "fc/driver_settings.h"
+#include "fc/hba_attributes.h"
 #include "fc/port_attributes.h"
 #include "fc/port_calls.h"
 #include "mavrik/adapter_locks.h"

@@ -10,7 +10,9 @@
 #include "base/shared_services.h"
 #include "fc/attribute_appender.h"
 #include "fc/board_map.h"
-#include "fc/pending_p21-fcops2.h"
+#include "fc/diag_services.h"
+#include "fc/hba_attributes.h"
+#include "fc/port_statistics.h"
 #include "fc/port_reads.h"
 #include "mavrik/adapter_locks.h"
 #include "mavrik/status.h"
@@ -56,17 +58,17 @@ uint32_t AppendAdapterRecords(AttributeAppender& list, const HBA_NAME* name, con
                               const HBA_PORTATTRIBUTES& port) {
   ADDL_HBA_ATTRIBUTES addl{};
   if (getAddlHbaAttributes(name, 0, &addl, &adapter) != RM_STATUS_OK) return RM_STATUS_OK;
-  const bool fit = list.Text(RM_HBA2_ATTR_OPERATIONAL_FW_VERSION, TextOf(addl.operational_fw).c_str()) &&
-                   list.Text(RM_HBA2_ATTR_SLI1_FW_VERSION, TextOf(addl.sli1_fw).c_str()) &&
-                   list.Text(RM_HBA2_ATTR_SLI2_FW_VERSION, TextOf(addl.sli2_fw).c_str()) &&
-                   list.Text(RM_HBA2_ATTR_SLI3_FW_VERSION, TextOf(addl.sli3_fw).c_str()) &&
-                   list.Bytes(RM_HBA2_ATTR_IEEE_ADDRESS, addl.ieee_address, sizeof addl.ieee_address) &&
-                   list.U32(RM_HBA2_ATTR_PCI_DEVICE_ID, addl.pci_device_id) &&
-                   list.U32(RM_HBA2_ATTR_BOOT_BIOS_STATE, addl.boot_bios_state) &&
-                   list.Text(RM_HBA2_ATTR_BOOT_BIOS_VERSION, TextOf(addl.boot_bios_version).c_str()) &&
+  const bool fit = list.Text(RM_HBA2_ATTR_OPERATIONAL_FW_VERSION, TextOf(addl.operationalFw).c_str()) &&
+                   list.Text(RM_HBA2_ATTR_SLI1_FW_VERSION, TextOf(addl.sli1Fw).c_str()) &&
+                   list.Text(RM_HBA2_ATTR_SLI2_FW_VERSION, TextOf(addl.sli2Fw).c_str()) &&
+                   list.Text(RM_HBA2_ATTR_SLI3_FW_VERSION, TextOf(addl.sli3Fw).c_str()) &&
+                   list.Bytes(RM_HBA2_ATTR_IEEE_ADDRESS, addl.ieeeAddress, sizeof addl.ieeeAddress) &&
+                   list.U32(RM_HBA2_ATTR_PCI_DEVICE_ID, addl.pciDeviceId) &&
+                   list.U32(RM_HBA2_ATTR_BOOT_BIOS_STATE, addl.bootBiosState) &&
+                   list.Text(RM_HBA2_ATTR_BOOT_BIOS_VERSION, TextOf(addl.bootBiosVersion).c_str()) &&
                    list.Bytes(RM_HBA2_ATTR_FABRIC_NAME, port.FabricName.wwn, kNameBytes) &&
-                   list.Text(RM_HBA2_ATTR_OP_FW_REVISION, TextOf(addl.op_fw_revision).c_str()) &&
-                   list.Text(RM_HBA2_ATTR_KERNEL_FW_VERSION, TextOf(addl.kernel_fw).c_str());
+                   list.Text(RM_HBA2_ATTR_OP_FW_REVISION, TextOf(addl.opFwRevision).c_str()) &&
+                   list.Text(RM_HBA2_ATTR_KERNEL_FW_VERSION, TextOf(addl.kernelFw).c_str());
   if (!fit) return RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE;
   const int32_t board = CvnGetBoardNumber(name);
   if (board < 0) return RM_STATUS_ERROR_INVALID_HANDLE;
@@ -201,20 +203,20 @@ extern "C" uint32_t buildPortStatistics2(const HBA_NAME* name, uint8_t* firstRec
   if (!hbaApiFit) return RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE;
   ADDL_HBA_STATISTICS a{};
   if (getAddlHbaStatistics(name, 0, &a) != RM_STATUS_OK) return RM_STATUS_OK;
-  const bool fit = list.U64(RM_STAT2_ATTR_ORIG_EXCHANGES, a.orig_exchanges) &&
-                   list.U64(RM_STAT2_ATTR_RESP_EXCHANGES, a.resp_exchanges) &&
-                   list.U64(RM_STAT2_ATTR_TX_SEQUENCES, a.tx_sequences) &&
-                   list.U64(RM_STAT2_ATTR_RX_SEQUENCES, a.rx_sequences) &&
+  const bool fit = list.U64(RM_STAT2_ATTR_ORIG_EXCHANGES, a.exchangesOriginated) &&
+                   list.U64(RM_STAT2_ATTR_RESP_EXCHANGES, a.exchangesResponded) &&
+                   list.U64(RM_STAT2_ATTR_TX_SEQUENCES, a.sequencesTransmitted) &&
+                   list.U64(RM_STAT2_ATTR_RX_SEQUENCES, a.sequencesReceived) &&
                    list.U64(RM_STAT2_ATTR_TX_KBYTES, Kilobytes(s.TxWords)) &&
                    list.U64(RM_STAT2_ATTR_RX_KBYTES, Kilobytes(s.RxWords));
   if (!fit) return RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE;
   if (mode != kStatisticsWithExtras) return RM_STATUS_OK;
-  const bool extrasFit = list.U64(RM_STAT2_ATTR_LINK_EVENT_TAG, a.link_event_tag) &&
-                         list.U64(RM_STAT2_ATTR_ACTIVE_XRI, a.active_xri) &&
-                         list.U64(RM_STAT2_ATTR_ACTIVE_RPI, a.active_rpi) &&
-                         list.U64(RM_STAT2_ATTR_RX_PBSY, a.rx_pbsy) && list.U64(RM_STAT2_ATTR_RX_FBSY, a.rx_fbsy) &&
-                         list.U64(RM_STAT2_ATTR_PRIM_SEQ_TIMEOUTS, a.prim_seq_timeouts) &&
-                         list.U64(RM_STAT2_ATTR_ELASTIC_OVERRUNS, a.elastic_overruns) &&
-                         list.U64(RM_STAT2_ATTR_ARB_TIMEOUTS, a.arb_timeouts);
+  const bool extrasFit = list.U64(RM_STAT2_ATTR_LINK_EVENT_TAG, a.linkEventTag) &&
+                         list.U64(RM_STAT2_ATTR_ACTIVE_XRI, a.activeXri) &&
+                         list.U64(RM_STAT2_ATTR_ACTIVE_RPI, a.activeRpi) &&
+                         list.U64(RM_STAT2_ATTR_RX_PBSY, a.pBusyFrames) && list.U64(RM_STAT2_ATTR_RX_FBSY, a.fBusyFrames) &&
+                         list.U64(RM_STAT2_ATTR_PRIM_SEQ_TIMEOUTS, a.primitiveSeqTimeouts) &&
+                         list.U64(RM_STAT2_ATTR_ELASTIC_OVERRUNS, a.elasticOverruns) &&
+                         list.U64(RM_STAT2_ATTR_ARB_TIMEOUTS, a.arbitrationTimeouts);
   return extrasFit ? RM_STATUS_OK : RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE;
 }

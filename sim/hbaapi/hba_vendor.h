@@ -24,7 +24,7 @@
 namespace sim::hbaapi {
 
 /* The queries a test can make fail. */
-enum class Query { kAdapterAttributes, kPortAttributes, kDiscoveredPortAttributes };
+enum class Query { kAdapterAttributes, kPortAttributes, kDiscoveredPortAttributes, kPortStatistics };
 
 /* The next `count` answers of `query` (for one instance, or any) are
  * `status` (an HBA_STATUS) instead of the attributes. */

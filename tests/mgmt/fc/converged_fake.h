@@ -198,7 +198,10 @@ class ConvergedFake {
                                             .function_by_current_mac = NoMac,
                                             .knows_function = Knows,
                                             .feature = Feature,
-                                            .feature_list = Features};
+                                            .feature_list = Features,
+                                            .attribute_string = Text,
+                                            .attribute_int64 = Int64,
+                                            .refresh = Refresh};
   static constexpr PortCalls kCalls = {.refresh_attrs = Refresh,
                                        .attr_int32 = Int32,
                                        .attr_int64 = Int64,

@@ -83,7 +83,7 @@ TEST_F(Discovery, ListsByKindOfPort) {
   const List iscsiList = Of(iscsi.name);
   ASSERT_TRUE(iscsiList.Has(kMac));
   EXPECT_EQ(iscsiList.First(kMac)->value, (std::vector<uint8_t>{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0, 0}));
-  EXPECT_EQ(iscsiList.records.back().id, kPortNames);
+  EXPECT_EQ(iscsiList.First(kPortNames)->Text(), "A,B");
   EXPECT_FALSE(Of(nic.name).Has(kMac)) << "not the MAC text form";
   EXPECT_EQ(Of(nic.name).U32(RM_PORT_ATTR_SRIOV_STATE), 1u);
   EXPECT_EQ(fake.calls.refresh_modes.front(), 4u);

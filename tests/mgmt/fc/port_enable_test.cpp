@@ -116,10 +116,33 @@ TEST_F(PortEnable, DriverRefusals) {
   EXPECT_EQ(result, RM_PORT_ENABLE_NOTHING_CHANGED);
   EXPECT_EQ(RegionWrites(kNoSetting), 0u);
 
-  /* A driver information read that fails is a failure, not a success. */
-  sim::fc::TheDriver().InjectFault(cb::BRFC_MGMT_GET_BRFCVRK_INFO,
-                                   sim::fc::Fault::DriverStatus(0xBAD, 1, static_cast<uint32_t>(kNoSetting)));
+  /* A driver information read that fails is a failure, not a success: the
+   * last read of the operation (the one under the lock) fails. */
+  auto& driver = sim::fc::TheDriver();
+  const auto DriverInfoReads = [&driver] {
+    unsigned reads = 0;
+    for (const auto& entry : driver.Journal()) reads += entry.callback_id == cb::BRFC_MGMT_GET_BRFCVRK_INFO;
+    return reads;
+  };
+  driver.ClearJournal();
+  ASSERT_EQ(CRM_SetPortEnabled(Name(kNoSetting), 0, &result), RM_STATUS_ERROR_NOT_SUPPORTED);
+  const unsigned reads = DriverInfoReads();
+  ASSERT_GT(reads, 0u);
+  const auto original = driver.HandlerOf(cb::BRFC_MGMT_GET_BRFCVRK_INFO);
+  ASSERT_TRUE(original.has_value());
+  unsigned seen = 0;
+  driver.SetHandler(
+      cb::BRFC_MGMT_GET_BRFCVRK_INFO,
+      [&seen, reads, handler = original->first](sim::fc::Call& call) {
+        if (++seen == reads) {
+          call.SetStatus(0xBAD);
+          return 0;
+        }
+        return handler(call);
+      },
+      original->second);
   EXPECT_EQ(CRM_SetPortEnabled(Name(kNoSetting), 0, &result), RM_STATUS_ERROR_LIBVRK);
+  EXPECT_EQ(seen, reads);
   EXPECT_EQ(result, RM_PORT_ENABLE_NOTHING_CHANGED);
 
   HBA_NAME unknown = {};
