@@ -5,12 +5,13 @@
  * link state and the remote ports its link sees. Then starts the management
  * library, lists every port of its board map (board number, port name,
  * adapter family and model), each port's adapter attributes and statistics
- * by name and value, its virtual ports with their targets, VPD keywords and
- * a target's OAS LUNs, each Tessaly port's SAN priorities, lettered priority
- * groups and VM-ID table, and stops the library again. Last it discovers the
- * converged adapters' iSCSI and NIC functions and lists them: PCI name,
- * vmhba or interface name and channel flags; and starts the property model
- * to print each converged adapter's identity, versions and functions.
+ * by name and value, its port attribute list, a port disabled and enabled
+ * again, its virtual ports with their targets, VPD keywords and a target's
+ * OAS LUNs, each Tessaly port's SAN priorities, lettered priority groups and
+ * VM-ID table, and stops the library again. Last it discovers the converged
+ * adapters' iSCSI and NIC functions and lists them: PCI name, vmhba or
+ * interface name and channel flags; and starts the property model to print
+ * each converged adapter's identity, versions and functions.
  * Then the host-side services: dump settings and files, managed hosts; and
  * each port's bindings with their targets' LUNs.
  */
@@ -24,6 +25,7 @@
 #include "cna_sim.h"
 #include "demo_luns.h"
 #include "demo_periphery.h"
+#include "demo_port_lists.h"
 #include "fc/adapter_identification.h"
 #include "attribute_names.h"
 #include "base/attributes.h"
@@ -223,6 +225,7 @@ int ShowBoardMap() {
                 model[0] != '\0' ? model : "(unknown)");
     ShowAttributeLists(name);
   }
+  ShowPortLists(count);
   ShowPortOperations(count);
   std::printf("priority tagging of the Tessaly ports:\n");
   for (int b = 0; b < count; ++b) {

@@ -39,7 +39,8 @@
  * Topology: at first use (and at Reset()) the driver takes its boards from the
  * file named by the environment variable CVN_SIM_FC_TOPOLOGY when it is set,
  * else from the built-in default (two adapters of two ports each: an SLI-3
- * adapter 0x10DF:0xF100 on instances 0 and 1, an SLI-4 adapter 0x10DF:0xE200
+ * adapter 0x10DF:0xF100 on instances 0 and 1, whose driver can hold the
+ * links down (feature bit 0x400), an SLI-4 adapter 0x10DF:0xE200
  * on instances 2 and 3; and the two FCoE functions of the default converged
  * adapter, sim/cna/default_topology.h, on instances 4 and 5). The file holds one board per line, "board" followed
  * by key=value fields; '#' starts a comment:
@@ -49,7 +50,8 @@
  *
  * Keys: instance (0-31, required), vendor, device, subvendor, subsystem,
  * revision, segment, bus, slot, function, sli, flags, status, wwpn, wwnn,
- * link (up or down), speed (Gb/s), model, serial. Numbers are decimal or
+ * link (up or down), speed (Gb/s), model, serial, features (the driver's
+ * feature list, DriverInfoState). Numbers are decimal or
  * 0x-hex; omitted keys keep the defaults of Board below, names default to
  * ones derived from the instance.
  *
