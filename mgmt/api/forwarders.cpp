@@ -214,7 +214,7 @@ uint32_t LRM_GetPortState(HBA_NAME port, void* record, uint32_t option) {
   if (record == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   auto* words = static_cast<uint32_t*>(record);
   uint32_t count = 0;
-  const uint32_t status = Targets().CvnCNAGetPortState(port, words + 1, &count, option);
+  const uint32_t status = Targets().CvnCNAGetPortState(port, reinterpret_cast<uint8_t*>(words + 1), &count, option);
   words[0] = count;
   return status;
 }

@@ -13,19 +13,20 @@
 
 #include <type_traits>
 
-#include "api/pending_p18-frame.h"
 #include "api/stand_ins.h"
 #include "api/vm_information.h"
 #include "cna/converged_stand_ins.h"
 #include "fc/board_map.h"
 #include "fc/driver_settings.h"
 #include "fc/persistent_bindings.h"
+#include "fc/port_attributes.h"
 #include "fc/scsi_commands.h"
 #include "mavrik/entry_points.h"
 #include "mavrik/fc_periphery.h"
 #include "mavrik/features.h"
 #include "mavrik/npiv.h"
 #include "mavrik/oas.h"
+#include "mavrik/port_operations.h"
 #include "mavrik/priority_tagging.h"
 #include "mavrik/vpd.h"
 #include "mavrik/wwn.h"

@@ -484,8 +484,9 @@ TEST(ObrenneDownloadStatus, MapsTheDownloadResults) {
   for (const auto& c : cases) EXPECT_EQ(MapObrenneFwDownloadStatus(c.code), c.status) << c.code;
 }
 
-uint32_t CountedPortState(HBA_NAME, void* area, uint32_t* count, uint32_t) {
-  static_cast<uint32_t*>(area)[0] = 0xABCD;
+uint32_t CountedPortState(HBA_NAME, uint8_t* area, uint32_t* count, uint32_t) {
+  const uint32_t data = 0xABCD;
+  std::memcpy(area, &data, sizeof data);
   *count = 5;
   return RM_STATUS_ERROR_STALE_DATA;
 }
