@@ -1,0 +1,55 @@
+/* Least forms of the driver-parameter, boot-from-SAN and Obrenne
+ * operations (api/stand_ins.h). */
+#include "api/stand_ins.h"
+#include "mavrik/status.h"
+
+namespace {
+
+uint32_t ForBoard(int32_t board, uint32_t answer) {
+  if (board < 0) return RM_STATUS_ERROR_INVALID_HANDLE;
+  return answer;
+}
+
+/* Results of the Obrenne firmware file check and download. */
+constexpr uint32_t kObrenneFileNotOpened = 400;
+constexpr uint32_t kObrenneFileCheckFirst = 401;
+constexpr uint32_t kObrenneFileCheckLast = 409;
+
+}  // namespace
+
+#define API_BOOT_ANSWER(name, rest) \
+  uint32_t name(int32_t board, API_UNPAREN rest) { return ForBoard(board, RM_STATUS_ERROR_NOT_SUPPORTED); }
+API_BOOT_STAND_INS(API_BOOT_ANSWER)
+#undef API_BOOT_ANSWER
+
+#define API_OBRENNE_ANSWER(name, rest) \
+  uint32_t name(int32_t board, API_UNPAREN rest) { return ForBoard(board, RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED); }
+API_OBRENNE_STAND_INS(API_OBRENNE_ANSWER)
+#undef API_OBRENNE_ANSWER
+
+uint32_t BFS_ValidateBootParamsX86(HBA_NAME, const void*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t BFS_ValidateBootParamsEFI(HBA_NAME, const void*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t BFS_ValidateBootParamsOB(HBA_NAME, const void*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t SetDriverParam(HBA_NAME, const char*, uint32_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+
+/* Tests 1 to 10 run actions and 21 to 32 print queries; others are
+ * refused. */
+uint32_t CRM_ObrenneTest(int32_t board, uint32_t test, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+  const bool known = (test >= 1 && test <= 10) || (test >= 21 && test <= 32);
+  if (!known) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  return ForBoard(board, RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED);
+}
+
+/* Sub-command 1 dumps adapter memory, a region or transceiver data, 2 the
+ * config regions; others are refused. */
+uint32_t CRM_SecretCommand(int32_t board, uint32_t subCommand, uint32_t, uint32_t, uint32_t) {
+  if (subCommand != 1 && subCommand != 2) return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
+  return ForBoard(board, RM_STATUS_ERROR_NOT_SUPPORTED);
+}
+
+uint32_t MapObrenneFwDownloadStatus(uint32_t code) {
+  if (code == RM_STATUS_OK || code == RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED) return code;
+  if (code == kObrenneFileNotOpened) return RM_STATUS_ERROR_OPENING_RESOURCE;
+  if (code >= kObrenneFileCheckFirst && code <= kObrenneFileCheckLast) return RM_STATUS_ERROR_BAD_CHECKSUM;
+  return RM_STATUS_ERROR;
+}

@@ -1,0 +1,176 @@
+/*
+ * Least forms of the converged adapters' management operations, family by
+ * family. The converged model of this library knows no converged function
+ * yet, so each operation answers as it does for a name the model does not
+ * know: 251 for the operations that reach a function through the model,
+ * 248 for the property model's debug level, 2 for the event log of an
+ * unknown function, and 501 for the storage-encryption family, whose
+ * client library is not loaded. The COMSTAR statistics are never kept (9). Each
+ * list is replaced with its family when the operations are built.
+ */
+#ifndef MGMT_CNA_CONVERGED_STAND_INS_H
+#define MGMT_CNA_CONVERGED_STAND_INS_H
+
+#include <cstdint>
+
+#include "mavrik/types.h"
+
+/* iSCSI initiator, its network settings, ping and QoS. */
+#define CNA_ISCSI_STAND_INS(X)                                                              \
+  X(CRM_iSCSI_GetSendTargetPortalProperties, (HBA_NAME, const void*, void*))               \
+  X(CRM_iSCSI_SetSendTargetPortalProperties, (HBA_NAME, const void*, const void*))         \
+  X(CRM_iSCSI_GetSendTargetPortals, (HBA_NAME, void*))                                     \
+  X(CRM_iSCSI_AddSendTargetPortal, (HBA_NAME, const void*, uint8_t, const void*, const void*)) \
+  X(CRM_iSCSI_RemoveSendTargetPortal, (HBA_NAME, const void*))                             \
+  X(CRM_iSCSI_GetTargetProperties, (HBA_NAME, const char*, void*))                         \
+  X(CRM_iSCSI_SetTargetProperties, (HBA_NAME, const char*, const void*))                   \
+  X(CRM_iSCSI_GetTargetLoginAuthProperties, (HBA_NAME, const char*, void*, void*))         \
+  X(CRM_iSCSI_SetTargetLoginAuthProperties, (HBA_NAME, const char*, const void*, const void*)) \
+  X(CRM_iSCSI_GetTargets, (HBA_NAME, uint8_t, void*, int32_t, int32_t))                    \
+  X(CRM_iSCSI_AddTarget, (HBA_NAME, uint8_t, uint8_t, const char*, const void*, const void*, const void*)) \
+  X(CRM_iSCSI_RemoveTarget, (HBA_NAME, const char*))                                       \
+  X(CRM_iSCSI_TargetLogin, (HBA_NAME, const char*, uint8_t, const void*, const void*, const void*)) \
+  X(CRM_iSCSI_TargetLogout, (HBA_NAME, const char*, const void*))                          \
+  X(CRM_iSCSI_GetTargetPortals, (HBA_NAME, const char*, void*))                            \
+  X(CRM_iSCSI_SetTargetPortalProperties, (HBA_NAME, const void*, const void*))             \
+  X(CRM_iSCSI_GetSessions, (HBA_NAME, const char*, void*))                                 \
+  X(CRM_iSCSI_GetSessionInfo, (HBA_NAME, const char*, const void*, void*))                 \
+  X(CRM_iSCSI_GetLuns, (HBA_NAME, const char*, void*))                                     \
+  X(CRM_iSCSI_GetLunProperties, (HBA_NAME, const char*, uint64_t, void*))                  \
+  X(CRM_iSCSI_GetInitiatorProperties, (HBA_NAME, void*, void*))                            \
+  X(CRM_iSCSI_SetInitiatorProperties, (HBA_NAME, const void*))                             \
+  X(CRM_iSCSI_GetPortStatistics, (HBA_NAME, void*))                                        \
+  X(CRM_iSCSI_SetBootSession, (HBA_NAME, const char*, const void*, uint32_t))              \
+  X(CRM_iSCSI_GetiSNSServers, (HBA_NAME, void*))                                           \
+  X(CRM_iSCSI_AddiSNSServer, (HBA_NAME, const void*))                                      \
+  X(CRM_iSCSI_RemoveiSNSServer, (HBA_NAME, const void*))                                   \
+  X(CRM_iSCSI_SetiSNSState, (HBA_NAME, uint8_t))                                           \
+  X(CRM_iSCSI_GetiSNSState, (HBA_NAME, uint8_t*))                                          \
+  X(CRM_iSCSI_DiscoveriSNSServersViaDHCP, (HBA_NAME))                                      \
+  X(CRM_Ini_GetNetworkProperties, (HBA_NAME, void*))                                       \
+  X(CRM_Ini_SetNetworkProperties, (HBA_NAME, const void*))                                 \
+  X(CRM_Ini_GetARPTable, (HBA_NAME, void*))                                                \
+  X(CRM_Ini_AddARPTableEntry, (HBA_NAME, const void*))                                     \
+  X(CRM_Ini_DeleteARPTableEntry, (HBA_NAME, const void*))                                  \
+  X(CRM_Ini_GetRouteTable, (HBA_NAME, void*))                                              \
+  X(CRM_Ini_AddRouteTableEntry, (HBA_NAME, const void*))                                   \
+  X(CRM_Ini_DeleteRouteTableEntry, (HBA_NAME, const void*))                                \
+  X(CRM_Ping, (HBA_NAME, const void*, void*))                                              \
+  X(CRM_GetQoS, (HBA_NAME, void*))                                                         \
+  X(CRM_SetQoS, (HBA_NAME, const void*))
+
+/* DCB (LLDP, DCBX, PFC, priority groups, TLVs, CEE, QCN) and FCoE FIP. */
+#define CNA_DCB_STAND_INS(X)                                     \
+  X(CVN_CNA_GetDcbxPortVars, (HBA_NAME, void*))                  \
+  X(CVN_CNA_SetDcbxPortVars, (HBA_NAME, const void*))            \
+  X(CVN_CNA_GetLldp, (HBA_NAME, void*))                          \
+  X(CVN_CNA_SetLldp, (HBA_NAME, const void*))                    \
+  X(CVN_CNA_GetPFC, (HBA_NAME, void*, uint8_t))                  \
+  X(CVN_CNA_SetPFC, (HBA_NAME, const void*))                     \
+  X(CVN_CNA_GetPGPriorityBitmaps, (HBA_NAME, void*, uint8_t))    \
+  X(CVN_CNA_SetPGPriorityBitmaps, (HBA_NAME, const void*))       \
+  X(CVN_CNA_SetPGPriorityBitmapsExt, (HBA_NAME, const void*))    \
+  X(CVN_CNA_GetPGBandwidth, (HBA_NAME, void*, uint8_t))          \
+  X(CVN_CNA_SetPGBandwidth, (HBA_NAME, const void*))             \
+  X(CVN_CNA_GetPGSetting, (HBA_NAME, void*, uint8_t))            \
+  X(CVN_CNA_SetPGSetting, (HBA_NAME, const void*))               \
+  X(CVN_CNA_GetTLV, (HBA_NAME, void*, uint8_t))                  \
+  X(CVN_CNA_SetTLV, (HBA_NAME, const void*))                     \
+  X(CVN_CNA_GetCEEParams, (HBA_NAME, void*))                     \
+  X(CVN_CNA_SetCEEParams, (HBA_NAME, const void*))               \
+  X(CVN_CNA_GetQCNParams, (HBA_NAME, void*))                     \
+  X(CVN_CNA_SetQCNParams, (HBA_NAME, const void*))               \
+  X(CVN_CNA_FCOE_GetFIPParams, (HBA_NAME, void*))                \
+  X(CVN_CNA_FCOE_SetFIPParams, (HBA_NAME, const void*))          \
+  X(CVN_CNA_FCOE_GetFCFConnectList, (HBA_NAME, void*))           \
+  X(CVN_CNA_FCOE_SetFCFConnectList, (HBA_NAME, const void*))     \
+  X(CVN_CNA_FCOE_GetFcfList, (HBA_NAME, void*))
+
+/* Channel management, profiles, port configuration, link settings, FRU
+ * VPD, firmware command line, SmartSAN priority, cable NVP. */
+#define CNA_PORT_CONFIG_STAND_INS(X)                             \
+  X(CRM_GetChannelMgmtCNAInfo, (HBA_NAME, void*))                \
+  X(CRM_SetChannelMgmtCNAInfo, (HBA_NAME, const void*))          \
+  X(CRM_GetChannelMgmtPortInfo, (HBA_NAME, void*))               \
+  X(CRM_SetChannelMgmtPortInfo, (HBA_NAME, const void*))         \
+  X(CRM_SetPortProtocols, (HBA_NAME, const void*, void*))        \
+  X(CRM_ListProfiles, (HBA_NAME, void*))                         \
+  X(CRM_GetAdapterPortConfig, (HBA_NAME, void*))                 \
+  X(CRM_SetAdapterPortConfig, (HBA_NAME, const void*))           \
+  X(CRM_SetAdapterPortConfigDefaults, (HBA_NAME))                \
+  X(CRM_GetPortLinkReConfigInfo, (HBA_NAME, void*))              \
+  X(CRM_SetPortLinkReConfigInfo, (HBA_NAME, uint32_t, uint8_t))  \
+  X(CRM_SetAriFuncs, (HBA_NAME, uint32_t))                       \
+  X(CRM_SetAdvertisedLineRate, (HBA_NAME, uint32_t))             \
+  X(CRM_GetFRUVPD, (HBA_NAME, uint8_t*, uint32_t*))              \
+  X(CRM_RunFwCli, (HBA_NAME, const char*, char*))                \
+  X(CRM_GetSmartSanPriority, (HBA_NAME, void*))                  \
+  X(CRM_DiagSetNVP, (HBA_NAME, uint32_t))
+
+/* The converged adapter object model's operations on a function. */
+#define CNA_MODEL_STAND_INS(X)                                     \
+  X(CvnCNASetVNTagConfigInfo, (HBA_NAME, void*))                   \
+  X(CvnCNASetPhyPortSpeed, (HBA_NAME, const char*, const void*, uint32_t)) \
+  X(CvnCNAEraseConfig, (HBA_NAME, uint32_t, uint32_t))             \
+  X(CvnCNAGetAdapterPersonalityInfo, (HBA_NAME, void*))            \
+  X(CvnCNAChangeAdapterPersonality, (HBA_NAME, const char*))
+
+/* Storage encryption through the encryption client library. */
+#define CNA_ENCRYPTION_STAND_INS(X)                              \
+  X(CRM_ListEAdapters, (void*, void*))                           \
+  X(CRM_SetSoftwareEncryption, (const char*, uint32_t))          \
+  X(CRM_AssociateELun, (const char*, void*))                     \
+  X(CRM_ExportELunAssociation, (const char*, void*))             \
+  X(CRM_GetELunInformation, (void*, uint32_t*))                  \
+  X(CRM_ListELuns, (void*, void*))                               \
+  X(CRM_ListCryptoParams, (void*, uint32_t*))                    \
+  X(CRM_ProvisionELun, (void*))                                  \
+  X(CRM_GetCryptoParams, (void*))                                \
+  X(CRM_SetCryptoParams, (const void*))                          \
+  X(CRM_ShredELun, (void*))                                      \
+  X(CRM_UnprovisionELun, (void*))                                \
+  X(CRM_ConfigureKeyManagerClient, (const void*))                \
+  X(CRM_GetKeyManagerClientParamsFile, (void*))                  \
+  X(CRM_GetKeyManagerVersion, (char*))                           \
+  X(CRM_GetSelectedKeyManagerClient, (char*))                    \
+  X(CRM_InitializeKeyManagerClient, ())                          \
+  X(CRM_ListKeyManagerClients, (void*, void*))                   \
+  X(CRM_SelectKeyManagerClient, (const char*))                   \
+  X(CRM_GetCvnSecInfo, (char*, uint32_t*))                       \
+  X(CRM_ApplyPolicy, (const void*))                              \
+  X(CRM_GetPolicyFile, (void*))                                  \
+  X(CRM_CreateServerKey, (uint32_t, char*))                      \
+  X(CRM_InstallServerKeys, (const void*))                        \
+  X(CRM_ListServerKeys, (void*, void*))                          \
+  X(CRM_ListServerKeyAttributes, (const char*, uint32_t*, void*)) \
+  X(CRM_GetELunMigrationStatus, (const char*, uint32_t*, void*)) \
+  X(CRM_PauseELunMigration, (void*))                             \
+  X(CRM_ResumeELunMigration, (void*))                            \
+  X(CRM_StartELunMigration, (void*))                             \
+  X(CRM_StopELunMigration, (void*))
+
+#define CNA_STAND_IN_DECLARE(name, params) uint32_t name params;
+CNA_ISCSI_STAND_INS(CNA_STAND_IN_DECLARE)
+CNA_DCB_STAND_INS(CNA_STAND_IN_DECLARE)
+CNA_PORT_CONFIG_STAND_INS(CNA_STAND_IN_DECLARE)
+CNA_MODEL_STAND_INS(CNA_STAND_IN_DECLARE)
+CNA_ENCRYPTION_STAND_INS(CNA_STAND_IN_DECLARE)
+#undef CNA_STAND_IN_DECLARE
+
+/* The COMSTAR statistics of a board: never kept, 9. */
+uint32_t CRM_GetComstarPortStatistics(int32_t board, void* record);
+/* The event log of a converged function: 2, no function is known. */
+uint32_t CvnGetCNAEventLog(HBA_NAME port, void* log);
+uint32_t CvnClearCNAEventLog(HBA_NAME port);
+/* The property model's debug level: 248, there is no converged model. */
+uint32_t CvnSetVoriDebugLevel(uint32_t level);
+/* The encryption client library's text for its last status: a fixed text,
+ * the library is not loaded. */
+const char* CRM_GetCvnSecErrorString();
+/* The model access layer's test console on a board (which may be
+ * negative): 4 for a command number of 431 and up, else 2 (no model to
+ * test). */
+uint32_t CRM_MalTest(int32_t board, uint32_t command, const char* a, const char* b, const char* c, const char* d,
+                     const char* e, const char* f);
+
+#endif
