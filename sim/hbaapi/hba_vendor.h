@@ -19,12 +19,24 @@
 #include <string>
 #include <vector>
 
+#include <time.h> /* hbaapi.h uses struct tm */
+
+#include <hbaapi.h>
+
 #include "fc_driver.h"
 
 namespace sim::hbaapi {
 
 /* The queries a test can make fail. */
-enum class Query { kAdapterAttributes, kPortAttributes };
+enum class Query {
+  kAdapterAttributes,
+  kPortAttributes,
+  kTargetMapping,
+  kReportLuns, /* HBA_STATUS_SCSI_CHECK_CONDITION comes with sense data */
+  kGetBindings,
+  kSetBindings,
+  kRemoveBindings,
+};
 
 /* The next `count` answers of `query` (for one instance, or any) are
  * `status` (an HBA_STATUS) instead of the attributes. */
@@ -38,6 +50,11 @@ void ClearFaults();
 
 /* Number of HBA_RefreshInformation calls seen since the last ClearFaults. */
 unsigned RefreshCount();
+
+/* The persistent bindings the vendor library stores for a board (by
+ * instance), in the order they were set. */
+std::vector<HBA_FCPBINDINGENTRY2> StoredBindings(std::uint32_t instance);
+void ClearStoredBindings();
 
 /* The boards the vendor library lists, in its adapter order. */
 std::vector<sim::fc::Board> ListedBoards();
