@@ -42,6 +42,10 @@ enum RM_STATUS_CODE {
 /* The adapter's power-on self-test failed: or-ed with its 16-bit error
  * code. */
 #define RM_STATUS_ERROR_POST 0xFFF40000u
+/* A program id whose type has no slot in the wakeup parameters. */
+#define RM_STATUS_ERROR_WAKEUP_PROGRAM_TYPE 0xFFF10000u
+/* The expansion ROM's erase did not start. */
+#define RM_STATUS_ERROR_EXP_ROM_ERASE 0xFFEC0000u
 
 /*
  * Copies the message of `status` into `buffer` (`length` bytes). A message

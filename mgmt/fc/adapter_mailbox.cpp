@@ -271,6 +271,22 @@ uint32_t DeleteLoadEntry(uint32_t board, const uint32_t* programId) {
   return Issue(board, mb, r::kReplyBytes);
 }
 
+uint32_t LoadExpRomStep(uint32_t board, uint8_t step, const uint32_t* programId, uint32_t* continuation,
+                        uint8_t* progress) {
+  namespace r = mbx::load_exp_rom;
+  if (programId == nullptr || continuation == nullptr || progress == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  fc::Sli3Mailbox mb;
+  mb.SetCommand(r::kCode);
+  mb.Set<r::kStep>(step);
+  mb.Set<r::kContinuation>(*continuation);
+  mb.CopyIn<r::kProgramId>(programId, r::kProgramId.bytes);
+  const uint32_t status = Issue(board, mb, step == r::kStepContinueErase ? r::kEraseBytes : r::kStepBytes);
+  if (status != RM_STATUS_OK) return status;
+  *progress = mb.Get<r::kProgress>();
+  *continuation = mb.Get<r::kContinuation>();
+  return RM_STATUS_OK;
+}
+
 uint32_t ReadUla(uint32_t board, uint32_t* out) {
   namespace r = mbx::ula;
   if (out == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;

@@ -72,6 +72,11 @@ uint32_t DumpMemory(uint32_t board, void* out, uint32_t address, uint32_t count)
 uint32_t UpdateConfig(uint32_t board, const void* data, uint32_t region, uint32_t length, uint32_t byteCount);
 /* `programId` holds the two words of a flash program id. */
 uint32_t DeleteLoadEntry(uint32_t board, const uint32_t* programId);
+/* One step of LOAD_EXP_ROM for the boot BIOS `programId` (two words):
+ * `*continuation` goes out and comes back with the adapter's word for the
+ * next step, `*progress` the adapter's progress byte. */
+uint32_t LoadExpRomStep(uint32_t board, uint8_t step, const uint32_t* programId, uint32_t* continuation,
+                        uint8_t* progress);
 uint32_t ReadUla(uint32_t board, uint32_t* out);                 // 2 words
 /* Takes the board offline for the write and online again in any case. */
 uint32_t WriteUla(uint32_t board, const uint32_t* in);           // 2 words

@@ -13,8 +13,10 @@
 #include "base/log.h"
 #include "fc/adapter_identification.h"
 #include "fc/board_map.h"
+#include "fc/boot_bios.h"
 #include "fc/neighbour_services.h"
 #include "fc/os_version.h"
+#include "fc/sli_config.h"
 #include "mavrik/adapter_locks.h"
 #include "mavrik/features.h"
 #include "mavrik/log.h"
@@ -40,8 +42,6 @@ constexpr uint32_t kTagBootBiosSwitch = 31;
 constexpr uint32_t kTagTessalyConverged = 201;
 constexpr uint32_t kTagConvergedNic = 402;
 
-constexpr uint32_t kBootBiosPresent = 1, kBootBiosAbsent = 2;
-constexpr uint32_t kBootProgramType = 3;
 
 bool FeatureOn(const HBA_NAME& name, uint32_t tag, uint32_t* status) {
   uint32_t answer = 0;
@@ -81,31 +81,18 @@ std::string DashedName(const char* text, size_t limit) {
   return name;
 }
 
-/* A boot BIOS image of the listed ones that the wakeup parameters do not
- * select: a u32 pair of counts, then 12-byte entries (program id, flag). */
-struct BootBiosEntry {
-  uint32_t programId[2];
-  uint8_t selected;
-  uint8_t reserved[3];
-};
-static_assert(sizeof(BootBiosEntry) == 12);
-struct BootBiosList {
-  uint32_t counts[2];
-  BootBiosEntry entries[32];
-};
-
 uint32_t EnableBootBios(uint32_t board) {
-  uint8_t wakeup[60] = {};
-  if (ReadWakeupParms(board, wakeup) != RM_STATUS_OK) return RM_STATUS_ERROR_READ_WAKEUP_PARMS;
-  BootBiosList list = {};
-  const uint32_t state = IsBootBiosEnabled(board, &list);
-  if (state == kBootBiosAbsent) return RM_STATUS_ERROR_BOOT_BIOS_NOT_PRESENT;
-  if (state == kBootBiosPresent) return RM_STATUS_OK;
-  const uint32_t entries = std::min<uint32_t>(list.counts[0] + list.counts[1], std::size(list.entries));
+  fc::WakeupParms wakeup = {};
+  if (ReadWakeupParms(board, &wakeup) != RM_STATUS_OK) return RM_STATUS_ERROR_READ_WAKEUP_PARMS;
+  fc::BootBiosState images = {};
+  const uint32_t state = IsBootBiosEnabled(board, &images);
+  if (state == fc::kBootBiosAbsent) return RM_STATUS_ERROR_BOOT_BIOS_NOT_PRESENT;
+  if (state == fc::kBootBiosEnabled) return RM_STATUS_OK;
+  const uint32_t entries = std::min<uint32_t>(images.enabledCount + images.disabledCount, fc::kLoadListEntries);
   for (uint32_t i = 0; i < entries; ++i) {
-    const BootBiosEntry& e = list.entries[i];
-    if ((e.programId[0] >> 24) == kBootProgramType && e.selected == 0)
-      return UpdateWakeupParms(board, e.programId) == RM_STATUS_OK ? RM_STATUS_OK : RM_STATUS_ERROR_UPDATE_WAKEUP_PARMS;
+    const fc::BootBiosEntry& e = images.entries[i];
+    if (fc::ProgramType(e.id) == fc::kProgramBootBios && e.enabled == 0)
+      return UpdateWakeupParms(board, &e.id) == RM_STATUS_OK ? RM_STATUS_OK : RM_STATUS_ERROR_UPDATE_WAKEUP_PARMS;
   }
   return RM_STATUS_ERROR_BOOT_BIOS_NOT_PRESENT;
 }
@@ -292,16 +279,3 @@ uint32_t buildHbaAttributes(const HBA_NAME* name, uint8_t* firstRecord, uint32_t
 
 uint32_t CRM_NIC_SetBootEnabled(HBA_NAME, uint8_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 uint32_t CRM_NIC_SetNetbootParams(HBA_NAME, uint32_t, const void*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
-uint32_t DisableBootBios(uint32_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
-uint32_t IsBootBiosEnabled(uint32_t, void*) { return kBootBiosAbsent; }
-uint32_t UpdateWakeupParms(uint32_t, const void*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
-uint32_t SC_PerformCommonGetBootConfig(uint32_t, uint8_t*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
-uint32_t SC_PerformCommonSetBootConfig(uint32_t, uint8_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
-uint32_t SC_SetXROMPresentation(uint32_t, uint8_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
-
-uint32_t ReadWakeupParms(uint32_t board, void* parms) {
-  if (parms == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  constexpr uint32_t kWakeupRegion = 4, kWakeupWords = 15;
-  uint32_t length = 0;
-  return DumpConfigurationData(board, parms, kWakeupRegion, kWakeupWords, 0, &length);
-}

@@ -82,20 +82,10 @@ uint32_t GetCfgParamUnix(int board, HBA_NAME name, DriverParam* records, uint32_
  * RM_STATUS_ERROR_WWN_OR_MAC_NOT_FOUND; RM_STATUS_ERROR_ADAPTER_BUSY. */
 uint32_t buildHbaAttributes(const HBA_NAME* name, uint8_t* firstRecord, uint32_t* count, uint16_t* used,
                             uint16_t limit);
-/* Network boot of converged NIC functions and the boot BIOS steps: not
- * built in this library yet.
+/* Network boot of converged NIC functions: this library has no model of
+ * the NIC functions yet.
  * Return: RM_STATUS_ERROR_NOT_SUPPORTED. */
 uint32_t CRM_NIC_SetBootEnabled(HBA_NAME name, uint8_t enable);
 uint32_t CRM_NIC_SetNetbootParams(HBA_NAME name, uint32_t enable, const void* parameters);
-uint32_t DisableBootBios(uint32_t board);
-uint32_t IsBootBiosEnabled(uint32_t board, void* list);
-uint32_t UpdateWakeupParms(uint32_t board, const void* programId);
-uint32_t SC_PerformCommonGetBootConfig(uint32_t board, uint8_t* config);
-uint32_t SC_PerformCommonSetBootConfig(uint32_t board, uint8_t config);
-uint32_t SC_SetXROMPresentation(uint32_t board, uint8_t state);
-/* The 60-byte wakeup record (config region 4).
- * Return: RM_STATUS_OK, RM_STATUS_ERROR_INVALID_ARGUMENT, or the mailbox's
- * failure. */
-uint32_t ReadWakeupParms(uint32_t board, void* parms);
 
 #endif

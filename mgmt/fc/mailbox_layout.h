@@ -270,6 +270,29 @@ static_assert(kWord3.End() == kRequestBytes);
 inline constexpr std::uint32_t kAccessWordValue = 0x5A5A0098;
 }  // namespace ula
 
+/* LOAD_EXP_ROM: copies the boot BIOS named by the program id into the
+ * expansion ROM in steps; the adapter answers its progress in byte 5 and
+ * the word the next step carries in bytes 8-11. */
+namespace load_exp_rom {
+inline constexpr std::uint8_t kCode = 0x9C;
+inline constexpr Field kProgress{5, 1};
+inline constexpr Field kStep{6, 1};
+inline constexpr Field kReserved7{7, 1};
+inline constexpr Field kContinuation{8, 4};
+inline constexpr Field kReserved12{12, 4};
+inline constexpr Field kProgramId{16, 8};
+static_assert(Adjoining({kProgress, kStep, kReserved7, kContinuation, kReserved12, kProgramId}));
+inline constexpr std::uint8_t kStepStartErase = 8;
+inline constexpr std::uint8_t kStepContinueErase = 9;
+inline constexpr std::uint8_t kStepCopy = 10;
+inline constexpr std::uint8_t kEraseStarted = 8;
+inline constexpr std::uint8_t kEraseComplete = 9;
+inline constexpr std::uint8_t kCopyDone = 11;
+inline constexpr std::size_t kEraseBytes = 24;  // the continue-erase step's request and reply
+inline constexpr std::size_t kStepBytes = 32;   // the other steps'
+static_assert(kProgramId.End() <= kStepBytes && kContinuation.End() <= kEraseBytes);
+}  // namespace load_exp_rom
+
 }  // namespace fc::mailbox
 
 #endif

@@ -1,6 +1,11 @@
 #include "fc/sli_config.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
+#include <memory>
+#include <span>
+#include <vector>
 
 #include "base/log.h"
 #include "fc/sli_config_layout.h"
@@ -58,6 +63,11 @@ class EmbeddedCommand {
   void SetParameter(fc::UintOf<F.bytes> value) {
     mb_.Set<F>(value);
   }
+  /* Parameter bytes from a data offset. */
+  void SetParameterBytes(std::size_t dataOffset, const void* in, std::size_t count) {
+    const fc::Field at = layout::Data(dataOffset, count);
+    if (at.End() <= layout::kMailboxBytes) std::memcpy(mb_.Bytes().data() + at.offset, in, count);
+  }
 
   void Issue(uint32_t board) {
     transport_ = static_cast<uint32_t>(
@@ -88,6 +98,86 @@ class EmbeddedCommand {
   fc::Sli4Mailbox mb_;
   uint32_t transport_ = kTransportOk;
 };
+
+/* One non-embedded command of the common subsystem: the image, then the
+ * payload (request header, parameters, and the response over them). */
+class NonEmbeddedCommand {
+ public:
+  NonEmbeddedCommand(uint8_t opcode, uint32_t payloadBytes, uint32_t requestBytes)
+      : buffer_(layout::kMailboxBytes + payloadBytes), mb_(buffer_) {
+    namespace ne = layout::non_embedded;
+    mb_.SetCommand(layout::kCommand);
+    mb_.Set<layout::kEmbeddedFlags>(ne::kOneEntry);
+    mb_.Set<layout::kPayloadLength>(payloadBytes);
+    mb_.Set<ne::kEntryLength>(payloadBytes & ne::kEntryLengthMask);
+    mb_.Set<ne::kOpcode>(opcode);
+    mb_.Set<ne::kSubsystem>(layout::kCommonSubsystem);
+    mb_.Set<ne::kRequestLength>(requestBytes);
+  }
+
+  template <fc::Field F>
+  void SetHeader(fc::UintOf<F.bytes> value) {
+    mb_.Set<F>(value);
+  }
+
+  void Issue(uint32_t board) {
+    const auto words = static_cast<uint32_t>(buffer_.size() / 4);
+    transport_ = static_cast<uint32_t>(VRK_IssueMboxWithRetryV2(static_cast<int>(board), mb_.Record(), words, kTries, kWaitMs));
+  }
+
+  uint32_t Mapped() const {
+    namespace ne = layout::non_embedded;
+    return SC_ProcessSliConfigResponseStatus(transport_, mb_.Status(), mb_.Get<ne::kResponseStatus>(),
+                                             mb_.Get<ne::kAdditionalStatus>());
+  }
+  template <fc::Field F>
+  fc::UintOf<F.bytes> Get() const {
+    return mb_.Get<F>();
+  }
+  /* The response data from a data offset, at most what the payload holds. */
+  std::span<const uint8_t> DataFrom(std::size_t dataOffset) const {
+    const std::size_t at = layout::non_embedded::kData + dataOffset;
+    return at >= buffer_.size() ? std::span<const uint8_t>() : std::span<const uint8_t>(buffer_).subspan(at);
+  }
+
+ private:
+  std::vector<uint8_t> buffer_;
+  fc::MailboxView mb_;
+  uint32_t transport_ = kTransportOk;
+};
+
+namespace prof = layout::profile;
+
+/* The first expansion-ROM descriptor of the delivered ones. */
+const uint8_t* FindXromDescriptor(const uint8_t* descriptors, uint32_t delivered) {
+  for (uint32_t i = 0; i < delivered; ++i) {
+    const uint8_t* d = descriptors + i * prof::kDescriptorBytes;
+    if (d[prof::kType] == prof::kTypeXrom) return d;
+  }
+  return nullptr;
+}
+
+uint8_t XromState(const uint8_t* descriptor) { return descriptor[prof::kChangeFlags] >> prof::kXromShift; }
+bool XromChangeable(const uint8_t* descriptor) { return (descriptor[prof::kChangeFlags] & prof::kXromChg) != 0; }
+
+/* Reads the profile descriptors, once with room for two and, when that
+ * answers 7 without the expansion-ROM descriptor, again with room for the
+ * count the adapter reported. `*found` points into `descriptors`, or is
+ * null when no read delivered one. */
+uint32_t ReadXromDescriptor(uint32_t board, std::vector<uint8_t>& descriptors, const uint8_t** found) {
+  *found = nullptr;
+  uint32_t count = 2;
+  uint32_t status = RM_STATUS_OK;
+  for (int read = 0; read < 2; ++read) {
+    const uint32_t capacity = count;
+    descriptors.assign(std::size_t{capacity} * prof::kDescriptorBytes, 0);
+    status = SC_CommonGetProfileConfig_V0(board, 0, 0, 0, descriptors.data(), &count);
+    if (status != RM_STATUS_OK && status != RM_STATUS_ERROR_MORE_DATA) return status;
+    *found = FindXromDescriptor(descriptors.data(), std::min(count, capacity));
+    if (*found != nullptr || status != RM_STATUS_ERROR_MORE_DATA) return status;
+  }
+  return status;
+}
 
 }  // namespace
 
@@ -168,4 +258,93 @@ uint32_t SLI_CFG_GetOEMIndicator(uint32_t board) {
       command.Transport(), command.MailboxStatus(), command.ResponseStatus(),
       static_cast<unsigned>(command.AdditionalStatus()));
   return command.Mapped() == RM_STATUS_OK && (command.Data<cmd::kAnswer>() & cmd::kOemIndicatorBit) != 0 ? 1 : 0;
+}
+
+uint32_t SC_PerformCommonGetBootConfig(uint32_t board, uint8_t* state) {
+  if (state == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  namespace cmd = layout::boot_config;
+  EmbeddedCommand command(cmd::kGetOpcode, 0, cmd::kGetRequestBytes);
+  command.Issue(board);
+  const uint32_t status = command.Mapped();
+  if (status == RM_STATUS_OK) *state = command.Data<cmd::kState>();
+  return status;
+}
+
+uint32_t SC_PerformCommonSetBootConfig(uint32_t board, uint8_t state) {
+  namespace cmd = layout::boot_config;
+  EmbeddedCommand command(cmd::kSetOpcode, 0, cmd::kSetRequestBytes);
+  command.SetParameter<cmd::kState>(state);
+  command.SetParameter<cmd::kSetFlag>(cmd::kSetFlagValue);
+  command.Issue(board);
+  return command.Mapped();
+}
+
+uint32_t SC_CommonGetProfileConfig_V0(uint32_t board, uint8_t a, uint8_t b, uint8_t domain, uint8_t* descriptors,
+                                      uint32_t* count) {
+  if (descriptors == nullptr || count == nullptr || *count == 0) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  namespace ne = layout::non_embedded;
+  const uint32_t capacity = *count;
+  const uint64_t wanted = uint64_t{capacity} * prof::kDescriptorBytes + prof::kPayloadOverhead;
+  const auto payload = static_cast<uint32_t>(std::min<uint64_t>(wanted, prof::kMaxPayloadBytes));
+  std::unique_ptr<NonEmbeddedCommand> command(new (std::nothrow)
+                                                  NonEmbeddedCommand(prof::kGetOpcode, payload, prof::kGetRequestBytes));
+  if (!command) return RM_STATUS_ERROR_NO_MEMORY;
+  command->SetHeader<ne::kSelectorA>(a);
+  command->SetHeader<ne::kSelectorB>(b);
+  command->SetHeader<ne::kDomain>(domain);
+  command->Issue(board);
+  const uint32_t status = command->Mapped();
+  if (status != RM_STATUS_OK) return status;
+  const uint32_t reported = command->Get<ne::kDescriptorCount>();
+  const uint32_t responseBytes = command->Get<ne::kResponseLength>();
+  const bool more = reported > capacity || command->Get<ne::kActualResponseLength>() > responseBytes;
+  const std::span<const uint8_t> delivered = command->DataFrom(prof::kReplyDescriptors);
+  const std::size_t copy = std::min<std::size_t>({responseBytes > prof::kReplyDescriptors ? responseBytes - prof::kReplyDescriptors : 0,
+                                                  std::size_t{capacity} * prof::kDescriptorBytes, delivered.size()});
+  std::memcpy(descriptors, delivered.data(), copy);
+  *count = reported;
+  return more ? RM_STATUS_ERROR_MORE_DATA : RM_STATUS_OK;
+}
+
+uint32_t SC_CommonSetProfileConfig_V0(uint32_t board, uint8_t, uint32_t, const uint8_t* descriptors, uint32_t count) {
+  if (descriptors == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  if (count > prof::kMaxSetDescriptors) return RM_STATUS_ERROR_NOT_SUPPORTED;
+  const uint32_t bytes = count * static_cast<uint32_t>(prof::kDescriptorBytes);
+  EmbeddedCommand command(prof::kSetOpcode, 0, bytes + static_cast<uint32_t>(prof::kSetDescriptors));
+  command.SetParameter<prof::kProfileId>(0);
+  command.SetParameter<prof::kCount>(count);
+  command.SetParameterBytes(prof::kSetDescriptors, descriptors, bytes);
+  command.Issue(board);
+  return command.Mapped();
+}
+
+uint32_t SC_GetXROMPresentation(uint32_t board, uint8_t* presented, uint8_t* fixed) {
+  if (presented == nullptr || fixed == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  std::vector<uint8_t> descriptors;
+  const uint8_t* xrom = nullptr;
+  const uint32_t status = ReadXromDescriptor(board, descriptors, &xrom);
+  if (xrom == nullptr) return status;
+  const uint8_t state = XromState(xrom);
+  *presented = state == prof::kXromPresented ? 1 : 0;
+  *fixed = XromChangeable(xrom) ? 0 : 1;
+  return state == prof::kXromPresented || state == prof::kXromNotPresented ? RM_STATUS_OK
+                                                                            : RM_STATUS_ERROR_INVALID_STATE;
+}
+
+uint32_t SC_SetXROMPresentation(uint32_t board, uint8_t present) {
+  std::vector<uint8_t> descriptors;
+  const uint8_t* xrom = nullptr;
+  const uint32_t status = ReadXromDescriptor(board, descriptors, &xrom);
+  if (xrom == nullptr) return status;
+  if (XromState(xrom) == 0 || !XromChangeable(xrom)) return RM_STATUS_ERROR_NOT_SUPPORTED;
+  uint8_t d[prof::kDescriptorBytes];
+  std::memcpy(d, xrom, sizeof d);
+  d[prof::kFlags] &= static_cast<uint8_t>(~prof::kImmediateNoSave);
+  d[prof::kSriovState] = d[prof::kPfState] = d[prof::kPfType] = 0xFF;
+  d[prof::kNumberVfs] = d[prof::kNumberVfs + 1] = 0xFF;
+  const uint8_t xromState = present != 0 ? prof::kXromPresented : prof::kXromNotPresented;
+  d[prof::kChangeFlags] &= static_cast<uint8_t>(~(prof::kPresentationChg | prof::kSriovStateChg | prof::kXromChg));
+  d[prof::kChangeFlags] = static_cast<uint8_t>((d[prof::kChangeFlags] & ~(0x3u << prof::kXromShift)) |
+                                               (xromState << prof::kXromShift));
+  return SC_CommonSetProfileConfig_V0(board, 0, 0, d, 1);
 }

@@ -38,4 +38,37 @@ uint32_t SLI_CFG_GetPortName(uint32_t board, char names[4]);
 /* 1 when the adapter's OEM-indicator feature bit is set, else 0. */
 uint32_t SLI_CFG_GetOEMIndicator(uint32_t board);
 
+/* The adapter's one-byte boot configuration (2: unknown), set in `*state`
+ * on success. Return: the mapped status; RM_STATUS_ERROR_INVALID_ARGUMENT
+ * for a null `state`. */
+uint32_t SC_PerformCommonGetBootConfig(uint32_t board, uint8_t* state);
+/* Writes the boot configuration. Return: the mapped status. */
+uint32_t SC_PerformCommonSetBootConfig(uint32_t board, uint8_t state);
+
+/* The profile descriptors (72 bytes each) of selectors a, b and `domain`;
+ * `*count` is the room in descriptors on the way in and the count the
+ * adapter reported on the way out. Return: RM_STATUS_OK;
+ * RM_STATUS_ERROR_MORE_DATA when more were reported than fit (the ones that
+ * fit are copied); RM_STATUS_ERROR_INVALID_ARGUMENT for null arguments or
+ * no room; RM_STATUS_ERROR_NO_MEMORY; another mapped status, nothing
+ * copied. */
+uint32_t SC_CommonGetProfileConfig_V0(uint32_t board, uint8_t a, uint8_t b, uint8_t domain, uint8_t* descriptors,
+                                      uint32_t* count);
+/* Writes `count` descriptors (a and b are not sent). Return: the mapped
+ * status; RM_STATUS_ERROR_INVALID_ARGUMENT for null descriptors;
+ * RM_STATUS_ERROR_NOT_SUPPORTED for more than the embedded payload holds
+ * whole (two). */
+uint32_t SC_CommonSetProfileConfig_V0(uint32_t board, uint8_t a, uint32_t b, const uint8_t* descriptors,
+                                      uint32_t count);
+/* Whether the expansion ROM is presented (`*presented`) and whether that
+ * is fixed (`*fixed`), from the profile's expansion-ROM descriptor.
+ * Return: RM_STATUS_OK; RM_STATUS_ERROR_INVALID_STATE for a state
+ * other than presented or not (presented then 0); the read's status, outputs
+ * untouched, when no descriptor is found. */
+uint32_t SC_GetXROMPresentation(uint32_t board, uint8_t* presented, uint8_t* fixed);
+/* Presents the expansion ROM (`present` nonzero) or not. Return: the
+ * write's status; RM_STATUS_ERROR_NOT_SUPPORTED when the descriptor allows
+ * no change; the read's status when no descriptor is found. */
+uint32_t SC_SetXROMPresentation(uint32_t board, uint8_t present);
+
 #endif

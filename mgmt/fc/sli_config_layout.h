@@ -100,6 +100,81 @@ static_assert(Adjoining({kFeatureId, kParamsLength}) && kParamsLength.End() == D
 static_assert(kAnswer.End() <= kMailboxBytes);
 }  // namespace feature
 
+/* Boot configuration read (opcode 0x42, no parameters): data byte 0 the
+ * boot BIOS state; write (opcode 0x43): parameter byte 0 the state, byte 1
+ * set. */
+namespace boot_config {
+inline constexpr uint8_t kGetOpcode = 0x42;
+inline constexpr uint8_t kSetOpcode = 0x43;
+inline constexpr uint32_t kGetRequestBytes = 0;
+inline constexpr uint32_t kSetRequestBytes = 4;
+inline constexpr Field kState = Data(0, 1);
+inline constexpr Field kSetFlag = Data(1, 1);
+inline constexpr uint8_t kSetFlagValue = 1;
+static_assert(kSetFlag.End() <= Data(0, 0).offset + kSetRequestBytes);
+}  // namespace boot_config
+
+/* Profile resource descriptors: 72 bytes each, of which the expansion-ROM
+ * presentation descriptor (type 0x40) is read and written here. */
+namespace profile {
+inline constexpr std::size_t kDescriptorBytes = 72;
+inline constexpr uint8_t kTypeXrom = 0x40;
+inline constexpr std::size_t kType = 0;
+inline constexpr std::size_t kFlags = 3;  // bit 6 immediate, bit 7 no_save
+inline constexpr uint8_t kImmediateNoSave = 0xC0;
+inline constexpr std::size_t kSriovState = 12, kPfState = 13, kPfType = 14;
+inline constexpr std::size_t kNumberVfs = 16;  // u16
+inline constexpr std::size_t kChangeFlags = 23;
+inline constexpr uint8_t kPresentationChg = 0x08, kSriovStateChg = 0x10, kXromChg = 0x20;
+inline constexpr unsigned kXromShift = 6;
+inline constexpr uint8_t kXromNotPresented = 1, kXromPresented = 2;
+static_assert(kChangeFlags < kDescriptorBytes && kNumberVfs + 2 <= kDescriptorBytes);
+
+/* Read (opcode 0xA4), non-embedded: u32 profile id 0; header bytes 15 and
+ * 14 and the domain carry the caller's selectors; the reply's data word 0
+ * counts the descriptors, which follow from data offset 4. */
+inline constexpr uint8_t kGetOpcode = 0xA4;
+inline constexpr uint32_t kGetRequestBytes = 4;
+inline constexpr std::size_t kSelectorA = 15, kSelectorB = 14;  // header bytes
+inline constexpr std::size_t kReplyCount = 0, kReplyDescriptors = 4;  // data offsets
+inline constexpr uint32_t kPayloadOverhead = 20;  // header and count word
+inline constexpr uint32_t kMaxPayloadBytes = 3000;
+
+/* Write (opcode 0xA5), embedded: u32 profile id 0, u32 count, the
+ * descriptors; two fit the embedded payload whole. */
+inline constexpr uint8_t kSetOpcode = 0xA5;
+inline constexpr Field kProfileId = Data(0, 4);
+inline constexpr Field kCount = Data(4, 4);
+inline constexpr std::size_t kSetDescriptors = 8;  // data offset
+inline constexpr uint32_t kMaxSetDescriptors = 2;
+static_assert(Data(kSetDescriptors, 0).offset + kMaxSetDescriptors * kDescriptorBytes <= kMailboxBytes &&
+              Data(kSetDescriptors, 0).offset + (kMaxSetDescriptors + 1) * kDescriptorBytes > kMailboxBytes);
+}  // namespace profile
+
+/* The non-embedded form: byte 4 bits 3-7 the scatter-gather entry count (1),
+ * the entry at byte 24 (address words left 0, bits 0-23 of its third word
+ * the payload length), the payload after the 256-byte image. */
+namespace non_embedded {
+inline constexpr uint8_t kOneEntry = 1u << 3;
+inline constexpr Field kEntryLength{32, 4};
+inline constexpr uint32_t kEntryLengthMask = 0x00FFFFFF;
+/* A field of the embedded payload where it lies after the image. */
+constexpr Field AfterImage(Field embedded) { return Field{embedded.offset - kPayload + kMailboxBytes, embedded.bytes}; }
+inline constexpr Field kOpcode = AfterImage(sli_config_layout::kOpcode);
+inline constexpr Field kSubsystem = AfterImage(sli_config_layout::kSubsystem);
+inline constexpr Field kDomain = AfterImage(sli_config_layout::kDomain);
+inline constexpr Field kRequestLength = AfterImage(sli_config_layout::kRequestLength);
+inline constexpr Field kResponseStatus = AfterImage(sli_config_layout::kResponseStatus);
+inline constexpr Field kAdditionalStatus = AfterImage(sli_config_layout::kAdditionalStatus);
+inline constexpr Field kResponseLength = AfterImage(sli_config_layout::kResponseLength);
+inline constexpr Field kActualResponseLength = AfterImage(sli_config_layout::kActualResponseLength);
+inline constexpr Field kSelectorA{kMailboxBytes + profile::kSelectorA, 1};
+inline constexpr Field kSelectorB{kMailboxBytes + profile::kSelectorB, 1};
+inline constexpr std::size_t kData = kMailboxBytes + kHeaderBytes;
+inline constexpr Field kDescriptorCount{kData + profile::kReplyCount, 4};
+static_assert(kOpcode.offset == kMailboxBytes && kActualResponseLength.End() == kData);
+}  // namespace non_embedded
+
 }  // namespace fc::sli_config_layout
 
 #endif

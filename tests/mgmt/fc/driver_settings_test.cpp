@@ -85,12 +85,11 @@ TEST_F(DriverSettings, NodeAddressListAsksForRoomThenListsEveryPort) {
     EXPECT_EQ(std::memcmp(reinterpret_cast<uint8_t*>(&list[2]) + 8 * n, boards_[n].port_wwn.data(), 8), 0);
 }
 
-TEST_F(DriverSettings, BootSettingsAnswerWhatThisBuildSupports) {
+TEST_F(DriverSettings, BootSettingsOfUnknownAndNonNicPortsReleaseTheLock) {
   HBA_NAME unknown;
   std::memset(unknown.wwn, 0x5A, sizeof unknown.wwn);
   EXPECT_EQ(SetBootBiosState(unknown, 1), static_cast<uint32_t>(RM_STATUS_ERROR_INVALID_HANDLE));
-  const uint32_t off = SetBootBiosState(Port(0), 0);
-  EXPECT_TRUE(off == RM_STATUS_ERROR_DISABLE_BOOT_BIOS || off == RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED) << off;
+  EXPECT_EQ(SetBootBiosState(Port(0), 0), 0u);
   const HBA_NAME port = Port(0);
   ASSERT_EQ(acquireHbaSemaphore(&port), 0u) << "the lock was released";
   releaseHbaSemaphore(&port);

@@ -1,0 +1,61 @@
+/* Replies read by the boot BIOS code of libmavrik (mgmt/fc/boot_bios.cpp,
+ * the profile and boot-configuration commands of sli_config.cpp): the
+ * simulated driver answers the mailbox, SLI_CONFIG and memory commands from
+ * the input, so the wakeup record, the flash load list (its links and
+ * program ids) and the profile descriptors and their counts and lengths are
+ * all the fuzzer's. */
+#include <cstdint>
+#include <vector>
+
+#include "callback_ids.h"
+#include "driver_target.h"
+#include "fc/boot_bios.h"
+#include "fc/sli_config.h"
+#include "fuzz_support.h"
+
+namespace {
+
+namespace cb = sim::fc::cb;
+
+constexpr std::uint32_t kMaxDescriptors = 50;  // past the 41 the payload holds
+
+std::uint32_t Board(int b) { return static_cast<std::uint32_t>(b); }
+
+const fuzz_support::EntryPoint kCalls[] = {
+    [](FuzzedDataProvider&, int b) {
+      fc::LoadList list;
+      ReadFlashLoadList(Board(b), &list);
+    },
+    [](FuzzedDataProvider&, int b) {
+      fc::BootBiosState state;
+      IsBootBiosEnabled(Board(b), &state);
+    },
+    [](FuzzedDataProvider& in, int b) {
+      const fc::ProgramId id{{in.ConsumeIntegral<std::uint32_t>(), in.ConsumeIntegral<std::uint32_t>()}};
+      UpdateWakeupParms(Board(b), &id);
+    },
+    [](FuzzedDataProvider&, int b) { DisableBootBios(Board(b)); },
+    [](FuzzedDataProvider& in, int b) {
+      std::uint32_t count = in.ConsumeIntegralInRange<std::uint32_t>(1, kMaxDescriptors);
+      std::vector<std::uint8_t> descriptors(count * 72);
+      SC_CommonGetProfileConfig_V0(Board(b), 0, 0, 0, descriptors.data(), &count);
+    },
+    [](FuzzedDataProvider&, int b) {
+      std::uint8_t presented = 0, fixed = 0;
+      SC_GetXROMPresentation(Board(b), &presented, &fixed);
+    },
+    [](FuzzedDataProvider& in, int b) { SC_SetXROMPresentation(Board(b), in.ConsumeIntegral<std::uint8_t>()); },
+    [](FuzzedDataProvider&, int b) {
+      std::uint8_t state = 0;
+      SC_PerformCommonGetBootConfig(Board(b), &state);
+    },
+};
+
+/* The callbacks that answer from the input. */
+const std::uint64_t kCallbacks[] = {cb::BRFC_MGMT_MBOX, cb::BRFC_MGMT_MBOX_SLI_CFG_EXT, cb::BRFC_MGMT_GET_BRFCVRK_INFO,
+                                    cb::BRFC_MGMT_HBA_ISSUE_DMP_MBX, cb::BRFC_MGMT_READ_MEM};
+
+}  // namespace
+
+const std::span<const std::uint64_t> driver_target::kAnswered = kCallbacks;
+const std::span<const fuzz_support::EntryPoint> driver_target::kEntryPoints = kCalls;
