@@ -28,6 +28,10 @@ bool ShortRecordDriver(uint32_t type) {
 
 bool UnixDriver(uint32_t type) { return type >= 3 && type <= 9; }
 
+/* Driver types whose binding support keeps the flags only with automatic
+ * mapping. */
+bool AutomapOnlyDriver(uint32_t type) { return type == 2 || type == 11 || type == 12 || type == 14; }
+
 /* Driver types with no global parameter list. */
 bool NoGlobalList(uint32_t type) { return type == 0 || type == 10 || type > 14; }
 
@@ -91,7 +95,7 @@ uint32_t LRM_SetBindingSupport(HBA_NAME port, uint32_t flags) {
   uint32_t value = flags;
   if (type == 0)
     value = flags & kAutomaticMapping;
-  else if (ShortRecordDriver(type))
+  else if (AutomapOnlyDriver(type))
     value = (flags & kAutomaticMapping) != 0 ? flags : 0;
   return Cvn_SetBindingSupport(handle.get(), port, value);
 }
