@@ -8,12 +8,16 @@
  * the converged adapters' iSCSI and NIC functions and lists them: PCI name,
  * vmhba or interface name and channel flags; and starts the property model
  * to print each converged adapter's identity, versions and functions.
+ * Then the host-side services: dump settings and files, managed hosts; and
+ * each port's bindings with their targets' LUNs.
  */
 #include <cinttypes>
 #include <cstdio>
 #include <string>
 
 #include "cna_sim.h"
+#include "demo_luns.h"
+#include "demo_periphery.h"
 #include "fc/adapter_identification.h"
 #include "fc/board_map.h"
 #include "mavrik/library.h"
@@ -176,5 +180,7 @@ int main() {
   const int status = ShowBoardMap();
   ShowConvergedFunctions();
   ShowConvergedAdapters();
-  return status;
+  const int hosts = ShowDumpsAndHosts();
+  const int luns = ShowLunsAndBindings();
+  return hosts != 0 || luns != 0 ? 1 : status;
 }

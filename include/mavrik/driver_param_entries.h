@@ -11,6 +11,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "mavrik/bindings.h"
 #include "mavrik/export.h"
 #include "mavrik/fc_queries.h"
 #include "mavrik/status.h"
@@ -20,29 +21,6 @@
 extern "C" {
 #endif
 
-/* One persistent binding (568 bytes, 64-bit fields 8-aligned). */
-typedef struct FcpBindingEntry {
-  uint32_t type;
-  char osDeviceName[256];
-  uint32_t scsiBusNumber;
-  uint32_t scsiTargetNumber;
-  uint32_t scsiOSLun;
-  uint32_t fcId; /* D_ID */
-  uint8_t nodeWWN[8];
-  uint8_t portWWN[8];
-  uint32_t reserved1;
-  uint64_t fcpLun;
-  char luid[256];
-  uint32_t status; /* the entry's status, from the library to the caller */
-  uint32_t reserved2;
-} FcpBindingEntry;
-
-typedef struct FcpBindingList {
-  uint32_t numberOfEntries; /* in: capacity; out: entries present or needed */
-  uint32_t reserved;
-  FcpBindingEntry entry[1];
-} FcpBindingList;
-
 /* Bits of LRM_SetPersistentBinding's flags. */
 #define RM_BINDING_PERSISTENT 0x1u /* the driver's stored bindings */
 #define RM_BINDING_IMMEDIATE 0x2u  /* the running driver */
@@ -50,12 +28,6 @@ typedef struct FcpBindingList {
 /* Sources of the get calls. */
 #define RM_BINDING_SOURCE_STORED 0u
 #define RM_BINDING_SOURCE_CURRENT 1u
-
-/* Valid SCSI id range of a binding: lowest and highest bus, lowest and
- * highest target, three zero words. */
-typedef struct BindingRange {
-  uint32_t word[7];
-} BindingRange;
 
 /*
  * The port driver's adapter parameters (132-byte records); `count` in: the
@@ -140,16 +112,6 @@ RM_API uint32_t LRM_IsHostFernholdEnabled(HBA_NAME name, uint32_t *enabled);
 
 #ifdef __cplusplus
 }
-static_assert(sizeof(FcpBindingEntry) == 568);
-static_assert(offsetof(FcpBindingEntry, osDeviceName) == 4);
-static_assert(offsetof(FcpBindingEntry, fcId) == 272);
-static_assert(offsetof(FcpBindingEntry, nodeWWN) == 276);
-static_assert(offsetof(FcpBindingEntry, portWWN) == 284);
-static_assert(offsetof(FcpBindingEntry, fcpLun) == 296);
-static_assert(offsetof(FcpBindingEntry, luid) == 304);
-static_assert(offsetof(FcpBindingEntry, status) == 560);
-static_assert(offsetof(FcpBindingList, entry) == 8);
-static_assert(sizeof(BindingRange) == 28);
 #endif
 
 #endif

@@ -12,6 +12,7 @@
 #include <wchar.h>
 
 #include "mavrik/export.h"
+#include "mavrik/fc_periphery.h"
 #include "mavrik/status.h"
 #include "mavrik/types.h"
 
@@ -118,11 +119,11 @@ RM_API const uint8_t *RM_GetNextVpdEntry(const uint8_t *position, char *keyword,
  */
 RM_API uint32_t RM_ValidateWwn(const uint8_t *name);
 
-/* The address text of a 19-byte address record (byte 18 bit 0: IPv6) into
- * `text` (at least 40 bytes); returns `text`. */
-RM_API char *RM_IPtoStrA(const uint8_t *address, char *text);
+/* The address text of an address record (byte 18 bit 0: IPv6) into `text`
+ * (at least 40 bytes); returns `text`. */
+RM_API char *RM_IPtoStrA(const _RM_IP_INFO *address, char *text);
 /* Writes an empty wide text; returns `text`. */
-RM_API wchar_t *RM_IPtoStrW(uint32_t address, wchar_t *text);
+RM_API uint16_t *RM_IPtoStrW(const _RM_IP_INFO *address, uint16_t *text);
 
 /* 1 when the library runs inside a virtual machine, else 0. */
 RM_API int RM_RunningInVM(void);
@@ -137,19 +138,19 @@ RM_API int RM_RunningInVM(void);
 RM_API uint32_t RM_AuthenticateUser(const char *user, const char *password, uint32_t *group);
 
 /*
- * The MAC addresses of the NIC ports whose controller is dead; `count` in:
+ * The NIC ports whose controller is dead; `count` in:
  * room, out: entries filled.
  *
  * Return: RM_STATUS_OK (0); RM_STATUS_ERROR_NULL_BUFFER (186) for a null
  * list; the controller enumeration's failure.
  */
-RM_API uint32_t RM_ListDeadNicPorts(uint8_t *macs, uint32_t *count);
+RM_API uint32_t RM_ListDeadNicPorts(RM_DEAD_NIC_PORT *ports, uint32_t *count);
 
 /* Property-model access by path; the model's own status in the last
  * argument. Return: the model access layer's status. */
-RM_API uint32_t RM_GetVoriPropValFromPath(char *path, char *value, uint32_t *length, uint32_t *modelStatus);
-RM_API uint32_t RM_SetVoriPropValFromPath(char *path, const char *value, uint32_t length, uint32_t *modelStatus);
-RM_API uint32_t RM_DoVoriActionFromPath(char *path, uint32_t count, char **arguments, uint32_t *modelStatus);
+RM_API uint32_t RM_GetVoriPropValFromPath(const char *path, char *value, uint32_t *length, uint32_t *modelStatus);
+RM_API uint32_t RM_SetVoriPropValFromPath(const char *path, const char *value, uint32_t length, uint32_t *modelStatus);
+RM_API uint32_t RM_DoVoriActionFromPath(const char *path, uint32_t count, char **arguments, uint32_t *modelStatus);
 
 /*
  * *enabled = 1 when secure management is enabled, else 0.

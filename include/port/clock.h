@@ -9,6 +9,7 @@
 #ifndef PORT_CLOCK_H
 #define PORT_CLOCK_H
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
@@ -51,15 +52,24 @@ PORT_API Clock& CurrentClock();
  * The caller keeps ownership and must outlive its use. */
 PORT_API void SetClock(Clock* clock);
 
+/* Gives the calling thread a stop flag: once it is true, the thread's
+ * Sleep and Pause below return at once (Pause with -1 and EINTR), and a
+ * long wait already begun ends within 100 ms, so a worker asked to stop
+ * leaves its retry loops promptly. nullptr takes the flag away. */
+PORT_API void SetThreadStopFlag(const std::atomic<bool>* flag);
+/* The clock's Sleep and Pause, cut short by the thread's stop flag. */
+PORT_API void SleepUnlessStopped(std::chrono::microseconds d);
+PORT_API int PauseUnlessStopped(std::chrono::microseconds d);
+
 /* Shorthands over CurrentClock(). */
 inline timespec Realtime() { return CurrentClock().Realtime(); }
 inline timespec Monotonic() { return CurrentClock().Monotonic(); }
 inline std::time_t Now() { return Realtime().tv_sec; }
-inline void Sleep(std::chrono::microseconds d) { CurrentClock().Sleep(d); }
+inline void Sleep(std::chrono::microseconds d) { SleepUnlessStopped(d); }
 inline void SleepMs(std::uint32_t ms) { Sleep(std::chrono::milliseconds(ms)); }
 inline void SleepSeconds(std::uint32_t s) { Sleep(std::chrono::seconds(s)); }
 inline int ReadRealtime(timespec* t) { return CurrentClock().ReadRealtime(t); }
-inline int Pause(std::chrono::microseconds d) { return CurrentClock().Pause(d); }
+inline int Pause(std::chrono::microseconds d) { return PauseUnlessStopped(d); }
 
 /* Milliseconds of monotonic time, for measuring intervals. */
 inline std::uint64_t MonotonicMs() {

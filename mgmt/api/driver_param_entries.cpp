@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "api/query_operations.h"
-#include "fc/binding_operations.h"
+#include "fc/persistent_bindings.h"
 #include "fc/board_map.h"
 #include "fc/driver_param_records.h"
 #include "fc/driver_settings.h"
@@ -79,7 +79,7 @@ uint32_t LRM_GetBindingSupport(HBA_NAME port, uint32_t source, uint32_t* support
   if (api::LacksFeature(port, FEATURE_TAG_TARGETMAP, &query)) return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
   api::PortHandle handle(port);
   if (!handle) return RM_STATUS_ERROR_INVALID_WWN_FORMAT;
-  if (source == RM_BINDING_SOURCE_STORED) return GetLinuxBindingSupport(handle.get(), port, support);
+  if (source == RM_BINDING_SOURCE_STORED) return GetLinuxBindingSupport();
   if (source == RM_BINDING_SOURCE_CURRENT) return GetCurrentBindingSupport(port, handle.get(), support);
   return query;
 }
@@ -97,7 +97,10 @@ uint32_t LRM_SetBindingSupport(HBA_NAME port, uint32_t flags) {
     value = flags & kAutomaticMapping;
   else if (AutomapOnlyDriver(type))
     value = (flags & kAutomaticMapping) != 0 ? flags : 0;
-  return Cvn_SetBindingSupport(handle.get(), port, value);
+  /* The value is worked out for the HBA API's call, which this platform
+   * does not make: the binding support is the driver's. */
+  static_cast<void>(value);
+  return Cvn_SetBindingSupport();
 }
 
 uint32_t LRM_GetAllNodeInfo(HBA_NAME port, FcpBindingList* nodes) {

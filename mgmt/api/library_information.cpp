@@ -14,7 +14,7 @@
 #include "fc/feature_predicates.h"
 #include "fc/least_services.h"
 #include "fc/neighbour_services.h"
-#include "fc/pending_p19-queries.h"
+#include "mavrik/fc_periphery.h"
 #include "mavrik/library_information.h"
 #include "mavrik/local_adapter_info.h"
 #include "mavrik/log.h"
@@ -146,27 +146,27 @@ const uint8_t* RM_GetNextVpdEntry(const uint8_t* position, char* keyword, uint32
 
 uint32_t RM_ValidateWwn(const uint8_t* name) { return ValidateWwn(name); }
 
-char* RM_IPtoStrA(const uint8_t* address, char* text) { return CRM_IPtoStrA(address, text); }
+char* RM_IPtoStrA(const _RM_IP_INFO* address, char* text) { return CRM_IPtoStrA(address, text); }
 
-wchar_t* RM_IPtoStrW(uint32_t address, wchar_t* text) { return CRM_IPtoStrW(address, text); }
+uint16_t* RM_IPtoStrW(const _RM_IP_INFO* address, uint16_t* text) { return CRM_IPtoStrW(address, text); }
 
-int RM_RunningInVM(void) { return CRM_RunningInVM(); }
+int RM_RunningInVM(void) { return CRM_RunningInVM() != 0 ? 1 : 0; }
 
 uint32_t RM_AuthenticateUser(const char* user, const char* password, uint32_t* group) {
   return SM_AuthenticateUser(user, password, group);
 }
 
-uint32_t RM_ListDeadNicPorts(uint8_t* macs, uint32_t* count) { return CRM_ListDeadNicPorts(macs, count); }
+uint32_t RM_ListDeadNicPorts(RM_DEAD_NIC_PORT* ports, uint32_t* count) { return CRM_ListDeadNicPorts(ports, count); }
 
-uint32_t RM_GetVoriPropValFromPath(char* path, char* value, uint32_t* length, uint32_t* modelStatus) {
+uint32_t RM_GetVoriPropValFromPath(const char* path, char* value, uint32_t* length, uint32_t* modelStatus) {
   return CRM_GetVoriPropValFromPath(path, value, length, modelStatus);
 }
 
-uint32_t RM_SetVoriPropValFromPath(char* path, const char* value, uint32_t length, uint32_t* modelStatus) {
+uint32_t RM_SetVoriPropValFromPath(const char* path, const char* value, uint32_t length, uint32_t* modelStatus) {
   return CRM_SetVoriPropValFromPath(path, value, length, modelStatus);
 }
 
-uint32_t RM_DoVoriActionFromPath(char* path, uint32_t count, char** arguments, uint32_t* modelStatus) {
+uint32_t RM_DoVoriActionFromPath(const char* path, uint32_t count, char** arguments, uint32_t* modelStatus) {
   return CRM_DoVoriActionFromPath(path, count, arguments, modelStatus);
 }
 
@@ -177,8 +177,8 @@ uint32_t RM_GetSecureMgmtConfig(uint32_t* enabled) {
 }
 
 uint32_t RM_VoriReport(uint32_t option, FILE* stream) {
-  const int nodes = CRM_DumpVoriReport(option, stream);
-  std::printf("\nTotal nodes: %d\n", nodes);
+  const uint32_t nodes = CRM_DumpVoriReport(option, stream);
+  std::printf("\nTotal nodes: %d\n", static_cast<int>(nodes));
   return RM_STATUS_OK;
 }
 

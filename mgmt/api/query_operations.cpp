@@ -3,7 +3,8 @@
 #include <atomic>
 
 #include "base/stand_ins.h"
-#include "fc/binding_operations.h"
+#include "fc/lun_attributes.h"
+#include "fc/persistent_bindings.h"
 #include "fc/board_map.h"
 #include "fc/driver_settings.h"
 #include "fc/least_services.h"

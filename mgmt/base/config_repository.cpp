@@ -44,6 +44,7 @@ bool EnsureMainConfig() { return safe_file::CreateIfMissing(paths::kMainConfigFi
 /* Reads `k` of the main configuration file into `value` (256 bytes),
  * appending and answering `fallback` when the key is absent or empty. */
 uint32_t ReadWithDefault(const DefaultedKey& k, const char* fallback, char* value) {
+  const std::lock_guard<std::mutex> hold(MainConfigLock());
   EnsureMainConfig();
   const uint32_t st = getKeyValue(paths::kMainConfigFile, k.key, value, kPathBufferSize);
   if (st != 0 && st != RM_STATUS_ERROR_READING_RESOURCE) {
@@ -80,6 +81,7 @@ struct StoredKey {
 
 /* Appends the key when absent or empty, else replaces every line of it. */
 uint32_t StoreValue(const StoredKey& k, const char* value) {
+  const std::lock_guard<std::mutex> hold(MainConfigLock());
   EnsureMainConfig();
   char current[kPathBufferSize];
   const uint32_t st = getKeyValue(paths::kMainConfigFile, k.key, current, sizeof current);
@@ -111,6 +113,11 @@ std::atomic<bool> g_root_examined{false};
 std::atomic<bool> g_root_read_only{false};
 
 }  // namespace
+
+std::mutex& MainConfigLock() {
+  static std::mutex lock;
+  return lock;
+}
 
 uint32_t getRepository(char* directory) {
   if (IsReadOnlyFS()) return RM_STATUS_OK;

@@ -9,8 +9,13 @@
 #define MGMT_BASE_CONFIG_REPOSITORY_H
 
 #include <cstdint>
+#include <mutex>
 
 #include "mavrik/repository.h"
+
+/* Held by every writer of the main configuration file, so that one
+ * writer's rewrite never loses the line another writer adds. */
+std::mutex& MainConfigLock();
 
 /* Size of the path buffers callers pass. */
 inline constexpr uint32_t kPathBufferSize = 256;

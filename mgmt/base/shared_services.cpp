@@ -91,7 +91,7 @@ uint32_t IsProxyLocalhost(HBA_NAME name) {
   if (name.wwn[1] == kIpTableNameMark) {
     _RM_IP_INFO info{};
     if (IPAddrTbl_GetIpAddress(name, &info) != 0) return 0;
-    std::memcpy(address, info.bytes, sizeof address);
+    std::memcpy(address, info.address, sizeof address);
   } else {
     std::memcpy(address, name.wwn + 4, sizeof address);
   }

@@ -8,13 +8,9 @@
 
 #include <cstdint>
 
+#include "mavrik/fc_periphery.h"  // _RM_IP_INFO
 #include "mavrik/types.h"
 
-/* A remote host's address record of the IP-address table. */
-struct _RM_IP_INFO {
-  uint8_t bytes[20];  // IPv4 address in bytes 0 to 3
-};
-static_assert(sizeof(_RM_IP_INFO) == 20);
 
 /* Port attribute list: no ports known yet, so 72 with an empty list. */
 uint32_t buildPortAttributes(const HBA_NAME* name, uint8_t* firstRecord, uint32_t* count, uint16_t* used,

@@ -1,7 +1,7 @@
 /*
  * Least forms of services of other parts of the library that the entry
- * points need: the LUN attribute list, the converged target-mode update and
- * user authentication.
+ * points need: the converged function of a current MAC address, the
+ * converged target-mode update and user authentication.
  */
 #ifndef MGMT_FC_LEAST_SERVICES_H
 #define MGMT_FC_LEAST_SERVICES_H
@@ -9,13 +9,6 @@
 #include <cstdint>
 
 #include "mavrik/types.h"
-
-/* The LUN attribute list (ids 1537 to 1541) of a target's LUN: the LUN
- * commands are not built yet, so the list stays empty (count 0, used 4).
- * Return: RM_STATUS_ERROR_INVALID_HANDLE for an unknown port, else
- * RM_STATUS_ERROR_NOT_SUPPORTED. */
-uint32_t buildLunAttributes(HBA_NAME port, HBA_NAME target, uint64_t lun, uint8_t* firstRecord, uint32_t* count,
-                            uint16_t* used, uint16_t limit);
 
 /* The own port name of the converged function whose name or current MAC
  * address gives `name`: the converged model knows no functions yet, so

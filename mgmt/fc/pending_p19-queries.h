@@ -7,11 +7,8 @@
 #define MGMT_FC_PENDING_P19_QUERIES_H
 
 #include <cstdint>
-#include <cstdio>
-#include <cwchar>
 
 #include "fc/driver_settings.h"
-#include "mavrik/export.h"
 #include "mavrik/types.h"
 
 /* Attribute-list builders: count 0, used 4, and RM_STATUS_ERROR_NOT_SUPPORTED. */
@@ -26,18 +23,5 @@ uint8_t buildServerAttributes(const HBA_NAME* name, uint8_t* firstRecord, uint32
  * (least form: RM_STATUS_ERROR_NOT_SUPPORTED, nothing read). */
 extern DriverParam gDriverParamsBuf1[fc::kMaxDriverParams];
 uint32_t GetDriverParams(HBA_NAME port, uint32_t* count);
-
-extern "C" {
-/* Least forms: an empty text, 0 nodes, not running in a VM, and
- * RM_STATUS_ERROR_NOT_SUPPORTED from the model access and dead-port list. */
-RM_API char* CRM_IPtoStrA(const uint8_t* address, char* text);
-RM_API wchar_t* CRM_IPtoStrW(uint32_t address, wchar_t* text);
-RM_API uint32_t CRM_ListDeadNicPorts(uint8_t* macs, uint32_t* count);
-RM_API int CRM_RunningInVM(void);
-RM_API uint32_t CRM_GetVoriPropValFromPath(char* path, char* value, uint32_t* length, uint32_t* modelStatus);
-RM_API uint32_t CRM_SetVoriPropValFromPath(char* path, const char* value, uint32_t length, uint32_t* modelStatus);
-RM_API uint32_t CRM_DoVoriActionFromPath(char* path, uint32_t count, char** arguments, uint32_t* modelStatus);
-RM_API int CRM_DumpVoriReport(uint32_t option, FILE* stream);
-}
 
 #endif

@@ -30,7 +30,9 @@ bool IsFerrantFamily(uint32_t family) {
   return family == 0xE10A || family == 0xE10C || family == 0xFC50 || family == 0xE100 || family == 0xE131;
 }
 
-uint32_t MapReadFailure(uint32_t status) {
+}  // namespace
+
+uint32_t fc::MapWwnAdapterFailure(uint32_t status) {
   switch (status) {
     case 250: return RM_STATUS_ERROR_ADAPTER_STOPPED;
     case 252: return RM_STATUS_ERROR_MAILBOX_FAILED;
@@ -40,8 +42,6 @@ uint32_t MapReadFailure(uint32_t status) {
     default: return RM_STATUS_ERROR;
   }
 }
-
-}  // namespace
 
 IOBuffer::IOBuffer(int maxFields, int maxBytes)
     : capacity_(maxBytes < 0 ? 0 : maxBytes),
@@ -161,7 +161,7 @@ uint32_t CCvnWWN::FillObject(unsigned int mode) {
       volSupported_ = 1; vwwpn_ = p; vwwnn_ = n; volValid_ = 1;
     }
   }
-  if (status != RM_STATUS_OK) return MapReadFailure(status);
+  if (status != RM_STATUS_OK) return fc::MapWwnAdapterFailure(status);
   if (mode == kFillAll && !anyFailed) initialised_ = 1;
   return RM_STATUS_OK;
 }

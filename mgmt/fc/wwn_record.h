@@ -20,6 +20,9 @@ inline constexpr int kWwnRecordBytes = 96;
 inline constexpr int kWwnRecordFields = 14;
 inline constexpr int kIoBufferFields = 25;
 inline constexpr int kIoBufferBytes = 4096;
+/* A failed adapter-level WWN read or change as the WWN manager reports it:
+ * 250 to 231, 252 to 148, 253 and 255 to 150, 254 to 149, others to 1. */
+uint32_t MapWwnAdapterFailure(uint32_t status);
 }  // namespace fc
 
 class IOBuffer {

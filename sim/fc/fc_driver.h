@@ -106,6 +106,7 @@ struct RemotePort {
   std::uint16_t type = 1; /* 1: SCSI target */
   std::uint16_t flags = 0;
   std::uint32_t target_id = 0;
+  Wwn fabric_wwn{}; /* the fabric name the HBA API reports with it; zero: none */
 };
 
 /* Driver link states (byte 21 of the link information). */

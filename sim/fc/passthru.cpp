@@ -66,6 +66,7 @@ int SendFcp(Call& call) {
   std::fill(response.begin(), response.end(), 0);
   PutU8(response, fcp_rsp::kFlags, o->sense.empty() ? 0 : fcp_rsp::kSenseLengthValid);
   PutU8(response, fcp_rsp::kStatus, o->status);
+  PutU32LE(response, fcp_rsp::kSenseLength, static_cast<std::uint32_t>(sense));
   PutBytes(response, fcp_rsp::kSense, std::span(o->sense).first(sense));
   PutU32LE(request, kResponseLength, length);
   return 0;

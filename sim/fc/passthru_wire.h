@@ -28,6 +28,7 @@ inline constexpr std::size_t kOpcode = 0;
 inline constexpr std::size_t kInquiryFlags = 1, kInquiryPage = 2, kInquiryLength = 3; /* length: 2 bytes */
 inline constexpr std::size_t kReportLunsLength = 6;                                  /* 4 bytes */
 inline constexpr std::size_t kLba = 2, kBlocks = 7;                                   /* 4 and 2 bytes */
+inline constexpr std::size_t kServiceAction = 1;                                      /* low five bits */
 }  // namespace scsi_cdb
 
 /* BRFC_MGMT_HBA_SEND_SCSI request (172 bytes). */
@@ -51,7 +52,7 @@ static_assert(kResponse + kResponseBytes == kBytes);
 /* FCP_RSP in the response area: byte 10 the flags, byte 11 the SCSI status,
  * sense from byte 32; 24 bytes without sense. */
 namespace fcp_rsp {
-inline constexpr std::size_t kFlags = 10, kStatus = 11, kSense = 32;
+inline constexpr std::size_t kFlags = 10, kStatus = 11, kSenseLength = 16, kSense = 32; /* length: host order */
 inline constexpr std::size_t kBytesWithoutSense = 24;
 inline constexpr std::uint8_t kSenseLengthValid = 0x02;
 }  // namespace fcp_rsp

@@ -43,7 +43,7 @@ ScsiOutcome CheckCondition(std::uint8_t key, std::uint8_t asc) {
 
 std::vector<std::uint8_t> StandardInquiry(const Lun* lun) {
   std::vector<std::uint8_t> d;
-  d.push_back(lun != nullptr ? 0x00 : 0x7F); /* disk, or no unit at this LUN */
+  d.push_back(lun != nullptr ? lun->device_type : 0x7F); /* the unit's type, or no unit at this LUN */
   d.push_back(0);
   d.push_back(0x06);                         /* SPC-4 */
   d.push_back(0x02);                         /* response data format 2 */
@@ -102,6 +102,15 @@ ScsiOutcome ReadCapacity(const Lun& lun) {
   const std::uint64_t last = lun.blocks == 0 ? 0 : lun.blocks - 1;
   AppendBE(o.data, std::min<std::uint64_t>(last, 0xFFFFFFFF), 4);
   AppendBE(o.data, lun.block_size, 4);
+  return o;
+}
+
+/* READ CAPACITY (16): the last LBA in 8 bytes, the block length. */
+ScsiOutcome ReadCapacity16(const Lun& lun) {
+  ScsiOutcome o;
+  AppendBE(o.data, lun.blocks == 0 ? 0 : lun.blocks - 1, 8);
+  AppendBE(o.data, lun.block_size, 4);
+  o.data.resize(32, 0);
   return o;
 }
 
@@ -189,6 +198,8 @@ ScsiOutcome RunScsiCommand(std::vector<Lun>& luns, std::span<const std::uint8_t>
       if (lun == nullptr) return CheckCondition(kIllegalRequest, kLunNotSupported);
       if (cdb[scsi_cdb::kOpcode] == 0x00) break; /* TEST UNIT READY */
       if (cdb[scsi_cdb::kOpcode] == 0x25) o = ReadCapacity(*lun);
+      else if (cdb[scsi_cdb::kOpcode] == 0x9E && (cdb[scsi_cdb::kServiceAction] & 0x1F) == 0x10)
+        o = ReadCapacity16(*lun);
       else if (cdb[scsi_cdb::kOpcode] == 0x28) o = ReadWrite(*lun, cdb, false, data_out);
       else if (cdb[scsi_cdb::kOpcode] == 0x2A) o = ReadWrite(*lun, cdb, true, data_out);
       else return CheckCondition(kIllegalRequest, kInvalidOpcode);

@@ -28,6 +28,7 @@ struct Lun {
   std::uint16_t number = 0;        /* single-level LUN, 0-16383 */
   std::uint64_t blocks = 2048;
   std::uint32_t block_size = 512;
+  std::uint8_t device_type = 0; /* peripheral device type: 0 a disk */
   std::string vendor = "SIMVEND";
   std::string product = "Simulated disk";
   std::string revision = "0001";

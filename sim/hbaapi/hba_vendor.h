@@ -31,7 +31,7 @@ namespace sim::hbaapi {
 enum class Query {
   kAdapterAttributes,
   kPortAttributes,
-  kTargetMapping,
+  kDiscoveredPortAttributes,
   kReportLuns, /* HBA_STATUS_SCSI_CHECK_CONDITION comes with sense data */
   kGetBindings,
   kSetBindings,
@@ -55,6 +55,11 @@ unsigned RefreshCount();
  * instance), in the order they were set. */
 std::vector<HBA_FCPBINDINGENTRY2> StoredBindings(std::uint32_t instance);
 void ClearStoredBindings();
+
+/* Makes the port of board `seen` a discovered port of board `seer` (its
+ * names, with `fabric` as the fabric name), as two local ports on one
+ * fabric see each other. False when either board is unknown. */
+bool SeeAsRemotePort(std::uint32_t seer, std::uint32_t seen, const sim::fc::Wwn& fabric = {});
 
 /* The boards the vendor library lists, in its adapter order. */
 std::vector<sim::fc::Board> ListedBoards();

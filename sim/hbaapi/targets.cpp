@@ -1,5 +1,4 @@
-/* The vendor library's FCP target mapping, REPORT LUNS and persistent
- * bindings, answered from the simulated boards' remote ports and LUNs. */
+/* The vendor library's REPORT LUNS and persistent bindings, answered from the simulated boards' remote ports and LUNs. */
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -22,41 +21,6 @@ std::map<std::uint32_t, std::vector<HBA_FCPBINDINGENTRY2>> g_bindings;
 /* The fixed-format sense data of an injected check condition. */
 constexpr std::uint8_t kSenseFill = 0x70;
 
-void PutName(HBA_WWN* to, const sim::fc::Wwn& from) { std::memcpy(to->wwn, from.data(), sizeof to->wwn); }
-
-HBA_STATUS GetFcpTargetMapping(HBA_HANDLE handle, HBA_FCPTARGETMAPPING* mapping) {
-  auto board = BoardOfListedHandle(handle);
-  if (!board) return HBA_STATUS_ERROR_INVALID_HANDLE;
-  if (mapping == nullptr) return HBA_STATUS_ERROR_ARG;
-  HBA_STATUS injected;
-  if (TakeArmedFault(Query::kTargetMapping, board->instance, &injected)) return injected;
-  HBA_UINT32 count = 0;
-  if (board->link_up)
-    for (const auto& r : board->remote_ports)
-      count += static_cast<HBA_UINT32>(sim::fc::Luns(*board, r.port_wwn)->size());
-  const HBA_UINT32 room = mapping->NumberOfEntries;
-  mapping->NumberOfEntries = count;
-  if (count > room) return HBA_STATUS_ERROR_MORE_DATA;
-  HBA_UINT32 at = 0;
-  for (const auto& r : board->link_up ? board->remote_ports : std::vector<sim::fc::RemotePort>{}) {
-    for (const auto& lun : *sim::fc::Luns(*board, r.port_wwn)) {
-      HBA_FCPSCSIENTRY& e = mapping->entry[at++];
-      std::memset(&e, 0, sizeof e);
-      std::snprintf(e.ScsiId.OSDeviceName, sizeof e.ScsiId.OSDeviceName, "vmhba%u:C0:T%u:L%u",
-                    static_cast<unsigned>(board->instance), static_cast<unsigned>(r.target_id),
-                    static_cast<unsigned>(lun.number));
-      e.ScsiId.ScsiBusNumber = 0;
-      e.ScsiId.ScsiTargetNumber = r.target_id;
-      e.ScsiId.ScsiOSLun = lun.number;
-      e.FcpId.FcId = r.fc_id;
-      PutName(&e.FcpId.NodeWWN, r.node_wwn);
-      PutName(&e.FcpId.PortWWN, r.port_wwn);
-      const auto fcp = sim::fc::FcpLun(lun.number);
-      std::memcpy(&e.FcpId.FcpLun, fcp.data(), sizeof e.FcpId.FcpLun);
-    }
-  }
-  return HBA_STATUS_OK;
-}
 
 HBA_STATUS SendReportLUNs(HBA_HANDLE handle, HBA_WWN target, void* response, HBA_UINT32 responseSize, void* sense,
                           HBA_UINT32 senseSize) {
@@ -164,7 +128,6 @@ HBA_STATUS RemoveAllPersistentBindings(HBA_HANDLE handle, HBA_WWN) {
 
 template <class Table>
 void FillTargets(Table* table) {
-  table->GetFcpTargetMappingHandler = GetFcpTargetMapping;
   table->ReportLUNsHandler = SendReportLUNs;
 }
 

@@ -18,7 +18,7 @@ std::optional<sim::fc::Board> BoardOfListedHandle(HBA_HANDLE handle);
 /* The next armed fault of `query` for `instance`: true with its status. */
 bool TakeArmedFault(Query query, std::uint32_t instance, HBA_STATUS* status);
 
-/* The target, LUN and binding entry points (targets.cpp). */
+/* The REPORT LUNS and binding entry points (targets.cpp). */
 void FillTargetEntryPoints(HBA_ENTRYPOINTS* table);
 void FillTargetEntryPoints(HBA_ENTRYPOINTSV2* table);
 void FillBindingEntryPoints(HBA_ENTRYPOINTSV2* table);

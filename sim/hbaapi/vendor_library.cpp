@@ -13,6 +13,7 @@
 #include "adapter_state.h"
 #include "hba_vendor.h"
 #include "vendor_internal.h"
+#include "scsi_queries.h"
 
 namespace sim::hbaapi {
 namespace {
@@ -233,15 +234,18 @@ HBA_STATUS GetDiscoveredPortAttributes(HBA_HANDLE handle, HBA_UINT32 port, HBA_U
   if (attributes == nullptr) return HBA_STATUS_ERROR_ARG;
   if (port != 0 || !board->link_up || index >= board->remote_ports.size()) return HBA_STATUS_ERROR_ILLEGAL_INDEX;
   const auto& r = board->remote_ports[index];
-  std::memset(attributes, 0, sizeof *attributes);
-  attributes->NodeWWN = ToWwn(r.node_wwn);
-  attributes->PortWWN = ToWwn(r.port_wwn);
-  attributes->PortFcId = r.fc_id;
-  attributes->PortType = HBA_PORTTYPE_NPORT;
-  attributes->PortState = HBA_PORTSTATE_ONLINE;
-  attributes->PortSpeed = SpeedBits(board->link_speed_gb);
-  attributes->PortMaxFrameSize = 2048;
-  return HBA_STATUS_OK;
+  auto fill = [&r](const sim::fc::Board& b, HBA_PORTATTRIBUTES* a) {
+    std::memset(a, 0, sizeof *a);
+    a->NodeWWN = ToWwn(r.node_wwn);
+    a->PortWWN = ToWwn(r.port_wwn);
+    a->FabricName = ToWwn(r.fabric_wwn);
+    a->PortFcId = r.fc_id;
+    a->PortType = HBA_PORTTYPE_NPORT;
+    a->PortState = HBA_PORTSTATE_ONLINE;
+    a->PortSpeed = SpeedBits(b.link_speed_gb);
+    a->PortMaxFrameSize = 2048;
+  };
+  return Answer(handle, attributes, Query::kDiscoveredPortAttributes, fill);
 }
 
 HBA_UINT32 GetVendorLibraryAttributes(HBA_LIBRARYATTRIBUTES* attributes) {
@@ -267,6 +271,9 @@ void FillCommon(Table* t) {
   t->GetDiscoveredPortAttributesHandler = GetDiscoveredPortAttributes;
   t->GetPortAttributesByWWNHandler = GetPortAttributesByWWN;
   t->RefreshInformationHandler = RefreshInformation;
+  t->ScsiInquiryHandler = SendScsiInquiry;
+  t->ReadCapacityHandler = SendReadCapacity;
+  t->GetFcpTargetMappingHandler = GetFcpTargetMapping;
 }
 
 }  // namespace
@@ -308,6 +315,21 @@ std::vector<sim::fc::Board> ListedBoards() {
   std::erase_if(boards, [](const auto& b) { return !Listed(b); });
   std::sort(boards.begin(), boards.end(), [](const auto& a, const auto& b) { return a.instance < b.instance; });
   return boards;
+}
+
+bool SeeAsRemotePort(std::uint32_t seer, std::uint32_t seen, const sim::fc::Wwn& fabric) {
+  auto& driver = sim::fc::TheDriver();
+  const auto seenBoard = driver.BoardCopy(seen);
+  sim::fc::Board* seerBoard = driver.FindBoard(seer);
+  if (!seenBoard || seerBoard == nullptr) return false;
+  sim::fc::RemotePort r;
+  r.port_wwn = seenBoard->port_wwn;
+  r.node_wwn = seenBoard->node_wwn;
+  r.fc_id = seenBoard->port_fc_id;
+  r.type = 0; /* an initiator */
+  r.fabric_wwn = fabric;
+  seerBoard->remote_ports.push_back(r);
+  return true;
 }
 
 std::string AdapterName(const sim::fc::Board& board) { return "brfc-" + std::to_string(board.instance); }

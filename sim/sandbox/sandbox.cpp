@@ -327,6 +327,32 @@ void PutFile(const std::string& path, const std::string& content) {
   if (ec) fs::remove(staged, ec);
 }
 
+/* Each host command's stand-in at its path: an overlay on the deepest
+ * directory of the path that exists (inside, after the pivot), its upper
+ * layer on the sandbox's root. */
+void PlaceHostCommands(const std::vector<std::pair<std::string, std::string>>& commands) {
+  std::vector<std::string> overlaid;
+  for (const auto& [path, stand_in] : commands) {
+    fs::path dir = fs::path(path).parent_path();
+    std::error_code ec;
+    while (!dir.empty() && dir != "/" && !fs::is_directory(dir, ec)) dir = dir.parent_path();
+    if (dir.empty() || dir == "/") continue;
+    if (std::find(overlaid.begin(), overlaid.end(), dir.string()) == overlaid.end()) {
+      const std::string tag = std::to_string(overlaid.size());
+      const std::string upper = "/.commands-upper" + tag, work = "/.commands-work" + tag;
+      fs::create_directories(upper, ec);
+      fs::create_directories(work, ec);
+      const std::string opts = "lowerdir=" + dir.string() + ",upperdir=" + upper + ",workdir=" + work;
+      if (::mount("overlay", dir.c_str(), "overlay", 0, opts.c_str()) != 0) continue;
+      overlaid.push_back(dir.string());
+    }
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    fs::copy_file(stand_in, path, fs::copy_options::overwrite_existing, ec);
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec, ec);
+  }
+}
+
 }  // namespace
 
 Options DefaultOptions() {
@@ -334,6 +360,9 @@ Options DefaultOptions() {
   o.keep_paths = {CVN_SOURCE_DIR, CVN_BINARY_DIR};
   o.mount_point = CVN_SANDBOX_MOUNT_POINT;
   o.hba_vendor_library = CVN_HBA_VENDOR_LIBRARY;
+#ifdef CVN_LUN_SCAN_STAND_IN
+  o.host_commands.emplace_back("/usr/sbin/brfc/lun_scan", CVN_LUN_SCAN_STAND_IN);
+#endif
   return o;
 }
 
@@ -368,6 +397,7 @@ Result Enter(const Options& options) {
   if (auto err = CheckKeptTrees(kept); !err.empty()) return Failed(err);
 
   MakeSystemDirs();
+  PlaceHostCommands(options.host_commands);
   PutFile("/etc/hba.conf",
           options.hba_vendor_library.empty() ? "" : "simulated " + options.hba_vendor_library + "\n");
   fs::current_path(cwd, ec);

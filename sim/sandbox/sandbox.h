@@ -23,6 +23,7 @@
 #define SIM_SANDBOX_SANDBOX_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sim::sandbox {
@@ -38,6 +39,12 @@ struct Options {
   std::string mount_point;
   /* Library named in the sandbox's own /etc/hba.conf; empty for none. */
   std::string hba_vendor_library;
+  /* Host commands the libraries start by a fixed path below the host's
+   * trees (such as /usr/sbin/...), each with the stand-in program that
+   * answers for it. The sandbox lays a throw-away overlay on the deepest
+   * existing directory of the path and copies the stand-in there; where the
+   * kernel refuses the overlay, the command is simply missing. */
+  std::vector<std::pair<std::string, std::string>> host_commands;
 };
 
 /* Options for this build tree: the source and build trees kept, the mount

@@ -15,15 +15,15 @@ using Bindings = api_test::QueryLibrary;
 /* A caller's list with `n` entries of chosen target numbers. */
 struct CallerList {
   explicit CallerList(uint32_t n) : bytes(8 + sizeof(FcpBindingEntry) * (n == 0 ? 1 : n), 0) {
-    list()->numberOfEntries = n;
+    list()->count = n;
     for (uint32_t i = 0; i < n; ++i) {
       FcpBindingEntry& e = list()->entry[i];
-      e.type = 2;
-      e.scsiTargetNumber = 10 + i;
-      e.portWWN[0] = 0x21;
-      e.portWWN[7] = static_cast<uint8_t>(i);
-      e.fcpLun = 0x0100000000000000ull * i;
-      std::snprintf(e.luid, sizeof e.luid, "luid-%u", i);
+      e.Type = 2;
+      e.targetID = 10 + i;
+      e.wwpn[0] = 0x21;
+      e.wwpn[7] = static_cast<uint8_t>(i);
+      e.fcpLun[0] = static_cast<uint8_t>(i);
+      std::snprintf(e.LUID, sizeof e.LUID, "luid-%u", i);
     }
   }
   FcpBindingList* list() { return reinterpret_cast<FcpBindingList*>(bytes.data()); }
@@ -32,7 +32,7 @@ struct CallerList {
 
 /* The running driver refuses entry 1 of every list. */
 uint32_t RefusesEntryOne(HBA_NAME, FcpBindingList* list) {
-  if (list->numberOfEntries > 1) list->entry[1].status = RM_STATUS_ERROR_SCSI_ID_BOUND;
+  if (list->count > 1) list->entry[1].nodeState = RM_STATUS_ERROR_SCSI_ID_BOUND;
   return RM_STATUS_ERROR;
 }
 uint32_t Accepts(HBA_NAME, FcpBindingList*) { return RM_STATUS_OK; }
@@ -45,13 +45,13 @@ TEST_F(Bindings, BothPartsSucceedWhenOneDoesAndFailedEntriesKeepTheirStatus) {
   Start(api_test::Adapters(1));
   CallerList caller(3);
   ASSERT_EQ(LRM_SetPersistentBinding(Port(), RM_BINDING_PERSISTENT | RM_BINDING_IMMEDIATE, caller.list()), 0u);
-  EXPECT_EQ(caller.list()->entry[0].status, 0u);
-  EXPECT_EQ(caller.list()->entry[1].status, RM_STATUS_ERROR_SCSI_ID_BOUND);
-  EXPECT_EQ(caller.list()->entry[2].status, 0u);
+  EXPECT_EQ(caller.list()->entry[0].nodeState, 0u);
+  EXPECT_EQ(caller.list()->entry[1].nodeState, RM_STATUS_ERROR_SCSI_ID_BOUND);
+  EXPECT_EQ(caller.list()->entry[2].nodeState, 0u);
   const auto stored = sim::hbaapi::StoredBindings(0);
   ASSERT_EQ(stored.size(), 3u);
   EXPECT_EQ(stored[2].ScsiId.ScsiTargetNumber, 12u);
-  EXPECT_EQ(stored[2].FcpId.FcpLun, 0x0200000000000000ull);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(&stored[2].FcpId.FcpLun)[0], 2u);
   EXPECT_EQ(stored[2].LUID.buffer[0], '\0') << "the LUID is never copied";
 
   sim::hbaapi::FailNext(sim::hbaapi::Query::kSetBindings, HBA_STATUS_ERROR);
@@ -96,24 +96,24 @@ TEST_F(Bindings, StoredBindingsComeBackOrTellTheRoomNeeded) {
   CallerList one(1);
   std::memset(&one.list()->entry[0], 0xEE, sizeof(FcpBindingEntry));
   EXPECT_EQ(LRM_GetPersistentBinding(Port(), RM_BINDING_SOURCE_STORED, one.list()), RM_STATUS_ERROR_MORE_DATA);
-  EXPECT_EQ(one.list()->numberOfEntries, 4u);
-  EXPECT_EQ(one.list()->entry[0].type, 0xEEEEEEEEu);
+  EXPECT_EQ(one.list()->count, 4u);
+  EXPECT_EQ(one.list()->entry[0].Type, 0xEEEEEEEEu);
   EXPECT_EQ(LRM_GetPersistentBinding(Port(), 2, one.list()), 0u) << "another source reads nothing";
-  EXPECT_EQ(one.list()->entry[0].type, 0xEEEEEEEEu);
+  EXPECT_EQ(one.list()->entry[0].Type, 0xEEEEEEEEu);
 
   CallerList back(4);
   std::memset(back.bytes.data() + 8, 0, back.bytes.size() - 8);
   ASSERT_EQ(LRM_GetPersistentBinding(Port(), RM_BINDING_SOURCE_STORED, back.list()), 0u);
-  EXPECT_EQ(back.list()->entry[3].scsiTargetNumber, 13u);
-  EXPECT_EQ(back.list()->entry[3].portWWN[7], 3u);
-  EXPECT_EQ(back.list()->entry[3].fcpLun, 0x0300000000000000ull);
+  EXPECT_EQ(back.list()->entry[3].targetID, 13u);
+  EXPECT_EQ(back.list()->entry[3].wwpn[7], 3u);
+  EXPECT_EQ(back.list()->entry[3].fcpLun[0], 3u);
 
   CallerList gone(2);
   ASSERT_EQ(LRM_RemovePersistentBinding(Port(), gone.list()), 0u);
-  EXPECT_EQ(gone.list()->entry[1].status, 0u);
+  EXPECT_EQ(gone.list()->entry[1].nodeState, 0u);
   EXPECT_EQ(sim::hbaapi::StoredBindings(0).size(), 2u);
   EXPECT_EQ(LRM_RemovePersistentBinding(Port(), gone.list()), 0u);
-  EXPECT_EQ(gone.list()->entry[0].status, static_cast<uint32_t>(HBA_STATUS_ERROR_ILLEGAL_WWN));
+  EXPECT_EQ(gone.list()->entry[0].nodeState, static_cast<uint32_t>(HBA_STATUS_ERROR_ILLEGAL_WWN));
   EXPECT_EQ(LRM_RemoveAllPersistentBindings(Port()), 0u);
   EXPECT_TRUE(sim::hbaapi::StoredBindings(0).empty());
   uint32_t capability = 0;
@@ -128,7 +128,7 @@ TEST_F(Bindings, ListsAreCheckedBeforeAnyWork) {
   EXPECT_EQ(LRM_RemovePersistentBinding(Port(), nullptr), RM_STATUS_ERROR_NULL_BUFFER);
   EXPECT_EQ(LRM_GetAllNodeInfo(Port(), nullptr), RM_STATUS_ERROR_NULL_BUFFER);
   CallerList huge(0);
-  huge.list()->numberOfEntries = RM_MAX_LIST_ENTRIES + 1;
+  huge.list()->count = RM_MAX_LIST_ENTRIES + 1;
   EXPECT_EQ(LRM_SetPersistentBinding(Port(), 1, huge.list()), RM_STATUS_ERROR_INVALID_ARGUMENT);
   EXPECT_EQ(LRM_GetPersistentBinding(Port(), 0, huge.list()), RM_STATUS_ERROR_INVALID_ARGUMENT);
   EXPECT_EQ(LRM_RemovePersistentBinding(Port(), huge.list()), RM_STATUS_ERROR_INVALID_ARGUMENT);

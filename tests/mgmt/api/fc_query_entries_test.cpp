@@ -152,9 +152,6 @@ TEST_F(FcQueries, TargetMappingRefusesBadListsBeforeTheHbaApi) {
   HBA_NAME unknown{};
   list->numberOfEntries = 1;
   EXPECT_EQ(LRM_GetFcpTargetMapping(unknown, list), RM_STATUS_ERROR_INVALID_WWN_FORMAT);
-  sim::hbaapi::FailNext(sim::hbaapi::Query::kTargetMapping, HBA_STATUS_ERROR);
-  EXPECT_EQ(LRM_GetFcpTargetMapping(Port(), list), HBA_STATUS_ERROR);
-  EXPECT_EQ(list->numberOfEntries, 1u);
 }
 
 TEST_F(FcQueries, ReportLunsIntoAFourByteBufferGivesOnlyTheBigEndianLength) {

@@ -1,0 +1,104 @@
+/*
+ * What the host-side services of this area use of the dump code, the
+ * converged adapter operations, the model access layer and the boot
+ * configuration's transceiver reader. Those lie outside this area and are
+ * not built yet: each is here in its least form, which answers as the
+ * service would when it cannot do the work (an honest failure, never a
+ * made-up success), and the services call them through a table, so that a
+ * test (or the real code, when it lands) registers its own.
+ *
+ * Contract for a registered table: every entry is set and the table
+ * outlives every call made through it (a static table).
+ */
+#ifndef MGMT_FC_PERIPHERY_NEIGHBOURS_H
+#define MGMT_FC_PERIPHERY_NEIGHBOURS_H
+
+#include <cstdint>
+#include <cstdio>
+
+#include "base/registered_table.h"
+#include "mavrik/fc_periphery.h"
+#include "mavrik/types.h"
+
+/* What the dead-port listing reads of a controller. */
+struct MAL_VG_PROPERTIES {
+  char SerialNumber[64];
+  char ModelNumber[32];
+};
+
+/* What the dead-port listing reads of a NIC function. */
+struct MAL_NIC_PHYS_PROPERTIES {
+  uint8_t MACAddress[6];
+  uint8_t PermanentMACAddress[6];
+};
+
+/* Kind of MAL_EnumerateHbas that lists NICPhysicalHBA groups. */
+inline constexpr uint32_t kMalNicPhysicalHba = 1;
+/* Entries of a model tag list. */
+inline constexpr uint32_t kMalTagListSize = 1024;
+
+struct PeripheryNeighbours {
+  /* Transceiver pages A0 and A2 (256 bytes each) and the decoded values
+   * (364 bytes) of a board: 0, or not 0 on failure. */
+  uint32_t (*read_lmsd)(uint32_t board, uint8_t* pageA0, uint8_t* pageA2, uint8_t* decoded);
+
+  /* The dump code. */
+  uint32_t (*delete_dump_files)(HBA_NAME port);
+  uint32_t (*user_initiated_ept)(HBA_NAME unused, HBA_NAME port, uint32_t flag);
+  uint32_t (*get_event_log_config_all)(HBA_NAME port, void* config);
+  uint32_t (*set_event_log_config_module)(HBA_NAME port, const char* module);
+  uint32_t (*set_event_log_trace_level)(HBA_NAME port, uint32_t l1, uint32_t l2, uint32_t l3, uint32_t l4,
+                                        uint32_t l5);
+  uint32_t (*set_default_logging_config)(HBA_NAME port);
+  uint32_t (*generate_efd_dump)(HBA_NAME port, uint32_t word1, uint32_t word2);
+  uint32_t (*generate_core_dump)(HBA_NAME port, const char* baseName);
+  uint32_t (*vori_report)(uint32_t option, FILE* out);
+
+  /* The converged adapter operations. */
+  uint32_t (*nic_sriov_vf_addr_list)(HBA_NAME port, void* list);
+  uint32_t (*nic_sriov_vf_props)(HBA_NAME port, RM_VF_MAC mac, void* properties);
+  uint32_t (*nic_running_in_vm)();
+
+  /* The model access layer. */
+  uint32_t (*get_prop_val_from_path)(const char* path, char* value, uint32_t* length, uint32_t* modelStatus);
+  uint32_t (*set_prop_val_from_path)(const char* path, const char* value, uint32_t length, uint32_t* modelStatus);
+  uint32_t (*do_action_from_path)(const char* path, uint32_t argc, char** argv, uint32_t* modelStatus);
+  uint32_t (*enumerate_vortigens)(uint32_t* tags, uint32_t* count);
+  uint32_t (*is_controller_alive)(uint32_t controller);
+  uint32_t (*get_vg_properties)(uint32_t controller, MAL_VG_PROPERTIES* properties);
+  uint32_t (*enumerate_hbas)(uint32_t controller, uint32_t kind, uint32_t* tags, uint32_t* count);
+  uint32_t (*get_nic_phys_properties)(uint32_t function, MAL_NIC_PHYS_PROPERTIES* properties);
+};
+
+/* The table in use: the least forms below until another is registered. */
+RegisteredTable<PeripheryNeighbours>& ThePeripheryNeighbours();
+
+/* Least forms. The transceiver reader, the dump code and the SR-IOV
+ * queries have nothing to read: 2 (not supported; 251 for SR-IOV, as for a
+ * function without it). The model access layer has no model: 114. Not
+ * inside a virtual machine: 0. A controller that cannot be read is alive:
+ * 1. The property-model report reports no node: 0. */
+uint32_t BFS_ReadLmsd(uint32_t board, uint8_t* pageA0, uint8_t* pageA2, uint8_t* decoded);
+uint32_t Dump_DeleteDumpFiles(HBA_NAME port);
+uint32_t Dump_UserInitiatedEpt(HBA_NAME unused, HBA_NAME port, uint32_t flag);
+uint32_t Dump_Get_VG_EventLogConfigDataAll(HBA_NAME port, void* config);
+uint32_t Dump_Set_VG_EventLogConfigDataModule(HBA_NAME port, const char* module);
+uint32_t Dump_Set_VG_EventLogTraceLevel(HBA_NAME port, uint32_t l1, uint32_t l2, uint32_t l3, uint32_t l4,
+                                        uint32_t l5);
+uint32_t Dump_Set_VG_DefaultLoggingConfig(HBA_NAME port);
+uint32_t Dump_GenerateEfdDump(HBA_NAME port, uint32_t word1, uint32_t word2);
+uint32_t Dump_GenerateCoreDump(HBA_NAME port, const char* baseName);
+uint32_t Dump_VoriReport(uint32_t option, FILE* out);
+uint32_t CRM_GetNicSriovVfAddrList(HBA_NAME port, void* list);
+uint32_t CRM_GetNicSriovVfProps(HBA_NAME port, RM_VF_MAC mac, void* properties);
+uint32_t CRM_GetNicRunninInVM();
+uint32_t MAL_GetPropValFromPath(const char* path, char* value, uint32_t* length, uint32_t* modelStatus);
+uint32_t MAL_SetPropValFromPath(const char* path, const char* value, uint32_t length, uint32_t* modelStatus);
+uint32_t MAL_DoActionFromPath(const char* path, uint32_t argc, char** argv, uint32_t* modelStatus);
+uint32_t MAL_EnumerateVortigens(uint32_t* tags, uint32_t* count);
+uint32_t MAL_isControllerAlive(uint32_t controller);
+uint32_t MAL_GetVGProperties(uint32_t controller, MAL_VG_PROPERTIES* properties);
+uint32_t MAL_EnumerateHbas(uint32_t controller, uint32_t kind, uint32_t* tags, uint32_t* count);
+uint32_t MAL_GetNicPhysicalPropertiesForDiscovery(uint32_t function, MAL_NIC_PHYS_PROPERTIES* properties);
+
+#endif

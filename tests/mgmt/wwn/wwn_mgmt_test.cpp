@@ -1,0 +1,289 @@
+/* The WWN manager through its entry points: availability, capability,
+ * reads, the polled change and restore, the duplicate checks and the
+ * record file. */
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "file_text.h"
+#include "hba_vendor.h"
+#include "wwn_fixture.h"
+
+namespace wwn_test {
+namespace {
+
+constexpr uint32_t kVolatile = RM_WWN_CHANGE_VOLATILE, kNonVolatile = RM_WWN_CHANGE_NON_VOLATILE;
+constexpr uint32_t kNoCheck = RM_WWN_CHANGE_NO_DUPLICATE_CHECK;
+const char* const kDataFile = "/etc/cim/corvane/RMRepository/wwnmgmt.dat";
+
+std::uintmax_t DataFileSize() {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(kDataFile, ec);
+  return ec ? 0 : size;
+}
+
+TEST_F(WwnTest, CapabilityWordFollowsVolatileSupport) {
+  auto boards = Sli4Boards(2);
+  boards.push_back(NoVolatileBoard(2));
+  Start(boards);
+  const struct {
+    unsigned board;
+    uint32_t word;
+  } cases[] = {{0, 0x100C}, {1, 0x100C}, {2, 0x1004}};
+  for (const auto& c : cases) {
+    uint32_t word = 0, version = 0;
+    EXPECT_EQ(_IntWWNMgmtGetCapability(Port(c.board), &word), RM_STATUS_OK);
+    EXPECT_EQ(word, c.word) << "board " << c.board;
+    EXPECT_EQ(_IntWWNMgmtAvailable(Port(c.board), &version), RM_STATUS_OK);
+    EXPECT_EQ(version, 1u);
+  }
+  EXPECT_EQ(_IntWWNMgmtAvailable(Port(0), nullptr), RM_STATUS_OK);
+  EXPECT_EQ(_IntWWNMgmtGetCapability(Port(0), nullptr), RM_STATUS_ERROR_NULL_BUFFER);
+  uint32_t word = 0;
+  EXPECT_EQ(_IntWWNMgmtGetCapability(Wwn(0x10000000C9999999), &word), RM_STATUS_ERROR_NOT_CORVANE_PORT);
+}
+
+TEST_F(WwnTest, ReadsAnswerTheNamesOfEachKind) {
+  Start(Sli4Boards(2));
+  const HBA_NAME port = Port(0);
+  struct Case {
+    uint32_t type;
+    uint32_t result;
+    RM_WWN_STATUS status;
+    bool written;
+  };
+  const Case cases[] = {
+      {RM_WWN_READ_VOLATILE, RM_STATUS_OK, RM_WWN_STATUS_NOT_CONFIGURED, false},
+      {RM_WWN_READ_NON_VOLATILE, RM_STATUS_OK, RM_WWN_STATUS_IN_USE, true},
+      {RM_WWN_READ_FACTORY, RM_STATUS_OK, RM_WWN_STATUS_NONE, true},
+      {RM_WWN_READ_CURRENT, RM_STATUS_OK, RM_WWN_STATUS_CURRENT_NON_VOLATILE, true},
+      {RM_WWN_READ_CONFIGURED, RM_STATUS_OK, RM_WWN_STATUS_NOT_CONFIGURED, false},
+      {7, RM_STATUS_OK, RM_WWN_STATUS_NONE, false},
+  };
+  for (const auto& c : cases) {
+    const HBA_NAME marker = Wwn(0xAAAAAAAAAAAAAAAA);
+    HBA_NAME wwpn = marker, wwnn = marker;
+    RM_WWN_STATUS status = 77;
+    EXPECT_EQ(_IntWWNMgmtRead(port, c.type, &wwpn, &wwnn, &status), c.result) << "type " << c.type;
+    EXPECT_EQ(status, c.status) << "type " << c.type;
+    if (c.written)
+      EXPECT_TRUE(Same(wwpn, port)) << "type " << c.type;
+    else
+      EXPECT_TRUE(Same(wwpn, marker) && Same(wwnn, marker)) << "type " << c.type;
+  }
+  HBA_NAME p{}, n{};
+  EXPECT_EQ(_IntWWNMgmtRead(port, RM_WWN_READ_CURRENT, &p, &n, nullptr), RM_STATUS_ERROR_NULL_BUFFER);
+  RM_WWN_STATUS status = 0;
+  EXPECT_EQ(_IntWWNMgmtRead(port, RM_WWN_READ_CURRENT, nullptr, &n, &status), RM_STATUS_ERROR_NULL_BUFFER);
+}
+
+TEST_F(WwnTest, VolatileReadIsRefusedWithoutVolatileSupport) {
+  Start({NoVolatileBoard(0)});
+  HBA_NAME p{}, n{};
+  RM_WWN_STATUS status = 77;
+  EXPECT_EQ(_IntWWNMgmtRead(Port(0), RM_WWN_READ_VOLATILE, &p, &n, &status), RM_STATUS_ERROR_WWN_NOT_SUPPORTED);
+  EXPECT_EQ(status, RM_WWN_STATUS_NONE);
+}
+
+/* A change answers 97 until the worker made it, then its result once; the
+ * record file then holds one record per board and the configured names
+ * read back with the change's status. */
+TEST_F(WwnTest, ChangeIsPolledUntilDoneAndAnswersOnce) {
+  Start(Sli4Boards(3));
+  const struct {
+    unsigned board;
+    uint32_t kind;
+    RM_WWN_STATUS status;
+  } cases[] = {{0, kVolatile, RM_WWN_STATUS_VOLATILE_REBOOT}, {1, kNonVolatile, RM_WWN_STATUS_NON_VOLATILE_REBOOT}};
+  for (const auto& c : cases) {
+    const HBA_NAME wwpn = Wwn(0x10000000C9A00000 + c.board), wwnn = Wwn(0x20000000C9A00000 + c.board);
+    RM_WWN_STATUS status = 77;
+    int polls = 0;
+    EXPECT_EQ(PollChange(Port(c.board), wwpn, wwnn, c.kind, &status, &polls), RM_STATUS_OK) << "board " << c.board;
+    EXPECT_GT(polls, 1);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(DataFileSize(), 3u * 96u);
+    EXPECT_NE(_IntWWNMgmtChange(Port(c.board), wwpn, wwnn, c.kind, &status), RM_STATUS_OK) << "the result went once";
+
+    HBA_NAME p{}, n{};
+    EXPECT_EQ(_IntWWNMgmtRead(Port(c.board), RM_WWN_READ_CONFIGURED, &p, &n, &status), RM_STATUS_OK);
+    EXPECT_EQ(status, c.status);
+    EXPECT_TRUE(Same(p, wwpn) && Same(n, wwnn));
+  }
+  struct stat st{};
+  ASSERT_EQ(stat(kDataFile, &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(stat("/etc/cim/corvane/RMRepository", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(WwnTest, VolatileChangeWhileOneIsConfiguredIsRefused) {
+  Start(Sli4Boards(2));
+  RM_WWN_STATUS status = 0;
+  ASSERT_EQ(PollChange(Port(0), Wwn(0x10000000C9A00001), Wwn(0x20000000C9A00001), kVolatile, &status), RM_STATUS_OK);
+  status = 77;
+  EXPECT_EQ(_IntWWNMgmtChange(Port(0), Wwn(0x10000000C9A00002), Wwn(0x20000000C9A00002), kVolatile, &status),
+            RM_STATUS_ERROR_WWN_NOT_SUPPORTED);
+  EXPECT_EQ(status, RM_WWN_STATUS_NONE);
+}
+
+/* The duplicate and format checks, each a refusal with nothing queued. */
+TEST_F(WwnTest, ChecksRefuseDuplicateAndMalformedNames) {
+  Start(Sli4Boards(2));
+  /* Board 1 sees board 0's port on the fabric, as a remote port. */
+  ASSERT_TRUE(sim::hbaapi::SeeAsRemotePort(1, 0));
+  const HBA_NAME own = Port(0), other = Port(1);
+  const HBA_NAME fresh = Wwn(0x20000000C9B00000);
+  struct Case {
+    const char* what;
+    HBA_NAME wwpn, wwnn;
+    uint32_t type;
+    uint32_t result;
+    RM_WWN_STATUS status;
+  };
+  const Case cases[] = {
+      {"own name seen through another board", own, fresh, kNonVolatile, RM_STATUS_ERROR_WWN_DUPLICATE,
+       RM_WWN_STATUS_DUPLICATE},
+      {"another local port's name", other, fresh, kNonVolatile, RM_STATUS_ERROR_WWN_DUPLICATE,
+       RM_WWN_STATUS_DUPLICATE},
+      {"port name equals node name", fresh, fresh, kNonVolatile, RM_STATUS_ERROR_WWN_NOT_VALID, RM_WWN_STATUS_NONE},
+      {"malformed port name", Wwn(0x4000000000000001), fresh, kNonVolatile, RM_STATUS_ERROR_INVALID_WWN_FORMAT,
+       RM_WWN_STATUS_NONE},
+      {"malformed, checks skipped", Wwn(0x4000000000000001), fresh, kNonVolatile | kNoCheck,
+       RM_STATUS_ERROR_INVALID_WWN_FORMAT, RM_WWN_STATUS_NONE},
+      {"equal names, checks skipped", fresh, fresh, kNonVolatile | kNoCheck, RM_STATUS_ERROR_WWN_NOT_VALID,
+       RM_WWN_STATUS_NONE},
+  };
+  for (const auto& c : cases) {
+    RM_WWN_STATUS status = 77;
+    EXPECT_EQ(PollChange(own, c.wwpn, c.wwnn, c.type, &status), c.result) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+  }
+  EXPECT_EQ(DataFileSize(), 0u) << "nothing was changed";
+  /* Bit 31 skips the duplicate checks only. */
+  RM_WWN_STATUS status = 77;
+  EXPECT_EQ(PollChange(own, other, fresh, kNonVolatile | kNoCheck, &status), RM_STATUS_OK);
+  EXPECT_EQ(status, RM_WWN_STATUS_NON_VOLATILE_REBOOT);
+}
+
+TEST_F(WwnTest, RestoreRefusalsAndFactoryRestore) {
+  Start(Sli4Boards(2));
+  const HBA_NAME port = Port(0);
+  HBA_NAME factoryP{}, factoryN{};
+  RM_WWN_STATUS status = 0;
+  ASSERT_EQ(_IntWWNMgmtRead(port, RM_WWN_READ_FACTORY, &factoryP, &factoryN, &status), RM_STATUS_OK);
+  HBA_NAME nvP{}, nvN{};
+  ASSERT_EQ(_IntWWNMgmtRead(port, RM_WWN_READ_NON_VOLATILE, &nvP, &nvN, &status), RM_STATUS_OK);
+  struct Case {
+    HBA_NAME wwpn, wwnn;
+    RM_WWN_STATUS status;
+  };
+  for (const Case& c : {Case{factoryP, factoryN, RM_WWN_STATUS_FACTORY_RESTORE_VOLATILE},
+                        Case{nvP, nvN, RM_WWN_STATUS_NV_RESTORE_VOLATILE}}) {
+    status = 0;
+    if (Same(c.wwpn, factoryP) && Same(c.wwnn, factoryN) && c.status == RM_WWN_STATUS_NV_RESTORE_VOLATILE) continue;
+    EXPECT_EQ(_IntWWNMgmtChange(port, c.wwpn, c.wwnn, kVolatile, &status), RM_STATUS_ERROR_WWN_NOT_SUPPORTED);
+    EXPECT_EQ(status, c.status);
+  }
+  EXPECT_EQ(Poll([&] { return _IntWWNMgmtRestore(port, RM_WWN_RESTORE_FACTORY, &status); }), RM_STATUS_OK);
+  EXPECT_EQ(status, RM_WWN_STATUS_NON_VOLATILE_REBOOT);
+  EXPECT_EQ(_IntWWNMgmtRestore(port, 5, &status), RM_STATUS_OK);
+  EXPECT_EQ(_IntWWNMgmtRestore(port, RM_WWN_RESTORE_FACTORY, nullptr), RM_STATUS_ERROR_NULL_BUFFER);
+}
+
+/* The polls of two different requests on one port each get their own
+ * result: a poll is matched to the request by its names and kind. */
+TEST_F(WwnTest, TwoRequestsOnOnePortEachGetTheirOwnResult) {
+  Start(Sli4Boards(2));
+  const HBA_NAME port = Port(0);
+  const HBA_NAME a = Wwn(0x10000000C9C00001), aNode = Wwn(0x20000000C9C00001);
+  const HBA_NAME b = Wwn(0x10000000C9C00002), bNode = Wwn(0x20000000C9C00002);
+  RM_WWN_STATUS statusA = 0, statusB = 0;
+  uint32_t resultA = RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS, resultB = RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS;
+  /* Interleaved polls: A's volatile change and B's non-volatile one. */
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((resultA == RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS || resultB == RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS) &&
+         std::chrono::steady_clock::now() < deadline) {
+    if (resultA == RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS)
+      resultA = _IntWWNMgmtChange(port, a, aNode, kVolatile, &statusA);
+    if (resultB == RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS)
+      resultB = _IntWWNMgmtChange(port, b, bNode, kNonVolatile, &statusB);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(resultA, RM_STATUS_OK);
+  EXPECT_EQ(statusA, RM_WWN_STATUS_VOLATILE_REBOOT);
+  EXPECT_EQ(resultB, RM_STATUS_OK);
+  EXPECT_EQ(statusB, RM_WWN_STATUS_NON_VOLATILE_REBOOT);
+}
+
+TEST_F(WwnTest, GatesAnswerBeforeTheManager) {
+  Start(Sli4Boards(1));
+  /* A name the feature model does not know passes the gates. */
+  RM_WWN_STATUS status = 77;
+  EXPECT_EQ(_IntWWNMgmtRestore(Wwn(0x10000000C9999999), RM_WWN_RESTORE_FACTORY, &status),
+            RM_STATUS_ERROR_NOT_CORVANE_PORT);
+  EXPECT_EQ(status, 77u);
+}
+
+}  // namespace
+}  // namespace wwn_test
+
+namespace wwn_test {
+namespace {
+
+TEST(WwnDisco, PortTypeTexts) {
+  const std::pair<uint32_t, const char*> cases[] = {
+      {5, "\"N_Port (Fabric)\""}, {9, "\"E_Port (Fabric Expansion port)\""}, {21, "\"Point to Point\""},
+      {0xFFF3, "\"Target WWNN on virtual port\""}, {1, "\"Unknown\""}, {4, "\"Unknown\""}, {22, "\"Unknown\""}};
+  for (const auto& [type, text] : cases) {
+    CCvnWWNDisco entry;
+    entry.m_PortType = type;
+    EXPECT_EQ(entry.getPortTypeString(), text) << type;
+  }
+}
+
+/* A pass lists, per local port, its discovered ports' names with the board
+ * they were seen through and their non-zero fabric names (board -1), or
+ * the port's own names when it sees none; a discovered port that stays
+ * stale after one refresh is left out. */
+TEST_F(WwnTest, DiscoveryPassListsTheNamesSeenOnTheSan) {
+  auto boards = Sli4Boards(2);
+  boards[0].link_up = false;  // sees nobody
+  boards[1].remote_ports.push_back(boards[1].remote_ports[1]);
+  boards[1].remote_ports[1].fabric_wwn = sim::fc::WwnFromU64(0x2000000AFAB00001ull);
+  boards[1].remote_ports[2].port_wwn = sim::fc::WwnFromU64(0x2100000000C0FFEEull);
+  Start(boards);
+  /* Board 1's first discovered port answers stale twice: left out. */
+  sim::hbaapi::StaleNext(sim::hbaapi::Query::kDiscoveredPortAttributes, 2, boards[1].instance);
+  RM_WWN_STATUS status = 0;
+  ASSERT_EQ(PollChange(Port(0), Wwn(0x10000000C9A0A000), Wwn(0x20000000C9A0A000), RM_WWN_CHANGE_NON_VOLATILE,
+                       &status),
+            RM_STATUS_OK);
+  const std::vector<CCvnWWNDisco> seen = TheWWNMgmt().DiscoveredPorts();
+  auto toName = [](const sim::fc::Wwn& w) {
+    HBA_NAME n;
+    std::memcpy(n.wwn, w.data(), 8);
+    return n;
+  };
+  struct Expected {
+    HBA_NAME name;
+    uint32_t isPortName;
+    int32_t board;
+  };
+  const auto& r = boards[1].remote_ports;
+  const Expected expected[] = {
+      {Port(0), 1, 0},           {toName(boards[0].node_wwn), 0, 0},
+      {toName(r[1].port_wwn), 1, 1}, {toName(r[1].node_wwn), 0, 1}, {toName(r[1].fabric_wwn), 0, -1},
+      {toName(r[2].port_wwn), 1, 1}, {toName(r[2].node_wwn), 0, 1},
+  };
+  ASSERT_EQ(seen.size(), std::size(expected));
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_TRUE(Same(seen[i].m_WWN, expected[i].name)) << i;
+    EXPECT_EQ(seen[i].m_bIsPortName, expected[i].isPortName) << i;
+    EXPECT_EQ(seen[i].m_nBoard, expected[i].board) << i;
+  }
+}
+
+}  // namespace
+}  // namespace wwn_test
