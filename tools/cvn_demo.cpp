@@ -4,10 +4,12 @@
  * per board, its driver instance, PCI ids and location, port and node names,
  * link state and the remote ports its link sees. Then starts the management
  * library, lists every port of its board map (board number, port name,
- * adapter family and model) and stops the library again. Last it discovers
- * the converged adapters' iSCSI and NIC functions and lists them: PCI name,
- * vmhba or interface name and channel flags; and starts the property model
- * to print each converged adapter's identity, versions and functions.
+ * adapter family and model), each port's virtual ports with their targets,
+ * VPD keywords and a target's OAS LUNs, and stops the library again. Last
+ * it discovers the converged adapters' iSCSI and NIC functions and lists
+ * them: PCI name, vmhba or interface name and channel flags; and starts the
+ * property model to print each converged adapter's identity, versions and
+ * functions.
  * Then the host-side services: dump settings and files, managed hosts; and
  * each port's bindings with their targets' LUNs.
  */
@@ -21,6 +23,7 @@
 #include "fc/adapter_identification.h"
 #include "fc/board_map.h"
 #include "mavrik/library.h"
+#include "port_operations_demo.h"
 #include "sandbox.h"
 #include "vg/vori-backend/backend_core.h"
 #include "vg/vori-backend/linux/device_seam.h"
@@ -110,6 +113,7 @@ int ShowBoardMap() {
     std::printf("board %d: port %s, family 0x%04" PRIx32 ", model %s\n", b, WwnText(name.wwn).c_str(), family,
                 model[0] != '\0' ? model : "(unknown)");
   }
+  ShowPortOperations(count);
   std::printf("LRM_ExitLib: %" PRIu32 "\n", LRM_ExitLib());
   return 0;
 }

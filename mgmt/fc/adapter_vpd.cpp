@@ -8,17 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/board_kind.h"
-#include "fc/board_map.h"
-#include "base/log.h"
-#include "base/shared_services.h"
 #include "mavrik/status.h"
-#include "fc/feature_list.h"
-#include "fc/hardware_queries.h"
-#include "fc/neighbour_services.h"
-#include "mavrik/log.h"
-#include "mavrik/options.h"
-#include "vrk/board_env.h"
 
 namespace {
 
@@ -31,12 +21,9 @@ constexpr uint8_t kTagReadWrite = 0x91;
 constexpr std::size_t kResourceHeader = 3;
 constexpr std::size_t kKeywordHeader = 3;
 constexpr std::size_t kEntryHeader = 3;
+/* The longest value an entry's length byte can give. */
+constexpr std::size_t kMaxValueBytes = 255;
 
-constexpr uint32_t kVpdRegion = 14;
-constexpr uint32_t kRegionBytes = 1000;
-constexpr uint32_t kConvergedBoardBit = 0x100;
-constexpr uint32_t kDumpTries = 3;
-constexpr uint32_t kDumpRetryPauseUs = 200000;
 constexpr uint32_t kMinKeywordSize = 4;
 constexpr uint32_t kMinValueSize = 256;
 
@@ -74,8 +61,10 @@ std::vector<uint8_t> KeywordText(std::span<const uint8_t> raw, uint8_t length) {
   return text;
 }
 
-/* The first read-write keyword's value as "%02x " per byte, cut to the low
- * 8 bits of three times its length. */
+/* The first read-write keyword's value as "%02x " per byte. Three
+ * characters a byte outgrow the length byte from 86 bytes on: the text is
+ * cut at the longest value an entry holds, so that the length byte still
+ * tells where the next entry starts. */
 std::vector<uint8_t> KeywordHex(std::span<const uint8_t> raw, uint8_t length) {
   std::string hex;
   char digits[4];
@@ -83,7 +72,7 @@ std::vector<uint8_t> KeywordHex(std::span<const uint8_t> raw, uint8_t length) {
     std::snprintf(digits, sizeof digits, "%02x ", b);
     hex += digits;
   }
-  hex.resize(static_cast<uint8_t>(3 * length), '\0');
+  hex.resize(std::min<std::size_t>(std::size_t{3} * length, kMaxValueBytes), '\0');
   return std::vector<uint8_t>(hex.begin(), hex.end());
 }
 
@@ -112,8 +101,10 @@ void ConvertResources(std::span<const uint8_t> raw, ReadableForm& form) {
     const std::size_t length = raw[at + 1] | raw[at + 2] << 8;
     const std::size_t data = at + kResourceHeader;
     if (tag == kTagIdentifier) {
-      const auto id = Within(raw, data, length & 0xFF);
-      std::vector<uint8_t> value(length & 0xFF, 0);
+      /* An identifier longer than an entry holds is cut there. */
+      const std::size_t kept = std::min(length, kMaxValueBytes);
+      const auto id = Within(raw, data, kept);
+      std::vector<uint8_t> value(kept, 0);
       std::copy(id.begin(), id.end(), value.begin());
       if (!form.Add(kTagIdentifier, kTagIdentifier, value)) return;
       at = data + length;
@@ -132,48 +123,9 @@ void ConvertResources(std::span<const uint8_t> raw, ReadableForm& form) {
   }
 }
 
-bool VpdLogOn() { return (Options.LOG_MODE & kLogDumpCollection) != 0; }
-
-/* Config region 14 through the dump-memory mailbox, in steps. */
-uint32_t ReadVpdRegion(uint32_t board, uint8_t* out, uint32_t* length) {
-  return ReadConfigRegionInPieces(board, kVpdRegion, out, kRegionBytes, length);
-}
-
-/* A Vortigen FCoE function: the SLI-4 region dump, three tries 200 ms
- * apart. */
-uint32_t ReadVortigenVpd(uint32_t board, uint8_t* out, uint32_t* length) {
-  for (uint32_t attempt = 0; attempt < kDumpTries; ++attempt) {
-    if (attempt != 0) cvn_usleep(kDumpRetryPauseUs);
-    *length = kVpdMaxBytes;
-    std::memset(out, 0, kVpdMaxBytes);
-    if (VRK_IssueDumpMBox(static_cast<int>(board), kDumpTypeConfigRegion, 0, kVpdRegion, 0, out, length) == 0)
-      return RM_STATUS_OK;
-  }
-  return RM_STATUS_ERROR;
-}
-
-uint32_t ReadFibreChannelVpd(uint32_t board, uint8_t* out, uint32_t* length) {
-  uint32_t temperature = 0;
-  if (GetBoardTemp(board, &temperature) == RM_STATUS_ERROR_ADAPTER_STOPPED) return RM_STATUS_ERROR;
-  if (VpdLogOn()) {
-    rm_fprintf(LogFp, "\nEPT: CRM_GetVPD: ");
-    rm_fprintf(LogFp, "Board=%d, Region=14", static_cast<int>(board));
-  }
-  return ReadVpdRegion(board, out, length);
-}
-
-/* The raw VPD of a board into `out` (1536 bytes). */
-uint32_t ReadRawVpd(uint32_t board, uint8_t* out, uint32_t* length) {
-  if ((board & kConvergedBoardBit) != 0) return RM_STATUS_ERROR;  // no converged model yet
-  const uint32_t device = board < kBoardMapSize ? brdInfoFeatureMgmt[board].pciIds >> 16 : 0;
-  if (isVortigenFCoEBoard(device)) return ReadVortigenVpd(board, out, length);
-  if (isTessalyFCBoard(device) || isTessalyFCoEBoard(device)) return RM_STATUS_ERROR;  // flash files not read yet
-  return ReadFibreChannelVpd(board, out, length) == RM_STATUS_OK ? RM_STATUS_OK : RM_STATUS_ERROR;
-}
-
 }  // namespace
 
-uint32_t CRM_ConvertVPD(uint8_t* buffer, uint32_t length) {
+extern "C" uint32_t CRM_ConvertVPD(uint8_t* buffer, uint32_t length) {
   if (buffer == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   if (length > kVpdMaxBytes) return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
   if (length >= 4 && buffer[0] != kTagIdentifier && buffer[3] == kTagIdentifier)
@@ -186,7 +138,7 @@ uint32_t CRM_ConvertVPD(uint8_t* buffer, uint32_t length) {
   return RM_STATUS_OK;
 }
 
-const uint8_t* GetNextVpdEntry(const uint8_t* position, char* keyword, uint32_t keywordSize, uint8_t* value,
+extern "C" const uint8_t* GetNextVpdEntry(const uint8_t* position, char* keyword, uint32_t keywordSize, uint8_t* value,
                                uint32_t valueSize) {
   if (position == nullptr || keyword == nullptr || value == nullptr) return nullptr;
   if (keywordSize < kMinKeywordSize || valueSize < kMinValueSize || position[0] == 0) return nullptr;
@@ -198,19 +150,4 @@ const uint8_t* GetNextVpdEntry(const uint8_t* position, char* keyword, uint32_t 
   keyword[1] = static_cast<char>(position[1]);
   std::memcpy(value, position + kEntryHeader, length);
   return position + kEntryHeader + length;
-}
-
-uint32_t GetVPD(HBA_NAME port, uint8_t* buffer, uint32_t* length) {
-  const int32_t board = CvnGetBoardNumber(&port);
-  if (board < 0) return RM_STATUS_ERROR_NOT_CORVANE_PORT;
-  if (buffer == nullptr || length == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  std::memset(buffer, 0, *length);
-  std::array<uint8_t, kVpdMaxBytes> raw{};
-  uint32_t vpdLength = kVpdMaxBytes;
-  if (ReadRawVpd(static_cast<uint32_t>(board), raw.data(), &vpdLength) != RM_STATUS_OK) return RM_STATUS_ERROR;
-  vpdLength = std::min(vpdLength, kVpdMaxBytes);
-  if (*length < vpdLength) return RM_STATUS_ERROR_MORE_DATA;
-  std::memcpy(buffer, raw.data(), vpdLength);
-  *length = vpdLength;
-  return CRM_ConvertVPD(buffer, vpdLength);
 }

@@ -94,8 +94,10 @@ std::span<const std::uint8_t> RegionBytes(Board& board, std::uint32_t region, st
 /* The config region named by the request from the offset it names, at most
  * `limit` bytes, into `out`; the count field the bytes delivered. */
 std::uint16_t RegionIntoReply(MailboxCall& m, std::span<std::uint8_t> out, std::size_t limit) {
-  auto bytes = RegionBytes(m.board, GetU16LE(m.image, dump_memory::kRegion), GetU16LE(m.image, dump_memory::kOffset),
-                           limit);
+  const std::uint16_t region = GetU16LE(m.image, dump_memory::kRegion);
+  if (ReadsNotInitialised(region) && StoredRegion(m.board, region) == nullptr)
+    return static_cast<std::uint16_t>(kRegionNotInitialised);
+  auto bytes = RegionBytes(m.board, region, GetU16LE(m.image, dump_memory::kOffset), limit);
   PutBytes(out, 0, bytes);
   m.SetWord(dump_memory::kCountWord, static_cast<std::uint32_t>(bytes.size()));
   return kMbxSuccess;

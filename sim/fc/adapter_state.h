@@ -143,6 +143,8 @@ struct VirtualPort {
   Wwn node_wwn{};
   std::uint32_t state = 2;
   std::string name;
+  /* Byte 0 of the attribute record. */
+  std::uint8_t attributes_version = 3;
 };
 struct NpivState {
   std::uint32_t ready_bits = 0;

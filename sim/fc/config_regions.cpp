@@ -46,6 +46,11 @@ std::string RegionFile(const Board& board, std::uint32_t region) {
   return BoardStateDir(board) + "/region-" + std::to_string(region);
 }
 
+bool ReadsNotInitialised(std::uint32_t region) {
+  constexpr std::uint32_t kVportNameRegion = 18;
+  return region == kVportNameRegion;
+}
+
 const std::vector<std::uint8_t>* StoredRegion(Board& board, std::uint32_t region) {
   auto& regions = Regions(board).regions;
   if (auto it = regions.find(region); it != regions.end()) return &it->second;

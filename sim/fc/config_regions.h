@@ -22,6 +22,14 @@
 
 namespace sim::fc {
 
+/* The firmware's status for a read of a region never written. */
+inline constexpr std::uint32_t kRegionNotInitialised = 0xFFF7;
+
+/* Regions without factory contents that read as not initialised
+ * (kRegionNotInitialised) on every road until written: region 18, the
+ * virtual-port name generator's record. */
+bool ReadsNotInitialised(std::uint32_t region);
+
 /* The region's bytes, or nullptr when the board has none. */
 const std::vector<std::uint8_t>* StoredRegion(Board& board, std::uint32_t region);
 

@@ -172,6 +172,10 @@ bool Driver::TakeFault(std::uint64_t callback_id, std::uint32_t instance, Fault*
   for (auto it = faults_.begin(); it != faults_.end(); ++it) {
     if (it->callback_id != callback_id || it->fault.count == 0) continue;
     if (it->fault.instance && *it->fault.instance != instance) continue;
+    if (it->fault.skip > 0) {
+      --it->fault.skip;
+      return false;
+    }
     *out = it->fault;
     if (--it->fault.count == 0) faults_.erase(it);
     return true;

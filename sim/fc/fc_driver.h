@@ -196,13 +196,22 @@ struct HandlerRegistration {
 
 /* An injected fault: the next `count` invocations of a callback (on one
  * instance, or on any) skip the handler and either fail the invocation
- * itself with `value`, or return `value` as the driver status. */
+ * itself with `value`, or return `value` as the driver status. After(n)
+ * lets the first n invocations run first, so that the fault hits the
+ * (n+1)-th. */
 struct Fault {
   enum class Kind { kInvocationFails, kDriverStatus };
   Kind kind = Kind::kDriverStatus;
   std::uint32_t value = 0;
   unsigned count = 1;
   std::optional<std::uint32_t> instance;
+  unsigned skip = 0;
+
+  Fault After(unsigned calls) const {
+    Fault f = *this;
+    f.skip = calls;
+    return f;
+  }
 
   static Fault InvocationFails(std::uint32_t result, unsigned count = 1,
                                std::optional<std::uint32_t> instance = std::nullopt) {

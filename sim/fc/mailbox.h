@@ -108,6 +108,11 @@ struct MailboxState {
  * without running their handler. */
 void ArmMailboxStatus(Board& board, std::uint8_t command, std::uint16_t status, unsigned count = 1);
 
+/* Writes the response header of an SLI_CONFIG command over its request
+ * header: the response length, and the status the test armed for the
+ * opcode (SliConfigState), if any. False when such a failure was armed. */
+bool SliConfigRespond(MailboxCall& m, std::uint32_t responseBytes);
+
 /* Replaces the handler of `command` on this board. */
 void SetMailboxHandler(Board& board, std::uint8_t command, MailboxHandler handler);
 

@@ -48,19 +48,20 @@ int VportList(Call& call) {
   return 0;
 }
 
-/* BRFC_MGMT_VPORT_GET_ATTRIB: 340 bytes: port name, node name, u32 state,
- * char[64] name, u32 fabric address; word 3 the bytes filled (0 for an
- * unknown name). */
+/* BRFC_MGMT_VPORT_GET_ATTRIB: the 340-byte record (npiv_wire.h) of the
+ * virtual port named; word 3 the bytes filled (0 for an unknown name). */
 int VportAttributes(Call& call) {
   const Wwn name = RequestedName(call.Param(1));
   for (const VirtualPort& v : call.board->Area<NpivState>().vports) {
     if (v.port_wwn != name) continue;
     using namespace vport_attributes;
     auto reply = call.Param(2);
+    PutU8(reply, vport_attributes::kVersion, v.attributes_version);
     PutBytes(reply, kPortWwn, v.port_wwn);
     PutBytes(reply, kNodeWwn, v.node_wwn);
-    PutU32LE(reply, kState, v.state);
     PutText(reply, kName, kNameBytes, v.name);
+    PutU32LE(reply, kState, v.state);
+    for (std::size_t i = 0; i < kOwnBytes; ++i) PutU8(reply, kOwn + i, static_cast<std::uint8_t>(kOwnPattern + i));
     call.SetWord(kWordFilled, kBytes);
     return 0;
   }

@@ -7,6 +7,7 @@
 #define SIM_FC_NPIV_WIRE_H
 
 #include <cstddef>
+#include <cstdint>
 
 namespace sim::fc {
 
@@ -25,14 +26,17 @@ static_assert(kState + 4 == kEntryBytes);
 inline constexpr unsigned kWordCapacity = 2;
 }  // namespace vport_list
 
-/* BRFC_MGMT_VPORT_GET_ATTRIB (340 bytes): port name, node name, u32 state,
- * char[64] name; header word 3 the bytes filled. */
+/* BRFC_MGMT_VPORT_GET_ATTRIB (340 bytes): u8 record version at 0, port
+ * name at 4, node name at 12, char[64] name at 20 (to 275 the rest zero),
+ * u32 state at 280, then 24 bytes of the driver's own (284-307) that the
+ * simulator fills with the pattern 0x84 + n at byte 284 + n; the rest zero.
+ * Header word 3 the bytes filled. */
 namespace vport_attributes {
-inline constexpr std::size_t kPortWwn = 0, kNodeWwn = 8, kState = 16, kName = 20;
-inline constexpr std::size_t kNameBytes = 64;
-inline constexpr std::size_t kUnwritten = 84; /* 256 bytes the simulator leaves zero */
+inline constexpr std::size_t kVersion = 0, kPortWwn = 4, kNodeWwn = 12, kName = 20, kState = 280, kOwn = 284;
+inline constexpr std::size_t kNameBytes = 64, kOwnBytes = 24;
 inline constexpr std::size_t kBytes = 340;
-static_assert(kName + kNameBytes == kUnwritten && kUnwritten + 256 == kBytes);
+static_assert(kName + kNameBytes <= kState && kOwn + kOwnBytes <= kBytes);
+inline constexpr std::uint8_t kOwnPattern = 0x84;
 inline constexpr unsigned kWordFilled = 3;
 }  // namespace vport_attributes
 

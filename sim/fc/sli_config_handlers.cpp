@@ -61,4 +61,7 @@ const SliConfigRegistration kPortName(sli_config_common::kCommonSubsystem, kGetP
 const SliConfigRegistration kFeature(sli_config_common::kCommonSubsystem, kGetFeature, GetFeature);
 
 }  // namespace
+
+bool SliConfigRespond(MailboxCall& m, std::uint32_t responseBytes) { return Respond(m, responseBytes); }
+
 }  // namespace sim::fc

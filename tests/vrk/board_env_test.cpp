@@ -284,7 +284,7 @@ TEST_F(BoardEnvTest, DriverDumpRegionKeepsTheDriversCountAndBoundsTheCopy) {
 TEST_F(BoardEnvTest, RegionTable) {
   const std::pair<std::uint32_t, std::uint32_t> rows[] = {
       {0, 60},   {8, 60},   {4, 120},  {5, 200},   {6, 200},  {7, 200},   {21, 200},   {9, 256},   {10, 256},
-      {14, 1000}, {17, 100}, {19, 2028}, {22, 512}, {23, 1024}, {30, 12}, {32, 8}, {160, 4096}, {162, 4096},
+      {14, 1000}, {17, 100}, {18, 20}, {19, 2028}, {22, 512}, {23, 1024}, {30, 12}, {32, 8}, {160, 4096}, {162, 4096},
       {1, 0},    {161, 0},  {0xFFFFFFFF, 0},
   };
   for (const auto& [region, size] : rows) EXPECT_EQ(valid_region(region), size) << region;

@@ -71,7 +71,8 @@ TEST_F(NpivTest, VirtualPortListAndAttributes) {
   VRK_VPORT_ATTRIBUTES attributes{};
   const HBA_WWN known = Name(board_->Area<sim::fc::NpivState>().vports[0].port_wwn);
   ASSERT_EQ(VRK_VPGetAttrib(2, &known, &attributes), 0);
-  EXPECT_EQ(0, std::memcmp(attributes.bytes, known.wwn, 8));
+  EXPECT_EQ(attributes.bytes[0], 3) << "the record's version";
+  EXPECT_EQ(0, std::memcmp(attributes.bytes + 4, known.wwn, 8));
   const auto e = driver().Journal().back();
   EXPECT_EQ(0, std::memcmp(e.sent[0].data() + 8, known.wwn, 8));
   EXPECT_EQ(e.sent[0][0], 0);

@@ -52,6 +52,23 @@ TEST_F(RegionTest, UpdateSendsTheWholeRegionZeroPadded) {
   EXPECT_EQ(VRK_InitR23(kSli4Board), 0x55) << "the region writers report it";
 }
 
+// Region 18, the virtual-port name record: known at 20 bytes, and read as
+// never written (the firmware's 0xFFF7) until it is.
+TEST_F(RegionTest, VirtualPortNameRegionReadsNotInitialisedUntilWritten) {
+  EXPECT_EQ(valid_region(18), 20u);
+  Bytes out(20, 0xCC);
+  std::uint32_t length = 20;
+  EXPECT_EQ(VRK_IssueDumpMBox(kSli4Board, 2, 0, 18, 0, out.data(), &length), VRK_REGION_STATUS_FFF7);
+  EXPECT_EQ(length, 0u);
+  const Bytes record = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 1, 0, 0, 0};
+  std::uint32_t result = 0xEEEE;
+  ASSERT_EQ(VRK_IssueUpdateCfgMBox(kSli4Board, 2, 18, record.data(), 20, &result), 0);
+  length = 20;
+  ASSERT_EQ(VRK_IssueDumpMBox(kSli4Board, 2, 0, 18, 0, out.data(), &length), 0);
+  EXPECT_EQ(length, 20u);
+  EXPECT_EQ(out, record);
+}
+
 TEST_F(RegionTest, UpdateRefusalsSendNothing) {
   ConfigureLog("0x4");
   ASSERT_EQ(Enumerate(), 4);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,38 @@ TEST(VpdEntries, WalkStopsAtTheEndAndRefusesSmallOutputs) {
   EXPECT_EQ(GetNextVpdEntry(form.data(), keyword, 4, shortValue, 255), nullptr);
   const Bytes empty = {'V', '1', 0, 'V', '2', 1, 'x', 0};
   EXPECT_EQ(GetNextVpdEntry(empty.data(), keyword, 4, value, 256), nullptr) << "a length byte of 0";
+}
+
+// Three characters a byte outgrow the length byte from 86 bytes on; values
+// are cut at 255 bytes so that the walk still finds the entries after them.
+TEST(VpdConversion, LongValuesAreCutAtAnEntrysLimitAndStayWalkable) {
+  struct Case {
+    const char* what;
+    Bytes first;
+    std::vector<std::pair<std::string, size_t>> entries;
+  };
+  const Case cases[] = {
+      {"100 read-write bytes", Resource(0x82, Text("ID")) + Resource(0x91, Keyword("YA", Bytes(100, 0xAB))),
+       {{"\x82\x82", 2}, {"YA", 255}, {"SN", 2}}},
+      {"85 read-write bytes", Resource(0x82, Text("ID")) + Resource(0x91, Keyword("YA", Bytes(85, 0xAB))),
+       {{"\x82\x82", 2}, {"YA", 255}, {"SN", 2}}},
+      {"300-byte identifier", Resource(0x82, Bytes(300, 'I')) + Resource(0x91, Keyword("YA", Bytes(1, 0xAB))),
+       {{"\x82\x82", 255}, {"YA", 3}, {"SN", 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes vpd = c.first + Resource(0x90, Keyword("SN", Text("S1")));
+    vpd.resize(1536, 0);
+    ASSERT_EQ(CRM_ConvertVPD(vpd.data(), static_cast<uint32_t>(vpd.size())), 0u);
+    char keyword[4];
+    uint8_t value[256];
+    std::vector<std::pair<std::string, size_t>> seen;
+    for (const uint8_t *at = vpd.data(), *next; (next = GetNextVpdEntry(at, keyword, 4, value, 256)); at = next) {
+      ASSERT_LT(next, vpd.data() + vpd.size());
+      seen.emplace_back(keyword, static_cast<size_t>(next - at) - 3);
+    }
+    EXPECT_EQ(seen, c.entries);
+  }
 }
 
 }  // namespace
