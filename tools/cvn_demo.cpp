@@ -4,24 +4,31 @@
  * per board, its driver instance, PCI ids and location, port and node names,
  * link state and the remote ports its link sees. Then starts the management
  * library, lists every port of its board map (board number, port name,
- * adapter family and model), each port's virtual ports with their targets,
- * VPD keywords and a target's OAS LUNs, and stops the library again. Last
- * it discovers the converged adapters' iSCSI and NIC functions and lists
- * them: PCI name, vmhba or interface name and channel flags; and starts the
- * property model to print each converged adapter's identity, versions and
- * functions.
+ * adapter family and model), each port's adapter attributes and statistics
+ * by name and value, its virtual ports with their targets, VPD keywords and
+ * a target's OAS LUNs, and stops the library again. Last it discovers the
+ * converged adapters' iSCSI and NIC functions and lists them: PCI name,
+ * vmhba or interface name and channel flags; and starts the property model
+ * to print each converged adapter's identity, versions and functions.
  * Then the host-side services: dump settings and files, managed hosts; and
  * each port's bindings with their targets' LUNs.
  */
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "cna_sim.h"
 #include "demo_luns.h"
 #include "demo_periphery.h"
 #include "fc/adapter_identification.h"
+#include "attribute_names.h"
+#include "base/attributes.h"
 #include "fc/board_map.h"
+#include "fc/hba_attributes.h"
+#include "fc/port_statistics.h"
 #include "mavrik/library.h"
 #include "port_operations_demo.h"
 #include "sandbox.h"
@@ -97,6 +104,65 @@ void PrintBoard(int board, const VRK_ADAPTER_INFO& info) {
                 WwnText(nodes[i].nodeWwnHigh, nodes[i].nodeWwnLow).c_str(), nodes[i].did);
 }
 
+/* One attribute's value as text, by the kind its id names. */
+std::string AttributeValue(demo::ValueKind kind, const std::uint8_t* value, std::uint16_t length) {
+  char text[64];
+  switch (kind) {
+    case demo::ValueKind::kText:
+      return std::string(reinterpret_cast<const char*>(value), strnlen(reinterpret_cast<const char*>(value), length));
+    case demo::ValueKind::kU32: {
+      std::uint32_t v = 0;
+      std::memcpy(&v, value, std::min<std::size_t>(sizeof v, length));
+      std::snprintf(text, sizeof text, "%" PRIu32 " (0x%" PRIx32 ")", v, v);
+      return text;
+    }
+    case demo::ValueKind::kU64: {
+      std::uint64_t v = 0;
+      std::memcpy(&v, value, std::min<std::size_t>(sizeof v, length));
+      std::snprintf(text, sizeof text, "%" PRIu64, v);
+      return text;
+    }
+    case demo::ValueKind::kName: break;
+  }
+  std::string hex;
+  for (std::uint16_t i = 0; i < length; ++i) {
+    std::snprintf(text, sizeof text, i == 0 ? "%02x" : ":%02x", value[i]);
+    hex += text;
+  }
+  return hex;
+}
+
+/* Prints an attribute list record by record, each id by its name. */
+void PrintAttributeList(const char* title, std::uint32_t status, const std::vector<std::uint8_t>& list,
+                        std::uint32_t count) {
+  std::printf("  %s: status %" PRIu32 ", %" PRIu32 " attributes\n", title, status, count);
+  const std::uint8_t* record = list.data() + 4;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint16_t id = 0, length = 0;
+    std::uint8_t* value = nullptr;
+    const std::uint8_t* next = getNextAttr(record, &id, &value, &length);
+    const demo::AttributeName* known = nullptr;
+    for (const auto& row : demo::kAttributeNames)
+      if (row.id == id) known = &row;
+    std::printf("    %s (%u): %s\n", known != nullptr ? known->name : "unknown", id,
+                AttributeValue(known != nullptr ? known->kind : demo::ValueKind::kName, value, length).c_str());
+    record = next;
+  }
+}
+
+/* A port's adapter attributes and statistics. */
+void ShowAttributeLists(const HBA_NAME& name) {
+  constexpr std::uint16_t kListBytes = 4096;
+  std::vector<std::uint8_t> list(kListBytes);
+  std::uint32_t count = 0;
+  std::uint16_t used = 0;
+  std::uint32_t status = buildHbaAttributes(&name, list.data() + 4, &count, &used, kListBytes);
+  PrintAttributeList("adapter attributes", status, list, count);
+  std::fill(list.begin(), list.end(), 0);
+  status = buildPortStatistics(&name, list.data() + 4, &count, &used, kListBytes, kStatisticsWithExtraCounters);
+  PrintAttributeList("statistics", status, list, count);
+}
+
 /* Starts the management library and prints its board map. */
 int ShowBoardMap() {
   const uint32_t started = LRM_InitLib();
@@ -112,6 +178,7 @@ int ShowBoardMap() {
     GetAdapterType(family, model);
     std::printf("board %d: port %s, family 0x%04" PRIx32 ", model %s\n", b, WwnText(name.wwn).c_str(), family,
                 model[0] != '\0' ? model : "(unknown)");
+    ShowAttributeLists(name);
   }
   ShowPortOperations(count);
   std::printf("LRM_ExitLib: %" PRIu32 "\n", LRM_ExitLib());

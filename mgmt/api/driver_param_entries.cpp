@@ -1,23 +1,18 @@
 /* Driver parameter, binding-support, driver type, boot and small
  * multipath entry points. */
 #include <cstring>
-#include <mutex>
 
 #include "api/query_operations.h"
 #include "fc/persistent_bindings.h"
 #include "fc/board_map.h"
 #include "fc/driver_param_records.h"
 #include "fc/driver_settings.h"
-#include "fc/pending_p19-queries.h"
+#include "fc/driver_params_table.h"
 #include "mavrik/driver_param_entries.h"
 #include "mavrik/features.h"
 #include "mavrik/status.h"
 
 namespace {
-
-/* Serialises each read into the shared parameter buffer with the copy out
- * of it. */
-std::mutex g_driverParamsMutex;
 
 bool ShortRecordDriver(uint32_t type) {
   switch (type) {
@@ -49,8 +44,13 @@ uint32_t ReadDriverParams(HBA_NAME port, void* params, uint32_t* count, Scope sc
   }
   if (scope == Scope::kGlobal && NoGlobalList(type)) return RM_STATUS_ERROR;
   const uint32_t capacity = *count;
-  std::lock_guard lock(g_driverParamsMutex);
-  const uint32_t status = scope == Scope::kAdapter ? api::Operations().driverParams(port, count) : GetDriverParamsGlobal(port, count);
+  /* The read into the shared table and the copy out of it are one step. */
+  const auto lock = LockDriverParamTable();
+  const uint32_t status =
+      scope == Scope::kAdapter ? api::Operations().driverParams(port, count) : GetDriverParamsGlobal(port, count);
+  /* A read that found more records than the caller's room says so with
+   * "more data": the caller learns the count and gets nothing. */
+  if (status == RM_STATUS_ERROR_MORE_DATA && *count > capacity) return RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE;
   if (status != RM_STATUS_OK) return status;
   /* The shared buffer holds no more than its records, whatever a count says. */
   if (*count > capacity || *count > fc::kMaxDriverParams) return RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE;

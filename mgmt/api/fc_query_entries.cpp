@@ -89,13 +89,13 @@ uint32_t LRM_GetPortAttributes(HBA_NAME port, void* list, uint32_t* size) {
 uint32_t LRM_GetPortStatistics(HBA_NAME port, void* list, uint32_t* size) {
   constexpr uint32_t kExtendedCounters = 1;
   return AttributeFrame(list, size, Failure::kLowByte, [&](uint8_t* r, uint32_t* c, uint16_t* u, uint16_t room) {
-    return static_cast<uint32_t>(api::Operations().portStatistics(&port, r, c, u, room, kExtendedCounters));
+    return api::Operations().portStatistics(&port, r, c, u, room, kExtendedCounters);
   });
 }
 
 uint32_t LRM_GetServerAttributes(HBA_NAME port, void* list, uint32_t* size) {
   return AttributeFrame(list, size, Failure::kError, [&](uint8_t* r, uint32_t* c, uint16_t* u, uint16_t room) {
-    return static_cast<uint32_t>(api::Operations().serverAttributes(&port, r, c, u, room));
+    return api::Operations().serverAttributes(&port, r, c, u, room);
   });
 }
 

@@ -7,8 +7,11 @@
 #include "fc/persistent_bindings.h"
 #include "fc/board_map.h"
 #include "fc/driver_settings.h"
+#include "fc/hba_attributes.h"
 #include "fc/least_services.h"
+#include "fc/driver_params_table.h"
 #include "fc/pending_p19-queries.h"
+#include "fc/port_statistics.h"
 #include "mavrik/features.h"
 #include "mavrik/status.h"
 

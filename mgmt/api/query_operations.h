@@ -30,8 +30,8 @@ struct QueryOperations {
   uint32_t (*hbaAttributes)(const HBA_NAME*, uint8_t*, uint32_t*, uint16_t*, uint16_t);
   uint32_t (*discoveryAttributes)(const HBA_NAME*, uint8_t*, uint32_t*, uint16_t*, uint16_t);
   uint32_t (*portAttributes)(const HBA_NAME*, uint8_t*, uint32_t*, uint16_t*, uint16_t);
-  uint8_t (*portStatistics)(const HBA_NAME*, uint8_t*, uint32_t*, uint16_t*, uint16_t, uint32_t mode);
-  uint8_t (*serverAttributes)(const HBA_NAME*, uint8_t*, uint32_t*, uint16_t*, uint16_t);
+  uint32_t (*portStatistics)(const HBA_NAME*, uint8_t*, uint32_t*, uint16_t*, uint16_t, uint32_t mode);
+  uint32_t (*serverAttributes)(const HBA_NAME*, uint8_t*, uint32_t*, uint16_t*, uint16_t);
   uint32_t (*lunAttributes)(HBA_NAME, HBA_NAME, uint64_t, uint8_t*, uint32_t*, uint16_t*, uint16_t);
   /* Applies a binding list to the running driver, statuses in the entries. */
   uint32_t (*setBindingsImmediate)(HBA_NAME, FcpBindingList*);

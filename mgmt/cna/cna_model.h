@@ -33,6 +33,23 @@ uint32_t CvnGetCNABoardNum(HBA_NAME name, uint32_t* board);
  * RM_STATUS_ERROR_NOT_SUPPORTED (2) no model. */
 uint32_t CvnGetCNAAttrInt32(HBA_NAME name, uint32_t attribute, uint32_t* value);
 
+/* 64-bit attribute of a converged function (832, 837, 838, 1063).
+ * RM_STATUS_OK; RM_STATUS_ERROR unknown function or id;
+ * RM_STATUS_ERROR_NOT_SUPPORTED (2) no model. */
+uint32_t CvnGetCNAAttrInt64(HBA_NAME name, uint32_t attribute, uint64_t* value);
+
+/* Text attribute of a converged function into `buffer` (`size` bytes, at
+ * most 256). RM_STATUS_OK; RM_STATUS_ERROR unknown function or id;
+ * RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED (251) not supported;
+ * RM_STATUS_ERROR_NOT_SUPPORTED (2) no model. */
+uint32_t CvnGetCNAAttrString(HBA_NAME name, uint32_t attribute, char* buffer, uint32_t size);
+
+/* Re-reads the model objects of a function: mode 4 adapter, port and
+ * function; 8 link states; 10 adapter and function (skipped within 3 s
+ * unless forced). RM_STATUS_OK; RM_STATUS_ERROR_NOT_SUPPORTED (2) no
+ * model. */
+uint32_t CvnRefreshCNAAttrs(HBA_NAME name, uint32_t mode);
+
 /* Port name of the first FCoE function of the adapter owning `name`.
  * RM_STATUS_OK when copied, RM_STATUS_ERROR when there is none. */
 uint32_t CvnGetFcoeWwpn(HBA_NAME name, HBA_NAME* fcoeWwpn);

@@ -20,6 +20,12 @@ uint32_t CvnGetCNABoardNum(HBA_NAME, uint32_t*) { return RM_STATUS_ERROR_NOT_SUP
 
 uint32_t CvnGetCNAAttrInt32(HBA_NAME, uint32_t, uint32_t*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 
+uint32_t CvnGetCNAAttrInt64(HBA_NAME, uint32_t, uint64_t*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+
+uint32_t CvnGetCNAAttrString(HBA_NAME, uint32_t, char*, uint32_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+
+uint32_t CvnRefreshCNAAttrs(HBA_NAME, uint32_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+
 uint32_t CvnGetFcoeWwpn(HBA_NAME, HBA_NAME*) { return RM_STATUS_ERROR; }
 
 uint32_t CvnGetCNAHbaName(uint32_t, HBA_NAME*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
@@ -40,6 +46,9 @@ void RegisterCnaModel() {
       .knows_function = IsCnaFunction,
       .feature = GetCNAFeature,
       .feature_list = GetCNAFeatureList,
+      .attribute_string = CvnGetCNAAttrString,
+      .attribute_int64 = CvnGetCNAAttrInt64,
+      .refresh = CvnRefreshCNAAttrs,
   };
   RegisterConvergedModel(&kModel);
 }

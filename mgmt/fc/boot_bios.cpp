@@ -214,9 +214,9 @@ uint32_t IsBootBiosEnabled2Mb(uint32_t board, fc::BootBiosState* out) {
   if (out == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   out->enabledCount = out->disabledCount = 0;
   WakeupParms record = {};
-  if (ReadWakeupParms(board, &record) != RM_STATUS_OK || fc::IsEmptyProgram(record.EROM_prog_wd))
+  if (ReadWakeupParms(board, &record) != RM_STATUS_OK || fc::IsEmptySlot(record.EROM_prog_wd))
     return fc::kBootBiosAbsent;
-  const bool enabled = !fc::IsEmptyProgram(record.boot_bios_wd);
+  const bool enabled = !fc::IsEmptySlot(record.boot_bios_wd);
   AppendImage(out, record.EROM_prog_wd, enabled);
   return enabled ? fc::kBootBiosEnabled : fc::kBootBiosDisabled;
 }

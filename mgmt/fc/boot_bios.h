@@ -26,8 +26,10 @@ struct ProgramId {
 static_assert(sizeof(ProgramId) == 8);
 
 inline constexpr uint32_t ProgramType(const ProgramId& id) { return id.word[0] >> 24; }
-/* A slot or load-list entry with word 0 of 0 or all ones holds no program. */
+/* A load-list entry with word 0 of 0 or all ones holds no program. */
 inline constexpr bool IsEmptyProgram(const ProgramId& id) { return id.word[0] == 0 || id.word[0] == 0xFFFFFFFF; }
+/* A wakeup slot is empty only when its word 0 is 0. */
+inline constexpr bool IsEmptySlot(const ProgramId& id) { return id.word[0] == 0; }
 
 inline constexpr uint32_t kProgramFunctional = 2;
 inline constexpr uint32_t kProgramBootBios = 3;

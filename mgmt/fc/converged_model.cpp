@@ -31,6 +31,9 @@ bool NoFunctionByMac(const CCvnCNAMgmt*, HBA_NAME, HBA_NAME*) { return false; }
 bool NoFunction(const CCvnCNAMgmt*, HBA_NAME) { return false; }
 uint32_t NoFeature(CCvnCNAMgmt*, HBA_NAME, uint32_t, uint32_t*) { return kNoModel; }
 uint32_t NoFeatureList(CCvnCNAMgmt*, HBA_NAME, uint32_t, uint8_t*) { return kNoModel; }
+uint32_t NoText(HBA_NAME, uint32_t, char*, uint32_t) { return kNoModel; }
+uint32_t NoAttribute64(HBA_NAME, uint32_t, uint64_t*) { return kNoModel; }
+uint32_t NoRefresh(HBA_NAME, uint32_t) { return kNoModel; }
 
 constexpr ConvergedModel kNoConvergedModel = {
     .build = NoBuild,
@@ -47,6 +50,9 @@ constexpr ConvergedModel kNoConvergedModel = {
     .knows_function = NoFunction,
     .feature = NoFeature,
     .feature_list = NoFeatureList,
+    .attribute_string = NoText,
+    .attribute_int64 = NoAttribute64,
+    .refresh = NoRefresh,
 };
 
 constinit RegisteredTable<ConvergedModel> registered(kNoConvergedModel);

@@ -85,6 +85,17 @@ struct ConvergedModel {
   /* The model's answers to tags 0 to count-1 (count <= 512): 0
    * (unregistered: 2, never asked). */
   uint32_t (*feature_list)(CCvnCNAMgmt* model, HBA_NAME name, uint32_t count, uint8_t* answers);
+  /* Text attribute `attribute` of a converged function into `buffer`
+   * (`size` bytes, at most 256, cut with its NUL): 0 when stored; 1 unknown
+   * function or id, 251 not supported (unregistered: 2). */
+  uint32_t (*attribute_string)(HBA_NAME name, uint32_t attribute, char* buffer, uint32_t size);
+  /* 64-bit attribute of a converged function: 0 when stored, else not 0
+   * (unregistered: 2). */
+  uint32_t (*attribute_int64)(HBA_NAME name, uint32_t attribute, uint64_t* value);
+  /* Re-reads the model objects of a function for `mode` (4 adapter, port
+   * and function; 8 link states; 10 adapter and function): 0, else not 0
+   * (unregistered: 2). */
+  uint32_t (*refresh)(HBA_NAME name, uint32_t mode);
 };
 
 /* Deletes a model object through the `destroy` of the table that made it. */

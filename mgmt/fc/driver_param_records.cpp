@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "fc/board_map.h"
-#include "fc/pending_p19-queries.h"
+#include "fc/driver_params_table.h"
 #include "mavrik/status.h"
 
 namespace {

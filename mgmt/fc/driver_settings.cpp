@@ -13,6 +13,7 @@
 #include "base/log.h"
 #include "fc/adapter_identification.h"
 #include "fc/board_map.h"
+#include "fc/hba_attributes.h"
 #include "fc/boot_bios.h"
 #include "fc/neighbour_services.h"
 #include "fc/os_version.h"
@@ -251,30 +252,6 @@ uint32_t GetCfgParamUnix(int board, HBA_NAME name, DriverParam* records, uint32_
   const int read = GetCfgParam(board, records);
   *count = read > 0 ? std::min<uint32_t>(static_cast<uint32_t>(read), fc::kMaxDriverParams) : 0;
   return *count > 0 ? RM_STATUS_OK : RM_STATUS_ERROR_DRVPARAM_IOCTL_GET;
-}
-
-uint32_t buildHbaAttributes(const HBA_NAME* name, uint8_t* firstRecord, uint32_t* count, uint16_t* used,
-                            uint16_t limit) {
-  if (name == nullptr || firstRecord == nullptr || count == nullptr || used == nullptr)
-    return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  *count = 0;
-  *used = kAttributeListHeader;
-  const HBA_HANDLE handle = findHbaByWwn(name, 1);
-  if (handle == 0) return RM_STATUS_ERROR_WWN_OR_MAC_NOT_FOUND;
-  if (acquireHbaSemaphore(name) != RM_STATUS_OK) {
-    CloseLocalAdapter(handle);
-    return RM_STATUS_ERROR_ADAPTER_BUSY;
-  }
-  HBA_ADAPTERATTRIBUTES adapter = {};
-  const HBA_STATUS read = HBA_GetAdapterAttributes(handle, &adapter);
-  releaseHbaSemaphore(name);
-  CloseLocalAdapter(handle);
-  if (read != HBA_STATUS_OK) return RM_STATUS_ERROR_WWN_OR_MAC_NOT_FOUND;
-  char version[sizeof adapter.DriverVersion + 1] = {};
-  std::memcpy(version, adapter.DriverVersion, sizeof adapter.DriverVersion);
-  if (appendStringAttribute(count, firstRecord, fc::kAttrDriverVersion, version, used, limit) == nullptr)
-    return RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE;
-  return RM_STATUS_OK;
 }
 
 uint32_t CRM_NIC_SetBootEnabled(HBA_NAME, uint8_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }

@@ -76,12 +76,6 @@ uint32_t GetAllNodeAddr(HBA_NAME name, uint32_t reserved, uint32_t* list);
  * none; RM_STATUS_ERROR_INVALID_WWN_FORMAT no HBA API handle;
  * RM_STATUS_ERROR_INVALID_HANDLE no board number. */
 uint32_t GetCfgParamUnix(int board, HBA_NAME name, DriverParam* records, uint32_t* count);
-/* The adapter attribute list of a port: this build appends the driver
- * version (533) only.
- * Return: RM_STATUS_OK; RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE;
- * RM_STATUS_ERROR_WWN_OR_MAC_NOT_FOUND; RM_STATUS_ERROR_ADAPTER_BUSY. */
-uint32_t buildHbaAttributes(const HBA_NAME* name, uint8_t* firstRecord, uint32_t* count, uint16_t* used,
-                            uint16_t limit);
 /* Network boot of converged NIC functions: this library has no model of
  * the NIC functions yet.
  * Return: RM_STATUS_ERROR_NOT_SUPPORTED. */

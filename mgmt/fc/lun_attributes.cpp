@@ -42,7 +42,7 @@ constexpr uint32_t kFirstMappingCapacity = 32;
 constexpr uint32_t kMappingEntryBytes = sizeof(HBA_FCPSCSIENTRY);
 constexpr uint32_t kMappingSlack = 300;
 /* The most entries one mapping read asks room for: what libvrk's driver
- * reply can hold. */
+ * reply can hold. A larger count is refused rather than sized from. */
 constexpr uint32_t kMaxMappingEntries = 1024;
 
 /* Driver types whose ports have device names. */
@@ -95,11 +95,13 @@ bool HasDeviceNames(uint32_t driverType) {
 }
 
 /* The port's target mapping: room for 32 entries, then once for the count
- * the HBA API asked for (never more than a driver reply holds). */
+ * the HBA API asked for; a count past what a driver reply holds gives
+ * RM_STATUS_ERROR_BUFFER_ALLOCATION. */
 uint32_t ReadMapping(HBA_HANDLE handle, std::vector<uint8_t>& buffer, HBA_FCPTARGETMAPPING** mapping) {
   uint32_t capacity = kFirstMappingCapacity;
   HBA_STATUS status = HBA_STATUS_ERROR;
   for (uint32_t read = 0; read < kTries; ++read) {
+    if (capacity > kMaxMappingEntries) return RM_STATUS_ERROR_BUFFER_ALLOCATION;
     try {
       buffer.assign(std::size_t{capacity} * kMappingEntryBytes + kMappingSlack, 0);
     } catch (const std::bad_alloc&) {
@@ -109,7 +111,7 @@ uint32_t ReadMapping(HBA_HANDLE handle, std::vector<uint8_t>& buffer, HBA_FCPTAR
     (*mapping)->NumberOfEntries = capacity;
     status = HBA_GetFcpTargetMapping(handle, *mapping);
     if (status != HBA_STATUS_ERROR_MORE_DATA) break;
-    capacity = std::min((*mapping)->NumberOfEntries, kMaxMappingEntries);
+    capacity = (*mapping)->NumberOfEntries;
   }
   return status == HBA_STATUS_OK ? RM_STATUS_OK : RM_STATUS_ERROR;
 }

@@ -13,13 +13,3 @@ uint32_t EmptyList(uint32_t* count, uint16_t* used) {
 uint32_t buildDiscoveryAttributes(const HBA_NAME*, uint8_t*, uint32_t* count, uint16_t* used, uint16_t) {
   return EmptyList(count, used);
 }
-uint8_t buildPortStatistics(const HBA_NAME*, uint8_t*, uint32_t* count, uint16_t* used, uint16_t, uint32_t) {
-  return static_cast<uint8_t>(EmptyList(count, used));
-}
-uint8_t buildServerAttributes(const HBA_NAME*, uint8_t*, uint32_t* count, uint16_t* used, uint16_t) {
-  return static_cast<uint8_t>(EmptyList(count, used));
-}
-
-DriverParam gDriverParamsBuf1[fc::kMaxDriverParams];
-uint32_t GetDriverParams(HBA_NAME, uint32_t*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
-

@@ -40,7 +40,11 @@ constexpr uint32_t kFabricDid = 0xFFFFFE, kNameServerDid = 0xFFFFFC;
 constexpr uint32_t kNodeByDid = 0, kNodeByWwnn = 1, kNodeByWwpn = 2, kNodeByAlpa = 0x20, kNodeNoScsiId = 8;
 constexpr uint32_t kNodeStateOwnPort = 0x08;
 
+/* The current-bindings fetch asks for 255 entries in a list with room for
+ * 256 (8,196 bytes); the node list's first fetch asks for one in room for
+ * two (68 bytes). */
 constexpr uint32_t kDriverListEntries = 255;
+constexpr uint32_t kFirstNodeFetchEntries = 1;
 constexpr uint32_t kMaxTargetId = 254;
 constexpr uint32_t kAutoPbState = 4;
 constexpr size_t kConfigChunk = 128;  // lines are read 127 characters at a time
@@ -51,18 +55,23 @@ uint32_t DriverTypeOf(const HBA_NAME& port, HBA_HANDLE handle, uint32_t* type) {
   return GetDriverType(port, handle, type);
 }
 
-/* A driver binding list with room for `entries`, or null. */
+/* A driver binding list asking for `count` entries in room for `room`, or
+ * null. `asked` bounds every walk of what the driver delivered. */
 struct BindListBuffer {
   std::unique_ptr<uint8_t[]> bytes;
   FcpBindList* list = nullptr;
+  uint32_t asked = 0;
 
-  bool Allocate(uint32_t entries) {
-    const size_t size = offsetof(FcpBindList, entry) + size_t{entries} * sizeof(FcpBindListEntry);
+  bool Allocate(uint32_t count, uint32_t room) {
+    const size_t size = offsetof(FcpBindList, entry) + size_t{room} * sizeof(FcpBindListEntry);
     bytes.reset(new (std::nothrow) uint8_t[size]());
     list = reinterpret_cast<FcpBindList*>(bytes.get());
-    if (list != nullptr) list->count = entries;
+    asked = list != nullptr ? std::min(count, room) : 0;
+    if (list != nullptr) list->count = count;
     return list != nullptr;
   }
+  /* The entries delivered: the count the driver gave, never past the room. */
+  uint32_t Delivered() const { return std::min(list->count, asked); }
 };
 
 void FillBinding(const FcpBindListEntry& d, FcpBindingEntry* e) {
@@ -136,10 +145,11 @@ uint32_t PortDeviceName(const HBA_NAME& port, HBA_HANDLE handle, char (&name)[25
 /* The driver's whole binding list: one entry's room first, then room for
  * what the driver reported and one more. */
 uint32_t ReadDriverList(uint32_t board, BindListBuffer& buffer, FcpBindingList* callerList) {
-  if (!buffer.Allocate(1)) return RM_STATUS_ERROR_BUFFER_ALLOCATION;
+  if (!buffer.Allocate(kFirstNodeFetchEntries, kFirstNodeFetchEntries + 1)) return RM_STATUS_ERROR_BUFFER_ALLOCATION;
   if (GetFcpBindList(static_cast<int>(board), buffer.list) == HBA_STATUS_OK) return RM_STATUS_OK;
   const uint32_t reported = buffer.list->count;
-  if (reported >= fc::kMaxDriverBindEntries || !buffer.Allocate(reported + 1)) return RM_STATUS_ERROR_BUFFER_ALLOCATION;
+  if (reported >= fc::kMaxDriverBindEntries || !buffer.Allocate(reported + 1, reported + 1))
+    return RM_STATUS_ERROR_BUFFER_ALLOCATION;
   const HBA_STATUS status = GetFcpBindList(static_cast<int>(board), buffer.list);
   if (status == HBA_STATUS_OK) return RM_STATUS_OK;
   callerList->count = buffer.list->count;
@@ -306,10 +316,10 @@ uint32_t GetCurrentPersistentBindings(HBA_NAME port, HBA_HANDLE handle, FcpBindi
 uint32_t GetUnixCurPersistentBindings(uint32_t board, FcpBindingList* list) {
   if (list == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   BindListBuffer buffer;
-  if (!buffer.Allocate(kDriverListEntries)) return RM_STATUS_ERROR_BUFFER_ALLOCATION;
+  if (!buffer.Allocate(kDriverListEntries, kDriverListEntries + 1)) return RM_STATUS_ERROR_BUFFER_ALLOCATION;
   const HBA_STATUS status = GetFcpBindList(static_cast<int>(board), buffer.list);
   if (status != HBA_STATUS_OK) return status;
-  const uint32_t delivered = std::min(buffer.list->count, kDriverListEntries);
+  const uint32_t delivered = buffer.Delivered();
   uint32_t taken = 0;
   for (uint32_t i = 0; i < delivered; ++i) {
     const FcpBindListEntry& d = buffer.list->entry[i];
@@ -352,7 +362,7 @@ uint32_t GetSolarisAllNodeInfo(HBA_NAME port, uint32_t board, FcpBindingList* li
 
   BindListBuffer buffer;
   if ((status = ReadDriverList(board, buffer, list)) != RM_STATUS_OK) return status;
-  const uint32_t delivered = buffer.list->count;
+  const uint32_t delivered = buffer.Delivered();
   uint32_t nodes = 0;
   for (uint32_t i = 0; i < delivered; ++i) nodes += IsNode(buffer.list->entry[i]) ? 1 : 0;
   if (list->count < nodes) {
@@ -423,10 +433,12 @@ uint32_t SetUnixPbindingsImmediate(HBA_NAME port, HBA_HANDLE handle, FcpBindingL
 
 uint32_t GetRangeValue(HBA_NAME port, HBA_HANDLE handle, BindingRange* range) {
   if (range == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  if (CvnGetBoardNumber(&port) < 0) return RM_STATUS_ERROR_INVALID_HANDLE;
   uint32_t type = 0;
   const uint32_t status = DriverTypeOf(port, handle, &type);
   if (status != RM_STATUS_OK) return status;
-  *range = BindingRange{{0, 0, 0, kMaxTargetId, 0, 0, 0}};
+  if (type == fc::kDriverTypeDefault || type == fc::kDriverTypeNewer || type == fc::kDriverTypeNewerOnOlderHost)
+    *range = BindingRange{{0, 0, 0, kMaxTargetId, 0, 0, 0}};
   return RM_STATUS_OK;
 }
 

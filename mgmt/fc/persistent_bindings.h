@@ -73,7 +73,9 @@ void SetNodeState(uint32_t flags, uint32_t* state);
 uint32_t SetPersistentBindingsImmediate(HBA_NAME port, FcpBindingList* list);
 uint32_t SetUnixPbindingsImmediate(HBA_NAME port, HBA_HANDLE handle, FcpBindingList* list);
 
-/* Bus 0 only, target ids 0 to 254. Return: RM_STATUS_OK; the driver type's
+/* Bus 0 only, target ids 0 to 254, for the driver types 7, 8 and 13 (any
+ * other type: nothing written). Return: RM_STATUS_OK;
+ * RM_STATUS_ERROR_INVALID_HANDLE for an unknown port; the driver type's
  * failure (nothing written). */
 uint32_t GetRangeValue(HBA_NAME port, HBA_HANDLE handle, BindingRange* range);
 

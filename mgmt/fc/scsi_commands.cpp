@@ -217,7 +217,7 @@ uint32_t GetExtScsiReadCapacity(HBA_NAME local, HBA_NAME target, uint64_t lun, v
     const uint32_t copied = std::min({reported, senseLength, fcp_rsp::kMaxSense});
     std::memcpy(sense, rsp.data() + fcp_rsp::kSense, copied);
     if (LogScsi()) {
-      rm_fprintf(LogFp, "check condition (%u bytes of sense data):", reported);
+      rm_fprintf(LogFp, "check condition (%d bytes of sense data):", static_cast<int>(reported));
       LogSenseBytes(rsp.data() + fcp_rsp::kSense, copied);
     }
     return RM_STATUS_ERROR_SCSI_CHECK_CONDITION;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "fc/sli_config_command.h"
 #include "fc/sli_config_layout.h"
 #include "mavrik/log.h"
 #include "mavrik/options.h"
@@ -20,7 +21,7 @@ namespace {
 namespace layout = fc::sli_config_layout;
 
 /* Results of VRK_IssueMboxWithRetryV2 the mapping tells apart. */
-constexpr uint32_t kTransportOk = 0;
+using fc::kTransportOk;
 constexpr uint32_t kTransportMailboxFailed = 2;
 
 /* Mailbox and response statuses of the mapping. */
@@ -35,116 +36,10 @@ constexpr int32_t kAdditionalNoSwitch = 0xA7;
 constexpr int32_t kAdditionalNotSupported = 0x1E;
 constexpr int32_t kAdditionalSwitchRefused = 0x1C;
 
-constexpr uint32_t kTries = 1;
-constexpr uint32_t kWaitMs = 100;
 constexpr int32_t kNoPortNumber = -1;
 
-bool SliConfigLogOn() { return (Options.LOG_MODE & kLogFirmwareWwnDiag) != 0; }
-
-#define LOG_SLI_CONFIG(...)                                   \
-  do {                                                        \
-    if (SliConfigLogOn()) rm_fprintf(LogFp, __VA_ARGS__);     \
-  } while (0)
-
-/* One embedded command of the common subsystem and what came back. */
-class EmbeddedCommand {
- public:
-  EmbeddedCommand(uint8_t opcode, uint8_t version, uint32_t requestBytes) {
-    mb_.SetCommand(layout::kCommand);
-    mb_.Set<layout::kEmbeddedFlags>(layout::kEmbedded);
-    mb_.Set<layout::kPayloadLength>(layout::kEmbeddedPayloadBytes);
-    mb_.Set<layout::kOpcode>(opcode);
-    mb_.Set<layout::kSubsystem>(layout::kCommonSubsystem);
-    mb_.Set<layout::kRequestLength>(requestBytes);
-    mb_.Set<layout::kVersion>(version);
-  }
-
-  template <fc::Field F>
-  void SetParameter(fc::UintOf<F.bytes> value) {
-    mb_.Set<F>(value);
-  }
-  /* Parameter bytes from a data offset. */
-  void SetParameterBytes(std::size_t dataOffset, const void* in, std::size_t count) {
-    const fc::Field at = layout::Data(dataOffset, count);
-    if (at.End() <= layout::kMailboxBytes) std::memcpy(mb_.Bytes().data() + at.offset, in, count);
-  }
-
-  void Issue(uint32_t board) {
-    transport_ = static_cast<uint32_t>(
-        VRK_IssueMboxWithRetryV2(static_cast<int>(board), mb_.Record(), layout::kMailboxWords, kTries, kWaitMs));
-  }
-
-  uint32_t Transport() const { return transport_; }
-  uint32_t MailboxStatus() const { return mb_.Status(); }
-  uint32_t ResponseStatus() const { return mb_.Get<layout::kResponseStatus>(); }
-  int32_t AdditionalStatus() const { return mb_.Get<layout::kAdditionalStatus>(); }
-  /* Transport, mailbox and response all answered success. */
-  bool AllSucceeded() const { return Transport() == kTransportOk && MailboxStatus() == 0 && ResponseStatus() == 0; }
-  uint32_t Mapped() const {
-    return SC_ProcessSliConfigResponseStatus(Transport(), MailboxStatus(), ResponseStatus(), AdditionalStatus());
-  }
-  /* A field of the response data. */
-  template <fc::Field F>
-  fc::UintOf<F.bytes> Data() const {
-    return mb_.Get<F>();
-  }
-  /* The bytes of a response data field. */
-  template <fc::Field F>
-  void CopyData(void* out) const {
-    mb_.CopyOut<F>(out);
-  }
-
- private:
-  fc::Sli4Mailbox mb_;
-  uint32_t transport_ = kTransportOk;
-};
-
-/* One non-embedded command of the common subsystem: the image, then the
- * payload (request header, parameters, and the response over them). */
-class NonEmbeddedCommand {
- public:
-  NonEmbeddedCommand(uint8_t opcode, uint32_t payloadBytes, uint32_t requestBytes)
-      : buffer_(layout::kMailboxBytes + payloadBytes), mb_(buffer_) {
-    namespace ne = layout::non_embedded;
-    mb_.SetCommand(layout::kCommand);
-    mb_.Set<layout::kEmbeddedFlags>(ne::kOneEntry);
-    mb_.Set<layout::kPayloadLength>(payloadBytes);
-    mb_.Set<ne::kEntryLength>(payloadBytes & ne::kEntryLengthMask);
-    mb_.Set<ne::kOpcode>(opcode);
-    mb_.Set<ne::kSubsystem>(layout::kCommonSubsystem);
-    mb_.Set<ne::kRequestLength>(requestBytes);
-  }
-
-  template <fc::Field F>
-  void SetHeader(fc::UintOf<F.bytes> value) {
-    mb_.Set<F>(value);
-  }
-
-  void Issue(uint32_t board) {
-    const auto words = static_cast<uint32_t>(buffer_.size() / 4);
-    transport_ = static_cast<uint32_t>(VRK_IssueMboxWithRetryV2(static_cast<int>(board), mb_.Record(), words, kTries, kWaitMs));
-  }
-
-  uint32_t Mapped() const {
-    namespace ne = layout::non_embedded;
-    return SC_ProcessSliConfigResponseStatus(transport_, mb_.Status(), mb_.Get<ne::kResponseStatus>(),
-                                             mb_.Get<ne::kAdditionalStatus>());
-  }
-  template <fc::Field F>
-  fc::UintOf<F.bytes> Get() const {
-    return mb_.Get<F>();
-  }
-  /* The response data from a data offset, at most what the payload holds. */
-  std::span<const uint8_t> DataFrom(std::size_t dataOffset) const {
-    const std::size_t at = layout::non_embedded::kData + dataOffset;
-    return at >= buffer_.size() ? std::span<const uint8_t>() : std::span<const uint8_t>(buffer_).subspan(at);
-  }
-
- private:
-  std::vector<uint8_t> buffer_;
-  fc::MailboxView mb_;
-  uint32_t transport_ = kTransportOk;
-};
+using fc::EmbeddedCommand;
+using fc::NonEmbeddedCommand;
 
 namespace prof = layout::profile;
 
@@ -162,18 +57,22 @@ bool XromChangeable(const uint8_t* descriptor) { return (descriptor[prof::kChang
 
 /* Reads the profile descriptors, once with room for two and, when that
  * answers 7 without the expansion-ROM descriptor, again with room for the
- * count the adapter reported. `*found` points into `descriptors`, or is
- * null when no read delivered one. */
+ * count the adapter reported. No read delivers more than one payload holds,
+ * so the room kept and searched never passes that, whatever count the
+ * adapter reports. `*found` points into `descriptors`, or is null when no
+ * read delivered one. */
 uint32_t ReadXromDescriptor(uint32_t board, std::vector<uint8_t>& descriptors, const uint8_t** found) {
   *found = nullptr;
   uint32_t count = 2;
   uint32_t status = RM_STATUS_OK;
   for (int read = 0; read < 2; ++read) {
     const uint32_t capacity = count;
-    descriptors.assign(std::size_t{capacity} * prof::kDescriptorBytes, 0);
+    const uint64_t room = std::min<uint64_t>(uint64_t{capacity} * prof::kDescriptorBytes, prof::kMaxPayloadBytes);
+    descriptors.assign(static_cast<std::size_t>(room), 0);
     status = SC_CommonGetProfileConfig_V0(board, 0, 0, 0, descriptors.data(), &count);
     if (status != RM_STATUS_OK && status != RM_STATUS_ERROR_MORE_DATA) return status;
-    *found = FindXromDescriptor(descriptors.data(), std::min(count, capacity));
+    const auto held = static_cast<uint32_t>(descriptors.size() / prof::kDescriptorBytes);
+    *found = FindXromDescriptor(descriptors.data(), std::min({count, capacity, held}));
     if (*found != nullptr || status != RM_STATUS_ERROR_MORE_DATA) return status;
   }
   return status;
@@ -286,9 +185,12 @@ uint32_t SC_CommonGetProfileConfig_V0(uint32_t board, uint8_t a, uint8_t b, uint
   const uint32_t capacity = *count;
   const uint64_t wanted = uint64_t{capacity} * prof::kDescriptorBytes + prof::kPayloadOverhead;
   const auto payload = static_cast<uint32_t>(std::min<uint64_t>(wanted, prof::kMaxPayloadBytes));
-  std::unique_ptr<NonEmbeddedCommand> command(new (std::nothrow)
-                                                  NonEmbeddedCommand(prof::kGetOpcode, payload, prof::kGetRequestBytes));
-  if (!command) return RM_STATUS_ERROR_NO_MEMORY;
+  std::unique_ptr<NonEmbeddedCommand> command;
+  try {
+    command = std::make_unique<NonEmbeddedCommand>(prof::kGetOpcode, payload, prof::kGetRequestBytes);
+  } catch (const std::bad_alloc&) {
+    return RM_STATUS_ERROR_NO_MEMORY;
+  }
   command->SetHeader<ne::kSelectorA>(a);
   command->SetHeader<ne::kSelectorB>(b);
   command->SetHeader<ne::kDomain>(domain);
@@ -299,8 +201,9 @@ uint32_t SC_CommonGetProfileConfig_V0(uint32_t board, uint8_t a, uint8_t b, uint
   const uint32_t responseBytes = command->Get<ne::kResponseLength>();
   const bool more = reported > capacity || command->Get<ne::kActualResponseLength>() > responseBytes;
   const std::span<const uint8_t> delivered = command->DataFrom(prof::kReplyDescriptors);
-  const std::size_t copy = std::min<std::size_t>({responseBytes > prof::kReplyDescriptors ? responseBytes - prof::kReplyDescriptors : 0,
-                                                  std::size_t{capacity} * prof::kDescriptorBytes, delivered.size()});
+  const uint64_t replied = responseBytes > prof::kReplyDescriptors ? responseBytes - prof::kReplyDescriptors : 0;
+  const uint64_t room = uint64_t{capacity} * prof::kDescriptorBytes;
+  const auto copy = static_cast<std::size_t>(std::min<uint64_t>({replied, room, delivered.size()}));
   std::memcpy(descriptors, delivered.data(), copy);
   *count = reported;
   return more ? RM_STATUS_ERROR_MORE_DATA : RM_STATUS_OK;

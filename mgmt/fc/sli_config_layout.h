@@ -100,6 +100,17 @@ static_assert(Adjoining({kFeatureId, kParamsLength}) && kParamsLength.End() == D
 static_assert(kAnswer.End() <= kMailboxBytes);
 }  // namespace feature
 
+/* Firmware version (opcode 0x23): 64 zero parameter bytes; the reply's
+ * data holds the running firmware version at 0 and the version in flash
+ * at 32, 32 bytes each. */
+namespace firmware_version {
+inline constexpr uint8_t kOpcode = 0x23;
+inline constexpr uint32_t kRequestBytes = 64;
+inline constexpr Field kRunning = Data(0, 32);
+inline constexpr Field kFlash = Data(32, 32);
+static_assert(Adjoining({kRunning, kFlash}) && kFlash.End() == Data(0, 0).offset + kRequestBytes);
+}  // namespace firmware_version
+
 /* Boot configuration read (opcode 0x42, no parameters): data byte 0 the
  * boot BIOS state; write (opcode 0x43): parameter byte 0 the state, byte 1
  * set. */
@@ -174,6 +185,20 @@ inline constexpr std::size_t kData = kMailboxBytes + kHeaderBytes;
 inline constexpr Field kDescriptorCount{kData + profile::kReplyCount, 4};
 static_assert(kOpcode.offset == kMailboxBytes && kActualResponseLength.End() == kData);
 }  // namespace non_embedded
+
+/* Controller additional attributes (opcode 0x79), not embedded, no
+ * parameters, a 620-byte payload: the reply's data holds the boot code
+ * versions at data offsets 388, 420, 452 and 484 (32 bytes each) and the
+ * IPL file name at 524 (16 bytes). */
+namespace controller_attributes {
+inline constexpr uint8_t kOpcode = 0x79;
+inline constexpr uint32_t kPayloadBytes = 620;
+inline constexpr std::size_t kUniversalBios = 388, kX86Bios = 420, kEfiBios = 452, kFcode = 484;
+inline constexpr std::size_t kVersionBytes = 32;
+inline constexpr std::size_t kIplFileName = 524, kIplFileNameBytes = 16;
+static_assert(kFcode + kVersionBytes <= kIplFileName && kHeaderBytes + kIplFileName + kIplFileNameBytes <= kPayloadBytes);
+static_assert((kMailboxBytes + kPayloadBytes) % 4 == 0);
+}  // namespace controller_attributes
 
 }  // namespace fc::sli_config_layout
 

@@ -84,7 +84,8 @@ std::uint16_t GetProfile(MailboxCall& m) {
   const auto bytes = static_cast<std::uint32_t>(boot_wire::kReplyDescriptors + fit * kProfileDescriptorBytes);
   const auto actual = static_cast<std::uint32_t>(boot_wire::kReplyDescriptors + all.size() * kProfileDescriptorBytes);
   if (!Respond(m, payload, bytes, actual)) return kMbxSuccess;
-  PutU32LE(payload, kHeaderBytes + boot_wire::kReplyCount, static_cast<std::uint32_t>(all.size()));
+  PutU32LE(payload, kHeaderBytes + boot_wire::kReplyCount,
+           State(m).reported_count.value_or(static_cast<std::uint32_t>(all.size())));
   for (std::size_t i = 0; i < fit; ++i)
     PutBytes(payload, kHeaderBytes + boot_wire::kReplyDescriptors + i * kProfileDescriptorBytes, all[i]);
   return kMbxSuccess;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace sim::fc {
@@ -18,8 +19,10 @@ using ProfileDescriptor = std::array<std::uint8_t, kProfileDescriptorBytes>;
 struct BootConfigState {
   std::uint8_t boot_config = 0;
   unsigned boot_config_writes = 0;
-  /* The profile's descriptors, as the read answers them. */
+  /* The profile's descriptors, as the read answers them, and a count the
+   * read reports in place of theirs when a test sets one. */
   std::vector<ProfileDescriptor> descriptors;
+  std::optional<std::uint32_t> reported_count;
   unsigned profile_writes = 0;
   /* The expansion ROM: the steps the library sent, in order; how many
    * continue-erase steps the erase takes; whether the boot BIOS already is

@@ -32,6 +32,7 @@ enum class Query {
   kAdapterAttributes,
   kPortAttributes,
   kDiscoveredPortAttributes,
+  kPortStatistics,
   kReportLuns, /* HBA_STATUS_SCSI_CHECK_CONDITION comes with sense data */
   kGetBindings,
   kSetBindings,

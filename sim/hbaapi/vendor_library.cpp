@@ -8,11 +8,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <mutex>
+#include <tuple>
+#include <type_traits>
 
 #include "adapter_state.h"
 #include "hba_vendor.h"
 #include "vendor_internal.h"
+#include "port_counters.h"
 #include "scsi_queries.h"
 
 namespace sim::hbaapi {
@@ -151,6 +155,19 @@ void FillPortAttributes(const sim::fc::Board& b, HBA_PORTATTRIBUTES* p) {
   p->PortSpeed = b.link_up ? SpeedBits(b.link_speed_gb) : HBA_PORTSPEED_UNKNOWN;
   p->PortMaxFrameSize = 2048;
   p->NumberofDiscoveredPorts = static_cast<HBA_UINT32>(b.link_up ? b.remote_ports.size() : 0);
+  sim::fc::Board board = b;
+  p->FabricName = ToWwn(board.Area<PortCountersState>().fabric_name);
+}
+
+void FillPortStatistics(const sim::fc::Board& b, HBA_PORTSTATISTICS* s) {
+  sim::fc::Board board = b;
+  const auto& c = board.Area<PortCountersState>().statistics;
+  HBA_INT64* fields[] = {&s->SecondsSinceLastReset, &s->TxFrames, &s->TxWords, &s->RxFrames, &s->RxWords,
+                         &s->LIPCount, &s->NOSCount, &s->ErrorFrames, &s->DumpedFrames, &s->LinkFailureCount,
+                         &s->LossOfSyncCount, &s->LossOfSignalCount, &s->PrimitiveSeqProtocolErrCount,
+                         &s->InvalidTxWordCount, &s->InvalidCRCCount};
+  static_assert(std::size(fields) == std::tuple_size_v<std::decay_t<decltype(c)>>);
+  for (std::size_t i = 0; i < c.size(); ++i) *fields[i] = c[i];
 }
 
 /* Entry points. */
@@ -222,6 +239,11 @@ HBA_STATUS GetPortAttributesByWWN(HBA_HANDLE handle, HBA_WWN wwn, HBA_PORTATTRIB
   return GetAdapterPortAttributes(handle, 0, attributes);
 }
 
+HBA_STATUS GetPortStatistics(HBA_HANDLE handle, HBA_UINT32 port, HBA_PORTSTATISTICS* statistics) {
+  if (port != 0) return BoardOfHandle(handle) ? HBA_STATUS_ERROR_ILLEGAL_INDEX : HBA_STATUS_ERROR_INVALID_HANDLE;
+  return Answer(handle, statistics, Query::kPortStatistics, FillPortStatistics);
+}
+
 void RefreshInformation(HBA_HANDLE) {
   std::lock_guard lock(g_mu);
   ++g_refreshes;
@@ -271,6 +293,7 @@ void FillCommon(Table* t) {
   t->GetDiscoveredPortAttributesHandler = GetDiscoveredPortAttributes;
   t->GetPortAttributesByWWNHandler = GetPortAttributesByWWN;
   t->RefreshInformationHandler = RefreshInformation;
+  t->GetPortStatisticsHandler = GetPortStatistics;
   t->ScsiInquiryHandler = SendScsiInquiry;
   t->ReadCapacityHandler = SendReadCapacity;
   t->GetFcpTargetMappingHandler = GetFcpTargetMapping;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "fc/pending_p19-queries.h"
+#include "fc/driver_params_table.h"
 #include "mavrik/driver_param_entries.h"
 #include "query_fixture.h"
 

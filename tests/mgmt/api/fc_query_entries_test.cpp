@@ -30,10 +30,10 @@ uint32_t RoomRecorder(const HBA_NAME* n, uint8_t* at, uint32_t* c, uint16_t* u, 
   return OneRecordBuilder<RM_STATUS_OK>(n, at, c, u, room);
 }
 
-uint8_t ExhaustedStatistics(const HBA_NAME*, uint8_t*, uint32_t*, uint16_t*, uint16_t, uint32_t) {
-  return static_cast<uint8_t>(-65);
+uint32_t ExhaustedStatistics(const HBA_NAME*, uint8_t*, uint32_t*, uint16_t*, uint16_t, uint32_t) {
+  return static_cast<uint32_t>(-65); /* its low byte is 191 */
 }
-uint8_t ExhaustedServer(const HBA_NAME*, uint8_t*, uint32_t*, uint16_t*, uint16_t) {
+uint32_t ExhaustedServer(const HBA_NAME*, uint8_t*, uint32_t*, uint16_t*, uint16_t) {
   return RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE;
 }
 

@@ -175,6 +175,9 @@ TEST_F(BootBios, AnExpansionRomAdapterAnswersFromItsWakeupRecord) {
   PutWakeup(kRom, r);
   EXPECT_EQ(IsBootBiosEnabled(kRom, &state), fc::kBootBiosEnabled);
   EXPECT_EQ(state.enabledCount, 1u);
+  r.boot_bios_wd = {{0xFFFFFFFF, 0}};
+  PutWakeup(kRom, r);
+  EXPECT_EQ(IsBootBiosEnabled(kRom, &state), fc::kBootBiosEnabled) << "only a zero word 0 empties a slot";
 }
 
 TEST_F(BootBios, EnablingSelectsTheImageTheRecordDoesNotAndDisablingClearsIt) {
@@ -232,6 +235,22 @@ TEST_F(BootBios, Sli4BootConfigurationAndRomPresentation) {
   EXPECT_EQ(config, 0);
   EXPECT_EQ(SC_PerformCommonSetBootConfig(kSli4, 1), 0u);
   EXPECT_EQ(Boot(kSli4).boot_config, 1);
+}
+
+TEST_F(BootBios, AnAbsurdDescriptorCountSizesNoRead) {
+  sim::fc::ProfileDescriptor other{};
+  other[0] = 0x10;
+  Boot(kSli4).descriptors = {other, other, Xrom(2, true)};
+  Boot(kSli4).reported_count = 0xFFFFFFFF;
+  uint8_t presented = 9, fixed = 9;
+  ASSERT_EQ(SC_GetXROMPresentation(kSli4, &presented, &fixed), 0u) << "found on the second read";
+  EXPECT_EQ(presented, 1);
+  Boot(kSli4).descriptors = {other, other};
+  presented = fixed = 9;
+  EXPECT_EQ(SC_GetXROMPresentation(kSli4, &presented, &fixed), 0u);
+  EXPECT_EQ(presented, 9) << "absent: untouched";
+  EXPECT_EQ(SC_SetXROMPresentation(kSli4, 1), 0u);
+  EXPECT_EQ(Boot(kSli4).profile_writes, 0u);
 }
 
 TEST_F(BootBios, ProfileReadsAskForRoomAndWritesTakeWhatFits) {

@@ -54,6 +54,9 @@ bool NoMac(const CCvnCNAMgmt*, HBA_NAME, HBA_NAME*) { return false; }
 bool Unknown(const CCvnCNAMgmt*, HBA_NAME) { return false; }
 uint32_t NoFeature(CCvnCNAMgmt*, HBA_NAME, uint32_t, uint32_t*) { return 2; }
 uint32_t NoFeatures(CCvnCNAMgmt*, HBA_NAME, uint32_t, uint8_t*) { return 2; }
+uint32_t NoText(HBA_NAME, uint32_t, char*, uint32_t) { return 2; }
+uint32_t NoAttribute64(HBA_NAME, uint32_t, uint64_t*) { return 2; }
+uint32_t NoRefresh(HBA_NAME, uint32_t) { return 2; }
 
 constexpr ConvergedModel kFake = {.build = Build,
                                   .board_count = Count,
@@ -68,7 +71,10 @@ constexpr ConvergedModel kFake = {.build = Build,
                                   .function_by_current_mac = NoMac,
                                   .knows_function = Unknown,
                                   .feature = NoFeature,
-                                  .feature_list = NoFeatures};
+                                  .feature_list = NoFeatures,
+                                  .attribute_string = NoText,
+                                  .attribute_int64 = NoAttribute64,
+                                  .refresh = NoRefresh};
 
 /* A model object the feature list owns: made, deleted and asked about by
  * the table alone, never looked into. */
@@ -107,7 +113,10 @@ constexpr ConvergedModel kWithAdapters = {.build = Build,
                                           .function_by_current_mac = NoMac,
                                           .knows_function = Unknown,
                                           .feature = NoFeature,
-                                          .feature_list = NoFeatures};
+                                          .feature_list = NoFeatures,
+                                  .attribute_string = NoText,
+                                  .attribute_int64 = NoAttribute64,
+                                  .refresh = NoRefresh};
 
 class ConvergedModelTable : public testing::Test {
  protected:

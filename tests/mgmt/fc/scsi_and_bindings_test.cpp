@@ -175,6 +175,13 @@ TEST_F(ScsiAndBindings, DeviceNamesComeFromOneMappingReadPerPortAndFiveMinutes) 
   EXPECT_STREQ(name, "");
 }
 
+TEST_F(ScsiAndBindings, AMappingLargerThanADriverReplyIsNotSizedFrom) {
+  LunsOf(0, 0).resize(1025);
+  char name[256];
+  EXPECT_EQ(getCachedOsDeviceName(Port(), Target(), LunOf(0), name, 1), RM_STATUS_ERROR_BUFFER_ALLOCATION);
+  EXPECT_EQ(sim::hbaapi::MappingReads(0), 1u) << "no second read sized from the count";
+}
+
 TEST_F(ScsiAndBindings, TwoPortsLookUpNamesAtOnce) {
   std::vector<std::thread> threads;
   std::atomic<int> failures{0};
@@ -257,6 +264,18 @@ TEST_F(Bindings, CurrentSupportComesFromTheDriverParameters) {
   uint32_t support = 0;
   EXPECT_EQ(GetCurrentBindingSupport(Port(), 0, &support), 0u);
   EXPECT_EQ(support, 0x1002u);
+}
+
+TEST_F(Bindings, TheRangeIsBusZeroAndTargetsUpTo254OnKnownPorts) {
+  BindingRange range{};
+  EXPECT_EQ(GetRangeValue(Port(), 0, &range), 0u);
+  const BindingRange expected{{0, 0, 0, 254, 0, 0, 0}};
+  EXPECT_EQ(std::memcmp(&range, &expected, sizeof range), 0);
+  HBA_NAME unknown{};
+  unknown.wwn[0] = 0x5F;
+  BindingRange untouched{{9, 9, 9, 9, 9, 9, 9}};
+  EXPECT_EQ(GetRangeValue(unknown, 0, &untouched), RM_STATUS_ERROR_INVALID_HANDLE);
+  EXPECT_EQ(untouched.word[3], 9u);
 }
 
 TEST_F(Bindings, CurrentBindingsAndNodesFromTheDriversList) {
