@@ -56,6 +56,16 @@ void PrintName(const uint8_t* w) {
   std::printf("%02x:%02x:%02x:%02x:%02x:%02x:%02x:%02x", w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]);
 }
 
+/* A text value: printable characters, then a NUL and zero padding only. */
+bool IsText(const uint8_t* value, uint16_t length) {
+  uint16_t n = 0;
+  while (n < length && value[n] >= 0x20 && value[n] < 0x7F) ++n;
+  if (n == 0 || n == length) return false;
+  for (uint16_t i = n; i < length; ++i)
+    if (value[i] != 0) return false;
+  return true;
+}
+
 /* One attribute list: each record's id and its value as a number, a text
  * or bytes. */
 void PrintAttributes(const char* what, uint32_t (*query)(HBA_NAME, void*, uint32_t*), HBA_NAME port) {
@@ -78,7 +88,7 @@ void PrintAttributes(const char* what, uint32_t (*query)(HBA_NAME, void*, uint32
     const uint8_t* value = &list[at + 4];
     if (at + 4 + length > list.size()) break;
     std::printf("    %5u: ", id);
-    const bool text = length > 0 && value[0] >= 0x20 && value[0] < 0x7F && std::memchr(value, 0, length) != nullptr;
+    const bool text = IsText(value, length);
     if (text) {
       std::printf("\"%s\"", reinterpret_cast<const char*>(value));
     } else if (length == 4) {
