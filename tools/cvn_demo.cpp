@@ -5,11 +5,13 @@
  * link state and the remote ports its link sees. Then starts the management
  * library, lists every port of its board map (board number, port name,
  * adapter family and model), each port's adapter attributes and statistics
- * by name and value, its virtual ports with their targets, VPD keywords and
- * a target's OAS LUNs, and stops the library again. Last it discovers the
- * converged adapters' iSCSI and NIC functions and lists them: PCI name,
- * vmhba or interface name and channel flags; and starts the property model
- * to print each converged adapter's identity, versions and functions.
+ * by name and value, its port attribute list, a port disabled and enabled
+ * again, its virtual ports with their targets, VPD keywords and a target's
+ * OAS LUNs, each Tessaly port's SAN priorities, lettered priority groups and
+ * VM-ID table, and stops the library again. Last it discovers the converged
+ * adapters' iSCSI and NIC functions and lists them: PCI name, vmhba or
+ * interface name and channel flags; and starts the property model to print
+ * each converged adapter's identity, versions and functions.
  * Then the host-side services: dump settings and files, managed hosts; and
  * each port's bindings with their targets' LUNs.
  */
@@ -23,13 +25,17 @@
 #include "cna_sim.h"
 #include "demo_luns.h"
 #include "demo_periphery.h"
+#include "demo_port_lists.h"
 #include "fc/adapter_identification.h"
 #include "attribute_names.h"
 #include "base/attributes.h"
 #include "fc/board_map.h"
 #include "fc/hba_attributes.h"
 #include "fc/port_statistics.h"
+#include "mavrik/ct_passthru.h"
 #include "mavrik/library.h"
+#include "mavrik/priority_tagging.h"
+#include "mavrik/status.h"
 #include "port_operations_demo.h"
 #include "sandbox.h"
 #include "vg/vori-backend/backend_core.h"
@@ -163,6 +169,45 @@ void ShowAttributeLists(const HBA_NAME& name) {
   PrintAttributeList("statistics", status, list, count);
 }
 
+/* A status with its text, where it has one. */
+std::string StatusText(uint32_t status) {
+  char text[512] = {};
+  std::string out = std::to_string(status);
+  if (status != 0 && RM_StatusString(status, text, sizeof text) == 0) out += std::string(" (") + text + ")";
+  return out;
+}
+
+/* A Tessaly port's SAN priorities, its lettered priority groups and its
+ * VM-ID table. */
+void ShowPriorityTagging(int board, HBA_NAME name) {
+  uint8_t priority[24] = {};
+  const uint32_t san = GetFabricObject(name, priority);
+  std::printf("  board %d SAN priorities: %s", board, StatusText(san).c_str());
+  for (uint32_t k = 0; san == 0 && k < priority[4] && k < 4; ++k)
+    std::printf(" %u", static_cast<unsigned>(priority[16 + 2 * k] << 8 | priority[17 + 2 * k]));
+  std::printf("\n");
+  static uint8_t ranges[QFPA_LIST_BYTES(26)];
+  auto* list = reinterpret_cast<QfpaPriorityList*>(ranges);
+  list->count = 26;
+  const uint32_t groups = CRM_GetQFPAPriorityList(name, list);
+  std::printf("  board %d priority groups: %s\n", board, StatusText(groups).c_str());
+  for (uint32_t i = 0; groups == 0 && i < list->count; ++i) {
+    const QfpaPriorityEntry* entry = list->entry + i;
+    std::printf("    %3u-%3u group %c\n", entry->rangeStart, entry->rangeEnd, entry->groupId);
+  }
+  static uint8_t vmids[VMID_LIST_BYTES(8)];
+  auto* table = reinterpret_cast<VmidMappingList*>(vmids);
+  table->count = 8;
+  const uint32_t mapped = CRM_GetVMIDMapping(name, table);
+  std::printf("  board %d VM-ID table: %s\n", board, StatusText(mapped).c_str());
+  for (uint32_t i = 0; mapped == 0 && i < table->count; ++i) {
+    const VmidMappingEntry* entry = table->entry + i;
+    std::printf("    %.*s priority %u group %c\n", static_cast<int>(sizeof entry->vmId),
+                reinterpret_cast<const char*>(entry->vmId), entry->priority,
+                entry->groupId != 0 ? entry->groupId : '-');
+  }
+}
+
 /* Starts the management library and prints its board map. */
 int ShowBoardMap() {
   const uint32_t started = LRM_InitLib();
@@ -180,7 +225,14 @@ int ShowBoardMap() {
                 model[0] != '\0' ? model : "(unknown)");
     ShowAttributeLists(name);
   }
+  ShowPortLists(count);
   ShowPortOperations(count);
+  std::printf("priority tagging of the Tessaly ports:\n");
+  for (int b = 0; b < count; ++b) {
+    HBA_NAME name = {};
+    if (isTessalyFC(static_cast<uint32_t>(b)) && CvnGetWwpn(static_cast<uint32_t>(b), &name) == 0)
+      ShowPriorityTagging(b, name);
+  }
   std::printf("LRM_ExitLib: %" PRIu32 "\n", LRM_ExitLib());
   return 0;
 }

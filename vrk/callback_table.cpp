@@ -91,41 +91,11 @@ constexpr CallbackRow kRows[kCallbackCount] = {
     /* 77 */ {176, "BRFC_MGMT_GET_PCI_SBDF", {{48, kInOut}, {48, kOut}}},
 };
 
-constexpr vmk_MgmtCallbackDesc Descriptor(const CallbackRow& row) {
-  vmk_MgmtCallbackDesc d{};
-  d.location = 1;
-  d.callback = 0;
-  d.synchronous = 1;
-  d.numParams = static_cast<std::uint8_t>(row.ParamCount());
-  for (unsigned i = 0; i < row.ParamCount(); ++i) {
-    d.paramSizes[i] = row.params[i].size;
-    d.paramDirs[i] = row.params[i].dir;
-  }
-  d.callbackId = row.id;
-  return d;
-}
-
-constexpr std::array<vmk_MgmtCallbackDesc, kCallbackCount> Descriptors() {
-  std::array<vmk_MgmtCallbackDesc, kCallbackCount> all{};
-  for (unsigned i = 0; i < kCallbackCount; ++i) all[i] = Descriptor(kRows[i]);
-  return all;
-}
-
 }  // namespace
 
-constinit const std::array<vmk_MgmtCallbackDesc, kCallbackCount> brfc_mgmt_callbacks = Descriptors();
+constinit const std::array<vmk_MgmtCallbackDesc, kCallbackCount> brfc_mgmt_callbacks = DescriptorsOf(kRows);
 
-static constexpr vmk_MgmtSignature MakeSignature() {
-  vmk_MgmtSignature s{};
-  s.version = kSignatureVersion;
-  for (unsigned i = 0; kChannelName[i] != '\0'; ++i) s.name[i] = kChannelName[i];
-  for (unsigned i = 0; kVendorName[i] != '\0'; ++i) s.vendor[i] = kVendorName[i];
-  s.numCallbacks = kCallbackCount;
-  s.callbacks = brfc_mgmt_callbacks.data();
-  return s;
-}
-
-constinit const vmk_MgmtSignature brfc_mgmt_signature = MakeSignature();
+constinit const vmk_MgmtSignature brfc_mgmt_signature = SignatureOf(brfc_mgmt_callbacks.data(), kCallbackCount);
 
 const CallbackRow& Callback(std::uint64_t id) {
   for (const CallbackRow& row : kRows)

@@ -110,6 +110,40 @@ struct CallbackRow {
   }
 };
 
+/* The descriptor the management interface is given for a row. */
+constexpr vmk_MgmtCallbackDesc DescriptorOf(const CallbackRow& row) {
+  vmk_MgmtCallbackDesc d{};
+  d.location = 1;
+  d.callback = 0;
+  d.synchronous = 1;
+  d.numParams = static_cast<std::uint8_t>(row.ParamCount());
+  for (unsigned i = 0; i < row.ParamCount(); ++i) {
+    d.paramSizes[i] = row.params[i].size;
+    d.paramDirs[i] = row.params[i].dir;
+  }
+  d.callbackId = row.id;
+  return d;
+}
+
+/* The descriptors of a table of rows, in row order. */
+template <std::size_t N>
+constexpr std::array<vmk_MgmtCallbackDesc, N> DescriptorsOf(const CallbackRow (&rows)[N]) {
+  std::array<vmk_MgmtCallbackDesc, N> all{};
+  for (std::size_t i = 0; i < N; ++i) all[i] = DescriptorOf(rows[i]);
+  return all;
+}
+
+/* A signature of the driver's channel listing `count` descriptors. */
+constexpr vmk_MgmtSignature SignatureOf(const vmk_MgmtCallbackDesc* callbacks, std::uint32_t count) {
+  vmk_MgmtSignature s{};
+  s.version = kSignatureVersion;
+  for (unsigned i = 0; kChannelName[i] != '\0'; ++i) s.name[i] = kChannelName[i];
+  for (unsigned i = 0; kVendorName[i] != '\0'; ++i) s.vendor[i] = kVendorName[i];
+  s.numCallbacks = count;
+  s.callbacks = callbacks;
+  return s;
+}
+
 /* The row of a callback the library invokes (aborts for an unknown id: a
  * fault of the caller's code, not of its input). */
 const CallbackRow& Callback(std::uint64_t id);

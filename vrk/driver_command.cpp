@@ -18,6 +18,9 @@ WorkBuffer::WorkBuffer(std::size_t size) : data_(new (std::nothrow) std::uint8_t
 DriverCommand::DriverCommand(std::uint64_t callback, const char* function, int line)
     : row_(Callback(callback)), function_(function), line_(line) {}
 
+DriverCommand::DriverCommand(const CallbackRow& row, vmk_MgmtHandle handle, const char* function, int line)
+    : row_(row), handle_(handle), function_(function), line_(line) {}
+
 DriverCommand& DriverCommand::ForBoard(int board) {
   header_.word[VRK_CMD_WORD_INSTANCE] = getDrvBrdNum(board);
   board_label_ = board;
@@ -43,8 +46,8 @@ DriverCommand& DriverCommand::WithoutErrorLine() {
 bool DriverCommand::Send(void* p1, void* p2, void* p3) {
   if (LogEnabled(kLogCall))
     LogLine(function_, line_, "call: %s id[%d:%ld]\n", row_.CallLineName(), TraceProcessId(), TraceThreadId());
-  invoke_result_ = vmk_MgmtUserCallbackInvokeInt(brfc_mgmt_handle, 0, row_.id, row_.ParamCount(),
-                                                 &header_, p1, p2, p3);
+  vmk_MgmtHandle handle = handle_ != nullptr ? handle_ : brfc_mgmt_handle;
+  invoke_result_ = vmk_MgmtUserCallbackInvokeInt(handle, 0, row_.id, row_.ParamCount(), &header_, p1, p2, p3);
   const bool ok = invoke_result_ == 0 && header_.word[VRK_CMD_WORD_STATUS] == 0;
   if (!ok && error_line_ && LogEnabled(kLogErr))
     LogLine(function_, line_, "cmd err: %28s brd[%d] stat[x%x:x%x] id[%d:%ld]\n", row_.name,

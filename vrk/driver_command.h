@@ -55,6 +55,9 @@ class DriverCommand {
    * caller's. The header starts cleared: a driver-wide command (board -1,
    * instance 0). */
   DriverCommand(std::uint64_t callback, const char* function, int line = CallerLine());
+  /* A callback of another registration than the main one: its row and the
+   * handle it was registered under. */
+  DriverCommand(const CallbackRow& row, vmk_MgmtHandle handle, const char* function, int line = CallerLine());
 
   /* The board's driver instance into its word; the lines show the board
    * index. */
@@ -85,6 +88,7 @@ class DriverCommand {
 
  private:
   const CallbackRow& row_;
+  vmk_MgmtHandle handle_ = nullptr; /* null: the main registration's */
   const char* function_;
   int line_;
   int board_label_ = -1;

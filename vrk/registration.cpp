@@ -2,6 +2,7 @@
 #include "registration.h"
 
 #include "callbacks.h"
+#include "priority_tagging_internal.h"
 #include "trace.h"
 #include "vrk/setup.h"
 #include "vrk/vrk_status.h"
@@ -39,6 +40,7 @@ extern "C" int VRK_FreeDiagEnv(void) {
     LogLine("VRK_FreeDiagEnv", __LINE__, "Destroy handle[%p] refcnt[%d:%d] id[%d:%ld]\n",
             static_cast<void*>(brfc_mgmt_handle), r - 1, refcnt, TraceProcessId(), TraceThreadId());
   if (r == 1) {
+    ReleaseTaggingChannel();
     vmk_MgmtUserDestroy(brfc_mgmt_handle);
     brfc_mgmt_handle = nullptr;
   }

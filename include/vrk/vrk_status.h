@@ -97,4 +97,11 @@
 #define VRK_MGMT_PORT_STATE 254     /* SendMgmtCommand: driver status 0xBAD0021 */
 #define VRK_MGMT_TOO_SMALL 255      /* driver status 0xBAD005D, or a reply longer than the caller's buffer */
 
+/* Virtual-machine priority tagging (vrk/priority_tagging.h), beside the
+ * shared results 0, 1, 2, 3, 4, 7 and 12. */
+#define VRK_TAG_NO_FABRIC_LIST 8  /* the fabric has allocated no priorities */
+#define VRK_TAG_NOT_READY 9       /* the driver's table is not ready */
+#define VRK_TAG_DISABLED 10       /* priority tagging is off in the driver */
+#define VRK_TAG_UPDATE_REFUSED 11 /* the driver refused an update entry */
+
 #endif

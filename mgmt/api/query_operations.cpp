@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "base/stand_ins.h"
+#include "fc/port_attributes.h"
 #include "fc/lun_attributes.h"
 #include "fc/persistent_bindings.h"
 #include "fc/board_map.h"
@@ -10,7 +10,7 @@
 #include "fc/hba_attributes.h"
 #include "fc/least_services.h"
 #include "fc/driver_params_table.h"
-#include "fc/pending_p19-queries.h"
+#include "fc/discovery_attributes.h"
 #include "fc/port_statistics.h"
 #include "mavrik/features.h"
 #include "mavrik/status.h"

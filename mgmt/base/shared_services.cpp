@@ -10,6 +10,7 @@
 
 #include "base/attributes.h"
 #include "base/feature_query.h"
+#include "base/port_attribute_list.h"
 #include "base/stand_ins.h"
 #include "mavrik/features.h"
 #include "mavrik/status.h"
@@ -133,7 +134,7 @@ uint32_t getForcedLinkSpeedSupport(HBA_NAME name, uint8_t* supported) {
   if (!buffer) return RM_STATUS_ERROR_STALE_DATA;
   uint32_t count = 0;
   uint16_t used = 4;
-  const auto built = static_cast<uint8_t>(buildPortAttributes(&name, buffer.get() + 4, &count, &used, kPortAttributeRoom));
+  const auto built = static_cast<uint8_t>(BuildPortAttributeList(&name, buffer.get() + 4, &count, &used, kPortAttributeRoom));
   if (built != 0) return built;
   const uint8_t* record = buffer.get() + 4;
   for (uint32_t i = 0; i < count; ++i) {

@@ -12,10 +12,6 @@
 #include "mavrik/types.h"
 
 
-/* Port attribute list: no ports known yet, so 72 with an empty list. */
-uint32_t buildPortAttributes(const HBA_NAME* name, uint8_t* firstRecord, uint32_t* count, uint16_t* used,
-                             uint16_t limit);
-
 /* IP-address table: empty, so every name gives 301. */
 uint32_t IPAddrTbl_GetIpAddress(HBA_NAME name, _RM_IP_INFO* address);
 

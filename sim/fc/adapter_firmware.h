@@ -26,8 +26,10 @@ struct AdapterFirmwareState {
   std::optional<std::uint32_t> rev_word2;
   std::optional<std::uint32_t> rev_word3;
   /* u16 at bytes 26-27 of the SLI-4 READ_CONFIG reply: the forced link
-   * speeds the port supports, 0 for none. */
-  std::uint16_t forced_link_speeds = 0x001C;
+   * code (0xFFFF automatic), 0 when the port has no forced speeds. */
+  std::uint16_t forced_link_speeds = 0xFFFF;
+  /* u16 at bytes 36-37 of that reply: the link-speed capability word. */
+  std::uint16_t link_speed_capability = 0;
   /* The two ULA words. */
   std::array<std::uint32_t, 2> ula{0x00112233, 0x44556677};
   unsigned link_counter_clears = 0;

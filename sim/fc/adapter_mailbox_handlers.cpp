@@ -52,10 +52,12 @@ std::uint16_t ReadRevision(MailboxCall& m) {
   return kMbxSuccess;
 }
 
-/* SLI-4 READ_CONFIG: the forced link speeds at bytes 26-27. */
+/* SLI-4 READ_CONFIG: the forced link code at bytes 26-27, the link-speed
+ * capability word at bytes 36-37. */
 std::uint16_t ReadConfigSli4(MailboxCall& m) {
   FillPattern(m, 1, kImageWordsSli4 - 1);
   PutU16LE(m.image, read_config::kForcedLinkSpeeds, Firmware(m).forced_link_speeds);
+  PutU16LE(m.image, read_config::kLinkSpeedCapability, Firmware(m).link_speed_capability);
   return kMbxSuccess;
 }
 

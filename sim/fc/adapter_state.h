@@ -111,6 +111,7 @@ struct CfgParamState {
       {"topology", 0, 6, 0, 0, 0x1, 3, "Link topology: 0 loop then point-to-point"},
       {"link_speed", 0, 32, 0, 0, 0x1, 3, "Link speed in Gb/s, 0 auto"},
       {"lun_queue_depth", 1, 254, 30, 30, 0x9, 2, "Commands queued per LUN"},
+      {"vm-priority-tagging", 0, 2, 1, 1, 0x1, 3, "Virtual machine priority tagging: 0 off"},
   };
 };
 

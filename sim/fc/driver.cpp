@@ -83,6 +83,7 @@ void Driver::Reset() {
   journal_.clear();
   journaling_ = true;
   loaded_ = true;
+  tagging_channel_ = true;
   SetBoards(StartBoards());
 }
 
@@ -127,6 +128,16 @@ void Driver::SetLoaded(bool loaded) {
 bool Driver::Loaded() const {
   std::lock_guard lock(mu_);
   return loaded_;
+}
+
+void Driver::SetTaggingChannel(bool offered) {
+  std::lock_guard lock(mu_);
+  tagging_channel_ = offered;
+}
+
+std::span<const vmkmgmt::CallbackShape> Driver::ExtraCallbacks() const {
+  std::lock_guard lock(mu_);
+  return tagging_channel_ ? TaggingCallbackShapes() : std::span<const vmkmgmt::CallbackShape>();
 }
 
 void Driver::SetHandler(std::uint64_t callback_id, Handler handler, Scope scope) {

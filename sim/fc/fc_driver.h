@@ -39,7 +39,8 @@
  * Topology: at first use (and at Reset()) the driver takes its boards from the
  * file named by the environment variable CVN_SIM_FC_TOPOLOGY when it is set,
  * else from the built-in default (two adapters of two ports each: an SLI-3
- * adapter 0x10DF:0xF100 on instances 0 and 1, an SLI-4 adapter 0x10DF:0xE200
+ * adapter 0x10DF:0xF100 on instances 0 and 1, whose driver can hold the
+ * links down (feature bit 0x400), an SLI-4 adapter 0x10DF:0xE200
  * on instances 2 and 3; and the two FCoE functions of the default converged
  * adapter, sim/cna/default_topology.h, on instances 4 and 5). The file holds one board per line, "board" followed
  * by key=value fields; '#' starts a comment:
@@ -49,7 +50,8 @@
  *
  * Keys: instance (0-31, required), vendor, device, subvendor, subsystem,
  * revision, segment, bus, slot, function, sli, flags, status, wwpn, wwnn,
- * link (up or down), speed (Gb/s), model, serial. Numbers are decimal or
+ * link (up or down), speed (Gb/s), model, serial, features (the driver's
+ * feature list, DriverInfoState). Numbers are decimal or
  * 0x-hex; omitted keys keep the defaults of Board below, names default to
  * ones derived from the instance.
  *
@@ -256,6 +258,11 @@ class Driver final : public vmkmgmt::ChannelDriver {
   void SetLoaded(bool loaded);
   bool Loaded() const;
 
+  /* Whether the driver accepts the registration of its priority-tagging
+   * callbacks apart from the main signature (TaggingCallbackShapes); on
+   * at the start and at Reset. Off: an older driver, which refuses it. */
+  void SetTaggingChannel(bool offered);
+
   /* Replaces the handler of one callback until the next Reset. */
   void SetHandler(std::uint64_t callback_id, Handler handler, Scope scope = Scope::kBoard);
   /* The handler of one callback as it stands, with its scope, so that a test
@@ -274,6 +281,7 @@ class Driver final : public vmkmgmt::ChannelDriver {
   std::uint32_t Version() const override { return kVersion; }
   std::string_view Vendor() const override { return kVendor; }
   std::span<const vmkmgmt::CallbackShape> Callbacks() const override;
+  std::span<const vmkmgmt::CallbackShape> ExtraCallbacks() const override;
   int Invoke(std::uint64_t instance, const vmkmgmt::CallbackShape& callback,
              std::span<const std::span<std::uint8_t>> params) override;
 
@@ -297,6 +305,7 @@ class Driver final : public vmkmgmt::ChannelDriver {
   std::vector<JournalEntry> journal_;
   bool journaling_ = true;
   bool loaded_ = true;
+  bool tagging_channel_ = true;
 };
 
 /* The driver of the process (created with its topology on first use). */
@@ -304,6 +313,9 @@ Driver& TheDriver();
 
 /* The driver's callback table, in channel order. */
 std::span<const vmkmgmt::CallbackShape> CallbackShapes();
+/* The priority-tagging callbacks, registered on their own
+ * (priority_tagging.cpp). */
+std::span<const vmkmgmt::CallbackShape> TaggingCallbackShapes();
 
 }  // namespace sim::fc
 

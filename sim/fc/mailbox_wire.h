@@ -72,6 +72,7 @@ inline constexpr unsigned kWord2 = 2, kWord3 = 3, kFirstPatternWord = 4;
 }  // namespace read_rev
 namespace read_config {
 inline constexpr std::size_t kForcedLinkSpeeds = 26;
+inline constexpr std::size_t kLinkSpeedCapability = 36;
 }  // namespace read_config
 namespace read_status {
 inline constexpr std::size_t kClear = 4;

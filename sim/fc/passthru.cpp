@@ -3,6 +3,7 @@
  * management command and response pair. */
 #include <algorithm>
 
+#include "fabric_server.h"
 #include "passthru_state.h"
 #include "passthru_wire.h"
 #include "scsi_target.h"
@@ -104,20 +105,11 @@ int SendEls(Call& call) {
   return 0;
 }
 
-/* The CT header of the answer: accept 0x8002 or reject 0x8001 with reason
- * 0x0B (command not supported). */
-std::vector<std::uint8_t> CtAnswer(std::span<const std::uint8_t> req, bool accept) {
-  std::vector<std::uint8_t> a(req.begin(), req.begin() + ct::kHeaderBytes);
-  a[ct::kCode] = 0x80;
-  a[ct::kCode + 1] = accept ? 0x02 : 0x01;
-  a[ct::kCode + 2] = a[ct::kCode + 3] = 0;
-  if (!accept) a[ct::kReason] = 0x0B;
-  return a;
-}
+}  // namespace
 
 /* Name server (0xFFFFFC) commands: GID_FT (0x0171) lists the remote ports'
  * addresses, GPN_ID (0x0112) gives the port name of an address. */
-std::vector<std::uint8_t> NameServer(const Board& b, std::span<const std::uint8_t> req) {
+std::vector<std::uint8_t> NameServerAnswer(const Board& b, std::span<const std::uint8_t> req) {
   const std::uint16_t code = static_cast<std::uint16_t>(req[ct::kCode] << 8 | req[ct::kCode + 1]);
   if (code == 0x0171 && !b.remote_ports.empty()) {
     auto a = CtAnswer(req, true);
@@ -143,9 +135,10 @@ std::vector<std::uint8_t> NameServer(const Board& b, std::span<const std::uint8_
   return CtAnswer(req, false);
 }
 
+namespace {
+
 /* BRFC_MGMT_SEND_CT: word 2 the request length, word 3 the caller's
- * capacity, word 4 the destination. The name server answers; the other
- * well-known servers reject every command. */
+ * capacity, word 4 the destination; the fabric answers (fabric_server.h). */
 int SendCt(Call& call) {
   const std::uint32_t destination = call.Word(ct::kWordDestination);
   if ((destination & ct::kWellKnownMask) != ct::kWellKnownMask || destination > ct::kMaxAddress) {
@@ -159,7 +152,7 @@ int SendCt(Call& call) {
     return 0;
   }
   const auto req = std::span<const std::uint8_t>(request).first(length);
-  auto answer = destination == ct::kNameServer ? NameServer(*call.board, req) : CtAnswer(req, false);
+  auto answer = FabricAnswer(*call.board, destination, req);
   if (answer.size() > call.Word(kWordLengthBack)) {
     call.SetStatus(kStatusTooSmall);
     return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fc_driver.h"
+#include "link_info_state.h"
 #include "port_wire.h"
 
 namespace sim::fc {
@@ -24,14 +25,15 @@ int ReadVpd(Call& call) {
 /* BRFC_MGMT_LINKINFO: 168 bytes. */
 int ReadLinkInfo(Call& call) {
   using namespace link_info;
-  const Board& b = *call.board;
+  Board& b = *call.board;
   auto reply = call.Param(1);
+  const std::uint8_t state = b.Area<LinkInfoState>().state.value_or(b.link_up ? kLinkStateUp : kLinkStateDown);
   PutU32LE(reply, kEventTag, b.link_up ? 2 : 1);
   PutU32LE(reply, kLinkUps, b.link_up ? 1 : 0);
   PutU32LE(reply, kLinkDowns, b.link_up ? 0 : 1);
   PutU32LE(reply, kDid, b.port_fc_id);
   PutU8(reply, kTopology, 2);             /* fabric */
-  PutU8(reply, kState, b.link_up ? kLinkStateUp : kLinkStateDown);
+  PutU8(reply, kState, state);
   PutU8(reply, kAlpa, static_cast<std::uint8_t>(b.port_fc_id));
   PutU8(reply, kAlpaMap, 0);              /* no loop: empty AL_PA map */
   PutU32LE(reply, kSpeed, b.link_up ? b.link_speed_gb : 0);

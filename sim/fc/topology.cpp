@@ -3,6 +3,7 @@
 #include <set>
 #include <sstream>
 
+#include "adapter_state.h"
 #include "default_topology.h"
 #include "fc_driver.h"
 #include "topology_fields.h"
@@ -15,6 +16,8 @@ using sim::topology::SetNumber;
 
 constexpr std::uint64_t kPortNameBase = 0x1000001122330000ull;
 constexpr std::uint64_t kNodeNameBase = 0x2000001122330000ull;
+/* The driver's feature bit of the persistent link-down setting. */
+constexpr std::uint32_t kPersistLinkDownFeature = 0x400;
 
 bool ParseWwn(std::string_view text, Wwn* out) {
   Wwn w{};
@@ -48,6 +51,7 @@ bool ApplyField(std::string_view key, std::string_view value, Board* b) {
   if (key == "sli") return SetNumber(value, 0xFFFFFFFF, &b->sli_mode);
   if (key == "flags") return SetNumber(value, 0xFFFFFFFF, &b->board_flags);
   if (key == "speed") return SetNumber(value, 0xFFFFFFFF, &b->link_speed_gb);
+  if (key == "features") return SetNumber(value, 0xFFFFFFFF, &b->Area<DriverInfoState>().feature_list);
   if (key == "status") {
     std::uint32_t raw = 0;
     if (!SetNumber(value, 0xFFFFFFFF, &raw)) return false;
@@ -143,6 +147,8 @@ std::vector<Board> DefaultBoards() {
     /* The two ports of one adapter share its node name. */
     b.node_wwn = WwnFromU64(kNodeNameBase | (n & ~1u));
     b.link_up = n != 3;
+    /* The SLI-3 adapter's driver can hold its ports' links down. */
+    if (n < 2) b.Area<DriverInfoState>().feature_list |= kPersistLinkDownFeature;
     if (!b.link_up) b.remote_ports.clear();
     boards.push_back(std::move(b));
   }

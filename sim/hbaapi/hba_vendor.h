@@ -68,6 +68,15 @@ std::vector<sim::fc::Board> ListedBoards();
 /* The adapter name of a board. */
 std::string AdapterName(const sim::fc::Board& board);
 
+/* One HBA_SendCTPassThru request as the vendor library received it. */
+struct SentCt {
+  std::uint32_t instance;
+  std::vector<std::uint8_t> request;
+};
+/* The CT requests received since the last ClearSentCts, in order. */
+std::vector<SentCt> SentCts();
+void ClearSentCts();
+
 }  // namespace sim::hbaapi
 
 #endif

@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "adapter_state.h"
+#include "ct_passthru.h"
 #include "hba_vendor.h"
 #include "vendor_internal.h"
 #include "port_counters.h"
@@ -270,6 +271,13 @@ HBA_STATUS GetDiscoveredPortAttributes(HBA_HANDLE handle, HBA_UINT32 port, HBA_U
   return Answer(handle, attributes, Query::kDiscoveredPortAttributes, fill);
 }
 
+HBA_STATUS SendCTPassThru(HBA_HANDLE handle, void* request, HBA_UINT32 requestSize, void* response,
+                          HBA_UINT32 responseSize) {
+  auto board = BoardOfHandle(handle);
+  if (!board) return HBA_STATUS_ERROR_INVALID_HANDLE;
+  return AnswerCtPassThru(*board, request, requestSize, response, responseSize);
+}
+
 HBA_UINT32 GetVendorLibraryAttributes(HBA_LIBRARYATTRIBUTES* attributes) {
   if (attributes == nullptr) return kHbaApiVersion;
   std::memset(attributes, 0, sizeof *attributes);
@@ -294,6 +302,7 @@ void FillCommon(Table* t) {
   t->GetPortAttributesByWWNHandler = GetPortAttributesByWWN;
   t->RefreshInformationHandler = RefreshInformation;
   t->GetPortStatisticsHandler = GetPortStatistics;
+  t->SendCTPassThruHandler = SendCTPassThru;
   t->ScsiInquiryHandler = SendScsiInquiry;
   t->ReadCapacityHandler = SendReadCapacity;
   t->GetFcpTargetMappingHandler = GetFcpTargetMapping;

@@ -14,6 +14,7 @@
 
 struct vmk_MgmtChannel {
   sim::vmkmgmt::ChannelDriver* driver;
+  std::span<const sim::vmkmgmt::CallbackShape> callbacks; /* the table registered */
 };
 
 namespace sim::vmkmgmt {
@@ -48,17 +49,18 @@ bool SameDescriptor(const vmk_MgmtCallbackDesc& d, const CallbackShape& s) {
   return true;
 }
 
-bool SameSignature(const vmk_MgmtSignature& sig, const ChannelDriver& driver) {
+bool SameSignature(const vmk_MgmtSignature& sig, const ChannelDriver& driver,
+                   std::span<const CallbackShape> shapes) {
   if (sig.version != driver.Version() || FixedText(sig.vendor) != driver.Vendor()) return false;
-  const auto shapes = driver.Callbacks();
+  if (shapes.empty()) return false;
   if (sig.numCallbacks != shapes.size() || sig.callbacks == nullptr) return false;
   for (std::size_t i = 0; i < shapes.size(); ++i)
     if (!SameDescriptor(sig.callbacks[i], shapes[i])) return false;
   return true;
 }
 
-const CallbackShape* FindCallback(const ChannelDriver& driver, std::uint64_t id) {
-  for (const CallbackShape& s : driver.Callbacks())
+const CallbackShape* FindCallback(std::span<const CallbackShape> shapes, std::uint64_t id) {
+  for (const CallbackShape& s : shapes)
     if (s.id == id) return &s;
   return nullptr;
 }
@@ -90,8 +92,10 @@ extern "C" int vmk_MgmtUserInit(const vmk_MgmtSignature* signature, std::uint64_
   ChannelDriver* driver = FindChannelDriver(FixedText(signature->name));
   if (driver == nullptr)
     return IsConvergedChannel(FixedText(signature->name)) ? VMK_MGMT_ERR_NOT_REGISTERED : VMK_MGMT_ERR_NO_CHANNEL;
-  if (!SameSignature(*signature, *driver)) return VMK_MGMT_ERR_BAD_SIGNATURE;
-  auto channel = std::make_unique<vmk_MgmtChannel>(vmk_MgmtChannel{driver});
+  std::span<const CallbackShape> shapes = driver->Callbacks();
+  if (!SameSignature(*signature, *driver, shapes)) shapes = driver->ExtraCallbacks();
+  if (!SameSignature(*signature, *driver, shapes)) return VMK_MGMT_ERR_BAD_SIGNATURE;
+  auto channel = std::make_unique<vmk_MgmtChannel>(vmk_MgmtChannel{driver, shapes});
   std::lock_guard lock(HandlesMutex());
   *handle = channel.get();
   Handles().emplace(channel.get(), std::move(channel));
@@ -102,12 +106,14 @@ extern "C" int vmk_MgmtUserCallbackInvokeInt(vmk_MgmtHandle handle, std::uint64_
                                              std::uint64_t callbackId, std::uint32_t paramCount,
                                              void* header, void* p1, void* p2, void* p3) {
   ChannelDriver* driver = nullptr;
+  std::span<const CallbackShape> shapes;
   {
     std::lock_guard lock(HandlesMutex());
     if (!Handles().contains(handle)) return VMK_MGMT_ERR_BAD_HANDLE;
     driver = handle->driver;
+    shapes = handle->callbacks;
   }
-  const CallbackShape* shape = FindCallback(*driver, callbackId);
+  const CallbackShape* shape = FindCallback(shapes, callbackId);
   if (shape == nullptr) return VMK_MGMT_ERR_BAD_CALLBACK;
   if (paramCount != shape->param_count) return VMK_MGMT_ERR_BAD_PARAM_COUNT;
   void* const params[VMK_MGMT_MAX_PARAMS] = {header, p1, p2, p3};

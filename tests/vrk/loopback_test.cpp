@@ -21,7 +21,7 @@ class LoopbackTest : public vrk_test::EnumeratedVrkTest {
 TEST_F(LoopbackTest, ParameterTableAndChanges) {
   static std::uint8_t table[VRK_CFG_TABLE_BYTES];
   std::memset(table, 0xEE, sizeof table);
-  ASSERT_EQ(GetCfgParam(0, table), 4);
+  ASSERT_EQ(GetCfgParam(0, table), 5);
   const auto* p = reinterpret_cast<const VRK_CFG_PARAM*>(table);
   EXPECT_STREQ(p[3].name, "lun_queue_depth");
   EXPECT_EQ(p[3].low, 1u);
@@ -30,7 +30,7 @@ TEST_F(LoopbackTest, ParameterTableAndChanges) {
   EXPECT_EQ(p[3].flags, 0x9);
   EXPECT_EQ(p[3].changeMode, 2);
   EXPECT_STREQ(p[3].help, "Commands queued per LUN");
-  EXPECT_EQ(table[4 * VRK_CFG_ENTRY_BYTES], 0) << "the rest of the table cleared";
+  EXPECT_EQ(table[5 * VRK_CFG_ENTRY_BYTES], 0) << "the rest of the table cleared";
   EXPECT_EQ(driver().Journal().back().header[2], 8448u);
 
   EXPECT_EQ(SetCfgParam(0, 3, 64), 0);

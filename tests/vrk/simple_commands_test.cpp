@@ -30,7 +30,7 @@ TEST_F(VrkTest, SimpleCommandsSendTheirHeaderWordsAndBuffers) {
       {"CallVer", [&] { return CallVer(buffer, &library); }, cb::BRFC_MGMT_CALL_VER, {}, {48, 72}},
       {"get_hba_type", [&] { return get_hba_type(3, &type); }, cb::BRFC_MGMT_GET_BRFCVRK_INFO,
        {{0, 3}, {2, 120}}, {48, 120}},
-      {"GetCfgParam", [] { return GetCfgParam(1, buffer) == 4 ? 0 : 1; }, cb::BRFC_MGMT_GETCFG,
+      {"GetCfgParam", [] { return GetCfgParam(1, buffer) == 5 ? 0 : 1; }, cb::BRFC_MGMT_GETCFG,
        {{0, 1}, {2, 8448}}, {48, 8448}},
       {"SetCfgParam", [] { return SetCfgParam(1, 2, 16); }, cb::BRFC_MGMT_SETCFG, {{0, 1}, {1, 2}, {4, 16}}, {48}},
       {"VRK_ConfigLoopback", [] { return VRK_ConfigLoopback(2, 1, 15); }, cb::BRFC_MGMT_LOOPBACK_MODE,

@@ -36,6 +36,9 @@ class ChannelDriver {
   virtual std::string_view Vendor() const = 0;
   /* Every callback of the channel, in the order the signature lists them. */
   virtual std::span<const CallbackShape> Callbacks() const = 0;
+  /* A further table the channel accepts a signature of on its own (empty:
+   * none); a handle registered with it invokes only those callbacks. */
+  virtual std::span<const CallbackShape> ExtraCallbacks() const { return {}; }
   /* Runs one callback; params[0] is the command header. Returns 0 when the
    * callback ran, else the invocation's failure code. */
   virtual int Invoke(std::uint64_t instance, const CallbackShape& callback,
