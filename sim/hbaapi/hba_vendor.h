@@ -19,12 +19,25 @@
 #include <string>
 #include <vector>
 
+#include <time.h> /* hbaapi.h uses struct tm */
+
+#include <hbaapi.h>
+
 #include "fc_driver.h"
 
 namespace sim::hbaapi {
 
 /* The queries a test can make fail. */
-enum class Query { kAdapterAttributes, kPortAttributes, kDiscoveredPortAttributes, kPortStatistics };
+enum class Query {
+  kAdapterAttributes,
+  kPortAttributes,
+  kDiscoveredPortAttributes,
+  kPortStatistics,
+  kReportLuns, /* HBA_STATUS_SCSI_CHECK_CONDITION comes with sense data */
+  kGetBindings,
+  kSetBindings,
+  kRemoveBindings,
+};
 
 /* The next `count` answers of `query` (for one instance, or any) are
  * `status` (an HBA_STATUS) instead of the attributes. */
@@ -38,6 +51,11 @@ void ClearFaults();
 
 /* Number of HBA_RefreshInformation calls seen since the last ClearFaults. */
 unsigned RefreshCount();
+
+/* The persistent bindings the vendor library stores for a board (by
+ * instance), in the order they were set. */
+std::vector<HBA_FCPBINDINGENTRY2> StoredBindings(std::uint32_t instance);
+void ClearStoredBindings();
 
 /* Makes the port of board `seen` a discovered port of board `seer` (its
  * names, with `fabric` as the fabric name), as two local ports on one

@@ -16,6 +16,7 @@
 #include "adapter_state.h"
 #include "ct_passthru.h"
 #include "hba_vendor.h"
+#include "vendor_internal.h"
 #include "port_counters.h"
 #include "scsi_queries.h"
 
@@ -309,6 +310,13 @@ void FillCommon(Table* t) {
 
 }  // namespace
 
+std::optional<sim::fc::Board> BoardOfListedHandle(HBA_HANDLE handle) { return BoardOfHandle(handle); }
+
+bool TakeArmedFault(Query query, std::uint32_t instance, HBA_STATUS* status) {
+  bool filled = false;
+  return TakeFault(query, instance, status, &filled);
+}
+
 void FailNext(Query query, std::uint32_t status, unsigned count, std::optional<std::uint32_t> instance) {
   if (count == 0) return;
   std::lock_guard lock(g_mu);
@@ -364,6 +372,7 @@ extern "C" HBA_STATUS HBA_RegisterLibrary(HBA_ENTRYPOINTS* table) {
   if (table == nullptr) return HBA_STATUS_ERROR_ARG;
   std::memset(table, 0, sizeof *table);
   sim::hbaapi::FillCommon(table);
+  sim::hbaapi::FillTargetEntryPoints(table);
   return HBA_STATUS_OK;
 }
 
@@ -373,5 +382,7 @@ extern "C" HBA_STATUS HBA_RegisterLibraryV2(HBA_ENTRYPOINTSV2* table) {
   sim::hbaapi::FillCommon(table);
   table->OpenAdapterByWWNHandler = sim::hbaapi::OpenAdapterByWWN;
   table->GetVendorLibraryAttributesHandler = sim::hbaapi::GetVendorLibraryAttributes;
+  sim::hbaapi::FillTargetEntryPoints(table);
+  sim::hbaapi::FillBindingEntryPoints(table);
   return HBA_STATUS_OK;
 }

@@ -1,0 +1,34 @@
+#!/bin/sh
+# Front ends load libmavrik by name and find the query, local adapter,
+# library information, driver parameter and binding entry points with
+# dlsym: each must stand in the library's dynamic symbol table.
+# Usage: check_exports.sh LIBRARY
+set -eu
+library=$1
+symbols=$(nm -D --defined-only "$library" | awk '{print $NF}')
+missing=0
+for name in \
+  LRM_GetHBAAttributes LRM_GetDiscoveryAttributes LRM_GetPortAttributes LRM_GetPortStatistics \
+  LRM_GetServerAttributes LRM_GetLunAttributes LRM_GetAllVersions LRM_GetFcpTargetMapping LRM_ScsiReportLUNs \
+  LRM_GetDriverParams LRM_GetDriverParamsGlobal LRM_GetPersistentBinding LRM_SetPersistentBinding \
+  LRM_RemovePersistentBinding LRM_RemoveAllPersistentBindings LRM_GetBindingCapability LRM_GetBindingSupport \
+  LRM_SetBindingSupport LRM_GetAllNodeInfo LRM_GetDriverType LRM_GetRangeValue LRM_SetBootBiosState \
+  LRM_getVrkLibraryVersion LRM_fhlGetAdapterDriverDeviceInstance LRM_fhlGetAdapterWwn LRM_IsHostFernholdEnabled \
+  RM_GetNumberOfLocalAdapters RM_GetAllLocalHBAInstances RM_IsLocalHBA RM_GetLocalHBAInfo RM_GetLocalHBAInfoV2 \
+  RM_GetLocalHBAInfoV3 RM_GetLocalHBAInfoV4 RM_GetLocalAdapterInfo RM_GetAdapterType RM_GetAllDiscoveredPortsInfo \
+  RM_Revision RM_GetVersion RM_GetVrkLibVer RM_VoriVersion RM_GetAppInstallDirA RM_GetAppInstallDirW \
+  RM_ImportHBAFileUNIX RM_ImportHBAFileA RM_ImportHBAFileW RM_GetNextVpdEntry RM_ValidateWwn RM_IPtoStrA \
+  RM_IPtoStrW RM_RunningInVM RM_AuthenticateUser RM_ListDeadNicPorts RM_GetVoriPropValFromPath \
+  RM_SetVoriPropValFromPath RM_DoVoriActionFromPath RM_GetSecureMgmtConfig RM_VoriReport RM_UpdateTargetMode \
+  RM_CloseAdapter RM_GenerateSANReport RM_NewThread RM_ThreadExit
+do
+  if ! printf '%s\n' "$symbols" | grep -qx "$name"; then
+    echo "not exported: $name"
+    missing=$((missing + 1))
+  fi
+done
+if [ "$missing" -ne 0 ]; then
+  echo "$missing entry points missing from $library"
+  exit 1
+fi
+echo "every entry point is exported by $library"
