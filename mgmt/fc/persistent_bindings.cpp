@@ -156,14 +156,16 @@ uint32_t ReadDriverList(uint32_t board, BindListBuffer& buffer, FcpBindingList* 
   return status;
 }
 
-/* Bind-method bits to the driver's method number, 0 for none. */
-int DriverMethod(uint32_t method) {
+/* Bind-method bits to the driver's method number ("fcp-bind-method" counts
+ * as the driver's bind types do), 0 for none. */
+constexpr uint32_t kNoDriverMethod = 0;
+uint32_t DriverMethod(uint32_t method) {
   switch (method) {
-    case RM_BINDING_SUPPORT_WWNN: return 1;
-    case RM_BINDING_SUPPORT_WWPN: return 2;
-    case RM_BINDING_SUPPORT_DID: return 3;
-    case RM_BINDING_SUPPORT_ALPA: return 4;
-    default: return 0;
+    case RM_BINDING_SUPPORT_WWNN: return kDriverByWwnn;
+    case RM_BINDING_SUPPORT_WWPN: return kDriverByWwpn;
+    case RM_BINDING_SUPPORT_DID: return kDriverByDid;
+    case RM_BINDING_SUPPORT_ALPA: return kDriverByAlpa;
+    default: return kNoDriverMethod;
   }
 }
 
@@ -187,7 +189,7 @@ bool RewriteLines(FILE* in, uint32_t instance, uint32_t support, RewrittenConfig
   char methodName[64], automapName[64];
   std::snprintf(methodName, sizeof methodName, "brfc%u_fcp_bind_method", instance);
   std::snprintf(automapName, sizeof automapName, "brfc%u_automap", instance);
-  const int method = DriverMethod(support & ~RM_BINDING_SUPPORT_AUTOMAP);
+  const uint32_t method = DriverMethod(support & ~RM_BINDING_SUPPORT_AUTOMAP);
   const int automap = (support & RM_BINDING_SUPPORT_AUTOMAP) != 0 ? 1 : 0;
   char line[kConfigChunk];
   while (std::fgets(line, sizeof line, in) != nullptr) {
@@ -197,8 +199,8 @@ bool RewriteLines(FILE* in, uint32_t instance, uint32_t support, RewrittenConfig
     if (IsCommentLine(line) || (out->methodSeen && out->automapSeen) || !assignment) {
     } else if (std::strstr(line, methodName) != nullptr) {
       out->methodSeen = true;
-      if (method != 0) {
-        std::snprintf(replaced, sizeof replaced, "int %s = %d;\n", methodName, method);
+      if (method != kNoDriverMethod) {
+        std::snprintf(replaced, sizeof replaced, "int %s = %u;\n", methodName, method);
         kept = replaced;
       }
     } else if (std::strstr(line, automapName) != nullptr) {
@@ -277,7 +279,7 @@ uint32_t SetLinuxBindingSupport(HBA_HANDLE, HBA_NAME port, uint32_t support) {
   const int32_t board = CvnGetBoardNumber(&port);
   if (board < 0) return RM_STATUS_ERROR_INVALID_HANDLE;
   const uint32_t method = support & ~RM_BINDING_SUPPORT_AUTOMAP;
-  if (method != 0 && DriverMethod(method) == 0) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  if (method != 0 && DriverMethod(method) == kNoDriverMethod) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   std::string target;
   if (!ConfigTarget(&target)) return RM_STATUS_ERROR;
 
