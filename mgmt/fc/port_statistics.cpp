@@ -8,6 +8,8 @@
 #include "fc/attribute_list_writer.h"
 #include "fc/board_map.h"
 #include "fc/converged_model.h"
+#include "fc/lock_trace.h"
+#include "fc/port_reads.h"
 #include "mavrik/adapter_locks.h"
 #include "mavrik/features.h"
 #include "mavrik/log.h"
@@ -17,9 +19,7 @@
 
 namespace {
 
-constexpr uint32_t kLogLocks = 0x1000;
 constexpr uint32_t kRefreshAdapterAndFunction = 10;
-constexpr uint32_t kTag10GBaseT = 426;
 constexpr uint32_t kOk = RM_STATUS_OK;
 constexpr uint32_t kInsufficient = RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE;
 
@@ -44,16 +44,6 @@ enum : uint16_t {
   kMdiPllEvents = 1060, kCounter1061 = 1061, kEmiEvents = 1062, kPhyFrames = 1063, kCounter1064 = 1064,
 };
 
-bool LogLocks() { return (Options.LOG_MODE & kLogLocks) != 0; }
-void LogLock(const char* text) {
-  if (LogLocks()) rm_fprintf(LogFp, "%s", text);
-}
-void LogBusy(const char* function, HBA_HANDLE handle) {
-  if (!LogLocks()) return;
-  rm_fprintf(LogFp, "%s: ERROR: could not acquire semaphore: ", function);
-  rm_fprintf(LogFp, "handle=%x", static_cast<unsigned>(handle));
-}
-
 template <class T>
 T At(const uint8_t* bytes, size_t offset) {
   T v;
@@ -75,9 +65,9 @@ std::optional<uint32_t> Feature(const HBA_NAME& name, uint32_t tag, uint32_t* st
 uint32_t ReadStatistics(const HBA_NAME& name, HBA_PORTSTATISTICS* statistics) {
   const HBA_HANDLE handle = findHbaByWwn(&name, 1);
   if (handle == 0) return RM_STATUS_ERROR_WWN_OR_MAC_NOT_FOUND;
-  LogLock("buildPortStatistics: calling acquireHbaSemaphore: ");
+  TraceLock("buildPortStatistics: calling acquireHbaSemaphore: ");
   if (acquireHbaSemaphore(&name) != RM_STATUS_OK) {
-    LogBusy("buildPortStatistics", handle);
+    TraceLockBusy("buildPortStatistics", handle);
     CloseLocalAdapter(handle);
     return RM_STATUS_ERROR_ADAPTER_BUSY;
   }
@@ -86,10 +76,10 @@ uint32_t ReadStatistics(const HBA_NAME& name, HBA_PORTSTATISTICS* statistics) {
     HBA_RefreshInformation(handle);
     status = HBA_GetPortStatistics(handle, 0, statistics);
     if (status == HBA_STATUS_ERROR_STALE_DATA) status = HBA_STATUS_OK;
-    LogLock(status == HBA_STATUS_OK ? "buildPortStatistics: calling releaseHbaSemaphore (3): "
+    TraceLock(status == HBA_STATUS_OK ? "buildPortStatistics: calling releaseHbaSemaphore (3): "
                                     : "buildPortStatistics: calling releaseHbaSemaphore (1): ");
   } else {
-    LogLock(status == HBA_STATUS_OK ? "buildPortStatistics: calling releaseHbaSemaphore (3): "
+    TraceLock(status == HBA_STATUS_OK ? "buildPortStatistics: calling releaseHbaSemaphore (3): "
                                     : "buildPortStatistics: calling releaseHbaSemaphore (2): ");
   }
   releaseHbaSemaphore(&name);
@@ -188,9 +178,9 @@ uint32_t getAddlHbaStatistics(const HBA_NAME* name, HBA_HANDLE handle, ADDL_HBA_
   const int32_t found = CvnGetBoardNumber(name);
   if (found < 0) return RM_STATUS_ERROR_INVALID_HANDLE;
   *statistics = {};
-  LogLock("getAddlHbaStatistics: calling acquireHbaSemaphore: ");
+  TraceLock("getAddlHbaStatistics: calling acquireHbaSemaphore: ");
   if (acquireHbaSemaphore(name) != RM_STATUS_OK) {
-    LogBusy("getAddlHbaStatistics", handle);
+    TraceLockBusy("getAddlHbaStatistics", handle);
     return RM_STATUS_ERROR_ADAPTER_BUSY;
   }
   const auto board = static_cast<uint32_t>(found);
@@ -216,7 +206,7 @@ uint32_t getAddlHbaStatistics(const HBA_NAME* name, HBA_HANDLE handle, ADDL_HBA_
   }
   VRK_LINK_INFO info{};
   if (GetLinkInfo(static_cast<int>(board), &info) == 0) a.linkEventTag = info.a_linkEventTag;
-  LogLock("getAddlHbaStatistics: calling releaseHbaSemaphore: ");
+  TraceLock("getAddlHbaStatistics: calling releaseHbaSemaphore: ");
   releaseHbaSemaphore(name);
   return RM_STATUS_OK;
 }
