@@ -13,6 +13,7 @@
 #include "fc/board_map.h"
 #include "fc/converged_calls.h"
 #include "fc/hardware_queries.h"
+#include "fc/lock_trace.h"
 #include "fc/adapter_model_desc.h"
 #include "fc/port_attributes.h"
 #include "fc/port_calls.h"
@@ -57,8 +58,6 @@ constexpr uint32_t kTextBytes = 256;
 constexpr size_t kNameBytes = 8;
 constexpr uint32_t kModelTextCapacity = 256;
 
-bool LockTrace() { return (Options.LOG_MODE & kLogLockTrace) != 0; }
-
 bool ConvergedTag(HBA_NAME name, uint32_t tag) {
   return ConvergedTagRefreshed(name, tag, kRefreshAdapterPortAndFunction);
 }
@@ -75,10 +74,9 @@ struct HbaApiFacts {
 uint32_t ReadHbaApiPhase(const HBA_NAME* name, int32_t board, bool fcoe, HbaApiFacts* facts) {
   const HBA_HANDLE handle = findHbaByWwn(name, 1);
   if (handle == 0) return RM_STATUS_ERROR_WWN_OR_MAC_NOT_FOUND;
-  if (LockTrace()) rm_fprintf(LogFp, "buildDiscoveryAttributes: calling acquireHbaSemaphore: ");
+  if (LockTraceOn()) rm_fprintf(LogFp, "buildDiscoveryAttributes: calling acquireHbaSemaphore: ");
   if (acquireHbaSemaphore(name) != RM_STATUS_OK) {
-    rm_fprintf(LogFp, "buildDiscoveryAttributes: ERROR: could not acquire semaphore: ");
-    rm_fprintf(LogFp, "handle=%x", static_cast<unsigned>(handle));
+    WriteLockBusy("buildDiscoveryAttributes", handle);
     CloseLocalAdapter(handle);
     return RM_STATUS_ERROR_ADAPTER_BUSY;
   }
@@ -98,7 +96,7 @@ uint32_t ReadHbaApiPhase(const HBA_NAME* name, int32_t board, bool fcoe, HbaApiF
                                &facts->subsystemVendorId, &revision, &single) != RM_STATUS_OK)
       facts->deviceId = facts->vendorId = facts->subsystemId = facts->subsystemVendorId = 0;
   }
-  if (LockTrace())
+  if (LockTraceOn())
     rm_fprintf(LogFp, "buildDiscoveryAttributes: calling releaseHbaSemaphore(%u): ", static_cast<unsigned>(end));
   releaseHbaSemaphore(name);
   CloseLocalAdapter(handle);

@@ -10,6 +10,7 @@
 #include "base/options.h"
 #include "fc/adapter_mailbox.h"
 #include "fc/driver_param_lookup.h"
+#include "fc/lock_trace.h"
 #include "fc/port_calls.h"
 #include "mavrik/adapter_locks.h"
 #include "mavrik/status.h"
@@ -52,8 +53,6 @@ void CopyCut(char* text, uint32_t size, const char* from) {
   std::memcpy(text, from, n);
   text[n] = '\0';
 }
-
-bool LockTrace() { return (Options.LOG_MODE & kLogLockTrace) != 0; }
 
 }  // namespace
 
@@ -105,10 +104,9 @@ uint32_t getFCLinkSpeedAttrs(const HBA_NAME* name, HBA_HANDLE handle, uint32_t* 
   uint32_t value = 0;
   /* Such ports set their speed through the driver parameter. */
   if (getDriverParamVal(*name, "link-speed", &value) == RM_STATUS_OK) return RM_STATUS_ERROR_NOT_SUPPORTED;
-  if (LockTrace()) rm_fprintf(LogFp, "getFCLinkSpeedStringAttr: calling acquireHbaSemaphore: ");
+  if (LockTraceOn()) rm_fprintf(LogFp, "getFCLinkSpeedStringAttr: calling acquireHbaSemaphore: ");
   if (acquireHbaSemaphore(name) != RM_STATUS_OK) {
-    rm_fprintf(LogFp, "getFCLinkSpeedStringAttr: ERROR: could not acquire semaphore: ");
-    rm_fprintf(LogFp, "handle=%x", static_cast<unsigned>(handle));
+    WriteLockBusy("getFCLinkSpeedStringAttr", handle);
     return RM_STATUS_ERROR_ADAPTER_BUSY;
   }
   uint8_t record[kForcedLinkRecordBytes] = {};
@@ -121,7 +119,7 @@ uint32_t getFCLinkSpeedAttrs(const HBA_NAME* name, HBA_HANDLE handle, uint32_t* 
       result = initLinkCodeToSpeedValString(code, text, size);
     if (capability != nullptr) *capability = LoadU16(record + kLinkCapabilityAt);
   }
-  if (LockTrace()) rm_fprintf(LogFp, "getFCLinkSpeedStringAttr: calling releaseHbaSemaphore: ");
+  if (LockTraceOn()) rm_fprintf(LogFp, "getFCLinkSpeedStringAttr: calling releaseHbaSemaphore: ");
   releaseHbaSemaphore(name);
   return result;
 }

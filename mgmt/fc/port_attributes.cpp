@@ -10,6 +10,7 @@
 #include "fc/attribute_appender.h"
 #include "fc/link_speed.h"
 #include "fc/link_state.h"
+#include "fc/lock_trace.h"
 #include "fc/port_calls.h"
 #include "fc/port_reads.h"
 #include "mavrik/adapter_locks.h"
@@ -39,12 +40,6 @@ constexpr uint32_t kCapabilityUsedAsSpeed = 0x8000;
 constexpr uint32_t kTextBytes = 256;
 constexpr uint32_t kSpeedTextBytes = 255;
 constexpr size_t kNameBytes = 8;
-
-bool LockTrace() { return (Options.LOG_MODE & kLogLockTrace) != 0; }
-
-void LockLog(const char* text) {
-  if (LockTrace()) rm_fprintf(LogFp, "%s", text);
-}
 
 /* What the port is, by the classification tags. */
 struct PortKind {
@@ -112,17 +107,16 @@ bool FunctionType(HBA_NAME name, uint32_t* value) {
 /* Reads port 0's HBA API attributes under the port's lock and corrects the
  * state of a Fibre Channel port; the handle is closed. */
 uint32_t ReadHbaApiPort(const HBA_NAME* name, HBA_HANDLE handle, const PortKind& kind, HBA_PORTATTRIBUTES* port) {
-  LockLog("buildPortAttributes: calling acquireHbaSemaphore: ");
+  TraceLock("buildPortAttributes: calling acquireHbaSemaphore: ");
   if (acquireHbaSemaphore(name) != RM_STATUS_OK) {
-    rm_fprintf(LogFp, "buildPortAttributes: ERROR: could not acquire semaphore: ");
-    rm_fprintf(LogFp, "handle=%x", static_cast<unsigned>(handle));
+    WriteLockBusy("buildPortAttributes", handle);
     CloseLocalAdapter(handle);
     return RM_STATUS_ERROR_ADAPTER_BUSY;
   }
   PortReadEnd end;
   const HBA_STATUS read = ReadPortZeroAttributes(handle, port, &end);
   if (read == HBA_STATUS_OK && !kind.fcoe) updateFCPortState(*name, &port->PortState);
-  if (LockTrace())
+  if (LockTraceOn())
     rm_fprintf(LogFp, "buildPortAttributes: calling releaseHbaSemaphore(%u): ", static_cast<unsigned>(end));
   releaseHbaSemaphore(name);
   CloseLocalAdapter(handle);
@@ -350,14 +344,13 @@ uint32_t getAddlPortAttributesSLI4(const HBA_NAME* name, HBA_HANDLE handle, uint
   if (name == nullptr || fecState == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   if (CvnGetBoardNumber(name) < 0) return RM_STATUS_ERROR_INVALID_HANDLE;
   if (acquireHbaSemaphore(name) != RM_STATUS_OK) {
-    rm_fprintf(LogFp, "getAddlPortAttributesSLI4: ERROR: could not acquire semaphore: ");
-    rm_fprintf(LogFp, "handle=%x", static_cast<unsigned>(handle));
+    WriteLockBusy("getAddlPortAttributesSLI4", handle);
     return RM_STATUS_ERROR_ADAPTER_BUSY;
   }
   *fecState = kFecUnknown;
   uint8_t enabled = 0;
   if (ThePortCalls().get_fec_enable(*name, &enabled) == RM_STATUS_OK) *fecState = enabled;
-  LockLog("getAddlPortAttributesSLI4: calling releaseHbaSemaphore: ");
+  TraceLock("getAddlPortAttributesSLI4: calling releaseHbaSemaphore: ");
   releaseHbaSemaphore(name);
   return RM_STATUS_OK;
 }
