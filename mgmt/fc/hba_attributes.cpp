@@ -153,8 +153,6 @@ class HbaAttributeBuilder {
 
   void Classify();
   uint32_t ReadHbaApi();
-  uint32_t ReadAdapterAttributes(HBA_HANDLE handle);
-  uint32_t ReadPortAttributes(HBA_HANDLE handle);
   uint32_t ResolveModel();
 
   uint32_t Phase2();
@@ -257,31 +255,6 @@ void HbaAttributeBuilder::Classify() {
   if (Converged()) TheConvergedModel().refresh(name_, kRefreshAdapterAndFunction);
 }
 
-uint32_t HbaAttributeBuilder::ReadAdapterAttributes(HBA_HANDLE handle) {
-  HBA_STATUS status = HBA_GetAdapterAttributes(handle, &adapter_);
-  if (status == HBA_STATUS_ERROR_STALE_DATA) {
-    HBA_RefreshInformation(handle);
-    status = HBA_GetAdapterAttributes(handle, &adapter_);
-    if (status != HBA_STATUS_OK) TraceLock("buildHbaAttributes: calling releaseHbaSemaphore(1): ");
-  } else if (status != HBA_STATUS_OK) {
-    TraceLock("buildHbaAttributes: calling releaseHbaSemaphore(2): ");
-  }
-  return status;
-}
-
-uint32_t HbaAttributeBuilder::ReadPortAttributes(HBA_HANDLE handle) {
-  HBA_STATUS status = HBA_GetAdapterPortAttributes(handle, 0, &port_);
-  if (status == HBA_STATUS_ERROR_STALE_DATA) {
-    HBA_RefreshInformation(handle);
-    status = HBA_GetAdapterPortAttributes(handle, 0, &port_);
-    if (status == HBA_STATUS_OK || status == HBA_STATUS_ERROR_STALE_DATA) return HBA_STATUS_OK;
-    TraceLock("buildHbaAttributes: calling releaseHbaSemaphore(3): ");
-  } else if (status != HBA_STATUS_OK) {
-    TraceLock("buildHbaAttributes: calling releaseHbaSemaphore(4): ");
-  }
-  return status;
-}
-
 /* The HBA API reads and the board's facts, under the port lock. */
 uint32_t HbaAttributeBuilder::ReadHbaApi() {
   const HBA_HANDLE handle = findHbaByWwn(&name_, 1);
@@ -292,8 +265,8 @@ uint32_t HbaAttributeBuilder::ReadHbaApi() {
     CloseLocalAdapter(handle);
     return RM_STATUS_ERROR_ADAPTER_BUSY;
   }
-  uint32_t status = ReadAdapterAttributes(handle);
-  if (status == HBA_STATUS_OK) status = ReadPortAttributes(handle);
+  AdapterReadEnd end;
+  const uint32_t status = ReadAdapterAndPortZero(handle, &adapter_, &port_, &end);
   if (status == HBA_STATUS_OK && board_ >= 0) {
     const auto board = static_cast<uint32_t>(board_);
     family_ = AdapterFamily(board);
@@ -301,7 +274,8 @@ uint32_t HbaAttributeBuilder::ReadHbaApi() {
     pciRead_ = GetPciIds(board, &deviceId_, &vendorId_, &subsystemId_, &subsystemVendorId_, &revisionId_,
                          &singleFunction_) == RM_STATUS_OK;
   }
-  if (status == HBA_STATUS_OK) TraceLock("buildHbaAttributes: calling releaseHbaSemaphore(5): ");
+  if (LockTraceOn())
+    rm_fprintf(LogFp, "buildHbaAttributes: calling releaseHbaSemaphore(%u): ", static_cast<unsigned>(end));
   releaseHbaSemaphore(&name_);
   CloseLocalAdapter(handle);
   return status;

@@ -71,17 +71,10 @@ uint32_t ReadStatistics(const HBA_NAME& name, HBA_PORTSTATISTICS* statistics) {
     CloseLocalAdapter(handle);
     return RM_STATUS_ERROR_ADAPTER_BUSY;
   }
-  HBA_STATUS status = HBA_GetPortStatistics(handle, 0, statistics);
-  if (status == HBA_STATUS_ERROR_STALE_DATA) {
-    HBA_RefreshInformation(handle);
-    status = HBA_GetPortStatistics(handle, 0, statistics);
-    if (status == HBA_STATUS_ERROR_STALE_DATA) status = HBA_STATUS_OK;
-    TraceLock(status == HBA_STATUS_OK ? "buildPortStatistics: calling releaseHbaSemaphore (3): "
-                                    : "buildPortStatistics: calling releaseHbaSemaphore (1): ");
-  } else {
-    TraceLock(status == HBA_STATUS_OK ? "buildPortStatistics: calling releaseHbaSemaphore (3): "
-                                    : "buildPortStatistics: calling releaseHbaSemaphore (2): ");
-  }
+  StatisticsReadEnd end;
+  const HBA_STATUS status = ReadPortZeroStatistics(handle, statistics, &end);
+  if (LockTraceOn())
+    rm_fprintf(LogFp, "buildPortStatistics: calling releaseHbaSemaphore (%u): ", static_cast<unsigned>(end));
   releaseHbaSemaphore(&name);
   CloseLocalAdapter(handle);
   return status;

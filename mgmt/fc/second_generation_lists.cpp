@@ -89,25 +89,6 @@ uint32_t AppendAdapterRecords(AttributeAppender& list, const HBA_NAME* name, con
   return RM_STATUS_OK;
 }
 
-/* HBA_GetPortStatistics(handle, 0): after stale data a refresh and one
- * more call, whose 0 or stale answer is taken. */
-HBA_STATUS ReadStatistics(HBA_HANDLE handle, HBA_PORTSTATISTICS* stats, uint32_t* releasePoint) {
-  HBA_STATUS status = HBA_GetPortStatistics(handle, 0, stats);
-  if (status == HBA_STATUS_ERROR_STALE_DATA) {
-    HBA_RefreshInformation(handle);
-    status = HBA_GetPortStatistics(handle, 0, stats);
-    if (status != HBA_STATUS_OK && status != HBA_STATUS_ERROR_STALE_DATA) {
-      *releasePoint = 1;
-      return status;
-    }
-  } else if (status != HBA_STATUS_OK) {
-    *releasePoint = 2;
-    return status;
-  }
-  *releasePoint = 3;
-  return HBA_STATUS_OK;
-}
-
 uint64_t Counter(HBA_INT64 value) { return static_cast<uint64_t>(value); }
 uint64_t Kilobytes(HBA_INT64 words) { return Counter(words) * 4 / 1024; }
 
@@ -179,7 +160,10 @@ extern "C" uint32_t buildPortStatistics2(const HBA_NAME* name, uint8_t* firstRec
   if (!ValidArguments(name, firstRecord, count, used)) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   HBA_PORTSTATISTICS s{};
   const uint32_t read = UnderPortLock("buildPortStatistics2", name, [&](HBA_HANDLE handle, uint32_t* point) {
-    return ReadStatistics(handle, &s, point);
+    StatisticsReadEnd end;
+    const HBA_STATUS status = ReadPortZeroStatistics(handle, &s, &end);
+    *point = static_cast<uint32_t>(end);
+    return status;
   });
   if (read != RM_STATUS_OK) return read & 0xFF;
   AttributeAppender list(firstRecord, count, used, limit);
