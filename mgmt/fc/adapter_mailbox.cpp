@@ -8,6 +8,7 @@
 #include "base/shared_services.h"
 #include "fc/mailbox_image.h"
 #include "fc/neighbour_services.h"
+#include "fc/record_field.h"
 #include "mavrik/log.h"
 #include "mavrik/options.h"
 #include "mavrik/status.h"
@@ -100,9 +101,7 @@ uint32_t SendOnly(uint32_t board, uint8_t command, uint32_t replyBytes) {
 /* A one-, two- or four-byte field of a caller's parameter block. */
 template <fc::Field F>
 fc::UintOf<F.bytes> Param(const void* params) {
-  fc::UintOf<F.bytes> v;
-  std::memcpy(&v, static_cast<const uint8_t*>(params) + F.offset, sizeof v);
-  return v;
+  return fc::LoadAt<fc::UintOf<F.bytes>>(params, F.offset);
 }
 
 }  // namespace

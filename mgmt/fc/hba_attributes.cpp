@@ -22,6 +22,7 @@
 #include "fc/lock_trace.h"
 #include "fc/port_reads.h"
 #include "fc/program_texts.h"
+#include "fc/record_field.h"
 #include "fc/sli_config.h"
 #include "fc/sli_config_attributes.h"
 #include "mavrik/adapter_locks.h"
@@ -79,12 +80,6 @@ namespace read_rev4 {
 constexpr size_t kRecordBytes = 384;
 constexpr size_t kSpId = 32, kSpName = 36, kUlpId = 52, kUlpName = 56, kNameBytes = 16;
 }  // namespace read_rev4
-uint32_t U32At(const uint8_t* bytes, size_t offset) {
-  uint32_t v;
-  std::memcpy(&v, bytes + offset, sizeof v);
-  return v;
-}
-
 /* A text cut to fit `out`, always terminated. */
 template <size_t N>
 void CopyCut(const char* text, char (&out)[N]) {
@@ -541,7 +536,7 @@ uint32_t getAddlHbaAttributes(const HBA_NAME* name, HBA_HANDLE handle, ADDL_HBA_
       ShowEncodedRev(record + read_rev::kKernelId, a.kernelFw);
       ShowEncodedRev(record + read_rev::kOpFwId, a.opFwRevision);
     } else {
-      OperationalWordText(U32At(record, read_rev::kOperationalWord), a.operationalFw);
+      OperationalWordText(fc::LoadAt<uint32_t>(record, read_rev::kOperationalWord), a.operationalFw);
     }
   }
   std::memset(record, 0, sizeof record);

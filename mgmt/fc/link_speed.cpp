@@ -12,6 +12,7 @@
 #include "fc/driver_param_lookup.h"
 #include "fc/lock_trace.h"
 #include "fc/port_calls.h"
+#include "fc/record_field.h"
 #include "mavrik/adapter_locks.h"
 #include "mavrik/status.h"
 
@@ -40,12 +41,6 @@ constexpr char kAutoDetectText[] = "Auto Detect";
 constexpr size_t kForcedLinkRecordBytes = 252;
 constexpr size_t kForcedLinkCodeAt = 22;
 constexpr size_t kLinkCapabilityAt = 32;
-
-uint16_t LoadU16(const uint8_t* bytes) {
-  uint16_t v;
-  std::memcpy(&v, bytes, sizeof v);
-  return v;
-}
 
 void CopyCut(char* text, uint32_t size, const char* from) {
   if (text == nullptr || size == 0) return;
@@ -112,12 +107,12 @@ uint32_t getFCLinkSpeedAttrs(const HBA_NAME* name, HBA_HANDLE handle, uint32_t* 
   uint8_t record[kForcedLinkRecordBytes] = {};
   uint32_t result = ReadForcedLinkSpeed(static_cast<uint32_t>(board), record);
   if (result == RM_STATUS_OK) {
-    const uint16_t code = LoadU16(record + kForcedLinkCodeAt);
+    const uint16_t code = fc::LoadAt<uint16_t>(record, kForcedLinkCodeAt);
     if (code == kLinkCodeAuto)
       CopyCut(text, size, kAutoDetectText);
     else
       result = initLinkCodeToSpeedValString(code, text, size);
-    if (capability != nullptr) *capability = LoadU16(record + kLinkCapabilityAt);
+    if (capability != nullptr) *capability = fc::LoadAt<uint16_t>(record, kLinkCapabilityAt);
   }
   if (LockTraceOn()) rm_fprintf(LogFp, "getFCLinkSpeedStringAttr: calling releaseHbaSemaphore: ");
   releaseHbaSemaphore(name);

@@ -10,6 +10,7 @@
 #include "fc/converged_model.h"
 #include "fc/lock_trace.h"
 #include "fc/port_reads.h"
+#include "fc/record_field.h"
 #include "mavrik/adapter_locks.h"
 #include "mavrik/features.h"
 #include "mavrik/log.h"
@@ -43,13 +44,6 @@ enum : uint16_t {
   kRxFBusy = 1056, kPrimSeqTimeouts = 1057, kElasticOverruns = 1058, kArbTimeouts = 1059,
   kMdiPllEvents = 1060, kCounter1061 = 1061, kEmiEvents = 1062, kPhyFrames = 1063, kCounter1064 = 1064,
 };
-
-template <class T>
-T At(const uint8_t* bytes, size_t offset) {
-  T v;
-  std::memcpy(&v, bytes + offset, sizeof v);
-  return v;
-}
 
 /* Kilobytes of a word count, truncated. */
 uint64_t KBytes(HBA_INT64 words) { return static_cast<uint64_t>(words) * 4 / 1024; }
@@ -181,21 +175,21 @@ uint32_t getAddlHbaStatistics(const HBA_NAME* name, HBA_HANDLE handle, ADDL_HBA_
   uint8_t status[read_status::kBytes] = {};
   if (ReadStatus(board, status, 0) == RM_STATUS_OK) {
     namespace r = read_status;
-    a.exchangesOriginated = At<uint32_t>(status, r::kExchangesOriginated);
-    a.exchangesResponded = At<uint32_t>(status, r::kExchangesResponded);
-    a.sequencesTransmitted = At<uint32_t>(status, r::kSequencesTransmitted);
-    a.sequencesReceived = At<uint32_t>(status, r::kSequencesReceived);
-    a.activeXri = At<uint16_t>(status, r::kActiveXri);
-    a.activeRpi = At<uint16_t>(status, r::kActiveRpi);
-    a.pBusyFrames = At<uint32_t>(status, r::kPBusy);
-    a.fBusyFrames = At<uint32_t>(status, r::kFBusy);
+    a.exchangesOriginated = fc::LoadAt<uint32_t>(status, r::kExchangesOriginated);
+    a.exchangesResponded = fc::LoadAt<uint32_t>(status, r::kExchangesResponded);
+    a.sequencesTransmitted = fc::LoadAt<uint32_t>(status, r::kSequencesTransmitted);
+    a.sequencesReceived = fc::LoadAt<uint32_t>(status, r::kSequencesReceived);
+    a.activeXri = fc::LoadAt<uint16_t>(status, r::kActiveXri);
+    a.activeRpi = fc::LoadAt<uint16_t>(status, r::kActiveRpi);
+    a.pBusyFrames = fc::LoadAt<uint32_t>(status, r::kPBusy);
+    a.fBusyFrames = fc::LoadAt<uint32_t>(status, r::kFBusy);
   }
   uint8_t link[read_link_status::kBytes] = {};
   if (ReadLinkStatus(board, link) == RM_STATUS_OK) {
     namespace r = read_link_status;
-    a.primitiveSeqTimeouts = At<uint32_t>(link, r::kPrimitiveSeqTimeouts);
-    a.elasticOverruns = At<uint32_t>(link, r::kElasticOverruns);
-    a.arbitrationTimeouts = At<uint32_t>(link, r::kArbitrationTimeouts);
+    a.primitiveSeqTimeouts = fc::LoadAt<uint32_t>(link, r::kPrimitiveSeqTimeouts);
+    a.elasticOverruns = fc::LoadAt<uint32_t>(link, r::kElasticOverruns);
+    a.arbitrationTimeouts = fc::LoadAt<uint32_t>(link, r::kArbitrationTimeouts);
   }
   VRK_LINK_INFO info{};
   if (GetLinkInfo(static_cast<int>(board), &info) == 0) a.linkEventTag = info.a_linkEventTag;
