@@ -12,7 +12,7 @@
 #include "fc/board_map.h"
 #include "fc/diag_services.h"
 #include "fc/hba_attributes.h"
-#include "fc/lock_trace.h"
+#include "fc/port_lock.h"
 #include "fc/port_statistics.h"
 #include "fc/port_reads.h"
 #include "mavrik/adapter_locks.h"
@@ -26,26 +26,6 @@ constexpr uint32_t kStatisticsWithExtras = 1;
 /* The VPD texts are cut before use. */
 constexpr size_t kVpdModelLast = sizeof(VRK_VPD::modelName) - 1;
 constexpr size_t kVpdProgramTypeLast = sizeof(VRK_VPD::programType) - 1;
-
-/* Opens the port's adapter, takes its lock, runs `read` and undoes both;
- * the release is logged with the number `read` gives. */
-template <class Read>
-uint32_t UnderPortLock(const char* builder, const HBA_NAME* name, Read read) {
-  const HBA_HANDLE handle = findHbaByWwn(name, 1);
-  if (handle == 0) return RM_STATUS_ERROR_WWN_OR_MAC_NOT_FOUND;
-  if (LockTraceOn()) rm_fprintf(LogFp, "%s: calling acquireHbaSemaphore: ", builder);
-  if (acquireHbaSemaphore(name) != RM_STATUS_OK) {
-    WriteLockBusy(builder, handle);
-    CloseLocalAdapter(handle);
-    return RM_STATUS_ERROR_ADAPTER_BUSY;
-  }
-  uint32_t releasePoint = 0;
-  const HBA_STATUS status = read(handle, &releasePoint);
-  if (LockTraceOn()) rm_fprintf(LogFp, "%s: calling releaseHbaSemaphore(%u): ", builder, releasePoint);
-  releaseHbaSemaphore(name);
-  CloseLocalAdapter(handle);
-  return static_cast<uint32_t>(status);
-}
 
 bool ValidArguments(const HBA_NAME* name, const uint8_t* first, const uint32_t* count, const uint16_t* used) {
   return name != nullptr && first != nullptr && count != nullptr && used != nullptr;
