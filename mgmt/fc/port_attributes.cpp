@@ -12,6 +12,7 @@
 #include "fc/link_state.h"
 #include "fc/lock_trace.h"
 #include "fc/port_calls.h"
+#include "fc/port_lock.h"
 #include "fc/port_reads.h"
 #include "mavrik/adapter_locks.h"
 #include "mavrik/features.h"
@@ -107,20 +108,13 @@ bool FunctionType(HBA_NAME name, uint32_t* value) {
 /* Reads port 0's HBA API attributes under the port's lock and corrects the
  * state of a Fibre Channel port; the handle is closed. */
 uint32_t ReadHbaApiPort(const HBA_NAME* name, HBA_HANDLE handle, const PortKind& kind, HBA_PORTATTRIBUTES* port) {
-  TraceLock("buildPortAttributes: calling acquireHbaSemaphore: ");
-  if (acquireHbaSemaphore(name) != RM_STATUS_OK) {
-    WriteLockBusy("buildPortAttributes", handle);
-    CloseLocalAdapter(handle);
-    return RM_STATUS_ERROR_ADAPTER_BUSY;
-  }
-  PortReadEnd end;
-  const HBA_STATUS read = ReadPortZeroAttributes(handle, port, &end);
-  if (read == HBA_STATUS_OK && !kind.fcoe) updateFCPortState(*name, &port->PortState);
-  if (LockTraceOn())
-    rm_fprintf(LogFp, "buildPortAttributes: calling releaseHbaSemaphore(%u): ", static_cast<unsigned>(end));
-  releaseHbaSemaphore(name);
-  CloseLocalAdapter(handle);
-  return static_cast<uint32_t>(read);
+  return UnderPortLock("buildPortAttributes", name, handle, [&](HBA_HANDLE h, uint32_t* point) {
+    PortReadEnd end;
+    const HBA_STATUS read = ReadPortZeroAttributes(h, port, &end);
+    if (read == HBA_STATUS_OK && !kind.fcoe) updateFCPortState(*name, &port->PortState);
+    *point = static_cast<uint32_t>(end);
+    return read;
+  });
 }
 
 bool AppendHbaApiPort(PortList& list, const HBA_PORTATTRIBUTES& p, const PortKind& kind, uint8_t kindByte) {
