@@ -7,6 +7,7 @@
 #include "base/stand_ins.h"
 #include "fc/adapter_mailbox.h"
 #include "fc/converged_model.h"
+#include "fc/diag_trace.h"
 #include "fc/mailbox_image.h"
 #include "fc/neighbour_services.h"
 #include "fc/pci_config_layout.h"
@@ -19,12 +20,6 @@ namespace {
 
 constexpr uint32_t kSramAddress = 0x788;
 
-bool IdentLogOn() { return (Options.LOG_MODE & kLogFirmwareWwnDiag) != 0; }
-
-#define LOG_IDENT(...)                                  \
-  do {                                                  \
-    if (IdentLogOn()) rm_fprintf(LogFp, __VA_ARGS__);   \
-  } while (0)
 
 uint16_t DeviceIdOf(uint32_t board) {
   return board < MAXHOSTADAPTERS ? static_cast<uint16_t>(adapters[board].pciIds >> 16) : 0;
@@ -131,12 +126,12 @@ uint32_t GetPciIds(uint32_t board, uint16_t* deviceId, uint16_t* vendorId, uint1
   uint32_t status =
       CvnGetPciIds(board, deviceId, vendorId, subsystemId, subsystemVendorId, revisionId, singleFunction);
   if (status == 0) {
-    LOG_IDENT("[GetPciIds] Using Cached data\n");
+    LOG_FIRMWARE_DIAG("[GetPciIds] Using Cached data\n");
   } else if (board < MAXHOSTADAPTERS) {
-    LOG_IDENT("[GetPciIds] Failed to retrieve cached data.  Calling ReadHbaPciIds\n");
+    LOG_FIRMWARE_DIAG("[GetPciIds] Failed to retrieve cached data.  Calling ReadHbaPciIds\n");
     status = ReadHbaPciIds(board, deviceId, vendorId, subsystemId, subsystemVendorId, revisionId, singleFunction);
   }
-  LOG_IDENT(
+  LOG_FIRMWARE_DIAG(
       "[GetPciIds] rmStatus=0x%x. Board(%u). DeviceID=0x%x, VendorID=0x%x, SubVendorID=0x%x, SubSystemID=0x%x, "
       "RevisionID=0x%x, HeaderType=0x%x\n",
       status, board, *deviceId, *vendorId, *subsystemVendorId, *subsystemId, *revisionId, *singleFunction);
@@ -159,7 +154,7 @@ uint32_t ReadHbaPciIds(uint32_t board, uint16_t* deviceId, uint16_t* vendorId, u
     *subsystemId = ConfigU16(config, pci::kSubsystemId);
     *singleFunction = ConfigU8(config, pci::kHeaderType) == pci::kMultiFunctionType0 ? 0 : 1;
   }
-  LOG_IDENT(
+  LOG_FIRMWARE_DIAG(
       "[ReadHbaPciIds] Board(%u). returnStat=%d. DeviceID=0x%x, VendorID=0x%x, SubVendorID=0x%x, "
       "SubSystemID=0x%x, HeaderType=0x%x\n",
       board, status, ConfigU16(config, pci::kDeviceId), ConfigU16(config, pci::kVendorId),

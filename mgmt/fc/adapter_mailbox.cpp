@@ -6,8 +6,10 @@
 
 #include "base/log.h"
 #include "base/shared_services.h"
+#include "fc/diag_trace.h"
 #include "fc/mailbox_image.h"
 #include "fc/neighbour_services.h"
+#include "fc/record_field.h"
 #include "mavrik/log.h"
 #include "mavrik/options.h"
 #include "mavrik/status.h"
@@ -44,12 +46,10 @@ constexpr uint8_t kPostDetailOfCode8 = 2;
 constexpr uint32_t kPostCode7 = 7;
 constexpr uint32_t kPostCode8 = 8;
 
-bool MailboxLogOn() { return (Options.LOG_MODE & kLogFirmwareWwnDiag) != 0; }
-
 /* A LogMessage line, formatted, when the mailbox log bit is set. */
 void LogRetryLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void LogRetryLine(const char* format, ...) {
-  if (!MailboxLogOn()) return;
+  if (!FirmwareDiagOn()) return;
   char text[256];
   va_list args;
   va_start(args, format);
@@ -57,11 +57,6 @@ void LogRetryLine(const char* format, ...) {
   va_end(args);
   LogMessage(LogFp, text);
 }
-
-#define LOG_MAILBOX(...)                                  \
-  do {                                                    \
-    if (MailboxLogOn()) rm_fprintf(LogFp, __VA_ARGS__);   \
-  } while (0)
 
 void RecordFailure(const fc::MailboxView& mb) { gErrorData = {mb.Command(), mb.Status()}; }
 
@@ -100,9 +95,7 @@ uint32_t SendOnly(uint32_t board, uint8_t command, uint32_t replyBytes) {
 /* A one-, two- or four-byte field of a caller's parameter block. */
 template <fc::Field F>
 fc::UintOf<F.bytes> Param(const void* params) {
-  fc::UintOf<F.bytes> v;
-  std::memcpy(&v, static_cast<const uint8_t*>(params) + F.offset, sizeof v);
-  return v;
+  return fc::LoadAt<fc::UintOf<F.bytes>>(params, F.offset);
 }
 
 }  // namespace
@@ -333,7 +326,7 @@ uint32_t ReadRev4(uint32_t board, VRK_MAILBOX* record) {
   mb.SetCommand(mbx::read_rev::kCode);
   uint32_t status = IssueSli4(board, mb, kSli4Tries);
   if (status == 0) return RM_STATUS_OK;
-  LOG_MAILBOX("[ReadRev4] VRK_IssueMboxWithRetryV2 (Board %u): returnStat %u, mbxCommand= 0x%x, mbxStatus=0x%x\n",
+  LOG_FIRMWARE_DIAG("[ReadRev4] VRK_IssueMboxWithRetryV2 (Board %u): returnStat %u, mbxCommand= 0x%x, mbxStatus=0x%x\n",
               board, status, mb.Command(), mb.Status());
   return RM_STATUS_ERROR_MAILBOX_COMMAND;
 }
@@ -346,7 +339,7 @@ uint32_t ReadForcedLinkSpeed(uint32_t board, void* out) {
   mb.SetCommand(r::kCode);
   uint32_t status = IssueSli4(board, mb, 1);
   if (status != 0) {
-    LOG_MAILBOX(
+    LOG_FIRMWARE_DIAG(
         "[ReadForcedLinkSpeed] ReadForcedLinkSpeed failed (Board:%u, command: %x vrkStatus:%u). mbxStatus = %x.\n",
         board, mb.Command(), status, mb.Status());
     return status;

@@ -9,6 +9,7 @@
 #include "base/shared_services.h"
 #include "fc/adapter_mailbox.h"
 #include "fc/board_map.h"
+#include "fc/diag_trace.h"
 #include "fc/mailbox_image.h"
 #include "fc/neighbour_services.h"
 #include "mavrik/fc_adapter.h"
@@ -57,14 +58,9 @@ bool IsFerrantFamily(uint32_t family) {
   return family == 0xE10A || family == 0xE10C || family == 0xE100 || family == 0xFC50 || family == 0xE131;
 }
 
-bool LogOn() { return (Options.LOG_MODE & kLogFirmwareWwnDiag) != 0; }
-#define LOG_WWN(...)                                    \
-  do {                                                  \
-    if (LogOn()) rm_fprintf(LogFp, __VA_ARGS__);        \
-  } while (0)
 
 void LogName(const char* format, const uint8_t* n) {
-  if (LogOn()) rm_fprintf(LogFp, format, n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]);
+  if (FirmwareDiagOn()) rm_fprintf(LogFp, format, n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]);
 }
 
 void LogPair(const uint8_t* wwpn, const uint8_t* wwnn) {
@@ -86,7 +82,7 @@ uint32_t ReadRegion(uint32_t board, bool sli4, uint32_t region, uint8_t* buffer,
   if (sli4) {
     const int status = VRK_IssueDumpMBox(static_cast<int>(board), kDumpTypeConfigRegion, 0, region, 0, buffer, &length);
     if (status != VRK_SUCCESS)
-      LOG_WWN("[ReadAdapterWWN] VRK_IssueDumpMBox(Region %u) failed (Board:%u, returnStat:%d).\n", region, board,
+      LOG_FIRMWARE_DIAG("[ReadAdapterWWN] VRK_IssueDumpMBox(Region %u) failed (Board:%u, returnStat:%d).\n", region, board,
               status);
     return static_cast<uint32_t>(status);
   }
@@ -94,14 +90,14 @@ uint32_t ReadRegion(uint32_t board, bool sli4, uint32_t region, uint8_t* buffer,
                                              : DumpConfigurationData(board, buffer, kNamesRegion, 4, 0, &length);
   if (status == RM_STATUS_OK) return status;
   if (BFS_ReadConfigRegion(board, region, kRegionBytes, &length, buffer) == RM_STATUS_OK) {
-    LOG_WWN(fallbackLog, board, status);
+    LOG_FIRMWARE_DIAG(fallbackLog, board, status);
     return RM_STATUS_OK;
   }
   return status;
 }
 
 uint32_t ReadFactoryPair(uint32_t board, bool sli4, uint8_t* wwpn, uint8_t* wwnn) {
-  LOG_WWN("[ReadAdapterWWN] Case: CVN_READ_WWN_DEFAULT. Board: %u. Calling ReadFlashIEEEAddress...\n", board);
+  LOG_FIRMWARE_DIAG("[ReadAdapterWWN] Case: CVN_READ_WWN_DEFAULT. Board: %u. Calling ReadFlashIEEEAddress...\n", board);
   uint8_t region[kRegionBytes] = {};
   const uint32_t status = ReadRegion(
       board, sli4, kFactoryRegion, region,
@@ -122,7 +118,7 @@ uint32_t ReadFactoryPair(uint32_t board, bool sli4, uint8_t* wwpn, uint8_t* wwnn
 }
 
 uint32_t ReadNonVolatilePair(uint32_t board, bool sli4, uint8_t* wwpn, uint8_t* wwnn) {
-  LOG_WWN("[ReadAdapterWWN] Case: CVN_READ_WWN_NON_VOLATILE. Board:%u. Calling DumpConfigurationData(0)...\n", board);
+  LOG_FIRMWARE_DIAG("[ReadAdapterWWN] Case: CVN_READ_WWN_NON_VOLATILE. Board:%u. Calling DumpConfigurationData(0)...\n", board);
   uint8_t region[kRegionBytes] = {};
   const uint32_t status = ReadRegion(
       board, sli4, kNamesRegion, region,
@@ -135,11 +131,11 @@ uint32_t ReadNonVolatilePair(uint32_t board, bool sli4, uint8_t* wwpn, uint8_t* 
 }
 
 uint32_t ReadVolatilePair(uint32_t board, bool sli4, uint8_t* wwpn, uint8_t* wwnn) {
-  LOG_WWN("[ReadAdapterWWN] Case: CVN_READ_WWN_VOLATILE. Board:%u. Calling ReadNvramParams...\n", board);
+  LOG_FIRMWARE_DIAG("[ReadAdapterWWN] Case: CVN_READ_WWN_VOLATILE. Board:%u. Calling ReadNvramParams...\n", board);
   uint8_t record[fc::kSli4MailboxBytes] = {};
   const uint32_t status = sli4 ? ReadNvramParamsSLI4(board, record) : ReadNvramParams(board, record);
   if (status != RM_STATUS_OK) {
-    if (sli4) LOG_WWN("[ReadAdapterWWN] ReadNvramParamsSLI4 failed. Board:%u. returnStat=%u\n", board, status);
+    if (sli4) LOG_FIRMWARE_DIAG("[ReadAdapterWWN] ReadNvramParamsSLI4 failed. Board:%u. returnStat=%u\n", board, status);
     return status;
   }
   NameFromStored(record + kNvPortName, wwpn, sli4);
@@ -163,15 +159,15 @@ uint32_t IssueNv(uint32_t board, bool sli4, fc::MailboxView& mb, uint32_t tries,
 
 void LogNvFailure(bool sli4, uint32_t status, const fc::MailboxView& mb) {
   if (sli4)
-    LOG_WWN("[ChangeAdapterWWN] VRK_IssueMboxWithRetryV2 returnStat: 0x%x; mb4.mbxCommand: 0x%x; mb4.mbxStatus: 0x%x\n",
+    LOG_FIRMWARE_DIAG("[ChangeAdapterWWN] VRK_IssueMboxWithRetryV2 returnStat: 0x%x; mb4.mbxCommand: 0x%x; mb4.mbxStatus: 0x%x\n",
             status, mb.Command(), mb.Status());
   else
-    LOG_WWN("[ChangeAdapterWWN] VRK_IssueMboxWithRetry returnStat: 0x%x; mb.mbxCommand: 0x%x; mb.mbxStatus: 0x%x\n",
+    LOG_FIRMWARE_DIAG("[ChangeAdapterWWN] VRK_IssueMboxWithRetry returnStat: 0x%x; mb.mbxCommand: 0x%x; mb.mbxStatus: 0x%x\n",
             status, mb.Command(), mb.Status());
 }
 
 void LogRestartFailure(uint32_t status, uint16_t mbxStatus, int result) {
-  if (!LogOn()) return;
+  if (!FirmwareDiagOn()) return;
   char text[160];
   std::snprintf(text, sizeof text,
                 "[ChangeAdapterWWN] VRK_IssueMboxWithRetry (0x1A) failed. ReturnStat = %u (mb.mbxStatus = %x, "
@@ -222,37 +218,37 @@ void WaitForPortReady(uint32_t board) {
     uint32_t value = 0;
     if (ReadCtlReg(static_cast<int>(board), &value, kHostStatusRegister) == VRK_SUCCESS &&
         (value & kHostStatusReady) == kHostStatusReady) {
-      LOG_WWN("[ChangeAdapterWWN] HS_MBRDY and HS_FFRDY conditions met. Board is ready for MBX_WRITE_VOLATILE.\n");
+      LOG_FIRMWARE_DIAG("[ChangeAdapterWWN] HS_MBRDY and HS_FFRDY conditions met. Board is ready for MBX_WRITE_VOLATILE.\n");
       break;
     }
   }
-  LOG_WWN("[ChangeAdapterWWN] waittime spent=%u (x100 ms). Calling MBX_WRITE_VOLATILE...\n", polls);
+  LOG_FIRMWARE_DIAG("[ChangeAdapterWWN] waittime spent=%u (x100 ms). Calling MBX_WRITE_VOLATILE...\n", polls);
 }
 
 /* Offline, warm start and a restart with the self-test skipped, so that the
  * firmware takes volatile names. */
 uint32_t PreparePortReady(uint32_t board) {
-  LOG_WWN("[ChangeAdapterWWN] Step 3: Put adapter in Port Ready state (off-line, WarmStart, and Restart skip post)\n");
+  LOG_FIRMWARE_DIAG("[ChangeAdapterWWN] Step 3: Put adapter in Port Ready state (off-line, WarmStart, and Restart skip post)\n");
   const int b = static_cast<int>(board);
   if (VRK_SetDumpEnv(b, VRK_ENV_QUERY) != VRK_ENV_WARM_START) {
     const int offline = VRK_SetDumpEnv(b, VRK_ENV_OFFLINE);
     if (offline != VRK_STATE_OFFLINE) {
-      LOG_WWN("[ChangeAdapterWWN] Failed to put HBA offline. VRK_SetDumpEnv(board, 2) returned %d\n", offline);
+      LOG_FIRMWARE_DIAG("[ChangeAdapterWWN] Failed to put HBA offline. VRK_SetDumpEnv(board, 2) returned %d\n", offline);
       return static_cast<uint32_t>(offline);
     }
-    LOG_WWN("[ChangeAdapterWWN] Board is in offline mode...\n");
+    LOG_FIRMWARE_DIAG("[ChangeAdapterWWN] Board is in offline mode...\n");
     cvn_usleep(500 * 1000);
     const int warm = VRK_SetDumpEnv(b, VRK_ENV_WARM_START);
     if (warm != VRK_ENV_WARM_START) {
-      LOG_WWN("[ChangeAdapterWWN] Failed to put HBA in WarmStart. VRK_SetDumpEnv(board, 3) returned %d\n", warm);
+      LOG_FIRMWARE_DIAG("[ChangeAdapterWWN] Failed to put HBA in WarmStart. VRK_SetDumpEnv(board, 3) returned %d\n", warm);
       return static_cast<uint32_t>(warm);
     }
-    LOG_WWN("[ChangeAdapterWWN] Board is in WarmStart mode...\n");
+    LOG_FIRMWARE_DIAG("[ChangeAdapterWWN] Board is in WarmStart mode...\n");
     cvn_usleep(500 * 1000);
   }
   const uint32_t status = RestartSkippingPost(board);
   WaitForPortReady(board);
-  if (status != RM_STATUS_OK) LOG_WWN("[ChangeAdapterWWN] MBX_RESTART with skip_post(1) failed. Status=%u\n", status);
+  if (status != RM_STATUS_OK) LOG_FIRMWARE_DIAG("[ChangeAdapterWWN] MBX_RESTART with skip_post(1) failed. Status=%u\n", status);
   return status;
 }
 
@@ -272,12 +268,12 @@ bool AllZero(const HBA_NAME& a, const HBA_NAME& b) {
 }
 
 uint32_t WriteVolatileNames(uint32_t board, bool sli4, fc::MailboxView& mb) {
-  LOG_WWN("[ChangeAdapterWWN] Step 4: MBX_WRITE_VOLATILE...\n");
+  LOG_FIRMWARE_DIAG("[ChangeAdapterWWN] Step 4: MBX_WRITE_VOLATILE...\n");
   mb.SetCommand(kMbxWriteVolatile);
   if (!sli4) mb.Bytes()[0] |= kOwnerBit;
   const uint32_t status = IssueNv(board, sli4, mb, kWriteTries, kWritePauseMs);
   if (status != RM_STATUS_OK) {
-    LOG_WWN(sli4 ? "[ChangeAdapterWWN] MBX_WRITE_VOLATILE. VRK_IssueMboxWithRetryV2=%u, mb4.mbxCommand=0x%x, "
+    LOG_FIRMWARE_DIAG(sli4 ? "[ChangeAdapterWWN] MBX_WRITE_VOLATILE. VRK_IssueMboxWithRetryV2=%u, mb4.mbxCommand=0x%x, "
                    "mb4.mbxStatus=0x%x\n"
                  : "[ChangeAdapterWWN] MBX_WRITE_VOLATILE. VRK_IssueMboxWithRetry=%u, mb.mbxCommand=0x%x, "
                    "mb.mbxStatus=0x%x\n",
@@ -315,7 +311,7 @@ uint32_t ReadNvramParamsSLI4(uint32_t board, uint8_t* record) {
   mb.SetCommand(kMbxReadNv);
   const uint32_t status = IssueNv(board, true, mb, kSli4Tries, kSli4PauseMs);
   if (status != RM_STATUS_OK)
-    LOG_WWN("[ReadNvramParamsSLI4] VRK_IssueMboxWithRetryV2 (Board %u): returnStat %u, mbxCommand= 0x%x, mbxStatus=0x%x\n",
+    LOG_FIRMWARE_DIAG("[ReadNvramParamsSLI4] VRK_IssueMboxWithRetryV2 (Board %u): returnStat %u, mbxCommand= 0x%x, mbxStatus=0x%x\n",
             board, status, mb.Command(), mb.Status());
   return status;
 }
@@ -347,12 +343,12 @@ uint32_t ChangeAdapterWWN(uint32_t board, HBA_NAME wwpn, HBA_NAME wwnn, uint32_t
   const uint32_t change = kind & 0xFFFFu;
   if (change != CVN_WRITE_WWN_VOLATILE && change != CVN_WRITE_WWN_NON_VOLATILE) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   if (change == CVN_WRITE_WWN_NON_VOLATILE)
-    LOG_WWN("[ChangeAdapterWWN] Case: CVN_WRITE_WWN_NON_VOLATILE. Board:%u.\n", board);
+    LOG_FIRMWARE_DIAG("[ChangeAdapterWWN] Case: CVN_WRITE_WWN_NON_VOLATILE. Board:%u.\n", board);
   else
-    LOG_WWN("[ChangeAdapterWWN] Case: MBX_WRITE_VOLATILE. Board:%u.\n", board);
+    LOG_FIRMWARE_DIAG("[ChangeAdapterWWN] Case: MBX_WRITE_VOLATILE. Board:%u.\n", board);
   const bool sli4 = CvnIsSli4(board) != 0;
 
-  LOG_WWN("[ChangeAdapterWWN] Step 1: MBX_READ_NV...\n");
+  LOG_FIRMWARE_DIAG("[ChangeAdapterWWN] Step 1: MBX_READ_NV...\n");
   fc::Sli4Mailbox mb;
   uint32_t status = sli4 ? ReadNvramParamsSLI4(board, mb.Bytes().data()) : ReadNvramParams(board, mb.Bytes().data());
   if (status != RM_STATUS_OK) {
@@ -360,11 +356,11 @@ uint32_t ChangeAdapterWWN(uint32_t board, HBA_NAME wwpn, HBA_NAME wwnn, uint32_t
     return status;
   }
 
-  LOG_WWN("[ChangeAdapterWWN] Step 2: Filling in WWPN and WWNN...!\n");
+  LOG_FIRMWARE_DIAG("[ChangeAdapterWWN] Step 2: Filling in WWPN and WWNN...!\n");
   PutNames(mb, sli4, wwpn, wwnn);
 
   if (change == CVN_WRITE_WWN_NON_VOLATILE) {
-    LOG_WWN("[ChangeAdapterWWN] Step 3: MBX_WRITE_NV (0x3)...\n");
+    LOG_FIRMWARE_DIAG("[ChangeAdapterWWN] Step 3: MBX_WRITE_NV (0x3)...\n");
     mb.SetCommand(kMbxWriteNv);
     status = IssueNv(board, sli4, mb, kWriteTries, kWritePauseMs);
     if (status != RM_STATUS_OK) LogNvFailure(sli4, status, mb);
@@ -373,11 +369,11 @@ uint32_t ChangeAdapterWWN(uint32_t board, HBA_NAME wwpn, HBA_NAME wwnn, uint32_t
 
   if (AllZero(wwpn, wwnn)) {
     const uint32_t word9 = mb.Word(kNvAddressWord);
-    LOG_WWN("[ChangeAdapterWWN] hardAL_PA=0x%x, Pref_DID=0x%x. Setting to 0.\n", word9 & 0xFFu, word9 >> 8);
+    LOG_FIRMWARE_DIAG("[ChangeAdapterWWN] hardAL_PA=0x%x, Pref_DID=0x%x. Setting to 0.\n", word9 & 0xFFu, word9 >> 8);
     mb.SetWord(kNvAddressWord, 0);
   }
   if (sli4) {
-    LOG_WWN("[ChangeAdapterWWN] SLI-4 detected. Skip Port Ready state preparation(off-line, WarmStart, and Restart "
+    LOG_FIRMWARE_DIAG("[ChangeAdapterWWN] SLI-4 detected. Skip Port Ready state preparation(off-line, WarmStart, and Restart "
             "skip post).\n");
   } else {
     status = PreparePortReady(board);

@@ -7,6 +7,7 @@
 #include "fc/adapter_identification.h"
 #include "fc/adapter_mailbox.h"
 #include "fc/board_map.h"
+#include "fc/diag_trace.h"
 #include "fc/mailbox_layout.h"
 #include "fc/neighbour_services.h"
 #include "mavrik/log.h"
@@ -35,12 +36,6 @@ constexpr uint32_t kLastKnownProgramType = fc::kProgramSli3;
  * otherwise. */
 constexpr uint32_t kFamilyBootBiosAssumedEnabled = 0xE131;
 
-bool LogOn() { return (Options.LOG_MODE & kLogFirmwareWwnDiag) != 0; }
-
-#define LOG_BOOT_BIOS(...)                                \
-  do {                                                    \
-    if (LogOn()) rm_fprintf(LogFp, __VA_ARGS__);          \
-  } while (0)
 
 bool HasRom(uint32_t board) { return HasExpansionRom(AdapterFamily(board)) == 0; }
 
@@ -64,7 +59,7 @@ void LogSlots(const WakeupParms& r) {
                {"sli2_prog_id", r.sli2_prog_id}, {"sli3_prog_id", r.sli3_prog_id}, {"sli4_prog_id", r.sli4_prog_id},
                {"EROM_prog_wd", r.EROM_prog_wd}};
   for (const auto& slot : slots)
-    for (unsigned w = 0; w < 2; ++w) LOG_BOOT_BIOS("    %s [%u]: 0x%x\n", slot.name, w, slot.id.word[w]);
+    for (unsigned w = 0; w < 2; ++w) LOG_FIRMWARE_DIAG("    %s [%u]: 0x%x\n", slot.name, w, slot.id.word[w]);
 }
 
 /* One LOAD_EXP_ROM step repeated until the adapter reports `until`. */
@@ -74,7 +69,7 @@ uint32_t RepeatStep(uint32_t board, uint8_t step, uint8_t until, const ProgramId
   do {
     const uint32_t status = LoadExpRomStep(board, step, id.word, continuation, &progress);
     if (status != RM_STATUS_OK) return status;
-    if (progress != until) LOG_BOOT_BIOS("%s", notReached);
+    if (progress != until) LOG_FIRMWARE_DIAG("%s", notReached);
   } while (progress != until);
   return RM_STATUS_OK;
 }
@@ -117,7 +112,7 @@ uint32_t UpdateWakeupParms(uint32_t board, const ProgramId* id) {
     processLoadExpRom(board, &record, 0);  // the record is written below in any case
   }
   status = UpdateAbsWakeupParms(board, &record);
-  LOG_BOOT_BIOS("[UpdateWakeupParms] mailbox status: 0x%x\n", status);
+  LOG_FIRMWARE_DIAG("[UpdateWakeupParms] mailbox status: 0x%x\n", status);
   LogSlots(record);
   return status;
 }
@@ -138,11 +133,11 @@ uint32_t processLoadExpRom(uint32_t board, WakeupParms* record, uint8_t temporar
   uint32_t status = LoadExpRomStep(board, rom::kStepStartErase, id.word, &continuation, &progress);
   if (status != RM_STATUS_OK) return status;
   if (progress == rom::kCopyDone) {
-    LOG_BOOT_BIOS("[processLoadExpRom] progress == EROM_RSP_COPY_DONE\n");
+    LOG_FIRMWARE_DIAG("[processLoadExpRom] progress == EROM_RSP_COPY_DONE\n");
     return UpdateAbsWakeupParms(board, record);
   }
   if (progress != rom::kEraseStarted) {
-    LOG_BOOT_BIOS("progress != EROM_RSP_ERASE_STARTED\n");
+    LOG_FIRMWARE_DIAG("progress != EROM_RSP_ERASE_STARTED\n");
     return RM_STATUS_ERROR_EXP_ROM_ERASE;
   }
   status = RepeatStep(board, rom::kStepContinueErase, rom::kEraseComplete, id, &continuation,

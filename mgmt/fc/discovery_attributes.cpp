@@ -16,6 +16,7 @@
 #include "fc/adapter_model_desc.h"
 #include "fc/port_attributes.h"
 #include "fc/port_calls.h"
+#include "fc/port_lock.h"
 #include "fc/port_reads.h"
 #include "mavrik/adapter_locks.h"
 #include "mavrik/features.h"
@@ -57,8 +58,6 @@ constexpr uint32_t kTextBytes = 256;
 constexpr size_t kNameBytes = 8;
 constexpr uint32_t kModelTextCapacity = 256;
 
-bool LockTrace() { return (Options.LOG_MODE & kLogLockTrace) != 0; }
-
 bool ConvergedTag(HBA_NAME name, uint32_t tag) {
   return ConvergedTagRefreshed(name, tag, kRefreshAdapterPortAndFunction);
 }
@@ -72,37 +71,30 @@ struct HbaApiFacts {
   uint16_t deviceId = 0, vendorId = 0, subsystemId = 0, subsystemVendorId = 0;
 };
 
+/* The board's facts read under the port lock with the HBA API attributes. */
+void ReadBoardFacts(const HBA_NAME* name, int32_t board, bool fcoe, HbaApiFacts* facts) {
+  if (board >= 0) {
+    const auto b = static_cast<uint32_t>(board);
+    facts->family = AdapterFamily(b);
+    uint32_t temperature = 0;
+    facts->critical = GetBoardTemp(b, &temperature) == RM_STATUS_ERROR_ADAPTER_STOPPED;
+  }
+  if (!fcoe) updateFCPortState(*name, &facts->port.PortState);
+  uint8_t revision = 0, single = 0;
+  /* Ids stay 0 when they cannot be read. */
+  if (board < 0 || GetPciIds(static_cast<uint32_t>(board), &facts->deviceId, &facts->vendorId, &facts->subsystemId,
+                             &facts->subsystemVendorId, &revision, &single) != RM_STATUS_OK)
+    facts->deviceId = facts->vendorId = facts->subsystemId = facts->subsystemVendorId = 0;
+}
+
 uint32_t ReadHbaApiPhase(const HBA_NAME* name, int32_t board, bool fcoe, HbaApiFacts* facts) {
-  const HBA_HANDLE handle = findHbaByWwn(name, 1);
-  if (handle == 0) return RM_STATUS_ERROR_WWN_OR_MAC_NOT_FOUND;
-  if (LockTrace()) rm_fprintf(LogFp, "buildDiscoveryAttributes: calling acquireHbaSemaphore: ");
-  if (acquireHbaSemaphore(name) != RM_STATUS_OK) {
-    rm_fprintf(LogFp, "buildDiscoveryAttributes: ERROR: could not acquire semaphore: ");
-    rm_fprintf(LogFp, "handle=%x", static_cast<unsigned>(handle));
-    CloseLocalAdapter(handle);
-    return RM_STATUS_ERROR_ADAPTER_BUSY;
-  }
-  AdapterReadEnd end;
-  const HBA_STATUS read = ReadAdapterAndPortZero(handle, &facts->adapter, &facts->port, &end);
-  if (read == HBA_STATUS_OK) {
-    if (board >= 0) {
-      const auto b = static_cast<uint32_t>(board);
-      facts->family = AdapterFamily(b);
-      uint32_t temperature = 0;
-      facts->critical = GetBoardTemp(b, &temperature) == RM_STATUS_ERROR_ADAPTER_STOPPED;
-    }
-    if (!fcoe) updateFCPortState(*name, &facts->port.PortState);
-    uint8_t revision = 0, single = 0;
-    /* Ids stay 0 when they cannot be read. */
-    if (board < 0 || GetPciIds(static_cast<uint32_t>(board), &facts->deviceId, &facts->vendorId, &facts->subsystemId,
-                               &facts->subsystemVendorId, &revision, &single) != RM_STATUS_OK)
-      facts->deviceId = facts->vendorId = facts->subsystemId = facts->subsystemVendorId = 0;
-  }
-  if (LockTrace())
-    rm_fprintf(LogFp, "buildDiscoveryAttributes: calling releaseHbaSemaphore(%u): ", static_cast<unsigned>(end));
-  releaseHbaSemaphore(name);
-  CloseLocalAdapter(handle);
-  return static_cast<uint32_t>(read);
+  return UnderPortLock("buildDiscoveryAttributes", name, [&](HBA_HANDLE handle, uint32_t* point) {
+    AdapterReadEnd end;
+    const HBA_STATUS read = ReadAdapterAndPortZero(handle, &facts->adapter, &facts->port, &end);
+    if (read == HBA_STATUS_OK) ReadBoardFacts(name, board, fcoe, facts);
+    *point = static_cast<uint32_t>(end);
+    return read;
+  });
 }
 
 /* The discovery list being built. */

@@ -33,11 +33,8 @@ void ConvertDriverParamsToGeneralFormat(DriverParam* destination, const DriverPa
 
 uint32_t GetDriverParamsGlobal(HBA_NAME port, uint32_t* count) {
   if (count == nullptr) return RM_STATUS_ERROR_NULL_BUFFER;
-  const HBA_HANDLE handle = findHbaByWwn(&port, 1);
-  if (handle == 0) return RM_STATUS_ERROR_INVALID_WWN_FORMAT;
   uint32_t type = 0;
-  const uint32_t status = GetDriverType(port, handle, &type);
-  CloseLocalAdapter(handle);
+  const uint32_t status = GetPortDriverType(port, &type);
   if (status != RM_STATUS_OK) return status;
   if (type != fc::kDriverTypeDefault && type != fc::kDriverTypeNewer && type != fc::kDriverTypeNewerOnOlderHost)
     return RM_STATUS_ERROR;

@@ -29,11 +29,8 @@ uint32_t CheckDriverParams(HBA_NAME name) {
   uint32_t answer = 0;
   if (_IntGetHBAFeature(name, FEATURE_TAG_DRVPARAMS, &answer) == RM_STATUS_OK && answer == 0)
     return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
-  const HBA_HANDLE handle = findHbaByWwn(&name, 1);
-  if (handle == 0) return RM_STATUS_ERROR_INVALID_WWN_FORMAT;
   uint32_t type = 0;
-  const uint32_t status = GetDriverType(name, handle, &type);
-  CloseLocalAdapter(handle);
+  const uint32_t status = GetPortDriverType(name, &type);
   if (status != RM_STATUS_OK) return status;
   return HasParams(type) ? RM_STATUS_OK : RM_STATUS_ERROR;
 }

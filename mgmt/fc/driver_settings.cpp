@@ -117,6 +117,14 @@ uint32_t GetDriverTypeByBoard(uint32_t, uint32_t* type) {
 
 uint32_t GetDriverType(HBA_NAME name, HBA_HANDLE handle, uint32_t* type) { return GetLinuxDriverType(name, handle, type); }
 
+uint32_t GetPortDriverType(HBA_NAME name, uint32_t* type) {
+  const HBA_HANDLE handle = findHbaByWwn(&name, 1);
+  if (handle == 0) return RM_STATUS_ERROR_INVALID_WWN_FORMAT;
+  const uint32_t status = GetDriverType(name, handle, type);
+  CloseLocalAdapter(handle);
+  return status;
+}
+
 uint32_t GetLinuxDriverType(HBA_NAME name, HBA_HANDLE, uint32_t* type) {
   if (type == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   *type = fc::kDriverTypeDefault;
@@ -156,11 +164,8 @@ uint32_t GetDriverParamValue(HBA_NAME name, const char* parameterName, uint32_t*
    * rather than cut or read past. */
   if (strnlen(parameterName, fc::kMaxParamNameBytes) >= fc::kMaxParamNameBytes)
     return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  const HBA_HANDLE handle = findHbaByWwn(&name, 1);
-  if (handle == 0) return RM_STATUS_ERROR_INVALID_WWN_FORMAT;
   uint32_t type = 0;
-  const uint32_t status = GetDriverType(name, handle, &type);
-  CloseLocalAdapter(handle);
+  const uint32_t status = GetPortDriverType(name, &type);
   if (status != RM_STATUS_OK) return status;
   if (!ParamsSupported(type)) return RM_STATUS_ERROR;
   std::vector<DriverParam> table(fc::kMaxDriverParams);

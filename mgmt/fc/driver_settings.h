@@ -40,6 +40,11 @@ static_assert(sizeof(DriverParam) == 132);
 uint32_t GetDriverTypeByBoard(uint32_t board, uint32_t* type);
 /* Return: as GetLinuxDriverType. */
 uint32_t GetDriverType(HBA_NAME name, HBA_HANDLE handle, uint32_t* type);
+/* GetDriverType of a port through its own HBA API handle, opened and
+ * closed here.
+ * Return: RM_STATUS_ERROR_INVALID_WWN_FORMAT the port has no HBA API
+ * handle; else as GetDriverType. */
+uint32_t GetPortDriverType(HBA_NAME name, uint32_t* type);
 /* 7, or for a driver of major version above 7, 13 on a host whose version
  * text holds "5.5." or "6.0." and 8 elsewhere.
  * Return: RM_STATUS_OK; RM_STATUS_ERROR_INVALID_ARGUMENT for a null type;

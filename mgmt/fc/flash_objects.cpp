@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/log.h"
+#include "fc/diag_trace.h"
 #include "fc/flash_object_layout.h"
 #include "fc/mailbox_image.h"
 #include "fc/sli_config.h"
@@ -28,12 +29,6 @@ constexpr uint32_t kVpdObjectMaxBytes = 2048;
 constexpr uint32_t kVpdObjectHeader = 140;
 constexpr uint32_t kVpdObjectTrailer = 4;
 
-bool ObjectLogOn() { return (Options.LOG_MODE & kLogFirmwareWwnDiag) != 0; }
-
-#define LOG_OBJECT(...)                                   \
-  do {                                                    \
-    if (ObjectLogOn()) rm_fprintf(LogFp, __VA_ARGS__);    \
-  } while (0)
 
 bool NameUsable(const char* name) {
   return name != nullptr && name[0] != '\0' && std::strlen(name) <= obj::kMaxNameLength;
@@ -65,7 +60,7 @@ class ReadObjectCommand {
     const uint8_t status = mb_.Get<sli::kResponseStatus>();
     const uint8_t additional = mb_.Get<sli::kAdditionalStatus>();
     if (transport == 0 && status == 0) return RM_STATUS_OK;
-    LOG_OBJECT("[%s]Error reading %s: vrkStatus %d, rsp status x%04x, rsp additionalStatus x%04x\n", function, name,
+    LOG_FIRMWARE_DIAG("[%s]Error reading %s: vrkStatus %d, rsp status x%04x, rsp additionalStatus x%04x\n", function, name,
                transport, status, additional);
     return status == obj::kStatusFailed && additional == obj::kAdditionalNoObject ? RM_STATUS_ERROR_INVALID_HANDLE
                                                                                    : RM_STATUS_ERROR;
@@ -92,7 +87,7 @@ uint32_t SLI_CFG_GetObjectSize(uint32_t board, const char* name, uint32_t* size)
   const uint32_t status = query.Issue(board, "SLI_CFG_GetObjectSize", name);
   if (status != RM_STATUS_OK) return status;
   *size = query.ActualLength();
-  LOG_OBJECT("[SLI_CFG_GetObjectSize] %s size: 0x%" PRIx32 "\n", name, *size);
+  LOG_FIRMWARE_DIAG("[SLI_CFG_GetObjectSize] %s size: 0x%" PRIx32 "\n", name, *size);
   return RM_STATUS_OK;
 }
 
@@ -130,13 +125,13 @@ uint32_t FFS_ReadVPD(uint32_t board, const char* name, uint8_t* buffer, uint32_t
   uint32_t read = 0;
   const uint32_t status = SLI_CFG_ReadObject(board, name, object.data(), kVpdObjectMaxBytes, &read);
   if (status != RM_STATUS_OK) {
-    LOG_OBJECT("[FFS_ReadVPD] Error: SLI_CFG_ReadObject (%s) returned: %d\n", name, static_cast<int>(status));
+    LOG_FIRMWARE_DIAG("[FFS_ReadVPD] Error: SLI_CFG_ReadObject (%s) returned: %d\n", name, static_cast<int>(status));
     return status;
   }
   if (read < kVpdObjectHeader + kVpdObjectTrailer) return RM_STATUS_ERROR_MORE_DATA;
   const uint32_t vpd = read - kVpdObjectHeader - kVpdObjectTrailer;
   if (vpd > length) {
-    LOG_OBJECT("[FFS_ReadVPD] Error: The VPD buffer (%d bytes) is too small (%d bytes required).\n",
+    LOG_FIRMWARE_DIAG("[FFS_ReadVPD] Error: The VPD buffer (%d bytes) is too small (%d bytes required).\n",
                static_cast<int>(length), static_cast<int>(vpd));
     return RM_STATUS_ERROR_MORE_DATA;
   }

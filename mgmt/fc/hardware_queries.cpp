@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "fc/adapter_mailbox.h"
 #include "fc/board_map.h"
+#include "fc/diag_trace.h"
 #include "fc/hardware_query_layout.h"
 #include "fc/mailbox_image.h"
 #include "fc/sli_config.h"
@@ -38,12 +39,6 @@ constexpr unsigned kMaxCapabilities = 16;
 constexpr unsigned kMaxExtendedCapabilities = 3839;
 constexpr std::size_t kLastExtendedOffset = 4095;
 
-bool HardwareLogOn() { return (Options.LOG_MODE & kLogFirmwareWwnDiag) != 0; }
-
-#define LOG_HARDWARE(...)                                   \
-  do {                                                      \
-    if (HardwareLogOn()) rm_fprintf(LogFp, __VA_ARGS__);    \
-  } while (0)
 
 /* Family codes of the boards with a temperature sensor. */
 bool HasTemperatureSensor(uint32_t family) {
@@ -168,7 +163,7 @@ uint32_t GetBoardTemp(uint32_t board, uint32_t* temperature) {
     RecordFailure(mb);
     if (result == VRK_MBOX_REFUSED || mb.Status() == MAILBOX_STATUS_OVER_TEMPERATURE) {
       *temperature = kTemperatureCritical;
-      LOG_HARDWARE("[GetBoardTemp]Board(%d) temperature reached Critical threshold. ReturnStat=%d. MbxStatus=0x%x\n",
+      LOG_FIRMWARE_DIAG("[GetBoardTemp]Board(%d) temperature reached Critical threshold. ReturnStat=%d. MbxStatus=0x%x\n",
                    b, result, static_cast<unsigned>(mb.Status()));
       return RM_STATUS_ERROR_ADAPTER_STOPPED;
     }
@@ -176,7 +171,7 @@ uint32_t GetBoardTemp(uint32_t board, uint32_t* temperature) {
     return RM_STATUS_OK;
   }
   *temperature = PackTemperature(mb);
-  LOG_HARDWARE("[GetBoardTemp]Board(%d) temp=0x%x (temp=%d,wrn=%d,cri=%d,fon=%d,foff=%d)\n", b, *temperature,
+  LOG_FIRMWARE_DIAG("[GetBoardTemp]Board(%d) temp=0x%x (temp=%d,wrn=%d,cri=%d,fon=%d,foff=%d)\n", b, *temperature,
                static_cast<int>(mb.Get<temp::kTemperature>()), static_cast<int>(mb.Get<temp::kWarning>()),
                static_cast<int>(mb.Get<temp::kCritical>()), static_cast<int>(mb.Get<temp::kFanOn>()),
                static_cast<int>(mb.Get<temp::kFanOff>()));
@@ -195,7 +190,7 @@ uint32_t ReadTopology(uint32_t board, void* out) {
     return RM_STATUS_OK;
   }
   RecordFailure(mb);
-  LOG_HARDWARE("[ReadTopology] ReadTopology failed (Board:%d, command: %x vrkStatus:%d). mbxStatus = %x.\n",
+  LOG_FIRMWARE_DIAG("[ReadTopology] ReadTopology failed (Board:%d, command: %x vrkStatus:%d). mbxStatus = %x.\n",
                static_cast<int>(board), mb.Command(), result, static_cast<unsigned>(mb.Status()));
   return TopologyFailure(result);
 }
@@ -240,12 +235,12 @@ uint32_t GetFRUVPD(uint32_t board, uint8_t* buffer, const uint32_t* capacity) {
     const int result = VRK_IssueMboxWithRetry(static_cast<int>(board), mb.Record(), fru::kImageWords,
                                               fru::kRecordBytes, kQueryTries, kQueryWaitMs);
     if (result != 0) {
-      LOG_HARDWARE("[GetFRUVPD] vrkStatus = 0x%x, mbxStatus = 0x%x,                     mbxCommand = 0x%x\n",
+      LOG_FIRMWARE_DIAG("[GetFRUVPD] vrkStatus = 0x%x, mbxStatus = 0x%x,                     mbxCommand = 0x%x\n",
                    static_cast<unsigned>(result), static_cast<unsigned>(mb.Status()), mb.Command());
       return result == VRK_MBOX_RETRIES_OVER ? RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED : RM_STATUS_ERROR;
     }
     if (*capacity < offset + fru::kPieceBytes) {
-      LOG_HARDWARE("[GetFRUVPD]Insufficient VPD Buffer Length");
+      LOG_FIRMWARE_DIAG("[GetFRUVPD]Insufficient VPD Buffer Length");
       return RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE;
     }
     // The count the adapter gives is bounded by the piece and by the room left.

@@ -1,7 +1,5 @@
 #include "fc/hba_attributes.h"
 
-#include <sys/utsname.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -21,7 +19,10 @@
 #include "fc/diag_services.h"
 #include "fc/driver_settings.h"
 #include "fc/hardware_queries.h"
+#include "fc/lock_trace.h"
+#include "fc/port_reads.h"
 #include "fc/program_texts.h"
+#include "fc/record_field.h"
 #include "fc/sli_config.h"
 #include "fc/sli_config_attributes.h"
 #include "mavrik/adapter_locks.h"
@@ -33,14 +34,11 @@
 
 namespace {
 
-constexpr uint32_t kLogLocks = 0x1000;
 constexpr uint32_t kTextBytes = 256;
 constexpr uint16_t kNameBytes = 8;
 constexpr uint32_t kRefreshAdapterAndFunction = 10;
-constexpr uint32_t kTag10GBaseT = 426;
 constexpr uint32_t kListLevel = 3;
 constexpr uint32_t kVortigenBootState = 1;
-constexpr const char* kDefaultHostName = "DEFAULT HostName";
 
 /* SLI kinds: the low byte of 556 as the Fibre Channel getter answers it,
  * and 5 for the FCoE function of a Tessaly ASIC. */
@@ -82,47 +80,12 @@ namespace read_rev4 {
 constexpr size_t kRecordBytes = 384;
 constexpr size_t kSpId = 32, kSpName = 36, kUlpId = 52, kUlpName = 56, kNameBytes = 16;
 }  // namespace read_rev4
-bool LogLocks() { return (Options.LOG_MODE & kLogLocks) != 0; }
-
-void LogLock(const char* text) {
-  if (LogLocks()) rm_fprintf(LogFp, "%s", text);
-}
-
-void LogBusy(const char* function, HBA_HANDLE handle) {
-  if (!LogLocks()) return;
-  rm_fprintf(LogFp, "%s: ERROR: could not acquire semaphore: ", function);
-  rm_fprintf(LogFp, "handle=%x", static_cast<unsigned>(handle));
-}
-
-uint32_t U32At(const uint8_t* bytes, size_t offset) {
-  uint32_t v;
-  std::memcpy(&v, bytes + offset, sizeof v);
-  return v;
-}
-
 /* A text cut to fit `out`, always terminated. */
 template <size_t N>
 void CopyCut(const char* text, char (&out)[N]) {
   const size_t length = strnlen(text, N - 1);
   std::memcpy(out, text, length);
   out[length] = '\0';
-}
-
-/* A fixed text field of the HBA API as a terminated text. */
-template <size_t N>
-std::string FieldText(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}
-
-bool FeatureIs(const HBA_NAME& name, uint32_t tag, uint32_t value) {
-  uint32_t answer = 0;
-  return _IntGetHBAFeature(name, tag, &answer) == RM_STATUS_OK && answer == value;
-}
-
-std::string HostName() {
-  utsname u{};
-  if (uname(&u) != 0) return kDefaultHostName;
-  return u.nodename;
 }
 
 const char* FirmwareStateName(uint8_t type, bool sli3) {
@@ -185,8 +148,6 @@ class HbaAttributeBuilder {
 
   void Classify();
   uint32_t ReadHbaApi();
-  uint32_t ReadAdapterAttributes(HBA_HANDLE handle);
-  uint32_t ReadPortAttributes(HBA_HANDLE handle);
   uint32_t ResolveModel();
 
   uint32_t Phase2();
@@ -280,52 +241,27 @@ bool HbaAttributeBuilder::FcInt32s(std::initializer_list<uint16_t> ids) {
 }
 
 void HbaAttributeBuilder::Classify() {
-  if (FeatureIs(name_, FEATURE_TAG_IS_MW_iSCSI, 1))
+  if (FeatureAnswersYes(name_, FEATURE_TAG_IS_MW_iSCSI))
     kind_ = Kind::kIscsi;
-  else if (FeatureIs(name_, FEATURE_TAG_IS_MW_NIC, 1))
+  else if (FeatureAnswersYes(name_, FEATURE_TAG_IS_MW_NIC))
     kind_ = Kind::kNic;
-  else if (FeatureIs(name_, FEATURE_TAG_IS_MW_FCoE, 1))
+  else if (FeatureAnswersYes(name_, FEATURE_TAG_IS_MW_FCoE))
     kind_ = Kind::kFcoe;
   if (Converged()) TheConvergedModel().refresh(name_, kRefreshAdapterAndFunction);
-}
-
-uint32_t HbaAttributeBuilder::ReadAdapterAttributes(HBA_HANDLE handle) {
-  HBA_STATUS status = HBA_GetAdapterAttributes(handle, &adapter_);
-  if (status == HBA_STATUS_ERROR_STALE_DATA) {
-    HBA_RefreshInformation(handle);
-    status = HBA_GetAdapterAttributes(handle, &adapter_);
-    if (status != HBA_STATUS_OK) LogLock("buildHbaAttributes: calling releaseHbaSemaphore(1): ");
-  } else if (status != HBA_STATUS_OK) {
-    LogLock("buildHbaAttributes: calling releaseHbaSemaphore(2): ");
-  }
-  return status;
-}
-
-uint32_t HbaAttributeBuilder::ReadPortAttributes(HBA_HANDLE handle) {
-  HBA_STATUS status = HBA_GetAdapterPortAttributes(handle, 0, &port_);
-  if (status == HBA_STATUS_ERROR_STALE_DATA) {
-    HBA_RefreshInformation(handle);
-    status = HBA_GetAdapterPortAttributes(handle, 0, &port_);
-    if (status == HBA_STATUS_OK || status == HBA_STATUS_ERROR_STALE_DATA) return HBA_STATUS_OK;
-    LogLock("buildHbaAttributes: calling releaseHbaSemaphore(3): ");
-  } else if (status != HBA_STATUS_OK) {
-    LogLock("buildHbaAttributes: calling releaseHbaSemaphore(4): ");
-  }
-  return status;
 }
 
 /* The HBA API reads and the board's facts, under the port lock. */
 uint32_t HbaAttributeBuilder::ReadHbaApi() {
   const HBA_HANDLE handle = findHbaByWwn(&name_, 1);
   if (handle == 0) return RM_STATUS_ERROR_WWN_OR_MAC_NOT_FOUND;
-  LogLock("buildHbaAttributes: calling acquireHbaSemaphore: ");
+  TraceLock("buildHbaAttributes: calling acquireHbaSemaphore: ");
   if (acquireHbaSemaphore(&name_) != RM_STATUS_OK) {
-    LogBusy("buildHbaAttributes", handle);
+    TraceLockBusy("buildHbaAttributes", handle);
     CloseLocalAdapter(handle);
     return RM_STATUS_ERROR_ADAPTER_BUSY;
   }
-  uint32_t status = ReadAdapterAttributes(handle);
-  if (status == HBA_STATUS_OK) status = ReadPortAttributes(handle);
+  AdapterReadEnd end;
+  const uint32_t status = ReadAdapterAndPortZero(handle, &adapter_, &port_, &end);
   if (status == HBA_STATUS_OK && board_ >= 0) {
     const auto board = static_cast<uint32_t>(board_);
     family_ = AdapterFamily(board);
@@ -333,7 +269,8 @@ uint32_t HbaAttributeBuilder::ReadHbaApi() {
     pciRead_ = GetPciIds(board, &deviceId_, &vendorId_, &subsystemId_, &subsystemVendorId_, &revisionId_,
                          &singleFunction_) == RM_STATUS_OK;
   }
-  if (status == HBA_STATUS_OK) LogLock("buildHbaAttributes: calling releaseHbaSemaphore(5): ");
+  if (LockTraceOn())
+    rm_fprintf(LogFp, "buildHbaAttributes: calling releaseHbaSemaphore(%u): ", static_cast<unsigned>(end));
   releaseHbaSemaphore(&name_);
   CloseLocalAdapter(handle);
   return status;
@@ -360,10 +297,10 @@ uint32_t HbaAttributeBuilder::ResolveModel() {
 
 uint32_t HbaAttributeBuilder::Phase2() {
   if (HbaApiPort()) {
-    if (!Name(kNodeWwn, adapter_.NodeWWN.wwn) || !list_.Text(kManufacturer, FieldText(adapter_.Manufacturer).c_str()) ||
-        !list_.Text(kNodeSymbolicName, FieldText(adapter_.NodeSymbolicName).c_str()) ||
-        !list_.Text(kDriverVersion, FieldText(adapter_.DriverVersion).c_str()) ||
-        !list_.Text(kDriverName, FieldText(adapter_.DriverName).c_str()))
+    if (!Name(kNodeWwn, adapter_.NodeWWN.wwn) || !list_.Text(kManufacturer, TextOf(adapter_.Manufacturer).c_str()) ||
+        !list_.Text(kNodeSymbolicName, TextOf(adapter_.NodeSymbolicName).c_str()) ||
+        !list_.Text(kDriverVersion, TextOf(adapter_.DriverVersion).c_str()) ||
+        !list_.Text(kDriverName, TextOf(adapter_.DriverName).c_str()))
       return kInsufficient;
   }
   if (kind_ == Kind::kFcoe) {
@@ -381,12 +318,12 @@ uint32_t HbaAttributeBuilder::Phase2() {
     if (model != RM_STATUS_OK) return model;
     if (!Text(kSerialNumber, FcText(kSerialNumber))) return kInsufficient;
     const bool vpdKnown = vpdModel_[0] != '\0';
-    const std::string modelText = vpdKnown ? FieldText(adapter_.Model) : FieldText(model_.model);
+    const std::string modelText = vpdKnown ? TextOf(adapter_.Model) : TextOf(model_.model);
     const std::string description =
-        vpdKnown ? FieldText(adapter_.ModelDescription) : FieldText(model_.shortDescription);
+        vpdKnown ? TextOf(adapter_.ModelDescription) : TextOf(model_.shortDescription);
     if (!list_.Text(kModel, modelText.c_str()) || !list_.Text(kModelDescription, description.c_str()) ||
-        !list_.Text(kHardwareVersion, FieldText(adapter_.HardwareVersion).c_str()) ||
-        !list_.Text(kOptionRomVersion, FieldText(adapter_.OptionROMVersion).c_str()))
+        !list_.Text(kHardwareVersion, TextOf(adapter_.HardwareVersion).c_str()) ||
+        !list_.Text(kOptionRomVersion, TextOf(adapter_.OptionROMVersion).c_str()))
       return kInsufficient;
   } else {
     if (!CnaTexts({kManufacturer, kSerialNumber, kModel, kModelDescription, kOperationalFw, kFirmwareVersion,
@@ -413,7 +350,7 @@ uint32_t HbaAttributeBuilder::Phase4() {
   if (IscsiOrNic()) return CnaInt32s({kPciVendorId, kNumberOfPorts, kPciDeviceId}) ? kOk : kInsufficient;
   const std::optional<uint32_t> functionType = FcInt32(kFunctionType);
   sliKind_ = functionType ? static_cast<uint8_t>(*functionType & 0xFFu) : kKindClassic;
-  if (sliKind_ == kKindVortigenFcoe && FeatureIs(name_, FEATURE_TAG_IS_TESSALY_CNA, 1)) sliKind_ = kKindTessalyFcoe;
+  if (sliKind_ == kKindVortigenFcoe && FeatureAnswersYes(name_, FEATURE_TAG_IS_TESSALY_CNA)) sliKind_ = kKindTessalyFcoe;
   if (!Int32(kFunctionType, functionType) || !FcInt32s({kOemIndicator}) ||
       !list_.Int32(kNumberOfPorts, adapter_.NumberOfPorts) || !Name(kFabricName, port_.FabricName.wwn))
     return kInsufficient;
@@ -428,7 +365,7 @@ uint32_t HbaAttributeBuilder::Phase4() {
 /* The classic port's revision rows; RM_STATUS_FAILED when the record
  * cannot be read (the list ends there, with status 0). */
 uint32_t HbaAttributeBuilder::ClassicRevision() {
-  if (!list_.Text(kFirmwareVersion, FieldText(adapter_.FirmwareVersion).c_str())) return kInsufficient;
+  if (!list_.Text(kFirmwareVersion, TextOf(adapter_.FirmwareVersion).c_str())) return kInsufficient;
   ADDL_HBA_ATTRIBUTES addl{};
   if (getAddlHbaAttributes(&name_, 0, &addl, &adapter_) != RM_STATUS_OK) return RM_STATUS_FAILED;
   const bool fits = list_.Text(kOperationalFw, addl.operationalFw) && list_.Text(kSli1Fw, addl.sli1Fw) &&
@@ -509,7 +446,7 @@ uint32_t HbaAttributeBuilder::Build() {
     if (status != RM_STATUS_OK) return status;
   }
   if (board_ >= 0) targetMode_ = IsTargetModeUsingBoardNum(static_cast<uint32_t>(board_));
-  if (!list_.Text(kHostName, HostName().c_str())) return kInsufficient;
+  if (!list_.Text(kHostName, HostNameText().c_str())) return kInsufficient;
   for (auto phase : {&HbaAttributeBuilder::Phase2, &HbaAttributeBuilder::Phase3, &HbaAttributeBuilder::Phase4,
                      &HbaAttributeBuilder::Phase5}) {
     const uint32_t status = (this->*phase)();
@@ -521,7 +458,7 @@ uint32_t HbaAttributeBuilder::Build() {
     return kInsufficient;
   const uint32_t status = Phase7();
   if (status != RM_STATUS_OK) return status;
-  return list_.Int32(k10GBaseT, FeatureIs(name_, kTag10GBaseT, 1) ? 2 : 1) ? kOk : kInsufficient;
+  return list_.Int32(k10GBaseT, FeatureAnswersYes(name_, kTag10GBaseT) ? 2 : 1) ? kOk : kInsufficient;
 }
 
 /* Takes the port's lock for one of the record readers: the board number,
@@ -532,9 +469,9 @@ int32_t LockForReader(const HBA_NAME* name, const char* function, HBA_HANDLE han
     *status = RM_STATUS_ERROR_INVALID_HANDLE;
     return -1;
   }
-  if (LogLocks()) rm_fprintf(LogFp, "%s: calling acquireHbaSemaphore: ", function);
+  if (LockTraceOn()) rm_fprintf(LogFp, "%s: calling acquireHbaSemaphore: ", function);
   if (acquireHbaSemaphore(name) != RM_STATUS_OK) {
-    LogBusy(function, handle);
+    TraceLockBusy(function, handle);
     *status = RM_STATUS_ERROR_ADAPTER_BUSY;
     return -1;
   }
@@ -543,7 +480,7 @@ int32_t LockForReader(const HBA_NAME* name, const char* function, HBA_HANDLE han
 }
 
 void UnlockForReader(const HBA_NAME* name, const char* function) {
-  if (LogLocks()) rm_fprintf(LogFp, "%s: calling releaseHbaSemaphore: ", function);
+  if (LockTraceOn()) rm_fprintf(LogFp, "%s: calling releaseHbaSemaphore: ", function);
   releaseHbaSemaphore(name);
 }
 
@@ -589,7 +526,7 @@ uint32_t getAddlHbaAttributes(const HBA_NAME* name, HBA_HANDLE handle, ADDL_HBA_
 
   alignas(uint32_t) uint8_t record[sizeof(VRK_MAILBOX)] = {};
   auto* mailbox = reinterpret_cast<VRK_MAILBOX*>(record);
-  if (LogLocks()) rm_fprintf(LogFp, "%s: calling ReadRev (version SLI2): ", kFunction);
+  if (LockTraceOn()) rm_fprintf(LogFp, "%s: calling ReadRev (version SLI2): ", kFunction);
   if (ReadRev(board, mailbox, 0) == RM_STATUS_OK) {
     if ((record[read_rev::kFlags] & read_rev::kSli2Valid) != 0) {
       std::snprintf(a.operationalFw, sizeof a.operationalFw, "%s",
@@ -599,11 +536,11 @@ uint32_t getAddlHbaAttributes(const HBA_NAME* name, HBA_HANDLE handle, ADDL_HBA_
       ShowEncodedRev(record + read_rev::kKernelId, a.kernelFw);
       ShowEncodedRev(record + read_rev::kOpFwId, a.opFwRevision);
     } else {
-      OperationalWordText(U32At(record, read_rev::kOperationalWord), a.operationalFw);
+      OperationalWordText(fc::LoadAt<uint32_t>(record, read_rev::kOperationalWord), a.operationalFw);
     }
   }
   std::memset(record, 0, sizeof record);
-  if (LogLocks()) rm_fprintf(LogFp, "%s: calling ReadRev (version SLI3): ", kFunction);
+  if (LockTraceOn()) rm_fprintf(LogFp, "%s: calling ReadRev (version SLI3): ", kFunction);
   if (ReadRev(board, mailbox, 1) == RM_STATUS_OK && (record[read_rev::kFlags] & read_rev::kSli3Valid) != 0) {
     std::snprintf(a.operationalFw, sizeof a.operationalFw, "%s",
                   FirmwareStateName(record[read_rev::kOperationalType], true));
@@ -635,7 +572,7 @@ uint32_t getAddlHbaAttributesSLI4(const HBA_NAME* name, HBA_HANDLE handle, ADDL_
   const auto board = static_cast<uint32_t>(found);
   ADDL_HBA_ATTRIBUTES_SLI4& a = *attributes;
   alignas(uint32_t) uint8_t record[read_rev4::kRecordBytes] = {};
-  if (LogLocks()) rm_fprintf(LogFp, "%s: calling ReadRev4: ", kFunction);
+  if (LockTraceOn()) rm_fprintf(LogFp, "%s: calling ReadRev4: ", kFunction);
   if (ReadRev4(board, reinterpret_cast<VRK_MAILBOX*>(record)) == RM_STATUS_OK) {
     ShowEncodedRev(record + read_rev4::kSpId, a.spFwVersion);
     ShowEncodedRev(record + read_rev4::kUlpId, a.ulpFwVersion);

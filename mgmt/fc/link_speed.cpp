@@ -10,7 +10,9 @@
 #include "base/options.h"
 #include "fc/adapter_mailbox.h"
 #include "fc/driver_param_lookup.h"
+#include "fc/lock_trace.h"
 #include "fc/port_calls.h"
+#include "fc/record_field.h"
 #include "mavrik/adapter_locks.h"
 #include "mavrik/status.h"
 
@@ -40,20 +42,12 @@ constexpr size_t kForcedLinkRecordBytes = 252;
 constexpr size_t kForcedLinkCodeAt = 22;
 constexpr size_t kLinkCapabilityAt = 32;
 
-uint16_t LoadU16(const uint8_t* bytes) {
-  uint16_t v;
-  std::memcpy(&v, bytes, sizeof v);
-  return v;
-}
-
 void CopyCut(char* text, uint32_t size, const char* from) {
   if (text == nullptr || size == 0) return;
   const size_t n = std::min<size_t>(std::strlen(from), size - 1);
   std::memcpy(text, from, n);
   text[n] = '\0';
 }
-
-bool LockTrace() { return (Options.LOG_MODE & kLogLockTrace) != 0; }
 
 }  // namespace
 
@@ -105,23 +99,22 @@ uint32_t getFCLinkSpeedAttrs(const HBA_NAME* name, HBA_HANDLE handle, uint32_t* 
   uint32_t value = 0;
   /* Such ports set their speed through the driver parameter. */
   if (getDriverParamVal(*name, "link-speed", &value) == RM_STATUS_OK) return RM_STATUS_ERROR_NOT_SUPPORTED;
-  if (LockTrace()) rm_fprintf(LogFp, "getFCLinkSpeedStringAttr: calling acquireHbaSemaphore: ");
+  if (LockTraceOn()) rm_fprintf(LogFp, "getFCLinkSpeedStringAttr: calling acquireHbaSemaphore: ");
   if (acquireHbaSemaphore(name) != RM_STATUS_OK) {
-    rm_fprintf(LogFp, "getFCLinkSpeedStringAttr: ERROR: could not acquire semaphore: ");
-    rm_fprintf(LogFp, "handle=%x", static_cast<unsigned>(handle));
+    WriteLockBusy("getFCLinkSpeedStringAttr", handle);
     return RM_STATUS_ERROR_ADAPTER_BUSY;
   }
   uint8_t record[kForcedLinkRecordBytes] = {};
   uint32_t result = ReadForcedLinkSpeed(static_cast<uint32_t>(board), record);
   if (result == RM_STATUS_OK) {
-    const uint16_t code = LoadU16(record + kForcedLinkCodeAt);
+    const uint16_t code = fc::LoadAt<uint16_t>(record, kForcedLinkCodeAt);
     if (code == kLinkCodeAuto)
       CopyCut(text, size, kAutoDetectText);
     else
       result = initLinkCodeToSpeedValString(code, text, size);
-    if (capability != nullptr) *capability = LoadU16(record + kLinkCapabilityAt);
+    if (capability != nullptr) *capability = fc::LoadAt<uint16_t>(record, kLinkCapabilityAt);
   }
-  if (LockTrace()) rm_fprintf(LogFp, "getFCLinkSpeedStringAttr: calling releaseHbaSemaphore: ");
+  if (LockTraceOn()) rm_fprintf(LogFp, "getFCLinkSpeedStringAttr: calling releaseHbaSemaphore: ");
   releaseHbaSemaphore(name);
   return result;
 }

@@ -10,7 +10,9 @@
 #include "fc/attribute_appender.h"
 #include "fc/link_speed.h"
 #include "fc/link_state.h"
+#include "fc/lock_trace.h"
 #include "fc/port_calls.h"
+#include "fc/port_lock.h"
 #include "fc/port_reads.h"
 #include "mavrik/adapter_locks.h"
 #include "mavrik/features.h"
@@ -39,12 +41,6 @@ constexpr uint32_t kCapabilityUsedAsSpeed = 0x8000;
 constexpr uint32_t kTextBytes = 256;
 constexpr uint32_t kSpeedTextBytes = 255;
 constexpr size_t kNameBytes = 8;
-
-bool LockTrace() { return (Options.LOG_MODE & kLogLockTrace) != 0; }
-
-void LockLog(const char* text) {
-  if (LockTrace()) rm_fprintf(LogFp, "%s", text);
-}
 
 /* What the port is, by the classification tags. */
 struct PortKind {
@@ -112,21 +108,13 @@ bool FunctionType(HBA_NAME name, uint32_t* value) {
 /* Reads port 0's HBA API attributes under the port's lock and corrects the
  * state of a Fibre Channel port; the handle is closed. */
 uint32_t ReadHbaApiPort(const HBA_NAME* name, HBA_HANDLE handle, const PortKind& kind, HBA_PORTATTRIBUTES* port) {
-  LockLog("buildPortAttributes: calling acquireHbaSemaphore: ");
-  if (acquireHbaSemaphore(name) != RM_STATUS_OK) {
-    rm_fprintf(LogFp, "buildPortAttributes: ERROR: could not acquire semaphore: ");
-    rm_fprintf(LogFp, "handle=%x", static_cast<unsigned>(handle));
-    CloseLocalAdapter(handle);
-    return RM_STATUS_ERROR_ADAPTER_BUSY;
-  }
-  PortReadEnd end;
-  const HBA_STATUS read = ReadPortZeroAttributes(handle, port, &end);
-  if (read == HBA_STATUS_OK && !kind.fcoe) updateFCPortState(*name, &port->PortState);
-  if (LockTrace())
-    rm_fprintf(LogFp, "buildPortAttributes: calling releaseHbaSemaphore(%u): ", static_cast<unsigned>(end));
-  releaseHbaSemaphore(name);
-  CloseLocalAdapter(handle);
-  return static_cast<uint32_t>(read);
+  return UnderPortLock("buildPortAttributes", name, handle, [&](HBA_HANDLE h, uint32_t* point) {
+    PortReadEnd end;
+    const HBA_STATUS read = ReadPortZeroAttributes(h, port, &end);
+    if (read == HBA_STATUS_OK && !kind.fcoe) updateFCPortState(*name, &port->PortState);
+    *point = static_cast<uint32_t>(end);
+    return read;
+  });
 }
 
 bool AppendHbaApiPort(PortList& list, const HBA_PORTATTRIBUTES& p, const PortKind& kind, uint8_t kindByte) {
@@ -350,14 +338,13 @@ uint32_t getAddlPortAttributesSLI4(const HBA_NAME* name, HBA_HANDLE handle, uint
   if (name == nullptr || fecState == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   if (CvnGetBoardNumber(name) < 0) return RM_STATUS_ERROR_INVALID_HANDLE;
   if (acquireHbaSemaphore(name) != RM_STATUS_OK) {
-    rm_fprintf(LogFp, "getAddlPortAttributesSLI4: ERROR: could not acquire semaphore: ");
-    rm_fprintf(LogFp, "handle=%x", static_cast<unsigned>(handle));
+    WriteLockBusy("getAddlPortAttributesSLI4", handle);
     return RM_STATUS_ERROR_ADAPTER_BUSY;
   }
   *fecState = kFecUnknown;
   uint8_t enabled = 0;
   if (ThePortCalls().get_fec_enable(*name, &enabled) == RM_STATUS_OK) *fecState = enabled;
-  LockLog("getAddlPortAttributesSLI4: calling releaseHbaSemaphore: ");
+  TraceLock("getAddlPortAttributesSLI4: calling releaseHbaSemaphore: ");
   releaseHbaSemaphore(name);
   return RM_STATUS_OK;
 }

@@ -73,6 +73,23 @@ HBA_STATUS ReadAdapterAndPortZero(HBA_HANDLE handle, HBA_ADAPTERATTRIBUTES* adap
   return HBA_STATUS_OK;
 }
 
+HBA_STATUS ReadPortZeroStatistics(HBA_HANDLE handle, HBA_PORTSTATISTICS* statistics, StatisticsReadEnd* end) {
+  HBA_STATUS status = HBA_GetPortStatistics(handle, 0, statistics);
+  if (status == HBA_STATUS_ERROR_STALE_DATA) {
+    HBA_RefreshInformation(handle);
+    status = HBA_GetPortStatistics(handle, 0, statistics);
+    if (status != HBA_STATUS_OK && status != HBA_STATUS_ERROR_STALE_DATA) {
+      *end = StatisticsReadEnd::kRetryFailed;
+      return status;
+    }
+  } else if (status != HBA_STATUS_OK) {
+    *end = StatisticsReadEnd::kFailed;
+    return status;
+  }
+  *end = StatisticsReadEnd::kRead;
+  return HBA_STATUS_OK;
+}
+
 std::string HostNameText() {
   utsname host{};
   if (uname(&host) != 0) return "DEFAULT HostName";

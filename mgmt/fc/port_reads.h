@@ -62,6 +62,19 @@ enum class AdapterReadEnd : uint32_t {
 HBA_STATUS ReadAdapterAndPortZero(HBA_HANDLE handle, HBA_ADAPTERATTRIBUTES* adapter, HBA_PORTATTRIBUTES* port,
                                   AdapterReadEnd* end);
 
+/* Where a read of port 0's statistics ended, numbering the lock-release
+ * messages. */
+enum class StatisticsReadEnd : uint32_t {
+  kRetryFailed = 1,  // the retry after stale data failed otherwise
+  kFailed = 2,       // the first answer failed otherwise
+  kRead = 3,
+};
+
+/* HBA_GetPortStatistics(handle, 0); on stale data a refresh and one more
+ * call, whose 0 or stale answer is taken. HBA_STATUS_OK when usable, else
+ * the status to return. */
+HBA_STATUS ReadPortZeroStatistics(HBA_HANDLE handle, HBA_PORTSTATISTICS* statistics, StatisticsReadEnd* end);
+
 /* The node name of uname, or "DEFAULT HostName". */
 std::string HostNameText();
 

@@ -2,6 +2,7 @@
 #include "base/log.h"
 #include "base/options.h"
 #include "fc/attribute_appender.h"
+#include "fc/lock_trace.h"
 #include "fc/port_attributes.h"
 #include "fc/port_calls.h"
 #include "fc/port_reads.h"
@@ -29,11 +30,9 @@ uint32_t ReadHbaApiState(HBA_NAME name, bool* fcoe, uint32_t* state) {
   const HBA_HANDLE handle = findHbaByWwn(&name, 1);
   if (handle == 0) return RM_STATUS_ERROR_WWN_OR_MAC_NOT_FOUND;
   *fcoe = ConvergedTag(name, FEATURE_TAG_IS_MW_FCoE);
-  if (Traced(kLogLockTrace)) rm_fprintf(LogFp, "CvnCNAGetPortState: calling acquireHbaSemaphore: ");
+  TraceLock("CvnCNAGetPortState: calling acquireHbaSemaphore: ");
   if (acquireHbaSemaphore(&name) != RM_STATUS_OK) {
-    if (Traced(kLogLockTrace))
-      rm_fprintf(LogFp, "CvnCNAGetPortState: ERROR: could not acquire semaphore: handle=%x",
-                 static_cast<unsigned>(handle));
+    TraceLockBusy("CvnCNAGetPortState", handle);
     CloseLocalAdapter(handle);
     return RM_STATUS_ERROR_ADAPTER_BUSY;
   }

@@ -8,6 +8,9 @@
 #include "fc/attribute_list_writer.h"
 #include "fc/board_map.h"
 #include "fc/converged_model.h"
+#include "fc/lock_trace.h"
+#include "fc/port_reads.h"
+#include "fc/record_field.h"
 #include "mavrik/adapter_locks.h"
 #include "mavrik/features.h"
 #include "mavrik/log.h"
@@ -17,9 +20,7 @@
 
 namespace {
 
-constexpr uint32_t kLogLocks = 0x1000;
 constexpr uint32_t kRefreshAdapterAndFunction = 10;
-constexpr uint32_t kTag10GBaseT = 426;
 constexpr uint32_t kOk = RM_STATUS_OK;
 constexpr uint32_t kInsufficient = RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE;
 
@@ -44,23 +45,6 @@ enum : uint16_t {
   kMdiPllEvents = 1060, kCounter1061 = 1061, kEmiEvents = 1062, kPhyFrames = 1063, kCounter1064 = 1064,
 };
 
-bool LogLocks() { return (Options.LOG_MODE & kLogLocks) != 0; }
-void LogLock(const char* text) {
-  if (LogLocks()) rm_fprintf(LogFp, "%s", text);
-}
-void LogBusy(const char* function, HBA_HANDLE handle) {
-  if (!LogLocks()) return;
-  rm_fprintf(LogFp, "%s: ERROR: could not acquire semaphore: ", function);
-  rm_fprintf(LogFp, "handle=%x", static_cast<unsigned>(handle));
-}
-
-template <class T>
-T At(const uint8_t* bytes, size_t offset) {
-  T v;
-  std::memcpy(&v, bytes + offset, sizeof v);
-  return v;
-}
-
 /* Kilobytes of a word count, truncated. */
 uint64_t KBytes(HBA_INT64 words) { return static_cast<uint64_t>(words) * 4 / 1024; }
 
@@ -75,23 +59,16 @@ std::optional<uint32_t> Feature(const HBA_NAME& name, uint32_t tag, uint32_t* st
 uint32_t ReadStatistics(const HBA_NAME& name, HBA_PORTSTATISTICS* statistics) {
   const HBA_HANDLE handle = findHbaByWwn(&name, 1);
   if (handle == 0) return RM_STATUS_ERROR_WWN_OR_MAC_NOT_FOUND;
-  LogLock("buildPortStatistics: calling acquireHbaSemaphore: ");
+  TraceLock("buildPortStatistics: calling acquireHbaSemaphore: ");
   if (acquireHbaSemaphore(&name) != RM_STATUS_OK) {
-    LogBusy("buildPortStatistics", handle);
+    TraceLockBusy("buildPortStatistics", handle);
     CloseLocalAdapter(handle);
     return RM_STATUS_ERROR_ADAPTER_BUSY;
   }
-  HBA_STATUS status = HBA_GetPortStatistics(handle, 0, statistics);
-  if (status == HBA_STATUS_ERROR_STALE_DATA) {
-    HBA_RefreshInformation(handle);
-    status = HBA_GetPortStatistics(handle, 0, statistics);
-    if (status == HBA_STATUS_ERROR_STALE_DATA) status = HBA_STATUS_OK;
-    LogLock(status == HBA_STATUS_OK ? "buildPortStatistics: calling releaseHbaSemaphore (3): "
-                                    : "buildPortStatistics: calling releaseHbaSemaphore (1): ");
-  } else {
-    LogLock(status == HBA_STATUS_OK ? "buildPortStatistics: calling releaseHbaSemaphore (3): "
-                                    : "buildPortStatistics: calling releaseHbaSemaphore (2): ");
-  }
+  StatisticsReadEnd end;
+  const HBA_STATUS status = ReadPortZeroStatistics(handle, statistics, &end);
+  if (LockTraceOn())
+    rm_fprintf(LogFp, "buildPortStatistics: calling releaseHbaSemaphore (%u): ", static_cast<unsigned>(end));
   releaseHbaSemaphore(&name);
   CloseLocalAdapter(handle);
   return status;
@@ -188,9 +165,9 @@ uint32_t getAddlHbaStatistics(const HBA_NAME* name, HBA_HANDLE handle, ADDL_HBA_
   const int32_t found = CvnGetBoardNumber(name);
   if (found < 0) return RM_STATUS_ERROR_INVALID_HANDLE;
   *statistics = {};
-  LogLock("getAddlHbaStatistics: calling acquireHbaSemaphore: ");
+  TraceLock("getAddlHbaStatistics: calling acquireHbaSemaphore: ");
   if (acquireHbaSemaphore(name) != RM_STATUS_OK) {
-    LogBusy("getAddlHbaStatistics", handle);
+    TraceLockBusy("getAddlHbaStatistics", handle);
     return RM_STATUS_ERROR_ADAPTER_BUSY;
   }
   const auto board = static_cast<uint32_t>(found);
@@ -198,25 +175,25 @@ uint32_t getAddlHbaStatistics(const HBA_NAME* name, HBA_HANDLE handle, ADDL_HBA_
   uint8_t status[read_status::kBytes] = {};
   if (ReadStatus(board, status, 0) == RM_STATUS_OK) {
     namespace r = read_status;
-    a.exchangesOriginated = At<uint32_t>(status, r::kExchangesOriginated);
-    a.exchangesResponded = At<uint32_t>(status, r::kExchangesResponded);
-    a.sequencesTransmitted = At<uint32_t>(status, r::kSequencesTransmitted);
-    a.sequencesReceived = At<uint32_t>(status, r::kSequencesReceived);
-    a.activeXri = At<uint16_t>(status, r::kActiveXri);
-    a.activeRpi = At<uint16_t>(status, r::kActiveRpi);
-    a.pBusyFrames = At<uint32_t>(status, r::kPBusy);
-    a.fBusyFrames = At<uint32_t>(status, r::kFBusy);
+    a.exchangesOriginated = fc::LoadAt<uint32_t>(status, r::kExchangesOriginated);
+    a.exchangesResponded = fc::LoadAt<uint32_t>(status, r::kExchangesResponded);
+    a.sequencesTransmitted = fc::LoadAt<uint32_t>(status, r::kSequencesTransmitted);
+    a.sequencesReceived = fc::LoadAt<uint32_t>(status, r::kSequencesReceived);
+    a.activeXri = fc::LoadAt<uint16_t>(status, r::kActiveXri);
+    a.activeRpi = fc::LoadAt<uint16_t>(status, r::kActiveRpi);
+    a.pBusyFrames = fc::LoadAt<uint32_t>(status, r::kPBusy);
+    a.fBusyFrames = fc::LoadAt<uint32_t>(status, r::kFBusy);
   }
   uint8_t link[read_link_status::kBytes] = {};
   if (ReadLinkStatus(board, link) == RM_STATUS_OK) {
     namespace r = read_link_status;
-    a.primitiveSeqTimeouts = At<uint32_t>(link, r::kPrimitiveSeqTimeouts);
-    a.elasticOverruns = At<uint32_t>(link, r::kElasticOverruns);
-    a.arbitrationTimeouts = At<uint32_t>(link, r::kArbitrationTimeouts);
+    a.primitiveSeqTimeouts = fc::LoadAt<uint32_t>(link, r::kPrimitiveSeqTimeouts);
+    a.elasticOverruns = fc::LoadAt<uint32_t>(link, r::kElasticOverruns);
+    a.arbitrationTimeouts = fc::LoadAt<uint32_t>(link, r::kArbitrationTimeouts);
   }
   VRK_LINK_INFO info{};
   if (GetLinkInfo(static_cast<int>(board), &info) == 0) a.linkEventTag = info.a_linkEventTag;
-  LogLock("getAddlHbaStatistics: calling releaseHbaSemaphore: ");
+  TraceLock("getAddlHbaStatistics: calling releaseHbaSemaphore: ");
   releaseHbaSemaphore(name);
   return RM_STATUS_OK;
 }

@@ -12,6 +12,7 @@
 #include "fc/board_map.h"
 #include "fc/diag_services.h"
 #include "fc/hba_attributes.h"
+#include "fc/port_lock.h"
 #include "fc/port_statistics.h"
 #include "fc/port_reads.h"
 #include "mavrik/adapter_locks.h"
@@ -25,29 +26,6 @@ constexpr uint32_t kStatisticsWithExtras = 1;
 /* The VPD texts are cut before use. */
 constexpr size_t kVpdModelLast = sizeof(VRK_VPD::modelName) - 1;
 constexpr size_t kVpdProgramTypeLast = sizeof(VRK_VPD::programType) - 1;
-
-bool LockTrace() { return (Options.LOG_MODE & kLogLockTrace) != 0; }
-
-/* Opens the port's adapter, takes its lock, runs `read` and undoes both;
- * the release is logged with the number `read` gives. */
-template <class Read>
-uint32_t UnderPortLock(const char* builder, const HBA_NAME* name, Read read) {
-  const HBA_HANDLE handle = findHbaByWwn(name, 1);
-  if (handle == 0) return RM_STATUS_ERROR_WWN_OR_MAC_NOT_FOUND;
-  if (LockTrace()) rm_fprintf(LogFp, "%s: calling acquireHbaSemaphore: ", builder);
-  if (acquireHbaSemaphore(name) != RM_STATUS_OK) {
-    rm_fprintf(LogFp, "%s: ERROR: could not acquire semaphore: ", builder);
-    rm_fprintf(LogFp, "handle=%x", static_cast<unsigned>(handle));
-    CloseLocalAdapter(handle);
-    return RM_STATUS_ERROR_ADAPTER_BUSY;
-  }
-  uint32_t releasePoint = 0;
-  const HBA_STATUS status = read(handle, &releasePoint);
-  if (LockTrace()) rm_fprintf(LogFp, "%s: calling releaseHbaSemaphore(%u): ", builder, releasePoint);
-  releaseHbaSemaphore(name);
-  CloseLocalAdapter(handle);
-  return static_cast<uint32_t>(status);
-}
 
 bool ValidArguments(const HBA_NAME* name, const uint8_t* first, const uint32_t* count, const uint16_t* used) {
   return name != nullptr && first != nullptr && count != nullptr && used != nullptr;
@@ -89,25 +67,6 @@ uint32_t AppendAdapterRecords(AttributeAppender& list, const HBA_NAME* name, con
   if (_IntDiagAvailable(*name, &diag) == RM_STATUS_OK && !list.U32(RM_HBA2_ATTR_DIAG_VERSION, diag))
     return RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE;
   return RM_STATUS_OK;
-}
-
-/* HBA_GetPortStatistics(handle, 0): after stale data a refresh and one
- * more call, whose 0 or stale answer is taken. */
-HBA_STATUS ReadStatistics(HBA_HANDLE handle, HBA_PORTSTATISTICS* stats, uint32_t* releasePoint) {
-  HBA_STATUS status = HBA_GetPortStatistics(handle, 0, stats);
-  if (status == HBA_STATUS_ERROR_STALE_DATA) {
-    HBA_RefreshInformation(handle);
-    status = HBA_GetPortStatistics(handle, 0, stats);
-    if (status != HBA_STATUS_OK && status != HBA_STATUS_ERROR_STALE_DATA) {
-      *releasePoint = 1;
-      return status;
-    }
-  } else if (status != HBA_STATUS_OK) {
-    *releasePoint = 2;
-    return status;
-  }
-  *releasePoint = 3;
-  return HBA_STATUS_OK;
 }
 
 uint64_t Counter(HBA_INT64 value) { return static_cast<uint64_t>(value); }
@@ -181,7 +140,10 @@ extern "C" uint32_t buildPortStatistics2(const HBA_NAME* name, uint8_t* firstRec
   if (!ValidArguments(name, firstRecord, count, used)) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   HBA_PORTSTATISTICS s{};
   const uint32_t read = UnderPortLock("buildPortStatistics2", name, [&](HBA_HANDLE handle, uint32_t* point) {
-    return ReadStatistics(handle, &s, point);
+    StatisticsReadEnd end;
+    const HBA_STATUS status = ReadPortZeroStatistics(handle, &s, &end);
+    *point = static_cast<uint32_t>(end);
+    return status;
   });
   if (read != RM_STATUS_OK) return read & 0xFF;
   AttributeAppender list(firstRecord, count, used, limit);

@@ -7,6 +7,7 @@
 #include "fc/port_attributes.h"
 #include "fc/port_calls.h"
 #include "fc/port_reads.h"
+#include "fc/record_field.h"
 #include "mavrik/features.h"
 #include "mavrik/port_attributes.h"
 #include "mavrik/status.h"
@@ -19,11 +20,8 @@ constexpr uint32_t kLongestSpeedText = 256;
 /* No feature tag is asked. */
 constexpr uint32_t kNoTag = 0xFFFFFFFF;
 
-uint32_t Word(const void* value) {
-  uint32_t v;
-  std::memcpy(&v, value, sizeof v);
-  return v;
-}
+/* The caller's value as a 32-bit word. */
+uint32_t Word(const void* value) { return fc::LoadAt<uint32_t>(value); }
 
 uint32_t SetVnTag(HBA_NAME n, const void* v, uint32_t) { return ThePortCalls().set_vntag_state(n, Word(v)); }
 uint32_t SetPfcThrottle(HBA_NAME n, const void* v, uint32_t) { return ThePortCalls().set_pfc_throttle(n, Word(v)); }

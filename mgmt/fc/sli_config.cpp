@@ -85,7 +85,7 @@ uint32_t IsIssueMboxV2ExtSupported(uint32_t board) {
   info.version = 4;
   const int result = VRK_GetDrvInfo(static_cast<int>(board), &info);
   if (result != 0) {
-    LOG_SLI_CONFIG("[IsIssueMboxV2ExtSupported]VRK_GetDrvInfo (v4)returned: %d for board: %d", result,
+    LOG_FIRMWARE_DIAG("[IsIssueMboxV2ExtSupported]VRK_GetDrvInfo (v4)returned: %d for board: %d", result,
                    static_cast<int>(board));
     return 0;
   }
@@ -116,27 +116,27 @@ uint32_t SC_ProcessSliConfigResponseStatus(uint32_t transport, uint32_t mailboxS
 }
 
 int32_t SLI_CFG_GetPortNumber(uint32_t board) {
-  LOG_SLI_CONFIG("[SLI_CFG_GetPortNumber] Entered\n");
+  LOG_FIRMWARE_DIAG("[SLI_CFG_GetPortNumber] Entered\n");
   if (IsIssueMboxV2ExtSupported(board) == 0) return kNoPortNumber;
   namespace cmd = layout::firmware_config;
   EmbeddedCommand command(cmd::kOpcode, 0, cmd::kRequestBytes);
   command.Issue(board);
-  LOG_SLI_CONFIG("[SLI_CFG_GetPortNumber] MBX: vrkStat=%x, sliConfigStat=%x, SubCmdStat=%d\n", command.Transport(),
+  LOG_FIRMWARE_DIAG("[SLI_CFG_GetPortNumber] MBX: vrkStat=%x, sliConfigStat=%x, SubCmdStat=%d\n", command.Transport(),
                  command.MailboxStatus(), static_cast<int>(command.ResponseStatus()));
   if (command.AllSucceeded()) return static_cast<int32_t>(command.Data<cmd::kPhysicalPort>());
-  LOG_SLI_CONFIG("[SLI_CFG_GetPortNumber]: Failed to retrieve the physical port number\n");
+  LOG_FIRMWARE_DIAG("[SLI_CFG_GetPortNumber]: Failed to retrieve the physical port number\n");
   return kNoPortNumber;
 }
 
 uint32_t SLI_CFG_GetPortName(uint32_t board, char names[4]) {
-  LOG_SLI_CONFIG("[SLI_CFG_GetPortName] Entered\n");
+  LOG_FIRMWARE_DIAG("[SLI_CFG_GetPortName] Entered\n");
   if (names == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   if (IsIssueMboxV2ExtSupported(board) == 0) return RM_STATUS_ERROR;
   namespace cmd = layout::port_name;
   EmbeddedCommand command(cmd::kOpcode, cmd::kVersion, cmd::kRequestBytes);
   command.SetParameter<cmd::kLinkType>(cmd::kLinkTypeFibreChannel);
   command.Issue(board);
-  LOG_SLI_CONFIG("[SLI_CFG_GetPortName] MBX: vrkStat=%x, sliConfigStat=%x, SubCmdStat=%d\n", command.Transport(),
+  LOG_FIRMWARE_DIAG("[SLI_CFG_GetPortName] MBX: vrkStat=%x, sliConfigStat=%x, SubCmdStat=%d\n", command.Transport(),
                  command.MailboxStatus(), static_cast<int>(command.ResponseStatus()));
   if (command.AllSucceeded())
     command.CopyData<cmd::kNames>(names);
@@ -151,7 +151,7 @@ uint32_t SLI_CFG_GetOEMIndicator(uint32_t board) {
   command.SetParameter<cmd::kFeatureId>(cmd::kOemIndicator);
   command.SetParameter<cmd::kParamsLength>(0);
   command.Issue(board);
-  LOG_SLI_CONFIG(
+  LOG_FIRMWARE_DIAG(
       "[SLI_CFG_GetOEMIndicator]SLI_GET_OEM_IND_FEATURE: vrkStatus x%04x, mbx status = %04x rsp status x%04x, rsp "
       "additionalStatus x%04x\n",
       command.Transport(), command.MailboxStatus(), command.ResponseStatus(),

@@ -28,16 +28,16 @@ void CopyText(std::string_view text, char* out) { std::memcpy(out, text.data(), 
 }  // namespace
 
 uint32_t SLI_CFG_GetFwVersion(uint32_t board, char out[kFwVersionBytes]) {
-  LOG_SLI_CONFIG("[SLI_CFG_GetFwVersion] Entered\n");
+  LOG_FIRMWARE_DIAG("[SLI_CFG_GetFwVersion] Entered\n");
   if (out == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   if (IsIssueMboxV2ExtSupported(board) == 0) return RM_STATUS_ERROR_NOT_SUPPORTED;
   namespace cmd = layout::firmware_version;
   fc::EmbeddedCommand command(cmd::kOpcode, 0, cmd::kRequestBytes);
   command.Issue(board);
-  LOG_SLI_CONFIG("[SLI_CFG_GetFwVersion] MBX: vrkStat=%x, sliConfigStat=%x, SubCmdStat=%d\n", command.Transport(),
+  LOG_FIRMWARE_DIAG("[SLI_CFG_GetFwVersion] MBX: vrkStat=%x, sliConfigStat=%x, SubCmdStat=%d\n", command.Transport(),
                  command.MailboxStatus(), static_cast<int>(command.ResponseStatus()));
   if (!command.AllSucceeded()) {
-    LOG_SLI_CONFIG("[SLI_CFG_GetFwVersion]: Failed to retrieve the firmware version\n");
+    LOG_FIRMWARE_DIAG("[SLI_CFG_GetFwVersion]: Failed to retrieve the firmware version\n");
     return RM_STATUS_ERROR;
   }
   uint8_t running[cmd::kRunning.bytes], flash[cmd::kFlash.bytes];
@@ -59,7 +59,7 @@ uint32_t SC_PerformCommonGetCntlAddlAttributes(uint32_t board, char* record) {
   command.Issue(board);
   const uint32_t status = command.Mapped();
   if (command.Transport() != fc::kTransportOk)
-    LOG_SLI_CONFIG(
+    LOG_FIRMWARE_DIAG(
         "[SC_PerformCommonGetCntlAddlAttributes]Error issuing COMMON_GET_CNTL_ADDL_ATTRIBUTES: vrkStatus x%04x, rsp "
         "status x%04x, rsp additionalStatus x%04x\n",
         command.Transport(), static_cast<unsigned>(command.Get<ne::kResponseStatus>()),

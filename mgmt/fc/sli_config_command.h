@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "fc/diag_trace.h"
 #include "fc/mailbox_image.h"
 #include "fc/sli_config.h"
 #include "fc/sli_config_layout.h"
@@ -27,8 +28,6 @@ namespace fc {
 inline constexpr uint32_t kTransportOk = 0;
 inline constexpr uint32_t kSliConfigTries = 1;
 inline constexpr uint32_t kSliConfigWaitMs = 100;
-
-inline bool SliConfigLogOn() { return (Options.LOG_MODE & kLogFirmwareWwnDiag) != 0; }
 
 namespace layout = sli_config_layout;
 
@@ -134,10 +133,5 @@ class NonEmbeddedCommand {
 };
 
 }  // namespace fc
-
-#define LOG_SLI_CONFIG(...)                                   \
-  do {                                                        \
-    if (fc::SliConfigLogOn()) rm_fprintf(LogFp, __VA_ARGS__); \
-  } while (0)
 
 #endif
