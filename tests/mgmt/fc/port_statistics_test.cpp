@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "adapter_firmware.h"
 #include "attribute_list_reader.h"
-#include "fake_converged_model.h"
+#include "converged_fake.h"
 #include "fc/port_statistics.h"
 #include "fc_driver.h"
 #include "hba_vendor.h"
@@ -21,7 +22,8 @@
 namespace {
 
 using fc_test::Attribute;
-using fc_test::FakeConvergedModel;
+using fc_test::ConvergedFake;
+using fc_test::FakeFunction;
 using fc_test::IdsOf;
 using fc_test::ReadAttributes;
 
@@ -53,7 +55,7 @@ const std::vector<uint16_t> kExtraIds = {1046, 1047, 1048, 1049, 1056, 1057, 105
 class PortStatistics : public api_test::StartedLibrary {
  protected:
   void TearDown() override {
-    model_.Remove();
+    model_.reset();
     StartedLibrary::TearDown();
   }
   static sim::fc::Board Board(unsigned instance, uint16_t device, uint32_t sli) {
@@ -67,7 +69,7 @@ class PortStatistics : public api_test::StartedLibrary {
     return sim::fc::TheDriver().FindBoard(instance)->Area<sim::hbaapi::PortCountersState>();
   }
   HBA_NAME Port(unsigned n) const { return api_test::NameOf(boards_[n]); }
-  FakeConvergedModel model_;
+  std::optional<ConvergedFake> model_;
 };
 
 TEST_F(PortStatistics, FibreChannelPortListsHbaApiAndMailboxCounters) {
@@ -149,24 +151,22 @@ TEST_F(PortStatistics, ConvergedFunctions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeConvergedModel::Function& f = model_.Add(c.port);
-    f.features[c.kind] = 1;
-    f.features[FEATURE_TAG_STATISTICS] = 1;
-    f.features[426] = c.tenGBaseT ? 1 : 0;
-    f.int32s = {{1060, 60}, {1061, 0}, {1062, 62}, {1064, 0}};
-    f.int64s = {{1063, 0x100000063ull}};
-    model_.Install();
+    model_.emplace();
+    FakeFunction& f = model_->Add(c.port, {{c.kind, 1}, {FEATURE_TAG_STATISTICS, 1}, {426, c.tenGBaseT ? 1 : 0}});
+    f.u32 = {{1060, 60}, {1061, 0}, {1062, 62}, {1064, 0}};
+    f.u64 = {{1063, 0x100000063ull}};
     const Built b = Statistics(c.port);
     ASSERT_EQ(b.status, 0u);
     EXPECT_EQ(IdsOf(b.list), c.ids);
-    EXPECT_EQ(f.last_refresh_mode, 10u);
+    ASSERT_FALSE(model_->calls.refresh_modes.empty());
+    EXPECT_EQ(model_->calls.refresh_modes.back(), 10u);
     if (c.tenGBaseT) {
       EXPECT_EQ(fc_test::Find(b.list, 1063)->U64(), 0x100000063ull);
     }
-    model_.Remove();
+    model_.reset();
   }
-  model_.Add(iscsi).features[FEATURE_TAG_STATISTICS] = 0;
-  model_.Install();
+  model_.emplace();
+  model_->Add(iscsi, {{FEATURE_TAG_STATISTICS, 0}});
   EXPECT_EQ(Statistics(iscsi).status, static_cast<uint32_t>(RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED));
 }
 
