@@ -38,26 +38,14 @@ using fc_test::Attribute;
 using fc_test::ConvergedFake;
 using fc_test::FakeFunction;
 using fc_test::IdsOf;
-using fc_test::ReadAttributes;
 
 constexpr uint16_t kBuffer = 4096;
 
-struct Built {
-  uint32_t status;
-  std::vector<Attribute> list;
-  uint32_t countWord;
-};
+using Built = fc_test::BuiltList;
 
 Built Build(const HBA_NAME& name, uint16_t limit = kBuffer) {
-  std::vector<uint8_t> buffer(kBuffer, 0);
-  const uint32_t sentinel = 0xC0FFEEu;
-  std::memcpy(buffer.data(), &sentinel, sizeof sentinel);
-  uint32_t count = 0;
-  uint16_t used = 0;
-  const uint32_t status = buildHbaAttributes(&name, buffer.data() + 4, &count, &used, limit);
-  uint32_t word = 0;
-  std::memcpy(&word, buffer.data(), sizeof word);
-  return {status, ReadAttributes(buffer.data(), count), word};
+  return fc_test::BuildAttributeList(
+      [&](uint8_t* r, uint32_t* c, uint16_t* u, uint16_t l) { return buildHbaAttributes(&name, r, c, u, l); }, limit);
 }
 
 /* The ids in order, with those whose Fibre Channel getter cannot supply a
@@ -125,7 +113,7 @@ TEST_F(HbaAttributes, ClassicPortListsEveryPhaseInOrder) {
   const HBA_NAME name = Port(0);
   const Built b = Build(name);
   ASSERT_EQ(b.status, 0u);
-  EXPECT_EQ(b.countWord, 0xC0FFEEu) << "the builder leaves the caller's count word alone";
+  EXPECT_EQ(b.countWord, fc_test::kCountWordSentinel) << "the builder leaves the caller's count word alone";
   EXPECT_EQ(IdsOf(b.list),
             WithFcGetters(name, {513, 518, 514, 519, 533, 525, -515, 516, 517, 520, 521, -586, -556, -597, 524, 535,
                                  557, 561, 523, 526, -549, 522, 528, 529, 530, 548, 531, 532, 534, 545, 546, -537,
@@ -236,7 +224,7 @@ TEST_F(HbaAttributes, ABufferTooSmallGives191) {
   const Built none = Build(Port(0), 8);
   EXPECT_EQ(none.status, static_cast<uint32_t>(RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE));
   EXPECT_TRUE(none.list.empty());
-  EXPECT_EQ(none.countWord, 0xC0FFEEu);
+  EXPECT_EQ(none.countWord, fc_test::kCountWordSentinel);
   const Built whole = Build(Port(0));
   ASSERT_EQ(whole.status, 0u);
   // A limit that ends inside the last record keeps every record before it.

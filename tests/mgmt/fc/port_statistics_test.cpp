@@ -25,26 +25,14 @@ using fc_test::Attribute;
 using fc_test::ConvergedFake;
 using fc_test::FakeFunction;
 using fc_test::IdsOf;
-using fc_test::ReadAttributes;
 
 constexpr uint16_t kBuffer = 4096;
 
-struct Built {
-  uint32_t status;
-  std::vector<Attribute> list;
-};
-
-template <class Builder>
-Built BuildWith(Builder builder, uint16_t limit) {
-  std::vector<uint8_t> buffer(kBuffer, 0);
-  uint32_t count = 0;
-  uint16_t used = 0;
-  const uint32_t status = builder(buffer.data() + 4, &count, &used, limit);
-  return {status, ReadAttributes(buffer.data(), count)};
-}
+using Built = fc_test::BuiltList;
+using fc_test::BuildAttributeList;
 
 Built Statistics(const HBA_NAME& name, uint32_t mode = kStatisticsWithExtraCounters, uint16_t limit = kBuffer) {
-  return BuildWith([&](uint8_t* r, uint32_t* c, uint16_t* u, uint16_t l) { return buildPortStatistics(&name, r, c, u, l, mode); },
+  return BuildAttributeList([&](uint8_t* r, uint32_t* c, uint16_t* u, uint16_t l) { return buildPortStatistics(&name, r, c, u, l, mode); },
                    limit);
 }
 
@@ -174,7 +162,7 @@ TEST_F(PortStatistics, HostAttributes) {
   Start({Board(0, 0xF100, 3), Board(1, 0xF100, 3)});
   const HBA_NAME name = Port(0);
   auto build = [&](uint16_t limit) {
-    return BuildWith([&](uint8_t* r, uint32_t* c, uint16_t* u, uint16_t l) { return buildServerAttributes(&name, r, c, u, l); },
+    return BuildAttributeList([&](uint8_t* r, uint32_t* c, uint16_t* u, uint16_t l) { return buildServerAttributes(&name, r, c, u, l); },
                      limit);
   };
   const Built b = build(kBuffer);
