@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "other_user.h"
@@ -17,12 +18,24 @@ namespace {
 constexpr char kFile[] = "/tmp/shared.log";
 constexpr char kDir[] = "/tmp/shared.d";
 
+/* Each test starts without the files the others make or plant; only ever
+ * inside the sandbox, whose /tmp and /etc are its own. */
+class OwnedFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sim::sandbox::Inside());
+    for (const char* path : {kFile, kDir, "/tmp/elsewhere", "/tmp/victim", "/etc/victim"})
+      std::filesystem::remove_all(path);
+  }
+};
+using OwnedDirectory = OwnedFile;
+
 mode_t ModeOf(const char* path) {
   struct stat st {};
   return ::lstat(path, &st) == 0 ? st.st_mode : 0;
 }
 
-TEST(OwnedFile, NewFileIsMadeWithTheModeAndAppendedTo) {
+TEST_F(OwnedFile, NewFileIsMadeWithTheModeAndAppendedTo) {
   std::FILE* f = port::OpenOwnedAppend(kFile, 0600);
   ASSERT_NE(f, nullptr);
   std::fputs("one\n", f);
@@ -38,7 +51,7 @@ TEST(OwnedFile, NewFileIsMadeWithTheModeAndAppendedTo) {
   EXPECT_EQ(ModeOf(kFile) & 0777, 0600u);
 }
 
-TEST(OwnedFile, LinksAndOtherKindsAreRefused) {
+TEST_F(OwnedFile, LinksAndOtherKindsAreRefused) {
   sim::sandbox::WriteFile("/etc/victim", "keep\n");
   ASSERT_EQ(::symlink("/etc/victim", kFile), 0);
   EXPECT_EQ(port::OpenOwnedAppend(kFile, 0600), nullptr);
@@ -54,14 +67,14 @@ TEST(OwnedFile, LinksAndOtherKindsAreRefused) {
   EXPECT_EQ(port::OpenOwnedFile(kFile, O_RDONLY, 0600), -1);
 }
 
-TEST(OwnedFile, FileOfAnotherUserIsRefused) {
+TEST_F(OwnedFile, FileOfAnotherUserIsRefused) {
   sim::sandbox::WriteFile(kFile, "theirs\n");
   GIVE_TO_OTHER_USER_OR_SKIP(kFile);
   EXPECT_EQ(port::OpenOwnedAppend(kFile, 0600), nullptr);
   EXPECT_EQ(port::OpenOwnedFile(kFile, O_RDONLY, 0600), -1);
 }
 
-TEST(OwnedDirectory, NewDirectoryIsMadeAndFoundAgain) {
+TEST_F(OwnedDirectory, NewDirectoryIsMadeAndFoundAgain) {
   ASSERT_TRUE(port::MakePrivateDirectory(kDir, 0700));
   EXPECT_EQ(ModeOf(kDir) & 07777, 0700u);
   EXPECT_TRUE(port::MakePrivateDirectory(kDir, 0700));
@@ -70,7 +83,7 @@ TEST(OwnedDirectory, NewDirectoryIsMadeAndFoundAgain) {
   ::close(fd);
 }
 
-TEST(OwnedDirectory, LinksFilesAndWritableByOthersAreRefused) {
+TEST_F(OwnedDirectory, LinksFilesAndWritableByOthersAreRefused) {
   ASSERT_EQ(::mkdir("/tmp/elsewhere", 0700), 0);
   ASSERT_EQ(::symlink("/tmp/elsewhere", kDir), 0);
   EXPECT_FALSE(port::MakePrivateDirectory(kDir, 0700));
@@ -87,7 +100,7 @@ TEST(OwnedDirectory, LinksFilesAndWritableByOthersAreRefused) {
   }
 }
 
-TEST(OwnedDirectory, DirectoryOfAnotherUserIsRefused) {
+TEST_F(OwnedDirectory, DirectoryOfAnotherUserIsRefused) {
   ASSERT_EQ(::mkdir(kDir, 0755), 0);
   GIVE_TO_OTHER_USER_OR_SKIP(kDir);
   EXPECT_FALSE(port::MakePrivateDirectory(kDir, 0700));

@@ -42,8 +42,11 @@ class StartedLibrary : public ::testing::Test {
     sim::hbaapi::ClearFaults();
     ASSERT_EQ(LRM_InitLib(), 0u);
   }
+  /* Stops the library, and gives the simulated driver back its own
+   * handlers, without faults, for the next test of this process. */
   void TearDown() override {
     while (LRM_ExitLib() == 0 && started_ > 0) --started_;
+    sim::fc::TheDriver().Reset();
   }
   std::vector<sim::fc::Board> boards_;
   int started_ = 1;

@@ -4,6 +4,7 @@
 #ifndef TESTS_MGMT_FC_ATTRIBUTE_LIST_READER_H
 #define TESTS_MGMT_FC_ATTRIBUTE_LIST_READER_H
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -47,6 +48,28 @@ inline std::vector<Attribute> ReadAttributes(const uint8_t* list, uint32_t count
     record = next;
   }
   return out;
+}
+
+/* A list built into a buffer of 4096 bytes whose count word holds a
+ * sentinel, with that word as the builder left it. */
+struct BuiltList {
+  uint32_t status;
+  std::vector<Attribute> list;
+  uint32_t countWord;
+};
+inline constexpr uint32_t kCountWordSentinel = 0xC0FFEEu;
+
+/* Builds with `builder(first record, &count, &used, limit)`. */
+template <class Builder>
+BuiltList BuildAttributeList(Builder builder, uint16_t limit) {
+  std::vector<uint8_t> buffer(4096, 0);
+  std::memcpy(buffer.data(), &kCountWordSentinel, sizeof kCountWordSentinel);
+  uint32_t count = 0;
+  uint16_t used = 0;
+  const uint32_t status = builder(buffer.data() + 4, &count, &used, limit);
+  uint32_t word = 0;
+  std::memcpy(&word, buffer.data(), sizeof word);
+  return {status, ReadAttributes(buffer.data(), count), word};
 }
 
 inline std::vector<uint16_t> IdsOf(const std::vector<Attribute>& list) {

@@ -1,7 +1,10 @@
-/* Converged functions for the port operation tests: a converged model that
- * knows a few function names and answers their feature tags, and the
- * model's and the converged operations' calls answered from tables and
- * recorded. Installed for the life of the object. */
+/* Converged functions for the tests of a started library: a converged model
+ * that knows the functions a test adds and answers their feature tags (0
+ * for a tag not set), and the model's and the converged operations' calls
+ * answered from tables and recorded. An attribute not set answers 1, a
+ * function not known 2. Installed for the life of the object, which puts
+ * back the table registered before it; a test that sets its functions
+ * first and installs afterwards holds it in a std::optional. */
 #ifndef TESTS_MGMT_FC_CONVERGED_FAKE_H
 #define TESTS_MGMT_FC_CONVERGED_FAKE_H
 
@@ -118,7 +121,15 @@ class ConvergedFake {
     *answer = it == f->tags.end() ? 0 : it->second;
     return RM_STATUS_OK;
   }
-  static uint32_t Features(CCvnCNAMgmt*, HBA_NAME, uint32_t, uint8_t*) { return 2; }
+  static uint32_t Features(CCvnCNAMgmt*, HBA_NAME name, uint32_t count, uint8_t* answers) {
+    FakeFunction* f = Find(name);
+    if (f == nullptr) return RM_STATUS_ERROR;
+    for (uint32_t tag = 0; tag < count; ++tag) {
+      auto it = f->tags.find(tag);
+      answers[tag] = it == f->tags.end() ? 0 : static_cast<uint8_t>(it->second);
+    }
+    return RM_STATUS_OK;
+  }
 
   /* The calls' table. */
   static uint32_t Refresh(HBA_NAME, uint32_t mode) {

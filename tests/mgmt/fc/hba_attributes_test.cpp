@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,7 +18,7 @@
 #include "boot_config_state.h"
 #include "attribute_list_reader.h"
 #include "callback_ids.h"
-#include "fake_converged_model.h"
+#include "converged_fake.h"
 #include "fc/hba_attributes.h"
 #include "fc/sli_config_attributes.h"
 #include "fc_driver.h"
@@ -34,28 +35,17 @@
 namespace {
 
 using fc_test::Attribute;
-using fc_test::FakeConvergedModel;
+using fc_test::ConvergedFake;
+using fc_test::FakeFunction;
 using fc_test::IdsOf;
-using fc_test::ReadAttributes;
 
 constexpr uint16_t kBuffer = 4096;
 
-struct Built {
-  uint32_t status;
-  std::vector<Attribute> list;
-  uint32_t countWord;
-};
+using Built = fc_test::BuiltList;
 
 Built Build(const HBA_NAME& name, uint16_t limit = kBuffer) {
-  std::vector<uint8_t> buffer(kBuffer, 0);
-  const uint32_t sentinel = 0xC0FFEEu;
-  std::memcpy(buffer.data(), &sentinel, sizeof sentinel);
-  uint32_t count = 0;
-  uint16_t used = 0;
-  const uint32_t status = buildHbaAttributes(&name, buffer.data() + 4, &count, &used, limit);
-  uint32_t word = 0;
-  std::memcpy(&word, buffer.data(), sizeof word);
-  return {status, ReadAttributes(buffer.data(), count), word};
+  return fc_test::BuildAttributeList(
+      [&](uint8_t* r, uint32_t* c, uint16_t* u, uint16_t l) { return buildHbaAttributes(&name, r, c, u, l); }, limit);
 }
 
 /* The ids in order, with those whose Fibre Channel getter cannot supply a
@@ -123,7 +113,7 @@ TEST_F(HbaAttributes, ClassicPortListsEveryPhaseInOrder) {
   const HBA_NAME name = Port(0);
   const Built b = Build(name);
   ASSERT_EQ(b.status, 0u);
-  EXPECT_EQ(b.countWord, 0xC0FFEEu) << "the builder leaves the caller's count word alone";
+  EXPECT_EQ(b.countWord, fc_test::kCountWordSentinel) << "the builder leaves the caller's count word alone";
   EXPECT_EQ(IdsOf(b.list),
             WithFcGetters(name, {513, 518, 514, 519, 533, 525, -515, 516, 517, 520, 521, -586, -556, -597, 524, 535,
                                  557, 561, 523, 526, -549, 522, 528, 529, 530, 548, 531, 532, 534, 545, 546, -537,
@@ -234,7 +224,7 @@ TEST_F(HbaAttributes, ABufferTooSmallGives191) {
   const Built none = Build(Port(0), 8);
   EXPECT_EQ(none.status, static_cast<uint32_t>(RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE));
   EXPECT_TRUE(none.list.empty());
-  EXPECT_EQ(none.countWord, 0xC0FFEEu);
+  EXPECT_EQ(none.countWord, fc_test::kCountWordSentinel);
   const Built whole = Build(Port(0));
   ASSERT_EQ(whole.status, 0u);
   // A limit that ends inside the last record keeps every record before it.
@@ -337,33 +327,33 @@ TEST(ControllerAttributes, BootCodeVersionsAreCutAtTheirFirstBlank) {
 class ConvergedAttributes : public HbaAttributes {
  protected:
   void TearDown() override {
-    model_.Remove();
+    Remove();
     HbaAttributes::TearDown();
   }
-  FakeConvergedModel::Function& Function(const HBA_NAME& name, uint32_t kindTag,
-                                         std::initializer_list<uint16_t> texts, std::initializer_list<uint16_t> ints) {
-    FakeConvergedModel::Function& f = model_.Add(name);
-    f.features[kindTag] = 1;
-    for (uint16_t id : texts) f.texts[id] = "t" + std::to_string(id);
-    for (uint16_t id : ints) f.int32s[id] = 1000u + id;
+  /* A function of the model installed next. */
+  FakeFunction& Function(const HBA_NAME& name, uint32_t kindTag, std::initializer_list<uint16_t> texts,
+                         std::initializer_list<uint16_t> ints) {
+    if (!model_) model_.emplace();
+    FakeFunction& f = model_->Add(name, {{kindTag, 1}});
+    for (uint16_t id : texts) f.text[id] = "t" + std::to_string(id);
+    for (uint16_t id : ints) f.u32[id] = 1000u + id;
     return f;
   }
-  FakeConvergedModel model_;
+  void Remove() { model_.reset(); }
+  std::optional<ConvergedFake> model_;
 };
 
 TEST_F(ConvergedAttributes, FcoeFunctionJoinsHbaApiAndConvergedValues) {
   Start({Board(0, 0x0704, 4)});
   const HBA_NAME name = Port(0);
-  FakeConvergedModel::Function& f =
+  FakeFunction& f =
       Function(name, FEATURE_TAG_IS_MW_FCoE, {515, 516, 517, 528, 522, 591, 521, 534, 520, 572, 581, 596, 583},
                {562, 559, 595, 597, 584});
-  f.texts[531] = std::string("\x10\x00\x00\x90\xFA\x01\x02\x03", 8);
-  f.features[426] = 1;
-  model_.Install();
+  f.text[531] = std::string("\x10\x00\x00\x90\xFA\x01\x02\x03", 8);
+  f.tags[426] = 1;
   const Built b = Build(name);
   ASSERT_EQ(b.status, 0u);
-  EXPECT_EQ(f.refreshes, 1u);
-  EXPECT_EQ(f.last_refresh_mode, 10u);
+  EXPECT_EQ(model_->calls.refresh_modes, std::vector<uint32_t>{10});
   EXPECT_EQ(IdsOf(b.list),
             WithFcGetters(name, {513, 518, 514, 519, 533, 525, 515, 516, 517, 528, 522, 591, 521, 534, 531, 562, 559,
                                  595, 520, 572, 581, 597, 596, 584, 583, -556, -597, 524, 535, 557, 561, 523, 526,
@@ -394,13 +384,12 @@ TEST_F(ConvergedAttributes, IscsiAndNicFunctionsListOnlyConvergedValues) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const HBA_NAME name{{0x10, 0, 0, 0x90, 0xFA, 0x70, 0x04, static_cast<uint8_t>(c.tag)}};
-    FakeConvergedModel::Function& f =
+    FakeFunction& f =
         Function(name, c.tag,
                  {514, 515, 516, 517, 528, 522, 591, 521, 534, 525, 533, 520, 592, 593, 572, 573, 574, 575, 576,
                   577, 578, 579, 580, 581, 596, 582, 583, 586, 567, 568, 569},
                  {532, 597, 551, 523, 524, 526, 527, 556, 558, 555, 560, 559, 595, 557, 561, 594, 562, 570});
-      f.texts[817] = "00-11-22-33-44-5f";
-    model_.Install();
+    f.text[817] = "00-11-22-33-44-5f";
     sim::hbaapi::ClearFaults();
     const Built b = Build(name);
     ASSERT_EQ(b.status, 0u);
@@ -409,7 +398,7 @@ TEST_F(ConvergedAttributes, IscsiAndNicFunctionsListOnlyConvergedValues) {
     EXPECT_EQ(Get(b.list, 552).U32(), 3u);
     EXPECT_EQ(Get(b.list, 585).U32(), 1u);
     EXPECT_EQ(sim::hbaapi::RefreshCount(), 0u);
-    model_.Remove();
+    Remove();
   }
 }
 
@@ -418,12 +407,11 @@ TEST_F(ConvergedAttributes, MacTextsThatAreNotAddressesGiveNo571) {
   const HBA_NAME name{{0x10, 0, 0, 0x90, 0xFA, 0x70, 0x04, 0x01}};
   for (const char* text : {"00:11:22:33:44:55", "00-11-22-33-44-5", ""}) {
     SCOPED_TRACE(text);
-    Function(name, FEATURE_TAG_IS_MW_iSCSI, {}, {}).texts[817] = text;
-    model_.Install();
+    Function(name, FEATURE_TAG_IS_MW_iSCSI, {}, {}).text[817] = text;
     const Built b = Build(name);
     ASSERT_EQ(b.status, 0u);
     EXPECT_EQ(fc_test::Find(b.list, 571), nullptr);
-    model_.Remove();
+    Remove();
   }
 }
 

@@ -131,6 +131,14 @@ TEST_F(PortEnable, DriverRefusals) {
   const auto original = driver.HandlerOf(cb::BRFC_MGMT_GET_BRFCVRK_INFO);
   ASSERT_TRUE(original.has_value());
   unsigned seen = 0;
+  // The wrapper counts into this test's `seen`: the driver's own handler
+  // goes back however the test ends, or the next test of this process
+  // would answer through a dead counter.
+  struct PutBack {
+    sim::fc::Driver& driver;
+    const std::pair<sim::fc::Handler, sim::fc::Scope>& handler;
+    ~PutBack() { driver.SetHandler(cb::BRFC_MGMT_GET_BRFCVRK_INFO, handler.first, handler.second); }
+  } putBack{driver, *original};
   driver.SetHandler(
       cb::BRFC_MGMT_GET_BRFCVRK_INFO,
       [&seen, reads, handler = original->first](sim::fc::Call& call) {

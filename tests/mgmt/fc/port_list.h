@@ -3,28 +3,17 @@
 #ifndef TESTS_MGMT_FC_PORT_LIST_H
 #define TESTS_MGMT_FC_PORT_LIST_H
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <optional>
-#include <string>
 #include <vector>
 
-#include "base/attributes.h"
+#include "attribute_list_reader.h"
 #include "mavrik/types.h"
 
 namespace fc_test {
 
-struct Record {
-  uint16_t id;
-  std::vector<uint8_t> value;
-  uint32_t U32() const {
-    uint32_t v = 0;
-    std::memcpy(&v, value.data(), std::min<size_t>(value.size(), 4));
-    return v;
-  }
-  std::string Text() const { return std::string(reinterpret_cast<const char*>(value.data())); }
-};
+/* A record of a list. */
+using Record = Attribute;
 
 struct List {
   uint32_t status = 0;
@@ -54,14 +43,7 @@ List BuildList(Builder build, const HBA_NAME& name, uint16_t limit = 4096) {
   uint16_t used = 0;
   List list;
   list.status = build(&name, buffer.data() + 4, &count, &used, limit);
-  const uint8_t* at = buffer.data() + 4;
-  for (uint32_t i = 0; i < count; ++i) {
-    uint16_t id = 0, length = 0;
-    uint8_t* value = nullptr;
-    const uint8_t* next = getNextAttr(at, &id, &value, &length);
-    list.records.push_back({id, std::vector<uint8_t>(value, value + length)});
-    at = next;
-  }
+  list.records = ReadAttributes(buffer.data(), count);
   return list;
 }
 

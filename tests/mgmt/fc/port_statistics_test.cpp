@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "adapter_firmware.h"
 #include "attribute_list_reader.h"
-#include "fake_converged_model.h"
+#include "converged_fake.h"
 #include "fc/port_statistics.h"
 #include "fc_driver.h"
 #include "hba_vendor.h"
@@ -21,28 +22,17 @@
 namespace {
 
 using fc_test::Attribute;
-using fc_test::FakeConvergedModel;
+using fc_test::ConvergedFake;
+using fc_test::FakeFunction;
 using fc_test::IdsOf;
-using fc_test::ReadAttributes;
 
 constexpr uint16_t kBuffer = 4096;
 
-struct Built {
-  uint32_t status;
-  std::vector<Attribute> list;
-};
-
-template <class Builder>
-Built BuildWith(Builder builder, uint16_t limit) {
-  std::vector<uint8_t> buffer(kBuffer, 0);
-  uint32_t count = 0;
-  uint16_t used = 0;
-  const uint32_t status = builder(buffer.data() + 4, &count, &used, limit);
-  return {status, ReadAttributes(buffer.data(), count)};
-}
+using Built = fc_test::BuiltList;
+using fc_test::BuildAttributeList;
 
 Built Statistics(const HBA_NAME& name, uint32_t mode = kStatisticsWithExtraCounters, uint16_t limit = kBuffer) {
-  return BuildWith([&](uint8_t* r, uint32_t* c, uint16_t* u, uint16_t l) { return buildPortStatistics(&name, r, c, u, l, mode); },
+  return BuildAttributeList([&](uint8_t* r, uint32_t* c, uint16_t* u, uint16_t l) { return buildPortStatistics(&name, r, c, u, l, mode); },
                    limit);
 }
 
@@ -53,7 +43,7 @@ const std::vector<uint16_t> kExtraIds = {1046, 1047, 1048, 1049, 1056, 1057, 105
 class PortStatistics : public api_test::StartedLibrary {
  protected:
   void TearDown() override {
-    model_.Remove();
+    model_.reset();
     StartedLibrary::TearDown();
   }
   static sim::fc::Board Board(unsigned instance, uint16_t device, uint32_t sli) {
@@ -67,7 +57,7 @@ class PortStatistics : public api_test::StartedLibrary {
     return sim::fc::TheDriver().FindBoard(instance)->Area<sim::hbaapi::PortCountersState>();
   }
   HBA_NAME Port(unsigned n) const { return api_test::NameOf(boards_[n]); }
-  FakeConvergedModel model_;
+  std::optional<ConvergedFake> model_;
 };
 
 TEST_F(PortStatistics, FibreChannelPortListsHbaApiAndMailboxCounters) {
@@ -149,24 +139,22 @@ TEST_F(PortStatistics, ConvergedFunctions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeConvergedModel::Function& f = model_.Add(c.port);
-    f.features[c.kind] = 1;
-    f.features[FEATURE_TAG_STATISTICS] = 1;
-    f.features[426] = c.tenGBaseT ? 1 : 0;
-    f.int32s = {{1060, 60}, {1061, 0}, {1062, 62}, {1064, 0}};
-    f.int64s = {{1063, 0x100000063ull}};
-    model_.Install();
+    model_.emplace();
+    FakeFunction& f = model_->Add(c.port, {{c.kind, 1}, {FEATURE_TAG_STATISTICS, 1}, {426, c.tenGBaseT ? 1 : 0}});
+    f.u32 = {{1060, 60}, {1061, 0}, {1062, 62}, {1064, 0}};
+    f.u64 = {{1063, 0x100000063ull}};
     const Built b = Statistics(c.port);
     ASSERT_EQ(b.status, 0u);
     EXPECT_EQ(IdsOf(b.list), c.ids);
-    EXPECT_EQ(f.last_refresh_mode, 10u);
+    ASSERT_FALSE(model_->calls.refresh_modes.empty());
+    EXPECT_EQ(model_->calls.refresh_modes.back(), 10u);
     if (c.tenGBaseT) {
       EXPECT_EQ(fc_test::Find(b.list, 1063)->U64(), 0x100000063ull);
     }
-    model_.Remove();
+    model_.reset();
   }
-  model_.Add(iscsi).features[FEATURE_TAG_STATISTICS] = 0;
-  model_.Install();
+  model_.emplace();
+  model_->Add(iscsi, {{FEATURE_TAG_STATISTICS, 0}});
   EXPECT_EQ(Statistics(iscsi).status, static_cast<uint32_t>(RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED));
 }
 
@@ -174,7 +162,7 @@ TEST_F(PortStatistics, HostAttributes) {
   Start({Board(0, 0xF100, 3), Board(1, 0xF100, 3)});
   const HBA_NAME name = Port(0);
   auto build = [&](uint16_t limit) {
-    return BuildWith([&](uint8_t* r, uint32_t* c, uint16_t* u, uint16_t l) { return buildServerAttributes(&name, r, c, u, l); },
+    return BuildAttributeList([&](uint8_t* r, uint32_t* c, uint16_t* u, uint16_t l) { return buildServerAttributes(&name, r, c, u, l); },
                      limit);
   };
   const Built b = build(kBuffer);

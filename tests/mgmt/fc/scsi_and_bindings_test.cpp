@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "adapter_state.h"
+#include "attribute_list_reader.h"
 #include "callback_ids.h"
 #include "fc/lun_attributes.h"
 #include "fc/persistent_bindings.h"
@@ -45,30 +46,6 @@ uint64_t LunOf(uint16_t number) {
   return lun;
 }
 
-struct Record {
-  uint16_t id;
-  std::vector<uint8_t> value;
-};
-
-std::vector<Record> Records(const uint8_t* first, uint32_t count) {
-  std::vector<Record> out;
-  const uint8_t* at = first;
-  for (uint32_t i = 0; i < count; ++i) {
-    uint16_t id = 0, length = 0;
-    uint8_t* value = nullptr;
-    const uint8_t* next = getNextAttr(at, &id, &value, &length);
-    out.push_back({id, std::vector<uint8_t>(value, value + length)});
-    at = next;
-  }
-  return out;
-}
-
-std::vector<uint16_t> Ids(const std::vector<Record>& records) {
-  std::vector<uint16_t> ids;
-  for (const auto& r : records) ids.push_back(r.id);
-  return ids;
-}
-
 class ScsiAndBindings : public api_test::StartedLibrary {
  protected:
   void SetUp() override {
@@ -83,13 +60,13 @@ class ScsiAndBindings : public api_test::StartedLibrary {
   }
 
   /* The LUN's attribute list in a buffer of `limit` bytes. */
-  std::vector<Record> LunList(uint16_t lun, uint16_t limit = 2048, uint32_t* status = nullptr) {
+  std::vector<fc_test::Attribute> LunList(uint16_t lun, uint16_t limit = 2048, uint32_t* status = nullptr) {
     std::vector<uint8_t> buffer(limit + 4);
     uint32_t count = 0;
     uint16_t used = 0;
     const uint32_t s = buildLunAttributes(Port(), Target(), LunOf(lun), buffer.data() + 4, &count, &used, limit);
     if (status != nullptr) *status = s;
-    return Records(buffer.data() + 4, count);
+    return fc_test::ReadAttributes(buffer.data(), count);
   }
 };
 
@@ -117,7 +94,7 @@ TEST_F(ScsiAndBindings, LargeLunsTakeTheirCapacityFromReadCapacity16) {
   const uint8_t expected[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 4};
   EXPECT_EQ(std::memcmp(data, expected, 16), 0);
   const auto list = LunList(1);
-  ASSERT_EQ(Ids(list), (std::vector<uint16_t>{1537, 1539, 1538, 1540, 1541}));
+  ASSERT_EQ(fc_test::IdsOf(list), (std::vector<uint16_t>{1537, 1539, 1538, 1540, 1541}));
   uint64_t last = 0;
   std::memcpy(&last, list[4].value.data(), 8);
   EXPECT_EQ(last, (uint64_t{1} << 33) + 4);
@@ -137,12 +114,12 @@ TEST_F(ScsiAndBindings, AVirtualPortReadsTheLunItNames) {
 }
 
 TEST_F(ScsiAndBindings, LunListsFollowWhatTheLunAnswers) {
-  EXPECT_EQ(Ids(LunList(0)), (std::vector<uint16_t>{1537, 1539, 1538, 1540, 1541}));
+  EXPECT_EQ(fc_test::IdsOf(LunList(0)), (std::vector<uint16_t>{1537, 1539, 1538, 1540, 1541}));
   LunsOf(0, 0)[1].device_type = 1;
-  EXPECT_EQ(Ids(LunList(1)), (std::vector<uint16_t>{1537, 1539})) << "not a disk: no capacity";
+  EXPECT_EQ(fc_test::IdsOf(LunList(1)), (std::vector<uint16_t>{1537, 1539})) << "not a disk: no capacity";
 
   uint32_t status = 1;
-  EXPECT_EQ(Ids(LunList(0, 4 + 259 + 24 + 20, &status)), (std::vector<uint16_t>{1537, 1539, 1538}));
+  EXPECT_EQ(fc_test::IdsOf(LunList(0, 4 + 259 + 24 + 20, &status)), (std::vector<uint16_t>{1537, 1539, 1538}));
   EXPECT_EQ(status, 0u);
   LunList(0, 200, &status);
   EXPECT_EQ(status, RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE) << "no room for the INQUIRY data";
@@ -150,17 +127,17 @@ TEST_F(ScsiAndBindings, LunListsFollowWhatTheLunAnswers) {
   char other[256];
   ASSERT_EQ(getOSDeviceName(Port(1), Target(1), LunOf(0), other), 0u) << "the cache now holds port 1";
   Sim().Area<sim::fc::DriverInfoState>().driver_version = "7.9.1";
-  EXPECT_EQ(Ids(LunList(0)), (std::vector<uint16_t>{1537, 1538, 1540, 1541})) << "driver type 7 has no names";
+  EXPECT_EQ(fc_test::IdsOf(LunList(0)), (std::vector<uint16_t>{1537, 1538, 1540, 1541})) << "driver type 7 has no names";
 }
 
 TEST_F(ScsiAndBindings, AFailedInquiryRunsTheLunScanOnce) {
   if (!fs::exists(fc::kLunScanCommand)) GTEST_SKIP() << "the sandbox could not place the LUN-scan stand-in";
   fs::remove("/tmp/lun_scan.calls");
   sim::hbaapi::FailInquiries(0, 2);
-  EXPECT_EQ(Ids(LunList(0)), (std::vector<uint16_t>{1539})) << "the name, no capacity";
+  EXPECT_EQ(fc_test::IdsOf(LunList(0)), (std::vector<uint16_t>{1539})) << "the name, no capacity";
   EXPECT_EQ(api_test::Contents("/tmp/lun_scan.calls"), "all\n");
   sim::hbaapi::FailInquiries(0, 1);
-  EXPECT_EQ(Ids(LunList(0)).front(), 1537);
+  EXPECT_EQ(fc_test::IdsOf(LunList(0)).front(), 1537);
   EXPECT_EQ(api_test::Contents("/tmp/lun_scan.calls"), "all\nall\n");
 }
 
