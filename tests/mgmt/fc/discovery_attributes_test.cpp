@@ -2,20 +2,24 @@
  * library's ports. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "callback_ids.h"
 #include "converged_fake.h"
 #include "fc/discovery_attributes.h"
 #include "fc/feature_list.h"
 #include "fc/port_attributes.h"
+#include "fc/port_statistics.h"
 #include "mailbox.h"
 #include "mavrik/features.h"
 #include "mavrik/port_attributes.h"
 #include "mavrik/second_generation_lists.h"
 #include "mavrik/status.h"
 #include "port_boards.h"
+#include "port_counters.h"
 #include "port_list.h"
 #include "vrk/fcoe.h"
 
@@ -142,6 +146,81 @@ TEST_F(Discovery, SecondGenerationLists) {
   uint16_t used = 0;
   EXPECT_EQ(buildPortStatistics2(&unknown, area + 4, &count, &used, sizeof area, 1),
             RM_STATUS_ERROR_WWN_OR_MAC_NOT_FOUND);
+}
+
+/* The VPD model and program type follow 4115 and come before 4102: the
+ * program type only after a model, each cut to its field less one byte. */
+TEST_F(Discovery, AdapterListVpdTexts) {
+  struct Case {
+    const char* what;
+    std::string model, programType;
+    bool unreadable;
+    std::vector<uint16_t> vpdIds;
+    std::string wantModel, wantType;
+  };
+  const Case cases[] = {
+      {"both", "FC-2P16", "FC firmware", false, {4112, 4116}, "FC-2P16", "FC firmware"},
+      {"full fields are cut", std::string(80, 'M'), std::string(256, 'P'), false, {4112, 4116},
+       std::string(79, 'M'), std::string(255, 'P')},
+      {"model only", "FC-2P16", "", false, {4112}, "FC-2P16", ""},
+      {"program type without a model", "", "FC firmware", false, {}, "", ""},
+      {"VPD unreadable", "FC-2P16", "FC firmware", true, {}, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sim(kPlain).model = c.model;
+    Sim(kPlain).program_type = c.programType;
+    sim::fc::TheDriver().ClearFaults();
+    if (c.unreadable)
+      sim::fc::TheDriver().InjectFault(sim::fc::cb::BRFC_MGMT_GET_VPD,
+                                       sim::fc::Fault::DriverStatus(1, 100, Sim(kPlain).instance));
+    const List list = BuildList(buildHbaAttributes2, Name(kPlain));
+    ASSERT_EQ(list.status, RM_STATUS_OK);
+    std::vector<uint16_t> ids = Ids(list);
+    const auto last = std::find(ids.begin(), ids.end(), uint16_t{RM_HBA2_ATTR_KERNEL_FW_VERSION});
+    ASSERT_NE(last, ids.end());
+    std::vector<uint16_t> tail(last + 1, ids.end());
+    if (!tail.empty() && tail.back() == RM_HBA2_ATTR_DIAG_VERSION) tail.pop_back();
+    std::vector<uint16_t> want = c.vpdIds;
+    want.push_back(RM_HBA2_ATTR_ADAPTER_FAMILY);
+    EXPECT_EQ(tail, want);
+    if (list.Has(RM_HBA2_ATTR_VPD_MODEL)) {
+      EXPECT_EQ(list.First(RM_HBA2_ATTR_VPD_MODEL)->Text(), c.wantModel);
+    }
+    if (list.Has(RM_HBA2_ATTR_VPD_PROGRAM_TYPE)) {
+      EXPECT_EQ(list.First(RM_HBA2_ATTR_VPD_PROGRAM_TYPE)->Text(), c.wantType);
+    }
+  }
+}
+
+/* Mode 0 ends with the kilobyte counters (11); mode 1 adds 22 to 29. Each
+ * value is that of the first-generation id of the same meaning. */
+TEST_F(Discovery, SecondGenerationStatisticsByMode) {
+  auto& counters = Sim(kPlain).Area<sim::hbaapi::PortCountersState>().statistics;
+  for (size_t i = 0; i < counters.size(); ++i) counters[i] = static_cast<int64_t>(4096 * (i + 1) + i);
+  const HBA_NAME name = Name(kPlain);
+  auto build = [&](auto builder, uint32_t mode) {
+    return BuildList([&](const HBA_NAME* n, uint8_t* r, uint32_t* c, uint16_t* u, uint16_t l) {
+      return static_cast<uint32_t>(builder(n, r, c, u, l, mode));
+    }, name);
+  };
+  const std::vector<uint16_t> modeZero = {1, 6, 7, 8, 9, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 2, 3, 4, 5, 10, 11};
+  std::vector<uint16_t> modeOne = modeZero;
+  for (uint16_t id = 22; id <= 29; ++id) modeOne.push_back(id);
+
+  const List zero = build(buildPortStatistics2, 0);
+  ASSERT_EQ(zero.status, RM_STATUS_OK);
+  EXPECT_EQ(Ids(zero), modeZero);
+  const List one = build(buildPortStatistics2, 1);
+  ASSERT_EQ(one.status, RM_STATUS_OK);
+  EXPECT_EQ(Ids(one), modeOne);
+  const List first = build(buildPortStatistics, 1);
+  ASSERT_EQ(first.status, RM_STATUS_OK);
+  for (const Record& r : one.records) {
+    const uint16_t same = r.id <= 25 ? static_cast<uint16_t>(1024 + r.id) : static_cast<uint16_t>(1030 + r.id);
+    ASSERT_TRUE(first.Has(same)) << same;
+    EXPECT_EQ(r.U64(), first.First(same)->U64()) << r.id << " against " << same;
+  }
 }
 
 }  // namespace
