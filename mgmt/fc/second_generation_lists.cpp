@@ -72,6 +72,19 @@ uint32_t AppendAdapterRecords(AttributeAppender& list, const HBA_NAME* name, con
 uint64_t Counter(HBA_INT64 value) { return static_cast<uint64_t>(value); }
 uint64_t Kilobytes(HBA_INT64 words) { return Counter(words) * 4 / 1024; }
 
+/* One record of port 0 read under the port's lock; the read's end point
+ * goes to the lock trace. */
+template <class Record, class End>
+uint32_t ReadPortZeroUnderLock(const char* builder, const HBA_NAME* name, Record* record,
+                               HBA_STATUS (*read)(HBA_HANDLE, Record*, End*)) {
+  return UnderPortLock(builder, name, [&](HBA_HANDLE handle, uint32_t* point) {
+    End end;
+    const HBA_STATUS status = read(handle, record, &end);
+    *point = static_cast<uint32_t>(end);
+    return status;
+  });
+}
+
 }  // namespace
 
 extern "C" uint32_t buildHbaAttributes2(const HBA_NAME* name, uint8_t* firstRecord, uint32_t* count, uint16_t* used,
@@ -109,12 +122,7 @@ extern "C" uint32_t buildPortAttributes2(const HBA_NAME* name, uint8_t* firstRec
                                          uint16_t limit) {
   if (!ValidArguments(name, firstRecord, count, used)) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   HBA_PORTATTRIBUTES p{};
-  const uint32_t read = UnderPortLock("buildPortAttributes2", name, [&](HBA_HANDLE handle, uint32_t* point) {
-    PortReadEnd end;
-    const HBA_STATUS status = ReadPortZeroAttributes(handle, &p, &end);
-    *point = static_cast<uint32_t>(end);
-    return status;
-  });
+  const uint32_t read = ReadPortZeroUnderLock("buildPortAttributes2", name, &p, ReadPortZeroAttributes);
   if (read != RM_STATUS_OK) return read & 0xFF;
   AttributeAppender list(firstRecord, count, used, limit);
   const bool fit =
@@ -139,12 +147,7 @@ extern "C" uint32_t buildPortStatistics2(const HBA_NAME* name, uint8_t* firstRec
                                          uint16_t limit, uint32_t mode) {
   if (!ValidArguments(name, firstRecord, count, used)) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   HBA_PORTSTATISTICS s{};
-  const uint32_t read = UnderPortLock("buildPortStatistics2", name, [&](HBA_HANDLE handle, uint32_t* point) {
-    StatisticsReadEnd end;
-    const HBA_STATUS status = ReadPortZeroStatistics(handle, &s, &end);
-    *point = static_cast<uint32_t>(end);
-    return status;
-  });
+  const uint32_t read = ReadPortZeroUnderLock("buildPortStatistics2", name, &s, ReadPortZeroStatistics);
   if (read != RM_STATUS_OK) return read & 0xFF;
   AttributeAppender list(firstRecord, count, used, limit);
   const bool hbaApiFit = list.U64(RM_STAT2_ATTR_SECONDS_SINCE_RESET, Counter(s.SecondsSinceLastReset)) &&
