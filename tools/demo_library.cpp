@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <string>
 
 namespace demo {
 namespace {
@@ -12,10 +13,16 @@ namespace {
 void* mavrik = nullptr;
 void* vrk = nullptr;
 
+/* By name, through the program's run path; else from the build tree's
+ * library folder, since a sanitizer runtime that intercepts dlopen makes
+ * itself the caller whose run path is searched. */
 void* Open(const char* file) {
-  void* handle = dlopen(file, RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) std::fprintf(stderr, "cvn_demo: %s\n", dlerror());
-  return handle;
+  if (void* handle = dlopen(file, RTLD_NOW | RTLD_LOCAL)) return handle;
+  const std::string error = dlerror();
+  if (void* handle = dlopen((std::string(CVN_DEMO_LIBRARY_DIR) + "/" + file).c_str(), RTLD_NOW | RTLD_LOCAL))
+    return handle;
+  std::fprintf(stderr, "cvn_demo: %s\n", error.c_str());
+  return nullptr;
 }
 
 }  // namespace
