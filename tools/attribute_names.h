@@ -1,7 +1,7 @@
 /*
- * Names of the adapter (513-597) and statistics (1025-1064) attribute ids,
- * and how the demonstration front end shows each value. One row per id, in
- * id order.
+ * Names of the adapter (513-597), port (769-866) and statistics (1025-1064)
+ * attribute ids, and how the demonstration front end shows each value. One
+ * row per id, in id order.
  */
 #ifndef TOOLS_ATTRIBUTE_NAMES_H
 #define TOOLS_ATTRIBUTE_NAMES_H
@@ -10,7 +10,9 @@
 
 namespace demo {
 
-enum class ValueKind { kText, kU32, kU64, kName };
+/* kAuto: a 4-byte value as a number, a terminated printable text of two
+ * characters or more as a text, anything else as bytes. */
+enum class ValueKind { kText, kU32, kU64, kName, kAuto };
 
 struct AttributeName {
   uint16_t id;
@@ -19,7 +21,7 @@ struct AttributeName {
 };
 
 inline constexpr ValueKind kText = ValueKind::kText, kU32 = ValueKind::kU32, kU64 = ValueKind::kU64,
-                           kName = ValueKind::kName;
+                           kName = ValueKind::kName, kAuto = ValueKind::kAuto;
 
 inline constexpr AttributeName kAttributeNames[] = {
     {513, "RM_HBA_ATTR_HOST_NAME", kText},
@@ -100,6 +102,77 @@ inline constexpr AttributeName kAttributeNames[] = {
     {595, "RM_HBA_ATTR_PHYSICAL_PORT_NUMBER", kU32},
     {596, "RM_HBA_ATTR_PXE_BIOS_VERSION", kText},
     {597, "RM_HBA_ATTR_OEM_INDICATOR", kU32},
+    {769, "RM_PORT_ATTR_NODE_WWN", kAuto},
+    {770, "RM_PORT_ATTR_PORT_WWN", kAuto},
+    {771, "RM_PORT_ATTR_SYMBOLIC_NAME", kAuto},
+    {772, "RM_PORT_ATTR_FC_ID", kAuto},
+    {773, "RM_PORT_ATTR_PORT_TYPE", kAuto},
+    {774, "RM_PORT_ATTR_PORT_STATE", kAuto},
+    {775, "RM_PORT_ATTR_SUPPORTED_COS", kAuto},
+    {776, "RM_PORT_ATTR_SUPPORTED_FC4_TYPES", kAuto},
+    {777, "RM_PORT_ATTR_ACTIVE_FC4_TYPES", kAuto},
+    {778, "RM_PORT_ATTR_SUPPORTED_SPEED", kAuto},
+    {779, "RM_PORT_ATTR_SPEED", kAuto},
+    {780, "RM_PORT_ATTR_MAX_FRAME_SIZE", kAuto},
+    {781, "RM_PORT_ATTR_OS_DEVICE_NAME", kAuto},
+    {782, "RM_PORT_ATTR_DISCOVERED_PORTS", kAuto},
+    {783, "RM_PORT_ATTR_FABRIC_NAME", kAuto},
+    {784, "RM_PORT_ATTR_MAX_MTU_SIZE", kAuto},
+    {785, "RM_PORT_ATTR_ISCSI_LDTO", kAuto},
+    {786, "RM_PORT_ATTR_ISCSI_DEFAULT_ETO", kAuto},
+    {800, "RM_PORT_ATTR_FUNCTION_TYPE", kAuto},
+    {801, "RM_PORT_ATTR_ISCSI_MAX_CDB_LENGTH", kAuto},
+    {802, "RM_PORT_ATTR_PHYSICAL_STATE", kAuto},
+    {803, "RM_PORT_ATTR_IF_NAME", kAuto},
+    {804, "RM_PORT_ATTR_PERMANENT_MAC", kAuto},
+    {805, "RM_PORT_ATTR_MTU_SIZE", kAuto},
+    {806, "RM_PORT_ATTR_PROTOCOL_IF_TYPE", kAuto},
+    {807, "RM_PORT_ATTR_LINK_TECHNOLOGY", kAuto},
+    {808, "RM_PORT_ATTR_CAPABILITIES", kAuto},
+    {809, "RM_PORT_ATTR_ENABLED_CAPABILITIES", kAuto},
+    {815, "RM_PORT_ATTR_SPEED_TEXT", kAuto},
+    {816, "RM_PORT_ATTR_MAX_BANDWIDTH", kAuto},
+    {817, "RM_PORT_ATTR_MAC_ADDRESS", kAuto},
+    {818, "RM_PORT_ATTR_VNIC_ENABLED", kAuto},
+    {819, "RM_PORT_ATTR_VNIC_NAME", kAuto},
+    {820, "RM_PORT_ATTR_VNIC_OUTER_VLAN", kAuto},
+    {821, "RM_PORT_ATTR_VNIC_MIN_BANDWIDTH", kAuto},
+    {822, "RM_PORT_ATTR_VNIC_MAX_BANDWIDTH", kAuto},
+    {823, "RM_PORT_ATTR_PFC_THROTTLE", kAuto},
+    {824, "RM_PORT_ATTR_10GBT_AN_COMPLETE", kAuto},
+    {825, "RM_PORT_ATTR_10GBT_ADVERTISED_SPEEDS", kAuto},
+    {826, "RM_PORT_ATTR_10GBT_LINK_LENGTH", kAuto},
+    {827, "RM_PORT_ATTR_10GBT_TEMPERATURE", kAuto},
+    {828, "RM_PORT_ATTR_10GBT_PAIR_A_SNR", kAuto},
+    {829, "RM_PORT_ATTR_10GBT_PAIR_B_SNR", kAuto},
+    {830, "RM_PORT_ATTR_10GBT_PAIR_C_SNR", kAuto},
+    {831, "RM_PORT_ATTR_10GBT_PAIR_D_SNR", kAuto},
+    {832, "RM_PORT_ATTR_10GBT_TIME_SINCE_LINK", kAuto},
+    {833, "RM_PORT_ATTR_10GBT_MSE_PAIR_A", kAuto},
+    {834, "RM_PORT_ATTR_10GBT_MSE_PAIR_B", kAuto},
+    {835, "RM_PORT_ATTR_10GBT_MSE_PAIR_C", kAuto},
+    {836, "RM_PORT_ATTR_10GBT_MSE_PAIR_D", kAuto},
+    {837, "RM_PORT_ATTR_10GBT_LDPC_FRAMES", kAuto},
+    {838, "RM_PORT_ATTR_10GBT_PHY_CRC8", kAuto},
+    {839, "RM_PORT_ATTR_10GBT_NVP", kAuto},
+    {840, "RM_PORT_ATTR_10GBT_AN_ABILITY", kAuto},
+    {841, "RM_PORT_ATTR_10GBT_PARTNER_AN_ABILITY", kAuto},
+    {842, "RM_PORT_ATTR_PORT_INFO_TEXT", kAuto},
+    {845, "RM_PORT_ATTR_PHY_CONFIGURATION_ID", kAuto},
+    {846, "RM_PORT_ATTR_PHY_FW_VERSION", kAuto},
+    {847, "RM_PORT_ATTR_AN_SPEEDS_SUPPORTED", kAuto},
+    {848, "RM_PORT_ATTR_FORCED_SPEEDS_SUPPORTED", kAuto},
+    {849, "RM_PORT_ATTR_CONFIGURED_SPEED", kAuto},
+    {850, "RM_PORT_ATTR_SPEED_MODE", kAuto},
+    {851, "RM_PORT_ATTR_DAC_CABLE_LENGTH", kAuto},
+    {852, "RM_PORT_ATTR_INTERFACE_TYPE", kAuto},
+    {853, "RM_PORT_ATTR_SRIOV_STATE", kAuto},
+    {854, "RM_PORT_ATTR_ISCSI_BOOT_BIOS", kAuto},
+    {855, "RM_PORT_ATTR_PHY_LINK_DOWN_REASON", kAuto},
+    {856, "RM_PORT_ATTR_MIN_BANDWIDTH", kAuto},
+    {864, "RM_PORT_ATTR_FEC_STATE", kAuto},
+    {865, "RM_PORT_ATTR_VEPA_STATE", kAuto},
+    {866, "RM_PORT_ATTR_PHY_TYPE", kAuto},
     {1025, "RM_STAT_ATTR_SECONDS_SINCE_RESET", kU64},
     {1026, "RM_STAT_ATTR_ORIG_EXCHANGES", kU64},
     {1027, "RM_STAT_ATTR_RESP_EXCHANGES", kU64},

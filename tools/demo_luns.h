@@ -1,10 +1,13 @@
-/* The demonstration's LUNs and bindings of the Fibre Channel ports. */
+/* The demonstration's LUNs, bindings and targets of the Fibre Channel
+ * ports, and the host attributes. */
 #ifndef TOOLS_DEMO_LUNS_H
 #define TOOLS_DEMO_LUNS_H
 
-/* Starts the library and prints, per port, its current bindings and, for
- * each bound target, the attribute list of LUNs 0 and 1 (vendor, product,
- * capacity, device name). 0, or 1 when the library did not start. */
-int ShowLunsAndBindings();
+#include "demo_ports.h"
+
+/* Prints, per port, its current bindings and, for each bound target, LUNs
+ * 0 and 1 (vendor, product, capacity, device name), and its FCP targets;
+ * then the host attributes. The library must be started. */
+void ShowLunsAndBindings(const demo::Ports& ports);
 
 #endif

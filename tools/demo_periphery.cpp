@@ -5,13 +5,15 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "demo_library.h"
+#include "mavrik/entry_points.h"
 #include "mavrik/fc_periphery.h"
+#include "mavrik/library_information.h"
 
 namespace {
 
@@ -37,34 +39,30 @@ void PrintHostList() {
 int ShowDumpsAndHosts() {
   bool ok = true;
   std::printf("\nDump settings\n");
-  // A datastore with a few dump files the demo puts there.
-  const std::string folder = std::string("/vmfs/volumes/") + kDatastore;
-  std::filesystem::create_directories(folder);
-  for (const char* name : {"SIM1000-1.dmp", "SIM1000-1.txt", "SIM1001-1.dmp"})
-    std::ofstream(folder + "/" + name) << std::string(5000, 'd');
-  ok = Check("CRM_SetDumpDirectory", CRM_SetDumpDirectory(kDatastore)) && ok;
-  ok = Check("CRM_SetDumpRetentionCount", CRM_SetDumpRetentionCount(5)) && ok;
+  const HBA_NAME any{};
+  ok = Check("LRM_SetDumpDirectory", DEMO_ENTRY(LRM_SetDumpDirectory)(any, kDatastore)) && ok;
+  ok = Check("LRM_SetDumpRetentionCount", DEMO_ENTRY(LRM_SetDumpRetentionCount)(any, 5)) && ok;
   char directory[256] = {};
   uint32_t retention = 0;
-  ok = Check("CRM_GetDumpDirectoryA", CRM_GetDumpDirectoryA(directory, sizeof directory)) && ok;
-  ok = Check("CRM_GetDumpRetentionCount", CRM_GetDumpRetentionCount(&retention)) && ok;
+  ok = Check("LRM_GetDumpDirectoryA", DEMO_ENTRY(LRM_GetDumpDirectoryA)(any, directory, sizeof directory)) && ok;
+  ok = Check("LRM_GetDumpRetentionCount", DEMO_ENTRY(LRM_GetDumpRetentionCount)(any, &retention)) && ok;
   std::printf("  directory %s, %" PRIu32 " files retained\n", directory, retention);
 
   constexpr uint32_t kSlots = 8;
   std::vector<uint8_t> list(RM_DUMP_LIST_HEADER_SIZE + kSlots * RM_DUMP_NAME_SLOT_SIZE);
-  uint32_t copied = 0;
-  ok = Check("CRM_GetDumpFileNames", CRM_GetDumpFileNames(HBA_NAME{}, list.data(), kSlots, 0, &copied)) && ok;
+  std::memcpy(list.data(), &kSlots, sizeof kSlots);
+  ok = Check("LRM_GetDumpFileNames", DEMO_ENTRY(LRM_GetDumpFileNames)(any, list.data())) && ok;
   uint32_t count = 0;
   std::memcpy(&count, list.data(), sizeof count);
   std::printf("  %" PRIu32 " dump file%s:\n", count, count == 1 ? "" : "s");
-  for (uint32_t i = 0; i < copied; ++i) {
+  for (uint32_t i = 0; i < count && i < kSlots; ++i) {
     const char* name = reinterpret_cast<const char*>(list.data() + RM_DUMP_LIST_HEADER_SIZE) + i * RM_DUMP_NAME_SLOT_SIZE;
     uint8_t chunk[4096];
     uint32_t size = 0;
     uint32_t total = 0;
     for (uint32_t offset = 0;; offset += sizeof chunk) {
       uint32_t length = sizeof chunk;
-      if (!Check("CRM_GetDumpFile", CRM_GetDumpFile(name, offset, chunk, &length, &size))) break;
+      if (!Check("CRM_GetDumpFile", DEMO_ENTRY(CRM_GetDumpFile)(name, offset, chunk, &length, &size))) break;
       if (ntohl(length) == 0) break;
       total += ntohl(length);
     }
@@ -78,11 +76,11 @@ int ShowDumpsAndHosts() {
   host.address[1] = 0x80;
   host.address[15] = 0x21;
   char text[40];
-  std::printf("  adding %s as mgmt-a\n", CRM_IPtoStrA(&host, text));
-  ok = Check("CRM_AddOrReplaceHostInHostFile", CRM_AddOrReplaceHostInHostFile(host, "mgmt-a")) && ok;
+  std::printf("  adding %s as mgmt-a\n", DEMO_ENTRY(RM_IPtoStrA)(&host, text));
+  ok = Check("CRM_AddOrReplaceHostInHostFile", DEMO_ENTRY(CRM_AddOrReplaceHostInHostFile)(host, "mgmt-a")) && ok;
   PrintHostList();
   std::printf("  removing mgmt-a\n");
-  ok = Check("CRM_RemoveHostInHostFile", CRM_RemoveHostInHostFile(host, "mgmt-a")) && ok;
+  ok = Check("CRM_RemoveHostInHostFile", DEMO_ENTRY(CRM_RemoveHostInHostFile)(host, "mgmt-a")) && ok;
   PrintHostList();
   return ok ? 0 : 1;
 }

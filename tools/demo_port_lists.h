@@ -2,9 +2,11 @@
 #ifndef TOOLS_DEMO_PORT_LISTS_H
 #define TOOLS_DEMO_PORT_LISTS_H
 
-/* Prints the port list of each of the first `boards` board numbers by
- * attribute name and value, then disables the first port that allows it
- * and enables it again. */
-void ShowPortLists(int boards);
+#include "demo_ports.h"
+
+/* Prints the port attribute list of each port by attribute name and value,
+ * then disables the first port that allows it and enables it again. The
+ * library must be started. */
+void ShowPortLists(const demo::Ports& ports);
 
 #endif

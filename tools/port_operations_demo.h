@@ -4,9 +4,11 @@
 #ifndef TOOLS_PORT_OPERATIONS_DEMO_H
 #define TOOLS_PORT_OPERATIONS_DEMO_H
 
-/* Prints, for each of the first `count` ports of the board map, its
- * virtual ports with their targets, its VPD keywords and the OAS LUNs of
- * its first target. The library must be started. */
-void ShowPortOperations(int count);
+#include "demo_ports.h"
+
+/* Prints, for each port, its virtual ports with their targets, its VPD
+ * keywords and the OAS LUNs of its first FCP target. The library must be
+ * started. */
+void ShowPortOperations(const demo::Ports& ports);
 
 #endif

@@ -1,0 +1,108 @@
+/* The converged adapters as a front end reads them: groups, properties and
+ * instances of the property model, by name, through the VORI_* entry
+ * points. */
+#include "demo_converged.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "demo_library.h"
+#include "vori/vori_api.h"
+
+namespace {
+
+constexpr node_tag_t kRoot = 0;
+constexpr int32_t kMaxInstances = 1024;
+
+/* The child of `parent` named `name` of kind `type`, or -1. */
+node_tag_t Child(node_tag_t parent, const std::string& name, int32_t type) {
+  node_tag_t tag = -1;
+  if (parent < 0 || DEMO_ENTRY(VORI_get_node_tag)(parent, name.c_str(), &tag, type) != VORI_STATUS_SUCCESS)
+    return -1;
+  return tag;
+}
+
+/* A property of `group` as a front end reads it, or "?". */
+std::string Value(node_tag_t group, const char* name) {
+  const node_tag_t property = Child(group, name, VORI_NODE_PROPERTY);
+  char v[VORI_VALUE_SIZE] = {};
+  if (property < 0 || DEMO_ENTRY(VORI_get_property_val)(group, property, v, sizeof v) != VORI_STATUS_SUCCESS)
+    return "?";
+  return v;
+}
+
+/* The instances of dynamic group `kind` under `parent`, as (number, tag). */
+std::vector<std::pair<int32_t, node_tag_t>> Instances(node_tag_t parent, const char* kind) {
+  std::vector<int32_t> numbers(kMaxInstances);
+  int32_t count = 0;
+  std::vector<std::pair<int32_t, node_tag_t>> found;
+  if (DEMO_ENTRY(VORI_get_valid_instances)(parent, kind, numbers.data(), &count) != VORI_STATUS_SUCCESS) return found;
+  for (int32_t i = 0; i < count && i < kMaxInstances; ++i) {
+    const node_tag_t tag = Child(parent, kind + std::to_string(numbers[i]), VORI_NODE_GROUP);
+    if (tag >= 0) found.emplace_back(numbers[i], tag);
+  }
+  return found;
+}
+
+/* "0000:06:00.2" from the function's PCI group. */
+std::string PciName(node_tag_t pci) {
+  auto number = [&](const char* name) { return std::strtoul(Value(pci, name).c_str(), nullptr, 0); };
+  char text[16];
+  std::snprintf(text, sizeof text, "%04lx:%02lx:%02lx.%lx", number("DomainNumber"), number("BusNumber"),
+                number("DeviceNumber"), number("FunctionNumber"));
+  return text;
+}
+
+struct Function {
+  std::string kind;
+  std::string pci;
+  std::string ifname;
+};
+
+/* One adapter: identity, versions and functions; its functions appended
+ * to `functions`. */
+void ShowAdapter(int32_t instance, node_tag_t vg, std::vector<Function>* functions) {
+  std::printf("adapter Vortigen%d: %s %s, serial %s\n", static_cast<int>(instance), Value(vg, "Manufacturer").c_str(),
+              Value(vg, "ModelNumber").c_str(), Value(vg, "SerialNumber").c_str());
+  std::printf("  firmware %s (flash %s), BIOS %s, boot code %s\n", Value(vg, "ActiveFirmwareVersion").c_str(),
+              Value(vg, "FirmwareVersionOnFlash").c_str(), Value(vg, "BIOSVersion").c_str(),
+              Value(vg, "BootCodeVersion").c_str());
+  for (const char* kind : {"iSCSIPhysicalHBA", "NICPhysicalHBA"})
+    for (const auto& [number, f] : Instances(vg, kind)) {
+      const node_tag_t pci = Child(f, "PCI", VORI_NODE_GROUP);
+      const bool nic = kind[0] == 'N';
+      const std::string ifname = nic ? Value(f, "IfName") : "";
+      std::printf("  %s: port %s, bus %s function %s, device %s%s%s\n", kind, Value(f, "PortNumber").c_str(),
+                  Value(pci, "BusNumber").c_str(), Value(pci, "FunctionNumber").c_str(),
+                  Value(pci, "DeviceID").c_str(), nic ? ", " : "", ifname.c_str());
+      functions->push_back({nic ? "NIC" : "iSCSI", PciName(pci), ifname});
+    }
+}
+
+void ShowFunctions(const std::vector<Function>& functions) {
+  unsigned iscsi = 0, nic = 0;
+  for (const Function& f : functions) (f.kind == "NIC" ? nic : iscsi) += 1;
+  std::printf("\nconverged functions: %u iSCSI, %u NIC\n", iscsi, nic);
+  for (const char* kind : {"iSCSI", "NIC"}) {
+    unsigned n = 0;
+    for (const Function& f : functions)
+      if (f.kind == kind)
+        std::printf("%s %u: %s%s%s\n", kind, ++n, f.pci.c_str(), f.ifname.empty() ? "" : " ", f.ifname.c_str());
+  }
+}
+
+}  // namespace
+
+int ShowConvergedAdapters() {
+  std::printf("\n== Converged adapters, through the property model ==\n");
+  const VORI_status_t started = DEMO_ENTRY(VORI_init)();
+  std::printf("VORI_init: %d\n", static_cast<int>(started));
+  if (started != VORI_STATUS_SUCCESS) return 1;
+  std::vector<Function> functions;
+  for (const auto& [instance, vg] : Instances(kRoot, "Vortigen")) ShowAdapter(instance, vg, &functions);
+  ShowFunctions(functions);
+  std::printf("VORI_exit: %d\n", static_cast<int>(DEMO_ENTRY(VORI_exit)()));
+  return 0;
+}

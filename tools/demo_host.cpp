@@ -1,0 +1,60 @@
+/* The simulated host of the demonstration: only the simulator's own
+ * interfaces (sandbox, Fibre Channel driver), never the product's. */
+#include "demo_host.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "adapter_state.h"
+#include "fc_driver.h"
+#include "oas_state.h"
+#include "sandbox.h"
+
+namespace demo {
+namespace {
+
+/* The driver's feature bit of OAS, and its NPIV-ready check-list bit. */
+constexpr std::uint32_t kOasFeature = 0x2000;
+constexpr std::uint32_t kNpivReady = 0x4;
+
+void GiveTheFirstPortVirtualPorts() {
+  sim::fc::Board* b = sim::fc::TheDriver().FindBoard(0);
+  if (b == nullptr) return;
+  auto& npiv = b->Area<sim::fc::NpivState>();
+  npiv.ready_bits = kNpivReady;
+  npiv.vports = {{sim::fc::WwnFromU64(0x2A00000000C90001), sim::fc::WwnFromU64(0x2B00000000C90001), 2, "vp-a"},
+                 {sim::fc::WwnFromU64(0x2A00000000C90002), sim::fc::WwnFromU64(0x2B00000000C90002), 2, "vp-b"}};
+  b->Area<sim::fc::DriverInfoState>().feature_list |= kOasFeature;
+  if (b->remote_ports.empty()) return;
+  auto& oas = b->Area<sim::fc::OasState>();
+  oas.rules.clear();
+  for (std::uint64_t lun = 1; lun <= 3; ++lun)
+    oas.rules.push_back({b->port_wwn, b->remote_ports[0].port_wwn, lun, static_cast<std::uint8_t>(lun == 2 ? 0 : 1),
+                         static_cast<std::uint8_t>(10 * lun)});
+}
+
+/* A datastore with the dump files an earlier dump left there. */
+void PutDumpFiles() {
+  const std::string folder = "/vmfs/volumes/datastore1";
+  std::filesystem::create_directories(folder);
+  for (const char* name : {"SIM1000-1.dmp", "SIM1000-1.txt", "SIM1001-1.dmp"})
+    std::ofstream(folder + "/" + name) << std::string(5000, 'd');
+}
+
+}  // namespace
+
+bool SetUpSimulatedHost() {
+  const sim::sandbox::Result entry = sim::sandbox::Enter(sim::sandbox::DefaultOptions());
+  if (!entry.ok()) {
+    std::fprintf(stderr, "cvn_demo: cannot enter the sandbox: %s\n", entry.error.c_str());
+    return false;
+  }
+  GiveTheFirstPortVirtualPorts();
+  PutDumpFiles();
+  return true;
+}
+
+}  // namespace demo
