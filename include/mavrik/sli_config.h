@@ -191,6 +191,110 @@ RM_API uint32_t SC_GetXROMPresentation(uint32_t board, uint8_t* presented, uint8
  */
 RM_API uint32_t SC_SetXROMPresentation(uint32_t board, uint8_t present);
 
+/* Bytes of VPD the VPD reads deliver; the caller's buffer holds at least
+ * this many. */
+#define SLI_CFG_VPD_BYTES 1024
+/* Words of SC_GetPhyConfig's output. */
+#define SLI_CFG_PHY_CONFIG_WORDS 7
+/* The most parameter bytes SC_CommonSetFeature sends. */
+#define SLI_CFG_MAX_FEATURE_PARAMS_BYTES 208
+/* Bytes of the FRU EEPROM SC_GetFRUVPD reads. */
+#define SLI_CFG_FRU_EEPROM_BYTES 1536
+
+/*
+ * The adapter's VPD (function type 2): SLI_CFG_VPD_BYTES bytes into
+ * `buffer`, *outLength the bytes the adapter gave (at most 1024). V1
+ * addresses the VPD of `domain`.
+ *
+ * Return:
+ *   RM_STATUS_OK (0)                      stored.
+ *   RM_STATUS_ERROR_NOT_SUPPORTED (2)     no extended SLI_CONFIG mailboxes.
+ *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)  `buffer` or `outLength` is null.
+ *   RM_STATUS_ERROR_INSUFFICIENT_BUFF (29)  `length` below 1024 (nothing
+ *                                         sent), or the adapter had more to
+ *                                         give than it gave (nothing
+ *                                         copied).
+ *   RM_STATUS_ERROR_NO_MEMORY (35)        no buffer for the command.
+ *   otherwise the mapped status; *outLength 0 when the command did not
+ *   complete.
+ */
+RM_API uint32_t SC_GetVPD_V0(uint32_t board, void* buffer, uint32_t length, uint32_t* outLength);
+RM_API uint32_t SC_GetVPD_V1(uint32_t board, uint8_t domain, void* buffer, uint32_t length, uint32_t* outLength);
+
+/*
+ * The port's PHY details, each widened to 32 bits, into out[0..6]: PHY
+ * type, interface type, miscellaneous parameters, future details,
+ * extended details, fixed speeds, auto-negotiated speeds.
+ *
+ * Return:
+ *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)  `out` is null.
+ *   otherwise the mapped status; `out` set only on 0.
+ */
+RM_API uint32_t SC_GetPhyConfig(uint32_t board, uint32_t out[SLI_CFG_PHY_CONFIG_WORDS]);
+
+/*
+ * Sets adapter feature `feature` with `length` parameter bytes from
+ * `params` (none copied when either is 0 or null).
+ *
+ * Return:
+ *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)  `length` above 208 (what the
+ *                                         command holds); nothing sent.
+ *   otherwise the mapped status.
+ */
+RM_API uint32_t SC_CommonSetFeature(uint32_t board, uint32_t feature, uint32_t length, const uint8_t* params);
+
+/*
+ * The FRU EEPROM, 128 bytes a command, into `buffer`; *length is the
+ * buffer's size on entry and the bytes read on return (1536 when the
+ * adapter gives them all). A reply of no bytes ends the read early.
+ *
+ * Return:
+ *   RM_STATUS_OK (0)                           read.
+ *   RM_STATUS_ERROR (1)                        a reply claimed more than the
+ *                                              128 bytes asked; the bytes
+ *                                              before it stay, *length as it
+ *                                              was.
+ *   RM_STATUS_ERROR_NOT_SUPPORTED (2)          a command completed with a
+ *                                              mailbox status.
+ *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)       `buffer` or `length` is null.
+ *   RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE (191)  the next reply does not
+ *                                              fit; the bytes before it stay,
+ *                                              *length as it was.
+ *   otherwise the mapped status of the failed command, *length as it was.
+ */
+RM_API uint32_t SC_GetFRUVPD(uint32_t board, uint8_t* buffer, uint32_t* length);
+
+/*
+ * Sets the port's FCoE link-diagnostic state from `flags` (0x1-0xF; flag
+ * 0x4 with 0x1 enters the state, 0x4 alone leaves it, 0x8 asks the other
+ * mode; 0x2 is not sent). The port is named by its physical port number
+ * (63 when it cannot be read).
+ *
+ * Return: the mapped status.
+ */
+RM_API uint32_t SC_Perform_FcoeSetLinkDiagState(uint32_t board, uint32_t flags);
+
+/*
+ * Starts (`stop` 0) or stops the port's D_Port mode; `mode` is not sent.
+ *
+ * Return: the mapped status.
+ */
+RM_API uint32_t SC_Perform_FcoeSetDPortMode(uint32_t board, uint32_t mode, uint32_t stop);
+
+/*
+ * The adapter's D_Port results into the caller's 512-byte D_Port result
+ * record, from byte 48: overall result, phase count, round-trip latency,
+ * link distance, frame size, buffers required, and the phase records from
+ * byte 64 (the count reported, at most the 16 one reply holds). The first
+ * 48 bytes are not touched; nothing is written on failure.
+ *
+ * Return:
+ *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)  `results` is null.
+ *   otherwise the mapped status (RM_STATUS_ERROR_RESULTS_NOT_READY (60)
+ *   while the test runs).
+ */
+RM_API uint32_t SC_Perform_FcoeGetDPortResults(uint32_t board, uint8_t* results);
+
 #ifdef __cplusplus
 }
 #endif

@@ -24,7 +24,8 @@ for name in \
   SC_ProcessSliConfigResponseStatus SLI_CFG_GetPortNumber SLI_CFG_GetPortName SLI_CFG_GetOEMIndicator \
   SLI_CFG_GetFwVersion KZU_SLI_CFG_GetFwVersion SC_PerformCommonGetCntlAddlAttributes SC_PerformCommonGetBootConfig \
   SC_PerformCommonSetBootConfig SC_CommonGetProfileConfig_V0 SC_CommonSetProfileConfig_V0 SC_GetXROMPresentation \
-  SC_SetXROMPresentation
+  SC_SetXROMPresentation SC_GetVPD_V0 SC_GetVPD_V1 SC_GetPhyConfig SC_CommonSetFeature SC_GetFRUVPD \
+  SC_Perform_FcoeSetLinkDiagState SC_Perform_FcoeSetDPortMode SC_Perform_FcoeGetDPortResults
 do
   if ! printf '%s\n' "$symbols" | grep -qx "$name"; then
     echo "not exported: $name"
