@@ -80,21 +80,21 @@ uint32_t LRM_DiagGetResultsDPort(HBA_NAME port, uint32_t handle, void* record) {
 
   auto* out = static_cast<_RM_DIAG_RESULTS_DPORT*>(record);
   std::memcpy(out->summary, results.summary, sizeof out->summary);
-  out->result = results.result;
-  out->stepCount = results.stepCount;
-  out->word13 = results.word13;
-  out->word14 = results.word14;
-  out->half30 = results.half30;
-  out->half31 = results.half31;
-  const uint32_t steps = results.stepCount < kDPortMaxSteps ? results.stepCount : kDPortMaxSteps;
-  for (uint32_t i = 0; i < steps; ++i) {
-    const DPortStep& from = results.steps[i];
-    DPortStep& to = out->steps[i];
-    to.first = from.first;
-    to.second = from.second;
-    to.flags = static_cast<uint8_t>((to.flags & ~kDPortSecondValuePresent) | (from.flags & kDPortSecondValuePresent));
-    to.value1 = from.value1;
-    if ((from.flags & kDPortSecondValuePresent) != 0) to.value2 = from.value2;
+  out->OverallTestResult = results.OverallTestResult;
+  out->NumPhases = results.NumPhases;
+  out->RoundTripLatency = results.RoundTripLatency;
+  out->LinkDistance = results.LinkDistance;
+  out->FrameSize = results.FrameSize;
+  out->BuffersRequired = results.BuffersRequired;
+  const uint32_t phases = results.NumPhases < kDPortMaxPhases ? results.NumPhases : kDPortMaxPhases;
+  for (uint32_t i = 0; i < phases; ++i) {
+    const DPortPhase& from = results.phases[i];
+    DPortPhase& to = out->phases[i];
+    to.PhaseResult = from.PhaseResult;
+    to.Phase = from.Phase;
+    to.flags = static_cast<uint8_t>((to.flags & ~kDPortPhaseErr) | (from.flags & kDPortPhaseErr));
+    to.PhaseLatency = from.PhaseLatency;
+    if ((from.flags & kDPortPhaseErr) != 0) to.RemDetErrs = from.RemDetErrs;
   }
   return RM_STATUS_OK;
 }

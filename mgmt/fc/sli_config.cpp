@@ -27,6 +27,7 @@ constexpr uint32_t kTransportMailboxFailed = 2;
 /* Mailbox and response statuses of the mapping. */
 constexpr uint32_t kMailboxFailed = 1;
 constexpr uint32_t kMailboxExtendedFailed = 0x4001;
+constexpr uint32_t kMailboxBusy = MAILBOX_STATUS_BUSY_RETRY;
 constexpr uint32_t kResponseFailed = 1;
 constexpr uint32_t kResponseNotSupported = 2;
 constexpr uint32_t kResponseNotImplemented = 3;
@@ -97,6 +98,9 @@ uint32_t SC_ProcessSliConfigResponseStatus(uint32_t transport, uint32_t mailboxS
   const bool accepted = responseStatus == 0 || additionalStatus == kAdditionalAccepted;
   if (transport == kTransportOk) return accepted ? RM_STATUS_OK : RM_STATUS_ERROR_MAILBOX_FAILED;
   if (transport != kTransportMailboxFailed) return RM_STATUS_ERROR_INTERNAL_CALL_FAILED;
+  /* Busy after the one try: the command never ran, and what stands in the
+   * response header is the request's own bytes. */
+  if (mailboxStatus == kMailboxBusy) return RM_STATUS_ERROR_INTERNAL_CALL_FAILED;
   if (mailboxStatus == kMailboxExtendedFailed && responseStatus == kResponseFailed &&
       additionalStatus == kAdditionalAccepted)
     return RM_STATUS_OK;
@@ -185,12 +189,9 @@ uint32_t SC_CommonGetProfileConfig_V0(uint32_t board, uint8_t a, uint8_t b, uint
   const uint32_t capacity = *count;
   const uint64_t wanted = uint64_t{capacity} * prof::kDescriptorBytes + prof::kPayloadOverhead;
   const auto payload = static_cast<uint32_t>(std::min<uint64_t>(wanted, prof::kMaxPayloadBytes));
-  std::unique_ptr<NonEmbeddedCommand> command;
-  try {
-    command = std::make_unique<NonEmbeddedCommand>(prof::kGetOpcode, payload, prof::kGetRequestBytes);
-  } catch (const std::bad_alloc&) {
-    return RM_STATUS_ERROR_NO_MEMORY;
-  }
+  const std::unique_ptr<NonEmbeddedCommand> command =
+      fc::MakeNonEmbeddedCommand(prof::kGetOpcode, payload, prof::kGetRequestBytes);
+  if (command == nullptr) return RM_STATUS_ERROR_NO_MEMORY;
   command->SetHeader<ne::kSelectorA>(a);
   command->SetHeader<ne::kSelectorB>(b);
   command->SetHeader<ne::kDomain>(domain);

@@ -50,6 +50,21 @@ uint32_t SLI_CFG_GetFwVersion(uint32_t board, char out[kFwVersionBytes]) {
   return RM_STATUS_OK;
 }
 
+uint32_t KZU_SLI_CFG_GetFwVersion(uint32_t board, char* running, char* flash) {
+  if (running == nullptr || flash == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  char versions[kFwVersionBytes];
+  const uint32_t status = SLI_CFG_GetFwVersion(board, versions);
+  if (status != RM_STATUS_OK) return status;
+  /* Each half holds at most 31 characters and its zero: copy the text and
+   * its zero, nothing more. */
+  const auto copyText = [](const char* from, char* to) {
+    std::memcpy(to, from, strnlen(from, kFwVersionFlash - 1) + 1);
+  };
+  copyText(versions, running);
+  copyText(versions + kFwVersionFlash, flash);
+  return RM_STATUS_OK;
+}
+
 uint32_t SC_PerformCommonGetCntlAddlAttributes(uint32_t board, char* record) {
   if (record == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   if (IsIssueMboxV2ExtSupported(board) == 0) return RM_STATUS_ERROR_NOT_SUPPORTED;

@@ -1,9 +1,10 @@
 /*
- * One SLI_CONFIG command of the common subsystem with one try through
- * libvrk: embedded in the mailbox, or not embedded (the payload after the
- * image); and the log switch of the SLI_CONFIG commands (LOG_MODE bit
- * 0x8000). Shared by the inventory's queries, the boot configuration and
- * the attribute readers.
+ * One SLI_CONFIG command with one try through libvrk: embedded in the
+ * mailbox, or not embedded (the payload after the image); and the log
+ * switch of the SLI_CONFIG commands (LOG_MODE bit 0x8000). Commands are of
+ * the common subsystem unless built with another. Shared by the
+ * inventory's queries, the boot configuration, the attribute readers and
+ * the adapter data and FCoE diagnostic commands.
  */
 #ifndef MGMT_FC_SLI_CONFIG_COMMAND_H
 #define MGMT_FC_SLI_CONFIG_COMMAND_H
@@ -11,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -31,15 +34,18 @@ inline constexpr uint32_t kSliConfigWaitMs = 100;
 
 namespace layout = sli_config_layout;
 
-/* One embedded command of the common subsystem and what came back. */
+/* One embedded command and what came back. `payloadBytes` is the payload
+ * length the mailbox declares (232 unless the command says otherwise). */
 class EmbeddedCommand {
  public:
-  EmbeddedCommand(uint8_t opcode, uint8_t version, uint32_t requestBytes) {
+  EmbeddedCommand(uint8_t opcode, uint8_t version, uint32_t requestBytes,
+                  uint8_t subsystem = layout::kCommonSubsystem,
+                  uint32_t payloadBytes = layout::kEmbeddedPayloadBytes) {
     mb_.SetCommand(layout::kCommand);
     mb_.Set<layout::kEmbeddedFlags>(layout::kEmbedded);
-    mb_.Set<layout::kPayloadLength>(layout::kEmbeddedPayloadBytes);
+    mb_.Set<layout::kPayloadLength>(payloadBytes);
     mb_.Set<layout::kOpcode>(opcode);
-    mb_.Set<layout::kSubsystem>(layout::kCommonSubsystem);
+    mb_.Set<layout::kSubsystem>(subsystem);
     mb_.Set<layout::kRequestLength>(requestBytes);
     mb_.Set<layout::kVersion>(version);
   }
@@ -77,6 +83,15 @@ class EmbeddedCommand {
   template <fc::Field F>
   void CopyData(void* out) const {
     mb_.CopyOut<F>(out);
+  }
+  uint32_t ResponseLength() const { return mb_.Get<layout::kResponseLength>(); }
+  uint32_t ActualResponseLength() const { return mb_.Get<layout::kActualResponseLength>(); }
+  /* `count` bytes of response data from a data offset, at most what the
+   * 256-byte mailbox holds. */
+  std::span<const uint8_t> DataFrom(std::size_t dataOffset, std::size_t count) const {
+    const std::size_t at = layout::Data(dataOffset, 0).offset;
+    if (at >= layout::kMailboxBytes) return {};
+    return mb_.Bytes().subspan(at, std::min(count, layout::kMailboxBytes - at));
   }
 
  private:
@@ -120,6 +135,7 @@ class NonEmbeddedCommand {
   fc::UintOf<F.bytes> Get() const {
     return mb_.Get<F>();
   }
+  uint32_t MailboxStatus() const { return mb_.Status(); }
   /* The response data from a data offset, at most what the payload holds. */
   std::span<const uint8_t> DataFrom(std::size_t dataOffset) const {
     const std::size_t at = layout::non_embedded::kData + dataOffset;
@@ -131,6 +147,16 @@ class NonEmbeddedCommand {
   fc::MailboxView mb_;
   uint32_t transport_ = kTransportOk;
 };
+
+/* A non-embedded command, or null when its buffer cannot be had. */
+inline std::unique_ptr<NonEmbeddedCommand> MakeNonEmbeddedCommand(uint8_t opcode, uint32_t payloadBytes,
+                                                                  uint32_t requestBytes) {
+  try {
+    return std::make_unique<NonEmbeddedCommand>(opcode, payloadBytes, requestBytes);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 
 }  // namespace fc
 

@@ -98,7 +98,91 @@ inline constexpr uint32_t kOemIndicator = 20;
 inline constexpr uint8_t kOemIndicatorBit = 0x01;
 static_assert(Adjoining({kFeatureId, kParamsLength}) && kParamsLength.End() == Data(0, 0).offset + kRequestBytes);
 static_assert(kAnswer.End() <= kMailboxBytes);
+/* A setting's parameter bytes follow the length, as many as the embedded
+ * payload holds. */
+inline constexpr std::size_t kParams = 8;  // data offset
+inline constexpr uint32_t kMaxParamsBytes = 208;
+static_assert(Data(kParams, kMaxParamsBytes).End() == kMailboxBytes);
 }  // namespace feature
+
+/* PHY details (opcode 0x66, no parameters): u16 PHY type at data 0, u16
+ * interface type at 2, u32 miscellaneous parameters at 4, u16 extended
+ * details at 8, u16 future details at 10, u16 auto-negotiated speeds at
+ * 12, u16 fixed speeds at 14. */
+namespace phy {
+inline constexpr uint8_t kOpcode = 0x66;
+inline constexpr Field kPhyType = Data(0, 2), kInterfaceType = Data(2, 2), kMiscParams = Data(4, 4),
+                       kExtendedDetails = Data(8, 2), kFutureDetails = Data(10, 2), kAutoSpeeds = Data(12, 2),
+                       kFixedSpeeds = Data(14, 2);
+inline constexpr std::size_t kOutWords = 7;
+static_assert(Adjoining({kPhyType, kInterfaceType, kMiscParams, kExtendedDetails, kFutureDetails, kAutoSpeeds,
+                         kFixedSpeeds}) &&
+              kFixedSpeeds.End() <= kMailboxBytes);
+}  // namespace phy
+
+/* FRU EEPROM read (vendor subsystem 19, opcode 3): u32 transfer size (128)
+ * and u32 EEPROM offset; the reply's data from data offset 0, its response
+ * length the bytes delivered. The EEPROM holds 1,536 bytes. */
+namespace fru {
+inline constexpr uint8_t kSubsystem = 19;
+inline constexpr uint8_t kOpcode = 3;
+inline constexpr uint32_t kRequestBytes = 8;
+inline constexpr Field kTransferSize = Data(0, 4), kEepromOffset = Data(4, 4);
+inline constexpr uint32_t kTransferBytes = 128;
+inline constexpr uint32_t kEepromBytes = 1536;
+inline constexpr std::size_t kEepromData = 0;  // data offset
+static_assert(Adjoining({kTransferSize, kEepromOffset}) && kEepromOffset.End() == Data(0, 0).offset + kRequestBytes);
+static_assert(Data(kEepromData, kTransferBytes).End() <= kMailboxBytes && kEepromBytes % kTransferBytes == 0);
+}  // namespace fru
+
+/* FCoE diagnostic commands (subsystem 12). Each names the port by a link
+ * byte: bits 0-5 the physical port number, bits 6-7 the link type (1). */
+namespace fcoe {
+inline constexpr uint8_t kSubsystem = 12;
+inline constexpr uint8_t kLinkNumberMask = 0x3F;
+inline constexpr unsigned kLinkTypeShift = 6;
+inline constexpr uint8_t kLinkTypeFibreChannel = 1;
+
+/* Link-diagnostic state (0x22): parameter byte 0 the state bits, byte 2
+ * the link; the mailbox declares a 20-byte payload. */
+namespace link_diag {
+inline constexpr uint8_t kOpcode = 0x22;
+inline constexpr uint32_t kRequestBytes = 4;
+inline constexpr uint32_t kPayloadBytes = kHeaderBytes + kRequestBytes;
+inline constexpr Field kState = Data(0, 1), kLink = Data(2, 1);
+static_assert(kLink.End() <= Data(0, 0).offset + kRequestBytes);
+}  // namespace link_diag
+
+/* D_Port mode (0x27): parameter byte 0 bit 0 stop, bits 1-3 the mode
+ * code (2); byte 4 the link; a 36-byte payload. */
+namespace dport_mode {
+inline constexpr uint8_t kOpcode = 0x27;
+inline constexpr uint32_t kRequestBytes = 20;
+inline constexpr uint32_t kPayloadBytes = kHeaderBytes + kRequestBytes;
+inline constexpr Field kControl = Data(0, 1), kLink = Data(4, 1);
+inline constexpr uint8_t kStop = 0x01;
+inline constexpr unsigned kCodeShift = 1;
+inline constexpr uint8_t kCode = 2;
+static_assert(kLink.End() <= Data(0, 0).offset + kRequestBytes);
+}  // namespace dport_mode
+
+/* D_Port results (0x28): parameter byte 0 the link; the reply's u8
+ * overall result at data 0, u8 phase count at 1, u32 round-trip latency
+ * at 4, u32 link distance at 8, u16 frame size at 12, u16 buffers required
+ * at 14, then 12-byte phase records from 16, as many as the mailbox holds
+ * (16). */
+namespace dport_results {
+inline constexpr uint8_t kOpcode = 0x28;
+inline constexpr uint32_t kRequestBytes = 4;
+inline constexpr Field kLink = Data(0, 1);
+inline constexpr Field kOverallTestResult = Data(0, 1), kNumPhases = Data(1, 1), kRoundTripLatency = Data(4, 4),
+                       kLinkDistance = Data(8, 4), kFrameSize = Data(12, 2), kBuffersRequired = Data(14, 2);
+inline constexpr std::size_t kPhases = 16;  // data offset
+inline constexpr std::size_t kPhaseBytes = 12;
+inline constexpr std::size_t kMaxPhases = (kMailboxBytes - Data(kPhases, 0).offset) / kPhaseBytes;
+static_assert(kMaxPhases == 16 && kBuffersRequired.End() == Data(kPhases, 0).offset);
+}  // namespace dport_results
+}  // namespace fcoe
 
 /* Firmware version (opcode 0x23): 64 zero parameter bytes; the reply's
  * data holds the running firmware version at 0 and the version in flash
@@ -183,8 +267,27 @@ inline constexpr Field kSelectorA{kMailboxBytes + profile::kSelectorA, 1};
 inline constexpr Field kSelectorB{kMailboxBytes + profile::kSelectorB, 1};
 inline constexpr std::size_t kData = kMailboxBytes + kHeaderBytes;
 inline constexpr Field kDescriptorCount{kData + profile::kReplyCount, 4};
+inline constexpr Field kVersion = AfterImage(sli_config_layout::kVersion);
+inline constexpr Field kFunctionNumbers = AfterImage(sli_config_layout::kFunctionNumbers);
 static_assert(kOpcode.offset == kMailboxBytes && kActualResponseLength.End() == kData);
 }  // namespace non_embedded
+
+/* VPD (opcode 0x5B, version 0 or 1), not embedded, a 1,040-byte payload:
+ * request length 0, yet parameter bytes u16 function number (0), u8
+ * function type (2), u8 VF (0); the reply's 1,024 bytes of VPD from data
+ * offset 0. Version 1 carries the caller's domain in the header. */
+namespace vpd {
+inline constexpr uint8_t kOpcode = 0x5B;
+inline constexpr uint32_t kPayloadBytes = 1040;
+inline constexpr uint32_t kVpdBytes = 1024;
+inline constexpr Field kFunctionNumber{non_embedded::kData + 0, 2};
+inline constexpr Field kFunctionType{non_embedded::kData + 2, 1};
+inline constexpr Field kVf{non_embedded::kData + 3, 1};
+inline constexpr uint8_t kFunctionTypeValue = 2;
+inline constexpr std::size_t kVpdData = 0;  // data offset
+static_assert(kHeaderBytes + kVpdBytes == kPayloadBytes && (kMailboxBytes + kPayloadBytes) % 4 == 0);
+static_assert(Adjoining({kFunctionNumber, kFunctionType, kVf}));
+}  // namespace vpd
 
 /* Controller additional attributes (opcode 0x79), not embedded, no
  * parameters, a 620-byte payload: the reply's data holds the boot code

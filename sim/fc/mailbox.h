@@ -112,6 +112,11 @@ void ArmMailboxStatus(Board& board, std::uint8_t command, std::uint16_t status, 
  * header: the response length, and the status the test armed for the
  * opcode (SliConfigState), if any. False when such a failure was armed. */
 bool SliConfigRespond(MailboxCall& m, std::uint32_t responseBytes);
+/* The request header and what follows it: in the image when the command is
+ * embedded, else the payload after the image. */
+std::span<std::uint8_t> SliConfigPayload(MailboxCall& m);
+/* SliConfigRespond for the payload SliConfigPayload gives. */
+bool SliConfigRespondIn(MailboxCall& m, std::span<std::uint8_t> payload, std::uint32_t responseBytes);
 
 /* Replaces the handler of `command` on this board. */
 void SetMailboxHandler(Board& board, std::uint8_t command, MailboxHandler handler);

@@ -15,30 +15,10 @@ using namespace sli_config_attributes;
 
 SliConfigAttributesState& Attributes(MailboxCall& m) { return m.board.Area<SliConfigAttributesState>(); }
 
-/* The request header and what follows it: in the image when embedded, else
- * the payload after the image. */
-std::span<std::uint8_t> Payload(MailboxCall& m) {
-  const bool embedded = (m.Word(sli_config::kFlagsWord) & sli_config::kEmbedded) != 0;
-  return embedded ? m.image.subspan(sli_config::kEmbeddedRequest) : m.data;
-}
+std::span<std::uint8_t> Payload(MailboxCall& m) { return SliConfigPayload(m); }
 
-/* Writes the response header over the request header; false when the test
- * armed a response status for the opcode. */
 bool Respond(MailboxCall& m, std::span<std::uint8_t> payload, std::uint32_t responseBytes) {
-  namespace common = sli_config_common;
-  const std::uint8_t opcode = payload[sli_config::kOpcode];
-  const std::uint8_t subsystem = payload[sli_config::kSubsystem];
-  std::uint8_t status = 0, additional = 0;
-  const auto& armed = m.board.Area<SliConfigState>().response_status;
-  if (auto it = armed.find(opcode); it != armed.end()) std::tie(status, additional) = it->second;
-  std::fill_n(payload.begin(), kHeaderBytes, std::uint8_t{0});
-  PutU8(payload, sli_config::kOpcode, opcode);
-  PutU8(payload, sli_config::kSubsystem, subsystem);
-  PutU8(payload, common::kStatus, status);
-  PutU8(payload, common::kAdditionalStatus, additional);
-  PutU32LE(payload, common::kResponseLength, status == 0 ? responseBytes : 0);
-  PutU32LE(payload, common::kActualResponseLength, responseBytes);
-  return status == 0;
+  return SliConfigRespondIn(m, payload, responseBytes);
 }
 
 std::uint16_t GetFirmwareVersion(MailboxCall& m) {
@@ -71,4 +51,31 @@ const SliConfigRegistration kControllerAttributes(sli_config_common::kCommonSubs
                                                   GetControllerAttributes);
 
 }  // namespace
+
+/* The request header and what follows it: in the image when embedded, else
+ * the payload after the image. */
+std::span<std::uint8_t> SliConfigPayload(MailboxCall& m) {
+  const bool embedded = (m.Word(sli_config::kFlagsWord) & sli_config::kEmbedded) != 0;
+  return embedded ? m.image.subspan(sli_config::kEmbeddedRequest) : m.data;
+}
+
+/* Writes the response header over the request header; false when the test
+ * armed a response status for the opcode. */
+bool SliConfigRespondIn(MailboxCall& m, std::span<std::uint8_t> payload, std::uint32_t responseBytes) {
+  namespace common = sli_config_common;
+  const std::uint8_t opcode = payload[sli_config::kOpcode];
+  const std::uint8_t subsystem = payload[sli_config::kSubsystem];
+  std::uint8_t status = 0, additional = 0;
+  const auto& armed = m.board.Area<SliConfigState>().response_status;
+  if (auto it = armed.find(opcode); it != armed.end()) std::tie(status, additional) = it->second;
+  std::fill_n(payload.begin(), sli_config_attributes::kHeaderBytes, std::uint8_t{0});
+  PutU8(payload, sli_config::kOpcode, opcode);
+  PutU8(payload, sli_config::kSubsystem, subsystem);
+  PutU8(payload, common::kStatus, status);
+  PutU8(payload, common::kAdditionalStatus, additional);
+  PutU32LE(payload, common::kResponseLength, status == 0 ? responseBytes : 0);
+  PutU32LE(payload, common::kActualResponseLength, responseBytes);
+  return status == 0;
+}
+
 }  // namespace sim::fc

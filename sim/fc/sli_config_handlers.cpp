@@ -2,11 +2,12 @@
  * sends embedded in the mailbox: firmware configuration (the physical port
  * number), the physical port names and the feature query (the OEM
  * indicator). */
-#include <tuple>
+#include <algorithm>
 
 #include "adapter_state.h"
 #include "mailbox.h"
 #include "mailbox_wire.h"
+#include "sli_config_commands_state.h"
 
 namespace sim::fc {
 namespace {
@@ -21,19 +22,7 @@ SliConfigState& State(MailboxCall& m) { return m.board.Area<SliConfigState>(); }
 /* Writes the response header; false when the test armed a failure for the
  * opcode, whose status then stands in it. */
 bool Respond(MailboxCall& m, std::uint32_t responseBytes) {
-  const std::uint8_t opcode = m.image[kPayload + kOpcode];
-  const std::uint8_t subsystem = m.image[kPayload + sli_config::kSubsystem];
-  std::uint8_t status = 0, additional = 0;
-  if (auto it = State(m).response_status.find(opcode); it != State(m).response_status.end())
-    std::tie(status, additional) = it->second;
-  for (std::size_t i = 0; i < kHeaderBytes; ++i) m.image[kPayload + i] = 0;
-  PutU8(m.image, kPayload + kOpcode, opcode);
-  PutU8(m.image, kPayload + sli_config::kSubsystem, subsystem);
-  PutU8(m.image, kPayload + kStatus, status);
-  PutU8(m.image, kPayload + kAdditionalStatus, additional);
-  PutU32LE(m.image, kPayload + kResponseLength, status == 0 ? responseBytes : 0);
-  PutU32LE(m.image, kPayload + kActualResponseLength, responseBytes);
-  return status == 0;
+  return SliConfigRespondIn(m, m.image.subspan(kPayload), responseBytes);
 }
 
 std::uint16_t GetFirmwareConfig(MailboxCall& m) {
@@ -49,8 +38,18 @@ std::uint16_t GetPortName(MailboxCall& m) {
   return kMbxSuccess;
 }
 
+/* The feature query, and the settings of features 6 and 19, which the
+ * board keeps (SliConfigAdapterDataState). */
 std::uint16_t GetFeature(MailboxCall& m) {
   const std::uint32_t feature = GetU32LE(m.image, kFeatureId);
+  namespace cmd = sli_config_commands;
+  if (feature == cmd::kFecFeature || feature == cmd::kForcedSpeedFeature) {
+    const std::size_t at = kData + cmd::kFeatureParams;
+    const std::size_t length = std::min<std::size_t>(GetU32LE(m.image, kData + cmd::kFeatureParamsLength),
+                                                     m.image.size() - at);
+    m.board.Area<SliConfigAdapterDataState>().features[feature].assign(m.image.begin() + at,
+                                                                       m.image.begin() + at + length);
+  }
   if (Respond(m, kFeatureReplyBytes))
     PutU8(m.image, kFeatureAnswer, feature == kOemIndicatorFeature && State(m).oem_indicator ? 1 : 0);
   return kMbxSuccess;

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Front ends load libmavrik by name and find the query, local adapter,
-# library information, driver parameter and binding entry points with
-# dlsym: each must stand in the library's dynamic symbol table.
+# library information, driver parameter, binding and SLI_CONFIG entry points
+# with dlsym: each must stand in the library's dynamic symbol table.
 # Usage: check_exports.sh LIBRARY
 set -eu
 library=$1
@@ -20,7 +20,12 @@ for name in \
   RM_ImportHBAFileUNIX RM_ImportHBAFileA RM_ImportHBAFileW RM_GetNextVpdEntry RM_ValidateWwn RM_IPtoStrA \
   RM_IPtoStrW RM_RunningInVM RM_AuthenticateUser RM_ListDeadNicPorts RM_GetVoriPropValFromPath \
   RM_SetVoriPropValFromPath RM_DoVoriActionFromPath RM_GetSecureMgmtConfig RM_VoriReport RM_UpdateTargetMode \
-  RM_CloseAdapter RM_GenerateSANReport RM_NewThread RM_ThreadExit
+  RM_CloseAdapter RM_GenerateSANReport RM_NewThread RM_ThreadExit \
+  SC_ProcessSliConfigResponseStatus SLI_CFG_GetPortNumber SLI_CFG_GetPortName SLI_CFG_GetOEMIndicator \
+  SLI_CFG_GetFwVersion KZU_SLI_CFG_GetFwVersion SC_PerformCommonGetCntlAddlAttributes SC_PerformCommonGetBootConfig \
+  SC_PerformCommonSetBootConfig SC_CommonGetProfileConfig_V0 SC_CommonSetProfileConfig_V0 SC_GetXROMPresentation \
+  SC_SetXROMPresentation SC_GetVPD_V0 SC_GetVPD_V1 SC_GetPhyConfig SC_CommonSetFeature SC_GetFRUVPD \
+  SC_Perform_FcoeSetLinkDiagState SC_Perform_FcoeSetDPortMode SC_Perform_FcoeGetDPortResults
 do
   if ! printf '%s\n' "$symbols" | grep -qx "$name"; then
     echo "not exported: $name"

@@ -154,32 +154,32 @@ TEST_F(Diagnostics, DPortResultsCopyTheSummaryAndTheStepsTheRuleAllows) {
   Targets()._IntDPortGetResults = Results;
   gResults = {};
   for (uint32_t i = 0; i < 11; ++i) gResults.summary[i] = 100 + i;
-  gResults.result = 1;
-  gResults.stepCount = 3;
-  gResults.word13 = 13;
-  gResults.word14 = 14;
-  gResults.half30 = 30;
-  gResults.half31 = 31;
-  for (uint8_t i = 0; i < 3; ++i) gResults.steps[i] = {i, static_cast<uint8_t>(i + 10), 1, 0, 1000u + i, 2000u + i};
-  gResults.steps[1].flags = 0;  // the second step has no second value
+  gResults.OverallTestResult = 1;
+  gResults.NumPhases = 3;
+  gResults.RoundTripLatency = 13;
+  gResults.LinkDistance = 14;
+  gResults.FrameSize = 30;
+  gResults.BuffersRequired = 31;
+  for (uint8_t i = 0; i < 3; ++i) gResults.phases[i] = {i, static_cast<uint8_t>(i + 10), 1, 0, 1000u + i, 2000u + i};
+  gResults.phases[1].flags = 0;  // the second step has no second value
   _RM_DIAG_RESULTS_DPORT out;
   std::memset(&out, 0xEE, sizeof out);
-  out.steps[1].flags = 0xF1;
+  out.phases[1].flags = 0xF1;
 
   EXPECT_EQ(LRM_DiagGetResultsDPort(kPort, 5, &out), RM_STATUS_OK);
   EXPECT_EQ(out.summary[10], 110u);
   EXPECT_EQ(out.reserved11, 0xEEEEEEEEu) << "bytes 44 to 47 are not written";
   EXPECT_EQ(out.reserved50[0], 0xEE);
-  EXPECT_EQ(out.stepCount, 3);
-  EXPECT_EQ(out.word14, 14u);
-  EXPECT_EQ(out.half31, 31);
-  EXPECT_EQ(out.steps[0].value2, 2000u);
-  EXPECT_EQ(out.steps[1].value1, 1001u);
-  EXPECT_EQ(out.steps[1].value2, 0xEEEEEEEEu) << "the caller's value stays";
-  EXPECT_EQ(out.steps[1].flags, 0xF0) << "bit 0 copied, the caller's other bits kept";
-  EXPECT_EQ(out.steps[3].value1, 0xEEEEEEEEu) << "no step past the count";
+  EXPECT_EQ(out.NumPhases, 3);
+  EXPECT_EQ(out.LinkDistance, 14u);
+  EXPECT_EQ(out.BuffersRequired, 31);
+  EXPECT_EQ(out.phases[0].RemDetErrs, 2000u);
+  EXPECT_EQ(out.phases[1].PhaseLatency, 1001u);
+  EXPECT_EQ(out.phases[1].RemDetErrs, 0xEEEEEEEEu) << "the caller's value stays";
+  EXPECT_EQ(out.phases[1].flags, 0xF0) << "bit 0 copied, the caller's other bits kept";
+  EXPECT_EQ(out.phases[3].PhaseLatency, 0xEEEEEEEEu) << "no step past the count";
 
-  gResults.stepCount = 200;
+  gResults.NumPhases = 200;
   EXPECT_EQ(LRM_DiagGetResultsDPort(kPort, 5, &out), RM_STATUS_OK) << "at most 32 steps";
 
   gResultsStatus = RM_STATUS_ERROR_RESULTS_NOT_READY;

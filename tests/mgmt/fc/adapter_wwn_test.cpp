@@ -39,6 +39,7 @@ class AdapterWwnTest : public FcTest {
     setenv(sim::state::kDirEnv, stateDir_.c_str(), 1);
   }
   void TearDown() override { unsetenv(sim::state::kDirEnv); }
+  SavedBoardMapHead savedMap_;
 
   static sim::fc::Board& UseFamily(uint16_t device, uint32_t sli, uint32_t family) {
     sim::fc::Board& board = UseBoard(device, sli);

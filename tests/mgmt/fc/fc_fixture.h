@@ -14,11 +14,29 @@
 #include "fake_clock.h"
 #include "fc/adapter_identification.h"
 #include "fc/adapter_mailbox.h"
+#include "fc/board_map.h"
 #include "fc/mailbox_image.h"
 #include "fc_driver.h"
 #include "mailbox.h"
 
 namespace fc_test {
+
+/* The board map's count and first entry as a case found them, put back when
+ * it ends (cases that map board 0 themselves hold one). */
+class SavedBoardMapHead {
+ public:
+  SavedBoardMapHead() : count_(_gBoardMapCount), first_(_gBoardNumberMap[0]) {}
+  ~SavedBoardMapHead() {
+    _gBoardMapCount = count_;
+    _gBoardNumberMap[0] = first_;
+  }
+  SavedBoardMapHead(const SavedBoardMapHead&) = delete;
+  SavedBoardMapHead& operator=(const SavedBoardMapHead&) = delete;
+
+ private:
+  uint32_t count_;
+  BoardMapEntry first_;
+};
 
 class FcTest : public ::testing::Test {
  protected:

@@ -28,6 +28,7 @@ class HardwareQueryTest : public FcTest {
     _gBoardMapCount = 1;
   }
   static sim::fc::AdapterFirmwareState& Firmware() { return Board0().Area<sim::fc::AdapterFirmwareState>(); }
+  SavedBoardMapHead savedMap_;
 };
 
 TEST_F(HardwareQueryTest, TemperatureIsPackedFromTheBlockOnBothRoads) {
