@@ -291,7 +291,7 @@ uint32_t CRM_ListEAdapters(uint32_t* count, RM_CVNSEC_EADAPTER* adapters) {
   auto fn = gCvnSec.pCvnSec_ListEAdapters;
   return RunList(
       kListEAdapters, fn != nullptr, ListArguments(count, adapters), count,
-      [&](uint8_t* work, uint32_t* n) { return fn(n, reinterpret_cast<CvnSecEAdapter*>(work)); },
+      [&](uint8_t* work, uint32_t* n) { return fn(n, work); },
       [&](const uint8_t* work, uint32_t n) {
         for (uint32_t i = 0; i < n; ++i) {
           const auto& from = LibraryEntry<CvnSecEAdapter>(work, 0, i);
@@ -361,7 +361,7 @@ uint32_t CRM_ListELuns(uint32_t* count, char (*names)[128]) {
   auto fn = gCvnSec.pCvnSec_ListAvailableELuns;
   return RunList(
       kListAvailableELuns, fn != nullptr, ListArguments(count, names), count,
-      [&](uint8_t* work, uint32_t* n) { return fn(n, reinterpret_cast<CvnSecCountedName*>(work)); },
+      [&](uint8_t* work, uint32_t* n) { return fn(n, work); },
       [&](const uint8_t* work, uint32_t n) {
         for (uint32_t i = 0; i < n; ++i) {
           const auto& from = LibraryEntry<CvnSecCountedName>(work, 0, i);
@@ -451,7 +451,7 @@ uint32_t CRM_ListKeyManagerClients(uint32_t* count, char (*names)[80]) {
   auto fn = gCvnSec.pCvnSec_ListKeyManagerClients;
   return RunList(
       kListKeyManagerClients, fn != nullptr, ListArguments(count, names), count,
-      [&](uint8_t* work, uint32_t* n) { return fn(n, reinterpret_cast<CvnSecClientName*>(work)); },
+      [&](uint8_t* work, uint32_t* n) { return fn(n, work); },
       [&](const uint8_t* work, uint32_t n) {
         for (uint32_t i = 0; i < n; ++i) {
           const auto& from = LibraryEntry<CvnSecClientName>(work, 0, i);
@@ -509,7 +509,7 @@ uint32_t CRM_ListServerKeys(uint32_t* count, RM_CVNSEC_KEY* keys) {
   auto fn = gCvnSec.pCvnSec_ListKeys;
   return RunList(
       kListKeys, fn != nullptr, ListArguments(count, keys), count,
-      [&](uint8_t* work, uint32_t* n) { return fn(n, reinterpret_cast<CvnSecCountedKey*>(work)); },
+      [&](uint8_t* work, uint32_t* n) { return fn(n, work); },
       [&](const uint8_t* work, uint32_t n) {
         for (uint32_t i = 0; i < n; ++i) {
           const auto& from = LibraryEntry<CvnSecCountedKey>(work, 0, i);
@@ -524,7 +524,7 @@ uint32_t CRM_ListServerKeyAttributes(const char* key, uint32_t* count, RM_CVNSEC
   const bool ok = NameForm(key, &name) && ListArguments(count, attributes);
   return RunList(
       kListKeyAttributes, fn != nullptr, ok, count,
-      [&](uint8_t* work, uint32_t* n) { return fn(&name, n, reinterpret_cast<CvnSecKeyAttribute*>(work)); },
+      [&](uint8_t* work, uint32_t* n) { return fn(&name, n, work); },
       [&](const uint8_t* work, uint32_t n) {
         for (uint32_t i = 0; i < n; ++i) {
           const auto& from = LibraryEntry<CvnSecKeyAttribute>(work, 0, i);
@@ -545,7 +545,7 @@ uint32_t CRM_GetELunMigrationStatus(const char* lun, uint32_t* count, RM_CVNSEC_
   return RunList(
       kListELunMigrationStatus, fn != nullptr, ok, count,
       [&](uint8_t* work, uint32_t* n) {
-        return fn(named ? &name : nullptr, n, reinterpret_cast<CvnSecMigration*>(work));
+        return fn(named ? &name : nullptr, n, work);
       },
       [&](const uint8_t* work, uint32_t n) {
         for (uint32_t i = 0; i < n; ++i) {

@@ -87,43 +87,45 @@ static_assert(sizeof(CvnSecKeyAttribute) == 520 && offsetof(CvnSecKeyAttribute, 
 static_assert(sizeof(CvnSecMigration) == 180 && offsetof(CvnSecMigration, status) == 132);
 static_assert(sizeof(CvnSecELunEntry) == 148 && offsetof(CvnSecELunEntry, text) == 20);
 
-/* The library's entry points: X(name without "CvnSec_", pointer type). */
-#define CVNSEC_ENTRY_POINTS(X)                                                               \
-  X(ApplyPolicies, int32_t (*)(const char*))                                                 \
-  X(AssociateELun, int32_t (*)(const char*, const CvnSecCountedName*))                       \
-  X(ChooseKeyManagerClient, int32_t (*)(CvnSecClientName))                                   \
-  X(ConfigureKeyManagerClient, int32_t (*)(const char*))                                     \
-  X(CreateKey, int32_t (*)(CvnSecCountedKey*, uint32_t))                                     \
-  X(ExportELunAssociation, int32_t (*)(const CvnSecCountedName*, const char*))               \
-  X(GetCurrentCryptoParameters, int32_t (*)(uint32_t*))                                      \
-  X(GetELunInformation, int32_t (*)(const CvnSecCountedName*, void*))                        \
-  X(GetELunStatus, int32_t (*)(const CvnSecCountedName*, void*))                             \
-  X(GetErrorString, int32_t (*)(int32_t, char*, uint32_t))                                   \
-  X(GetInfo, int32_t (*)(uint32_t*, char*))                                                  \
-  X(GetKeyManagerClientParameters, int32_t (*)(const char*))                                 \
-  X(GetKeyManagerVersion, int32_t (*)(CvnSecVersion*))                                       \
-  X(GetSelectedKeyManagerClient, int32_t (*)(char*))                                         \
-  X(InitializeKeyManagerClient, int32_t (*)())                                               \
-  X(InstallKey, int32_t (*)(const char*))                                                    \
-  X(LibraryClose, int32_t (*)())                                                             \
-  X(LibraryInitialize, int32_t (*)())                                                        \
-  X(ListAvailableELuns, int32_t (*)(uint32_t*, CvnSecCountedName*))                          \
-  X(ListCurrentPolicies, int32_t (*)(const char*))                                           \
-  X(ListEAdapters, int32_t (*)(uint32_t*, CvnSecEAdapter*))                                  \
-  X(ListELunMigrationStatus, int32_t (*)(const CvnSecCountedName*, uint32_t*, CvnSecMigration*)) \
-  X(ListKeyAttributes, int32_t (*)(const CvnSecCountedKey*, uint32_t*, CvnSecKeyAttribute*)) \
-  X(ListKeyManagerClients, int32_t (*)(uint32_t*, CvnSecClientName*))                        \
-  X(ListKeys, int32_t (*)(uint32_t*, CvnSecCountedKey*))                                     \
-  X(ListSupportedCryptoParameters, int32_t (*)(uint32_t*, uint32_t*))                        \
-  X(PauseELunMigration, int32_t (*)(const CvnSecCountedName*))                               \
-  X(ProvisionELun, int32_t (*)(const CvnSecCountedName*))                                    \
-  X(ResumeELunMigration, int32_t (*)(const CvnSecCountedName*))                              \
-  X(SetCryptoParameters, int32_t (*)(uint32_t))                                              \
-  X(SetSoftwareEncryption, int32_t (*)(const CvnSecAdapterName*, uint32_t))                  \
-  X(ShredELun, int32_t (*)(const CvnSecCountedName*))                                        \
-  X(StartELunMigration, int32_t (*)(const CvnSecCountedName*))                               \
-  X(StopELunMigration, int32_t (*)(const CvnSecCountedName*))                                \
-  X(UnprovisionELun, int32_t (*)(const CvnSecCountedName*))
+/* The library's entry points: X(name without "CvnSec_", pointer type).
+ * Records pass as untyped pointers, as the library declares them (the
+ * forms above give their layouts); the client name passes by value. */
+#define CVNSEC_ENTRY_POINTS(X)                                                  \
+  X(ApplyPolicies, int32_t (*)(const char*))                                    \
+  X(AssociateELun, int32_t (*)(const char*, const void*))                       \
+  X(ChooseKeyManagerClient, int32_t (*)(CvnSecClientName))                      \
+  X(ConfigureKeyManagerClient, int32_t (*)(const char*))                        \
+  X(CreateKey, int32_t (*)(void*, uint32_t))                                    \
+  X(ExportELunAssociation, int32_t (*)(const void*, const char*))               \
+  X(GetCurrentCryptoParameters, int32_t (*)(uint32_t*))                         \
+  X(GetELunInformation, int32_t (*)(const void*, void*))                        \
+  X(GetELunStatus, int32_t (*)(const void*, void*))                             \
+  X(GetErrorString, int32_t (*)(int32_t, char*, uint32_t))                      \
+  X(GetInfo, int32_t (*)(uint32_t*, char*))                                     \
+  X(GetKeyManagerClientParameters, int32_t (*)(const char*))                    \
+  X(GetKeyManagerVersion, int32_t (*)(void*))                                   \
+  X(GetSelectedKeyManagerClient, int32_t (*)(char*))                            \
+  X(InitializeKeyManagerClient, int32_t (*)())                                  \
+  X(InstallKey, int32_t (*)(const char*))                                       \
+  X(LibraryClose, int32_t (*)())                                                \
+  X(LibraryInitialize, int32_t (*)())                                           \
+  X(ListAvailableELuns, int32_t (*)(uint32_t*, void*))                          \
+  X(ListCurrentPolicies, int32_t (*)(const char*))                              \
+  X(ListEAdapters, int32_t (*)(uint32_t*, void*))                               \
+  X(ListELunMigrationStatus, int32_t (*)(const void*, uint32_t*, void*))        \
+  X(ListKeyAttributes, int32_t (*)(const void*, uint32_t*, void*))              \
+  X(ListKeyManagerClients, int32_t (*)(uint32_t*, void*))                       \
+  X(ListKeys, int32_t (*)(uint32_t*, void*))                                    \
+  X(ListSupportedCryptoParameters, int32_t (*)(uint32_t*, uint32_t*))           \
+  X(PauseELunMigration, int32_t (*)(const void*))                               \
+  X(ProvisionELun, int32_t (*)(const void*))                                    \
+  X(ResumeELunMigration, int32_t (*)(const void*))                              \
+  X(SetCryptoParameters, int32_t (*)(uint32_t))                                 \
+  X(SetSoftwareEncryption, int32_t (*)(const void*, uint32_t))                  \
+  X(ShredELun, int32_t (*)(const void*))                                        \
+  X(StartELunMigration, int32_t (*)(const void*))                               \
+  X(StopELunMigration, int32_t (*)(const void*))                                \
+  X(UnprovisionELun, int32_t (*)(const void*))
 
 /* One pointer per entry point (pCvnSec_ListEAdapters, ...): null until
  * bound, and null when the library lacks the name. Written only by a load,

@@ -270,10 +270,11 @@ VAULT_API int32_t CvnSec_ListKeyManagerClients(uint32_t* count, void* array) {
     PutField(static_cast<uint8_t*>(array) + i * kClientName, 0, kClientName, clients[i]);
   });
 }
-struct ClientName {
+/* The client name record, passed by value. */
+struct CvnSecClientName {
   char text[kClientName];
 };
-VAULT_API int32_t CvnSec_ChooseKeyManagerClient(ClientName name) {
+VAULT_API int32_t CvnSec_ChooseKeyManagerClient(CvnSecClientName name) {
   return Simple("ChooseKeyManagerClient", {std::string(name.text, strnlen(name.text, kClientName))});
 }
 

@@ -515,7 +515,7 @@ TEST_F(EncryptionBridge, AListWhoseArrayCannotBeSizedAnswers35) {
     EXPECT_TRUE(CallsOf("ListEAdapters").empty());
     alignas(8) uint8_t buffer[RM_CVNSEC_ELUN_INFO_SIZE(1)] = {};
     auto* head = reinterpret_cast<RM_CVNSEC_ELUN_INFO*>(buffer);
-    head->count = 0x1BAC3EA;  // 29016042 * 148 + 296 wraps in 32 bits
+    head->count = 29020050;  // 29020050 * 148 wraps to 104 in 32 bits
     EXPECT_EQ(CRM_GetELunInformation("lun0", head), RM_STATUS_ERROR_NO_MEMORY);
     EXPECT_TRUE(CallsOf("GetELunInformation").empty());
   });
