@@ -12,6 +12,7 @@
 #include <stdint.h>
 #include <wchar.h>
 
+#include "mavrik/encryption.h"
 #include "mavrik/export.h"
 #include "mavrik/fc_periphery.h"
 #include "mavrik/status.h"

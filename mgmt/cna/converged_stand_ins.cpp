@@ -10,16 +10,10 @@ CNA_PORT_CONFIG_STAND_INS(CNA_STAND_IN_ANSWER)
 CNA_MODEL_STAND_INS(CNA_STAND_IN_ANSWER)
 #undef CNA_STAND_IN_ANSWER
 
-#define CNA_ENCRYPTION_ANSWER(name, params) \
-  uint32_t name params { return RM_STATUS_ERROR_CVNSEC_LOAD; }
-CNA_ENCRYPTION_STAND_INS(CNA_ENCRYPTION_ANSWER)
-#undef CNA_ENCRYPTION_ANSWER
-
 uint32_t CRM_GetComstarPortStatistics(int32_t, void*) { return RM_STATUS_ERROR_TARGET_MODE_ADAPTER; }
 uint32_t CvnGetCNAEventLog(HBA_NAME, void*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 uint32_t CvnClearCNAEventLog(HBA_NAME) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 uint32_t CvnSetVoriDebugLevel(uint32_t) { return RM_STATUS_ERROR_HW_NOT_SUPPORTED; }
-const char* CRM_GetCvnSecErrorString() { return "The storage encryption client library is not loaded."; }
 
 uint32_t CRM_MalTest(int32_t, uint32_t command, const char*, const char*, const char*, const char*, const char*,
                      const char*) {

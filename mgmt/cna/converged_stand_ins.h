@@ -4,8 +4,7 @@
  * yet, so each operation answers as it does for a name the model does not
  * know: 251 for the operations that reach a function through the model,
  * 248 for the property model's debug level, 2 for the event log of an
- * unknown function, and 501 for the storage-encryption family, whose
- * client library is not loaded. The COMSTAR statistics are never kept (9). Each
+ * unknown function. The COMSTAR statistics are never kept (9). Each
  * list is replaced with its family when the operations are built.
  */
 #ifndef MGMT_CNA_CONVERGED_STAND_INS_H
@@ -115,46 +114,11 @@
   X(CvnCNAGetAdapterPersonalityInfo, (HBA_NAME, void*))            \
   X(CvnCNAChangeAdapterPersonality, (HBA_NAME, const char*))
 
-/* Storage encryption through the encryption client library. */
-#define CNA_ENCRYPTION_STAND_INS(X)                              \
-  X(CRM_ListEAdapters, (void*, void*))                           \
-  X(CRM_SetSoftwareEncryption, (const char*, uint32_t))          \
-  X(CRM_AssociateELun, (const char*, void*))                     \
-  X(CRM_ExportELunAssociation, (const char*, void*))             \
-  X(CRM_GetELunInformation, (void*, uint32_t*))                  \
-  X(CRM_ListELuns, (void*, void*))                               \
-  X(CRM_ListCryptoParams, (void*, uint32_t*))                    \
-  X(CRM_ProvisionELun, (void*))                                  \
-  X(CRM_GetCryptoParams, (void*))                                \
-  X(CRM_SetCryptoParams, (const void*))                          \
-  X(CRM_ShredELun, (void*))                                      \
-  X(CRM_UnprovisionELun, (void*))                                \
-  X(CRM_ConfigureKeyManagerClient, (const void*))                \
-  X(CRM_GetKeyManagerClientParamsFile, (void*))                  \
-  X(CRM_GetKeyManagerVersion, (char*))                           \
-  X(CRM_GetSelectedKeyManagerClient, (char*))                    \
-  X(CRM_InitializeKeyManagerClient, ())                          \
-  X(CRM_ListKeyManagerClients, (void*, void*))                   \
-  X(CRM_SelectKeyManagerClient, (const char*))                   \
-  X(CRM_GetCvnSecInfo, (char*, uint32_t*))                       \
-  X(CRM_ApplyPolicy, (const void*))                              \
-  X(CRM_GetPolicyFile, (void*))                                  \
-  X(CRM_CreateServerKey, (uint32_t, char*))                      \
-  X(CRM_InstallServerKeys, (const void*))                        \
-  X(CRM_ListServerKeys, (void*, void*))                          \
-  X(CRM_ListServerKeyAttributes, (const char*, uint32_t*, void*)) \
-  X(CRM_GetELunMigrationStatus, (const char*, uint32_t*, void*)) \
-  X(CRM_PauseELunMigration, (void*))                             \
-  X(CRM_ResumeELunMigration, (void*))                            \
-  X(CRM_StartELunMigration, (void*))                             \
-  X(CRM_StopELunMigration, (void*))
-
 #define CNA_STAND_IN_DECLARE(name, params) uint32_t name params;
 CNA_ISCSI_STAND_INS(CNA_STAND_IN_DECLARE)
 CNA_DCB_STAND_INS(CNA_STAND_IN_DECLARE)
 CNA_PORT_CONFIG_STAND_INS(CNA_STAND_IN_DECLARE)
 CNA_MODEL_STAND_INS(CNA_STAND_IN_DECLARE)
-CNA_ENCRYPTION_STAND_INS(CNA_STAND_IN_DECLARE)
 #undef CNA_STAND_IN_DECLARE
 
 /* The COMSTAR statistics of a board: never kept, 9. */
@@ -164,9 +128,6 @@ uint32_t CvnGetCNAEventLog(HBA_NAME port, void* log);
 uint32_t CvnClearCNAEventLog(HBA_NAME port);
 /* The property model's debug level: 248, there is no converged model. */
 uint32_t CvnSetVoriDebugLevel(uint32_t level);
-/* The encryption client library's text for its last status: a fixed text,
- * the library is not loaded. */
-const char* CRM_GetCvnSecErrorString();
 /* The model access layer's test console on a board (which may be
  * negative): 4 for a command number of 431 and up, else 2 (no model to
  * test). */
