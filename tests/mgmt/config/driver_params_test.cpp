@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,10 +14,12 @@
 #include "fc/board_map.h"
 #include "fc/driver_settings.h"
 #include "fc_driver.h"
+#include "file_text.h"
 #include "hba_vendor.h"
 #include "mavrik/driver_param_entries.h"
 #include "mavrik/driver_params.h"
 #include "mavrik/entry_points.h"
+#include "mavrik/log.h"
 #include "mavrik/status.h"
 #include "started_library.h"
 
@@ -186,6 +189,9 @@ TEST_F(DriverParams, ABoardWithoutPortName) {
   Driver().ClearJournal();
   EXPECT_EQ(LRM_SetDriverParam(Port(), "tag-delay=40", DP_SET_ALL_ADAPTERS), 0u);
   EXPECT_EQ(Changes(), (std::vector<CfgChange>{{1, 5, 40}, {2, 6, 40}}));
+  std::fflush(LogFp);
+  EXPECT_NE(api_test::Contents("/tmp/rm.log").find("ERROR: SdpLinuxDynamic: CvnGetWwpn() failed"),
+            std::string::npos);
 }
 
 /* The driver types this host's query never gives, through the dispatch. */
@@ -210,6 +216,10 @@ TEST_F(DriverParams, DispatchByDriverType) {
   EXPECT_EQ(sim::hbaapi::OpenAdapterCount(), open) << "the handle closed";
   EXPECT_EQ(TableReads(), 0u);
 
+  g_type = fc::kDriverTypeDefault;
+  EXPECT_EQ(SetDriverParam(Port(), "max-luns=300", DP_SET_PERMANENT), RM_STATUS_ERROR_DRVPARAM_NOT_DYNAMIC)
+      << "no file takes the change";
+  Driver().ClearJournal();
   g_type = 5;
   EXPECT_EQ(SetDriverParam(Port(), "log-verbose=1", DP_SET_PERMANENT), RM_STATUS_ERROR_NOT_SUPPORTED);
   EXPECT_EQ(TableReads(), 0u) << "nothing read";
