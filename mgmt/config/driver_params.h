@@ -21,12 +21,12 @@
  * Return:
  *   RM_STATUS_OK (0)
  *   RM_STATUS_ERROR (1)                          a driver type without the list
+ *   RM_STATUS_ERROR_INVALID_HANDLE (3)           the port has no board number
  *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)         a null count
  *   RM_STATUS_ERROR_INVALID_WWN_FORMAT (5)       no HBA API adapter for the port
  *   RM_STATUS_ERROR_DRVPARAM_IOCTL_GET (164)     the driver's table is empty or
  *                                                cannot be read
  *   RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED (251) the port lacks the feature
- *   RM_STATUS_ERROR_INVALID_HANDLE (3)           the port has no board number
  *   the driver-type query's failure */
 uint32_t GetDriverParams(HBA_NAME port, uint32_t* count);
 
