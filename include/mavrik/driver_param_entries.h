@@ -30,20 +30,22 @@ extern "C" {
 #define RM_BINDING_SOURCE_CURRENT 1u
 
 /*
- * The port driver's adapter parameters (132-byte records); `count` in: the
- * records the buffer holds, out: the driver's number of parameters.
+ * The port driver's adapter parameters (132-byte records,
+ * mavrik/driver_params.h); `count` in: the records the buffer holds, out:
+ * the number of parameters listed (0 when the list failed).
  *
  * Return:
  *   RM_STATUS_OK (0)
- *   RM_STATUS_ERROR (1)                       (global) a driver type without
- *                                             a global list.
+ *   RM_STATUS_ERROR (1)                       a driver type without the list.
+ *   RM_STATUS_ERROR_INVALID_HANDLE (3)        the port has no board number.
  *   RM_STATUS_ERROR_INVALID_WWN_FORMAT (5)    no HBA API handle for the port.
+ *   RM_STATUS_ERROR_DRVPARAM_IOCTL_GET (164)  the driver's table is empty or
+ *                                             cannot be read.
  *   RM_STATUS_ERROR_GET_DRIVER_TYPE (185)     the driver type is unknown.
  *   RM_STATUS_ERROR_NULL_BUFFER (186)
  *   RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE (191)  more parameters than
  *                                             records; nothing copied.
  *   RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED (251)  the port lacks the feature.
- *   the parameter read's failure otherwise.
  */
 RM_API uint32_t LRM_GetDriverParams(HBA_NAME port, void *params, uint32_t *count);
 /* The driver's global parameters. Return: as LRM_GetDriverParams. */

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "api/query_operations.h"
+#include "config/driver_params.h"
 #include "fc/persistent_bindings.h"
 #include "fc/board_map.h"
 #include "fc/driver_param_records.h"
@@ -44,15 +45,14 @@ uint32_t ReadDriverParams(HBA_NAME port, void* params, uint32_t* count, Scope sc
   }
   if (scope == Scope::kGlobal && NoGlobalList(type)) return RM_STATUS_ERROR;
   const uint32_t capacity = *count;
-  /* The read into the shared table and the copy out of it are one step. */
+  /* The list into the shared table and the copy out of it are one step. */
   const auto lock = LockDriverParamTable();
   const uint32_t status =
       scope == Scope::kAdapter ? api::Operations().driverParams(port, count) : GetDriverParamsGlobal(port, count);
-  /* A read that found more records than the caller's room says so with
-   * "more data": the caller learns the count and gets nothing. */
-  if (status == RM_STATUS_ERROR_MORE_DATA && *count > capacity) return RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE;
   if (status != RM_STATUS_OK) return status;
-  /* The shared buffer holds no more than its records, whatever a count says. */
+  /* More records than the caller's room: the caller learns the count and
+   * gets nothing. The shared buffer holds no more than its records,
+   * whatever a count says. */
   if (*count > capacity || *count > fc::kMaxDriverParams) return RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE;
   if (ShortRecordDriver(type))
     ConvertDriverParamsToGeneralFormat(static_cast<DriverParam*>(params),

@@ -16,6 +16,7 @@
 #include "api/stand_ins.h"
 #include "api/vm_information.h"
 #include "cna/converged_stand_ins.h"
+#include "config/driver_params.h"
 #include "fc/board_map.h"
 #include "fc/driver_settings.h"
 #include "fc/persistent_bindings.h"

@@ -9,6 +9,7 @@
 #include "base/shared_services.h"
 #include "mavrik/status.h"
 #include "cna/cna_model.h"
+#include "config/driver_params.h"
 #include "fc/board_map.h"
 #include "mavrik/adapter_locks.h"
 #include "mavrik/fc_adapter.h"
@@ -71,6 +72,7 @@ uint32_t LRM_InitLib() {
   const int boards = InitDiagEnv(adapters);
   SetHostEndian(boards);
   RegisterCnaModel();
+  RegisterDriverParamOperations();
   CvnInitBoardMap(static_cast<uint32_t>(boards > 0 ? boards : 0));
   SetOptionsDefaults();
   if (OpenIniFile() == 1) ProcessIniFile();

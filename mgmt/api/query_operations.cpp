@@ -9,7 +9,7 @@
 #include "fc/driver_settings.h"
 #include "fc/hba_attributes.h"
 #include "fc/least_services.h"
-#include "fc/driver_params_table.h"
+#include "config/driver_params.h"
 #include "fc/discovery_attributes.h"
 #include "fc/port_statistics.h"
 #include "mavrik/features.h"

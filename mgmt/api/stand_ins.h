@@ -63,9 +63,8 @@ void Dump_Marlowens();
 #define API_UNPAREN(...) __VA_ARGS__
 #define API_BOARD_STAND_IN_DECLARE(name, rest) uint32_t name(int32_t board, API_UNPAREN rest);
 
-/* Driver parameters and boot from SAN: validation and the board's boot
- * records answer 2 (3 for a negative board); a driver parameter cannot be
- * changed yet (2). */
+/* Boot from SAN: validation and the board's boot records answer 2 (3 for
+ * a negative board). */
 #define API_BOOT_STAND_INS(X)                                    \
   X(CRM_GetBootParamsX86, (void*))                      \
   X(CRM_GetBootParamsEFI, (void*))                      \
@@ -77,7 +76,6 @@ API_BOOT_STAND_INS(API_BOARD_STAND_IN_DECLARE)
 uint32_t BFS_ValidateBootParamsX86(HBA_NAME port, const void* record);
 uint32_t BFS_ValidateBootParamsEFI(HBA_NAME port, const void* record);
 uint32_t BFS_ValidateBootParamsOB(HBA_NAME port, const void* record);
-uint32_t SetDriverParam(HBA_NAME port, const char* setting, uint32_t flags);
 
 /* The FCoE converged ASIC code-named Obrenne: no adapter of this library
  * is one, so its operations answer 251 (3 for a negative board); its test

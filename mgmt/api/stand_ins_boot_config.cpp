@@ -1,4 +1,4 @@
-/* Least forms of the driver-parameter, boot-from-SAN and Obrenne
+/* Least forms of the boot-from-SAN and Obrenne
  * operations (api/stand_ins.h). */
 #include "api/stand_ins.h"
 #include "mavrik/status.h"
@@ -30,7 +30,6 @@ API_OBRENNE_STAND_INS(API_OBRENNE_ANSWER)
 uint32_t BFS_ValidateBootParamsX86(HBA_NAME, const void*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 uint32_t BFS_ValidateBootParamsEFI(HBA_NAME, const void*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 uint32_t BFS_ValidateBootParamsOB(HBA_NAME, const void*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
-uint32_t SetDriverParam(HBA_NAME, const char*, uint32_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 
 /* Tests 1 to 10 run actions and 21 to 32 print queries; others are
  * refused. */

@@ -13,7 +13,8 @@
 
 namespace {
 
-/* Records asked for by the first read. */
+/* Records asked for by the first read; a list that answers "more data"
+ * is read once more with the count it left. */
 constexpr uint32_t kFirstReadRecords = 52;
 constexpr uint32_t kLogDriverParams = 0x2;
 
@@ -36,17 +37,15 @@ uint32_t getDriverParamVal(HBA_NAME name, const char* parameter, uint32_t* value
   CloseLocalAdapter(handle);
   if (typeStatus != RM_STATUS_OK) return RM_STATUS_ERROR_GET_DRIVER_TYPE;
 
-  uint32_t status = CheckDriverParams(name);
-  if (status != RM_STATUS_OK) return status;
   auto lock = LockDriverParamTable();
   uint32_t count = kFirstReadRecords;
-  status = FillDriverParamTable(name, &count);
-  if (AskAgain(status)) status = FillDriverParamTable(name, &count);
+  uint32_t status = ReadAdapterDriverParams(name, &count);
+  if (AskAgain(status)) status = ReadAdapterDriverParams(name, &count);
   if (status != RM_STATUS_OK) return status;
   const uint32_t records = std::min(count, fc::kMaxDriverParams);
   for (uint32_t i = 0; i < records; ++i) {
     if (NamedExactly(gDriverParamsBuf1[i], parameter)) {
-      *value = gDriverParamsBuf1[i].current;
+      *value = gDriverParamsBuf1[i].cur;
       return RM_STATUS_OK;
     }
   }

@@ -9,17 +9,18 @@
 
 #include "mavrik/types.h"
 
-/* Reads the port's driver parameters and copies the current value of the
- * first one named exactly `parameter` (case counts) into *value. The read
- * and the copy run under the shared table's lock, and at most the table's
- * 64 records are compared, whatever count the read reports.
+/* Reads the port's adapter list of driver parameters and copies the
+ * current value of the first one named exactly `parameter` (case counts)
+ * into *value. The list and the copy run under the shared table's lock,
+ * and at most the table's 64 records are compared, whatever count the list
+ * reports.
  * Return:
  *   RM_STATUS_OK (0)                        *value set
  *   RM_STATUS_ERROR_NOT_SUPPORTED (2)       the port has no such parameter
  *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)    a null name or value
  *   RM_STATUS_ERROR_INVALID_WWN_FORMAT (5)  no HBA API adapter for the port
  *   RM_STATUS_ERROR_GET_DRIVER_TYPE (185)   the driver type cannot be read
- *   the parameter read's other failures (GetDriverParams) */
+ *   the list's other failures (GetDriverParams) */
 uint32_t getDriverParamVal(HBA_NAME name, const char* parameter, uint32_t* value);
 
 #endif

@@ -2,48 +2,45 @@
 
 #include <cstring>
 
-#include "fc/board_map.h"
-#include "fc/driver_params_table.h"
-#include "mavrik/status.h"
-
 namespace {
 
-/* One record's fields; the name NUL-padded to the full record's width. */
-template <class Source>
-void CopyFields(DriverParam* to, const Source& from) {
-  static_assert(sizeof from.name <= sizeof to->name);
-  std::memset(to->name, 0, sizeof to->name);
-  std::memcpy(to->name, from.name, sizeof from.name);
-  to->low = from.low;
-  to->high = from.high;
-  to->def = from.def;
-  to->current = from.current;
-  std::memcpy(to->rest, from.rest, sizeof to->rest);
+template <class T>
+T Reversed(T value) {
+  static_assert(sizeof(T) == 2 || sizeof(T) == 4);
+  if constexpr (sizeof(T) == 2)
+    return static_cast<T>(__builtin_bswap16(value));
+  else
+    return static_cast<T>(__builtin_bswap32(value));
 }
+
+/* One record's fields, the numbers passed through `number`. */
+template <class Source, class Number>
+void CopyFields(DriverParam* to, const Source& from, Number number) {
+  CopyParamText(to->name, from.name);
+  to->low = number(from.low);
+  to->high = number(from.high);
+  to->def = number(from.def);
+  to->cur = number(from.cur);
+  to->exp = number(from.exp);
+  to->dyn = number(from.dyn);
+  CopyParamText(to->desc, from.desc);
+}
+
+constexpr auto kAsItIs = [](auto value) { return value; };
+constexpr auto kReversed = [](auto value) { return Reversed(value); };
 
 }  // namespace
 
 void CopyDriverParams(DriverParam* destination, const DriverParam* source, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) CopyFields(&destination[i], source[i]);
+  for (uint32_t i = 0; i < count; ++i) CopyFields(&destination[i], source[i], kAsItIs);
 }
 
 void ConvertDriverParamsToGeneralFormat(DriverParam* destination, const DriverParamShort* source, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) CopyFields(&destination[i], source[i]);
+  for (uint32_t i = 0; i < count; ++i) CopyFields(&destination[i], source[i], kAsItIs);
 }
 
-uint32_t GetDriverParamsGlobal(HBA_NAME port, uint32_t* count) {
-  if (count == nullptr) return RM_STATUS_ERROR_NULL_BUFFER;
-  uint32_t type = 0;
-  const uint32_t status = GetPortDriverType(port, &type);
-  if (status != RM_STATUS_OK) return status;
-  if (type != fc::kDriverTypeDefault && type != fc::kDriverTypeNewer && type != fc::kDriverTypeNewerOnOlderHost)
-    return RM_STATUS_ERROR;
-  /* The driver of this host keeps one table for all its adapters: its
-   * values are the global ones. */
-  uint32_t read = 0;
-  const uint32_t got = GetCfgParamUnix(-1, port, gDriverParamsBuf1, &read);
-  if (got == RM_STATUS_ERROR_INVALID_HANDLE || got == RM_STATUS_ERROR_INVALID_WWN_FORMAT) return got;
-  if (got != RM_STATUS_OK) return RM_STATUS_ERROR;
-  *count = read;
-  return RM_STATUS_OK;
+extern "C" uint32_t SwapDriverParams(DriverParam* destination, const DriverParam* source, uint32_t count) {
+  if (destination == nullptr || source == nullptr) return 0;
+  for (uint32_t i = 0; i < count; ++i) CopyFields(&destination[i], source[i], kReversed);
+  return count;
 }

@@ -1,46 +1,51 @@
 /*
- * The two record forms of driver parameters, the copies between them and
- * the read of a driver's global parameters into the shared parameter
- * buffer.
+ * The two record forms of driver parameters and the copies between them:
+ * plain, from the short form, and with the numbers' byte order reversed
+ * (SwapDriverParams, mavrik/driver_params.h).
+ *
+ * Names and descriptions are copied as texts: no further than the source
+ * field, and always ended by a NUL within the destination field, so a
+ * record whose text holds no NUL neither runs into the next fields nor
+ * leaves an unended text behind. The destination's bytes behind the NUL
+ * are left as they were.
  */
 #ifndef MGMT_FC_DRIVER_PARAM_RECORDS_H
 #define MGMT_FC_DRIVER_PARAM_RECORDS_H
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "fc/driver_settings.h"
+#include "mavrik/driver_params.h"
 #include "mavrik/types.h"
 
-/* The record of drivers that report 16-character names (116 bytes). */
+/* The record of the driver types that report 16-character names (116
+ * bytes). */
 struct DriverParamShort {
   char name[16];
-  uint32_t low, high, def, current;
-  uint8_t rest[84]; /* u16 flags, u16 change class, description[80] */
+  uint32_t low, high, def, cur;
+  uint16_t exp, dyn;
+  char desc[fc::kDriverParamDescBytes];
 };
 static_assert(sizeof(DriverParamShort) == 116);
-static_assert(offsetof(DriverParamShort, rest) == 32);
-static_assert(offsetof(DriverParam, rest) == 48);
-static_assert(sizeof(DriverParamShort::rest) == sizeof(DriverParam::rest));
+static_assert(offsetof(DriverParamShort, low) == 16 && offsetof(DriverParamShort, cur) == 28);
+static_assert(offsetof(DriverParamShort, exp) == 32 && offsetof(DriverParamShort, dyn) == 34);
+static_assert(offsetof(DriverParamShort, desc) == 36);
 
 /* Copies `count` records field by field. */
 void CopyDriverParams(DriverParam* destination, const DriverParam* source, uint32_t count);
-/* Converts `count` short records into full ones (names NUL-padded to 32). */
+/* Converts `count` short records into full ones. */
 void ConvertDriverParamsToGeneralFormat(DriverParam* destination, const DriverParamShort* source, uint32_t count);
 
-/*
- * Fills gDriverParamsBuf1 with the global parameters of the port's driver
- * and sets *count. On this host (driver types 7, 8 and 13) the driver's own
- * values are read.
- *
- * Return:
- *   RM_STATUS_OK
- *   RM_STATUS_ERROR                       another driver type, or nothing read.
- *   RM_STATUS_ERROR_INVALID_WWN_FORMAT    no HBA API handle for the port.
- *   RM_STATUS_ERROR_INVALID_HANDLE        the port has no board number.
- *   RM_STATUS_ERROR_NULL_BUFFER           a null count.
- *   the driver-type query's failure.
- */
-uint32_t GetDriverParamsGlobal(HBA_NAME port, uint32_t* count);
+/* Copies a text field: at most `to` - 1 characters of `from`, never past
+ * its end, then a NUL. */
+template <size_t To, size_t From>
+void CopyParamText(char (&to)[To], const char (&from)[From]) {
+  static_assert(To > 0);
+  const size_t n = strnlen(from, From < To - 1 ? From : To - 1);
+  std::memcpy(to, from, n);
+  to[n] = '\0';
+}
 
 #endif

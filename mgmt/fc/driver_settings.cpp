@@ -174,7 +174,7 @@ uint32_t GetDriverParamValue(HBA_NAME name, const char* parameterName, uint32_t*
   const std::string wanted = DashedName(parameterName, fc::kMaxParamNameBytes);
   for (uint32_t i = 0; i < count; ++i) {
     if (DashedName(table[i].name, sizeof table[i].name) == wanted) {
-      *value = table[i].current;
+      *value = table[i].cur;
       return RM_STATUS_OK;
     }
   }
@@ -244,19 +244,33 @@ uint32_t GetAllNodeAddr(HBA_NAME, uint32_t, uint32_t* list) {
   return RM_STATUS_OK;
 }
 
+namespace {
+
+/* The board of a driver-parameter call: `board` itself, or for -1 the
+ * board of the port `name`, which must have an HBA API adapter. */
+uint32_t ResolveParamBoard(int* board, HBA_NAME name) {
+  if (*board != -1) return RM_STATUS_OK;
+  const HBA_HANDLE handle = findHbaByWwn(&name, 1);
+  if (handle == 0) return RM_STATUS_ERROR_INVALID_WWN_FORMAT;
+  *board = CvnGetBoardNumber(&name);
+  CloseLocalAdapter(handle);
+  return *board < 0 ? RM_STATUS_ERROR_INVALID_HANDLE : RM_STATUS_OK;
+}
+
+}  // namespace
+
 uint32_t GetCfgParamUnix(int board, HBA_NAME name, DriverParam* records, uint32_t* count) {
   if (records == nullptr || count == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  if (board == -1) {
-    const HBA_HANDLE handle = findHbaByWwn(&name, 1);
-    if (handle == 0) return RM_STATUS_ERROR_INVALID_WWN_FORMAT;
-    CloseLocalAdapter(handle);
-    board = CvnGetBoardNumber(&name);
-    if (board < 0) return RM_STATUS_ERROR_INVALID_HANDLE;
-  }
+  if (const uint32_t status = ResolveParamBoard(&board, name); status != RM_STATUS_OK) return status;
   static_assert(kParamTableBytes == 8448);
   const int read = GetCfgParam(board, records);
   *count = read > 0 ? std::min<uint32_t>(static_cast<uint32_t>(read), fc::kMaxDriverParams) : 0;
   return *count > 0 ? RM_STATUS_OK : RM_STATUS_ERROR_DRVPARAM_IOCTL_GET;
+}
+
+uint32_t SetCfgParamUnix(int board, HBA_NAME name, uint32_t index, uint32_t value) {
+  if (const uint32_t status = ResolveParamBoard(&board, name); status != RM_STATUS_OK) return status;
+  return SetCfgParam(board, index, value) == 0 ? RM_STATUS_OK : RM_STATUS_ERROR_DRVPARAM_IOCTL_SET;
 }
 
 uint32_t CRM_NIC_SetBootEnabled(HBA_NAME, uint8_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }

@@ -8,11 +8,13 @@
 #ifndef MGMT_FC_DRIVER_SETTINGS_H
 #define MGMT_FC_DRIVER_SETTINGS_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include <ctime>
 
 #include <hbaapi.h>
+#include "mavrik/driver_params.h"
 #include "mavrik/types.h"
 
 namespace fc {
@@ -22,18 +24,26 @@ inline constexpr uint32_t kDriverTypeNewer = 8;
 inline constexpr uint32_t kDriverTypeNewerOnOlderHost = 13;
 inline constexpr uint32_t kMaxDriverParams = 64;
 inline constexpr uint32_t kDriverParamNameBytes = 32;
+inline constexpr uint32_t kDriverParamDescBytes = 80;
 /* Longest parameter name asked for (the name and its NUL in 255 bytes). */
 inline constexpr uint32_t kMaxParamNameBytes = 255;
 inline constexpr uint16_t kAttrDriverVersion = 533;
 }  // namespace fc
 
-/* One driver parameter record as the driver reports it (132 bytes). */
+/* One driver parameter record as the driver reports it (132 bytes, host
+ * byte order). `exp` holds the DP_EXP_ bits (mavrik/driver_params.h);
+ * `dyn` the driver's raw change class, or in a stored list the library's
+ * class. */
 struct DriverParam {
   char name[fc::kDriverParamNameBytes];
-  uint32_t low, high, def, current;
-  uint8_t rest[84];
+  uint32_t low, high, def, cur;
+  uint16_t exp, dyn;
+  char desc[fc::kDriverParamDescBytes];
 };
 static_assert(sizeof(DriverParam) == 132);
+static_assert(offsetof(DriverParam, low) == 32 && offsetof(DriverParam, cur) == 44);
+static_assert(offsetof(DriverParam, exp) == 48 && offsetof(DriverParam, dyn) == 50);
+static_assert(offsetof(DriverParam, desc) == 52);
 
 /* Return: RM_STATUS_OK, the type always 7 (RM_STATUS_ERROR_INVALID_ARGUMENT
  * for a null type). */
@@ -81,6 +91,12 @@ uint32_t GetAllNodeAddr(HBA_NAME name, uint32_t reserved, uint32_t* list);
  * none; RM_STATUS_ERROR_INVALID_WWN_FORMAT no HBA API handle;
  * RM_STATUS_ERROR_INVALID_HANDLE no board number. */
 uint32_t GetCfgParamUnix(int board, HBA_NAME name, DriverParam* records, uint32_t* count);
+/* Sets the parameter at `index` of a board's table (board -1: of the port
+ * `name`) to `value` in the running driver.
+ * Return: RM_STATUS_OK; RM_STATUS_ERROR_DRVPARAM_IOCTL_SET the driver
+ * refused or failed it; RM_STATUS_ERROR_INVALID_WWN_FORMAT no HBA API
+ * handle; RM_STATUS_ERROR_INVALID_HANDLE no board number. */
+uint32_t SetCfgParamUnix(int board, HBA_NAME name, uint32_t index, uint32_t value);
 /* Network boot of converged NIC functions: this library has no model of
  * the NIC functions yet.
  * Return: RM_STATUS_ERROR_NOT_SUPPORTED. */

@@ -98,7 +98,12 @@ struct RegisterState {
  * The link reads 5 GT/s (speed code 2) on 8 lanes. */
 std::array<std::uint8_t, 4096>& PciConfig(Board& board);
 
-/* One driver configuration parameter (a 132-byte entry of BRFC_MGMT_GETCFG). */
+/* Scope bits of a parameter's flags word, as the driver sets them. */
+inline constexpr std::uint16_t kCfgVisible = 0x1, kCfgNoFile = 0x2, kCfgAdapter = 0x4, kCfgGlobal = 0x8;
+
+/* One driver configuration parameter (a 132-byte entry of BRFC_MGMT_GETCFG);
+ * `mode` is its change class: the running driver takes a change of class 1
+ * or 3, not of 0 or 2. */
 struct CfgParam {
   std::string name;
   std::uint32_t low, high, def, current;
@@ -114,6 +119,29 @@ struct CfgParamState {
       {"vm-priority-tagging", 0, 2, 1, 1, 0x1, 3, "Virtual machine priority tagging: 0 off"},
   };
 };
+
+/* A table for the lists and changes of parameters: every combination of
+ * the scope bits, change classes 0 to 3 and 7, and "tag-delay" at position
+ * 3 + 2 * instance (board 0 at 3, board 1 at 5; at the end on boards whose
+ * table is shorter), so that one name sits at another position on each
+ * board:
+ *   log-verbose   visible                         class 1
+ *   link-speed    visible, adapter scope          class 3
+ *   max-luns      visible, global scope           class 0
+ *   queue-depth   visible, adapter, global scope  class 2
+ *   hidden-knob   adapter scope, not visible      class 1
+ *   future-knob   visible                         class 7 */
+std::vector<CfgParam> ScopedCfgParams(std::uint32_t instance);
+
+/* One BRFC_MGMT_SETCFG the driver received. */
+struct CfgChange {
+  std::uint32_t instance;
+  std::uint32_t index;
+  std::uint32_t value;
+  bool operator==(const CfgChange&) const = default;
+};
+/* The BRFC_MGMT_SETCFG invocations of a journal, in order. */
+std::vector<CfgChange> CfgChanges(const std::vector<JournalEntry>& journal);
 
 /* SLI_CONFIG commands of the common subsystem (1): firmware configuration
  * (0x3A), port names (0x4D) and the feature query (0xBF). */

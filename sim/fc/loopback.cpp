@@ -108,4 +108,28 @@ const HandlerRegistration kLip(cb::BRFC_MGMT_LIP, Lip);
 const HandlerRegistration kEventTest(cb::BRFC_MGMT_EVENT_TEST, EventTest);
 
 }  // namespace
+
+std::vector<CfgParam> ScopedCfgParams(std::uint32_t instance) {
+  std::vector<CfgParam> params{
+      {"log-verbose", 0, 0xFFFF, 0, 4, kCfgVisible, 1, "Verbose logging bit-mask"},
+      {"link-speed", 0, 32, 0, 8, kCfgVisible | kCfgAdapter, 3, "Link speed in Gb/s, 0 auto"},
+      {"max-luns", 1, 65535, 256, 512, kCfgVisible | kCfgGlobal, 0, "LUNs per target"},
+      {"queue-depth", 1, 254, 30, 32, kCfgVisible | kCfgAdapter | kCfgGlobal, 2, "Commands queued per LUN"},
+      {"hidden-knob", 0, 1, 0, 1, kCfgAdapter, 1, "Not for users"},
+      {"future-knob", 0, 9, 2, 3, kCfgVisible, 7, "A class this library does not know"},
+  };
+  const std::size_t at = std::min<std::size_t>(3 + 2 * static_cast<std::size_t>(instance), params.size());
+  params.insert(params.begin() + static_cast<std::ptrdiff_t>(at),
+                CfgParam{"tag-delay", 0, 100, 10, 10, kCfgVisible | kCfgAdapter, 1, "Delay between tags in ms"});
+  return params;
+}
+
+std::vector<CfgChange> CfgChanges(const std::vector<JournalEntry>& journal) {
+  std::vector<CfgChange> changes;
+  for (const JournalEntry& e : journal) {
+    if (e.callback_id == cb::BRFC_MGMT_SETCFG)
+      changes.push_back({e.header[kWordInstance], e.header[set_cfg::kWordIndex], e.header[set_cfg::kWordValue]});
+  }
+  return changes;
+}
 }  // namespace sim::fc

@@ -49,6 +49,9 @@ void FailNext(Query query, std::uint32_t status, unsigned count = 1,
 void StaleNext(Query query, unsigned count = 1, std::optional<std::uint32_t> instance = std::nullopt);
 void ClearFaults();
 
+/* Adapters the HBA API library opened and has not closed again. */
+int OpenAdapterCount();
+
 /* Number of HBA_RefreshInformation calls seen since the last ClearFaults. */
 unsigned RefreshCount();
 

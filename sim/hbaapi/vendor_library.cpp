@@ -6,6 +6,7 @@
 #include <vendorhbaapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -187,10 +188,16 @@ HBA_STATUS GetAdapterName(HBA_UINT32 index, char* name) {
   return HBA_STATUS_OK;
 }
 
+/* Adapters opened and not closed again. */
+std::atomic<int> g_open_adapters{0};
+
 HBA_HANDLE OpenAdapter(char* name) {
   if (name == nullptr) return 0;
-  for (const auto& a : Listing())
-    if (a.name == name) return BoardOfHandle(a.instance + 1) ? a.instance + 1 : 0;
+  for (const auto& a : Listing()) {
+    if (a.name != name || !BoardOfHandle(a.instance + 1)) continue;
+    ++g_open_adapters;
+    return a.instance + 1;
+  }
   return 0;
 }
 
@@ -199,13 +206,14 @@ HBA_STATUS OpenAdapterByWWN(HBA_HANDLE* handle, HBA_WWN wwn) {
   for (const auto& b : ListedBoards()) {
     if (std::memcmp(wwn.wwn, b.port_wwn.data(), 8) == 0 || std::memcmp(wwn.wwn, b.node_wwn.data(), 8) == 0) {
       *handle = b.instance + 1;
+      ++g_open_adapters;
       return HBA_STATUS_OK;
     }
   }
   return HBA_STATUS_ERROR_ILLEGAL_WWN;
 }
 
-void CloseAdapter(HBA_HANDLE) {}
+void CloseAdapter(HBA_HANDLE) { --g_open_adapters; }
 
 /* Answers one attributes query of an open adapter: an injected fault, or
  * the record filled from the board. */
@@ -334,6 +342,8 @@ void ClearFaults() {
   g_faults.clear();
   g_refreshes = 0;
 }
+
+int OpenAdapterCount() { return g_open_adapters.load(); }
 
 unsigned RefreshCount() {
   std::lock_guard lock(g_mu);

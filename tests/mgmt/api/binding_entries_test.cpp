@@ -143,7 +143,7 @@ TEST_F(Bindings, ListsAreCheckedBeforeAnyWork) {
 uint32_t FortyParams(HBA_NAME, uint32_t* count) {
   for (uint32_t i = 0; i < 40; ++i) {
     std::snprintf(gDriverParamsBuf1[i].name, sizeof gDriverParamsBuf1[i].name, "param_%u", i);
-    gDriverParamsBuf1[i].current = i;
+    gDriverParamsBuf1[i].cur = i;
   }
   *count = 40;
   return RM_STATUS_OK;
@@ -158,10 +158,10 @@ TEST_F(Bindings, DriverParametersAreCopiedOnlyWhenTheyAllFit) {
   uint32_t count = 30;
   EXPECT_EQ(LRM_GetDriverParams(Port(), params.data(), &count), RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE);
   EXPECT_EQ(count, 40u);
-  EXPECT_EQ(params[0].current, 0xEEEEEEEEu);
+  EXPECT_EQ(params[0].cur, 0xEEEEEEEEu);
   ASSERT_EQ(LRM_GetDriverParams(Port(), params.data(), &count), 0u);
   EXPECT_STREQ(params[39].name, "param_39");
-  EXPECT_EQ(params[39].current, 39u);
+  EXPECT_EQ(params[39].cur, 39u);
   EXPECT_EQ(LRM_GetDriverParams(Port(), nullptr, &count), RM_STATUS_ERROR_NULL_BUFFER);
 }
 

@@ -11,6 +11,7 @@
 #include "callback_ids.h"
 #include "fc/driver_param_lookup.h"
 #include "fc_driver.h"
+#include "mavrik/driver_params.h"
 #include "mavrik/status.h"
 #include "started_library.h"
 
@@ -32,8 +33,10 @@ class DriverParamLookup : public api_test::StartedLibrary {
   }
 };
 
+/* Names match exactly, among the parameters of the adapter list. */
 TEST_F(DriverParamLookup, NamesMatchExactly) {
   Params(0)[1].current = 6;
+  Params(0).push_back({"link-speed", 0, 32, 0, 16, DP_EXP_VISIBLE | DP_EXP_ADAPTER, 3, ""});
   struct Case {
     const char* name;
     uint32_t status;
@@ -41,7 +44,8 @@ TEST_F(DriverParamLookup, NamesMatchExactly) {
   };
   const Case cases[] = {
       {"topology", RM_STATUS_OK, 6},
-      {"lun_queue_depth", RM_STATUS_OK, 30},
+      {"link-speed", RM_STATUS_OK, 16},
+      {"lun_queue_depth", RM_STATUS_ERROR_NOT_SUPPORTED, 0xEE},  // driver-wide scope only
       {"Topology", RM_STATUS_ERROR_NOT_SUPPORTED, 0xEE},
       {"lun-queue-depth", RM_STATUS_ERROR_NOT_SUPPORTED, 0xEE},
       {"topolog", RM_STATUS_ERROR_NOT_SUPPORTED, 0xEE},
@@ -58,13 +62,15 @@ TEST_F(DriverParamLookup, NamesMatchExactly) {
   EXPECT_EQ(getDriverParamVal(unknown, "topology", &value), static_cast<uint32_t>(RM_STATUS_ERROR_INVALID_WWN_FORMAT));
 }
 
-TEST_F(DriverParamLookup, AListLongerThanTheFirstReadIsReadAgain) {
+/* The adapter list holds every record it keeps, whatever the first read
+ * asked for, so one read of the driver's table serves. */
+TEST_F(DriverParamLookup, ALongListIsReadOnce) {
   for (unsigned n = 0; n < 70; ++n) Params(0).push_back({"extra_" + std::to_string(n), 0, 9, 0, n, 0x1, 1, ""});
   sim::fc::TheDriver().ClearJournal();
   uint32_t value = 0;
   ASSERT_EQ(getDriverParamVal(Port(0), "extra_55", &value), 0u);
   EXPECT_EQ(value, 55u);
-  EXPECT_EQ(TableReads(), 2u);
+  EXPECT_EQ(TableReads(), 1u);
   EXPECT_EQ(getDriverParamVal(Port(0), "extra_60", &value), static_cast<uint32_t>(RM_STATUS_ERROR_NOT_SUPPORTED))
       << "only the table's 64 records are looked at";
 }
