@@ -23,6 +23,7 @@
 #include "faulty_sockets.h"
 #include "mavrik/oob.h"
 #include "peer.h"
+#include "port/clock.h"
 
 namespace {
 
@@ -83,6 +84,27 @@ uint16_t ClosedPort() {
   return static_cast<uint16_t>(low > 2000 ? low - 1000 : 1500);
 }
 
+/* The system clock, except that the wall clock jumps an hour further on
+ * at every reading. */
+class SteppingWallClock final : public port::Clock {
+ public:
+  timespec Realtime() override {
+    timespec t = Read(CLOCK_REALTIME);
+    t.tv_sec += 3600 * ++steps_;
+    return t;
+  }
+  timespec Monotonic() override { return Read(CLOCK_MONOTONIC); }
+  void Sleep(std::chrono::microseconds d) override { std::this_thread::sleep_for(d); }
+
+ private:
+  static timespec Read(clockid_t id) {
+    timespec t{};
+    clock_gettime(id, &t);
+    return t;
+  }
+  std::atomic<long> steps_{0};
+};
+
 /* The transport started for each test, and stopped with the SIGPIPE
  * disposition restored. */
 class OobClient : public ::testing::Test {
@@ -100,6 +122,8 @@ class OobClient : public ::testing::Test {
   void TearDown() override {
     CvnOBTcpSockUninit();
     faults_.reset();  // only once the transport's threads are gone
+    port::SetClock(nullptr);
+    clock_.reset();
     sigaction(SIGPIPE, &saved_pipe_, nullptr);
   }
   /* A fault-injecting socket layer, installed until the test ends. */
@@ -116,6 +140,7 @@ class OobClient : public ::testing::Test {
   static sim::oob::PeerProcess* peer_;
   struct sigaction saved_pipe_ {};
   std::unique_ptr<sim::oob::ScopedFaultySockets> faults_;
+  std::unique_ptr<port::Clock> clock_;
 };
 sim::oob::PeerProcess* OobClient::peer_ = nullptr;
 
@@ -281,6 +306,40 @@ TEST_F(OobClient, ExpiryMidAnswerLosesItAndTheNextIsStillMatched) {
   ASSERT_TRUE(next.Wait());
   EXPECT_EQ(next.status, 0u);
   EXPECT_EQ(next.Answer(), "echo:next");
+}
+
+TEST_F(OobClient, ExpiryOfAnotherRequestLeavesTheAnswerBeingReceived) {
+  const uint32_t handle = Open();
+  Call waiting("never");
+  Call split("split:2600");
+  Call next("echo:next");
+  ASSERT_EQ(waiting.Send(handle, 2), uint32_t{CVN_OB_STATUS_QUEUED});
+  ASSERT_EQ(split.Send(handle), uint32_t{CVN_OB_STATUS_QUEUED});
+  ASSERT_EQ(next.Send(handle), uint32_t{CVN_OB_STATUS_QUEUED});
+  ASSERT_TRUE(waiting.Wait());
+  EXPECT_EQ(waiting.status, uint32_t{CVN_OB_STATUS_TIMED_OUT});
+  ASSERT_TRUE(split.Wait());
+  ASSERT_TRUE(next.Wait());
+  EXPECT_EQ(split.status, 0u);
+  EXPECT_EQ(split.length, 100u);
+  /* Its first 64 bytes as sent, the frame inside them included. */
+  EXPECT_EQ(split.response.substr(0, 20), std::string(20, 's'));
+  EXPECT_EQ(split.response.substr(20, 16), "!!!CVNOBSTART!!!");
+  EXPECT_EQ(split.response.substr(53), std::string(11, 't'));
+  EXPECT_EQ(next.Answer(), "echo:next");
+}
+
+TEST_F(OobClient, WallClockStepsNeitherExpireNorProlongRequests) {
+  CvnOBTcpSockUninit();
+  clock_ = std::make_unique<SteppingWallClock>();
+  port::SetClock(clock_.get());
+  ASSERT_EQ(CvnOBTcpSockInit(), uint32_t{CVN_OB_STATUS_OK});
+  const uint32_t handle = Open();
+  Call answered("late:200");
+  ASSERT_EQ(answered.Send(handle, 5), uint32_t{CVN_OB_STATUS_QUEUED});
+  ASSERT_TRUE(answered.Wait());
+  EXPECT_EQ(answered.status, 0u);
+  EXPECT_EQ(answered.Answer(), "late:200");
 }
 
 TEST_F(OobClient, TwoAnswersInOneWriteCompleteBoth) {
