@@ -1,0 +1,123 @@
+/* The client's read pass (mgmt/oob/read_pass.cpp, client_transport.cpp)
+ * over bytes from the network, cut into reads, against requests waiting
+ * with their capacities.
+ *
+ * Input: byte 0 gives the number of waiting requests (mod 5), tagged 0, 1,
+ * ...; a byte each gives their capacity. The rest is a sequence of reads,
+ * each a length byte and that many bytes; a length of 0 is a read that
+ * would block. After the last read the peer has closed.
+ *
+ * Each response buffer is a heap block of exactly its capacity, so a
+ * write beyond it is caught; the receive buffer's count and the free list
+ * must stay within their bounds, and a failed request reports no bytes. */
+#include <cerrno>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "mavrik/oob.h"
+#include "oob/client_transport.h"
+#include "oob/connection.h"
+#include "port/socket.h"
+
+namespace {
+
+/* Sockets whose receives hand out the fuzzer's reads. */
+class FuzzSockets final : public port::SocketOps {
+ public:
+  void Load(const uint8_t* data, size_t size) {
+    data_ = data;
+    size_ = size;
+  }
+  int Socket(int, int, int) override { return -1; }
+  int Bind(int, const sockaddr*, socklen_t) override { return -1; }
+  int Connect(int, const sockaddr*, socklen_t) override { return -1; }
+  ssize_t Send(int, const void*, size_t length, int) override { return static_cast<ssize_t>(length); }
+  ssize_t Recv(int, void* buffer, size_t length, int) override {
+    if (size_ == 0) return 0;
+    size_t chunk = *data_++;
+    --size_;
+    if (chunk == 0) {
+      errno = EAGAIN;
+      return -1;
+    }
+    chunk = std::min({chunk, size_, length});
+    std::memcpy(buffer, data_, chunk);
+    data_ += chunk;
+    size_ -= chunk;
+    return static_cast<ssize_t>(chunk);
+  }
+  int Poll(pollfd*, nfds_t, int) override { return 0; }
+  int SetOption(int, int, int, const void*, socklen_t) override { return 0; }
+  int GetOption(int, int, int, void*, socklen_t*) override { return 0; }
+  int SetNonBlocking(int, int) override { return 0; }
+  int Shutdown(int, int) override { return 0; }
+  int Close(int) override { return 0; }
+
+ private:
+  const uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+};
+
+struct Words {
+  std::unique_ptr<uint8_t[]> buffer;
+  uint32_t capacity = 0;
+  uint32_t length = 0;
+  uint32_t done = 0;
+  uint32_t status = 0;
+};
+
+void Check(const CvnOBConnection& record) {
+  if (record.receivedCount > kCvnOBReceiveBufferSize || record.freeCount > kCvnOBItemCount) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  static FuzzSockets sockets;
+  port::SetSockets(&sockets);
+  cvnOBSelectThreadRun.store(true);
+
+  const uint32_t count = data[0] % 5;
+  ++data;
+  --size;
+  auto record = std::make_unique<CvnOBConnection>();
+  CvnOBSetUpItems(record.get());
+  record->state = kCvnOBStateOpen;
+  std::vector<Words> words(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    Words& w = words[i];
+    w.capacity = size > 0 ? *data : 0;
+    if (size > 0) {
+      ++data;
+      --size;
+    }
+    w.buffer.reset(new uint8_t[w.capacity == 0 ? 1 : w.capacity]);
+    w.length = w.capacity;
+    CvnOBQueueItem* item = CvnOBGetItemFromFreeQ(record.get());
+    *item = CvnOBQueueItem{};
+    item->tag = i;
+    item->responseBuffer = w.buffer.get();
+    item->responseLength = &w.length;
+    item->done = &w.done;
+    item->status = &w.status;
+    CvnOBSetTimeOut(item, 3600);
+    CvnOBAddItemToQ(&record->receiveHead, item);
+  }
+  sockets.Load(data, size);
+
+  for (int pass = 0; pass < 4096 && record->state == kCvnOBStateOpen; ++pass) {
+    CvnOBTcpSockReadHandler(record.get(), CvnOBReadMode::kRead);
+    Check(*record);
+  }
+  for (const Words& w : words) {
+    if (w.done != 0 && w.status != 0 && w.length != 0) std::abort();  // a failure reports no bytes
+  }
+  cvnOBSelectThreadRun.store(false);
+  port::SetSockets(nullptr);
+  return 0;
+}

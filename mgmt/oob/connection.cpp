@@ -1,0 +1,77 @@
+#include "oob/connection.h"
+
+#include <atomic>
+
+#include "port/clock.h"
+
+void CvnOBSetUpItems(CvnOBConnection* connection) {
+  for (uint32_t i = 0; i < kCvnOBItemCount; ++i) {
+    connection->items[i].next = i + 1 < kCvnOBItemCount ? &connection->items[i + 1] : nullptr;
+  }
+  connection->freeHead = &connection->items[0];
+  connection->freeCount = kCvnOBItemCount;
+  connection->sendHead = nullptr;
+  connection->receiveHead = nullptr;
+}
+
+void CvnOBAddItemToQ(CvnOBQueueItem** head, CvnOBQueueItem* item) {
+  item->next = nullptr;
+  CvnOBQueueItem** link = head;
+  while (*link != nullptr) link = &(*link)->next;
+  *link = item;
+}
+
+void CvnOBDelItemFromQ(CvnOBQueueItem** head, CvnOBQueueItem* item) {
+  for (CvnOBQueueItem** link = head; *link != nullptr; link = &(*link)->next) {
+    if (*link == item) {
+      *link = item->next;
+      item->next = nullptr;
+      return;
+    }
+  }
+}
+
+CvnOBQueueItem* CvnOBGetItemFromFreeQ(CvnOBConnection* connection) {
+  if (connection->freeCount == 0 || connection->freeHead == nullptr) return nullptr;
+  CvnOBQueueItem* item = connection->freeHead;
+  connection->freeHead = item->next;
+  item->next = nullptr;
+  --connection->freeCount;
+  return item;
+}
+
+void CvnOBAddItemToFreeQ(CvnOBConnection* connection, CvnOBQueueItem* item) {
+  item->next = connection->freeHead;
+  connection->freeHead = item;
+  ++connection->freeCount;
+}
+
+CvnOBQueueItem* CvnOBCheckItemTagInQ(CvnOBQueueItem* head, uint32_t tag) {
+  for (CvnOBQueueItem* item = head; item != nullptr; item = item->next) {
+    if (item->tag == tag) return item;
+  }
+  return nullptr;
+}
+
+void CvnOBSetTimeOut(CvnOBQueueItem* item, uint32_t seconds) {
+  item->deadline = static_cast<int64_t>(port::Monotonic().tv_sec) + seconds;
+}
+
+bool CvnOBIsTimeOut(const CvnOBQueueItem* item) {
+  return static_cast<int64_t>(port::Monotonic().tv_sec) >= item->deadline;
+}
+
+void CvnOBSetEvent(CvnOBQueueItem* item) {
+  std::atomic_ref<uint32_t>(*item->done).store(1, std::memory_order_release);
+}
+
+void CvnOBFailItem(CvnOBQueueItem* item, uint32_t status) {
+  *item->responseLength = 0;
+  *item->status = status;
+  CvnOBSetEvent(item);
+}
+
+int CvnOBInitializeLock(pthread_mutex_t* lock) { return pthread_mutex_init(lock, nullptr); }
+int CvnOBKillLock(pthread_mutex_t* lock) { return pthread_mutex_destroy(lock); }
+int CvnOBGrabMutex(pthread_mutex_t* lock) { return pthread_mutex_lock(lock); }
+int CvnOBReleaseMutex(pthread_mutex_t* lock) { return pthread_mutex_unlock(lock); }

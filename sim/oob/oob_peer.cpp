@@ -1,0 +1,149 @@
+/* The peer program of the out-of-band tests (see peer.h for its commands). */
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "peer.h"
+
+namespace {
+
+constexpr uint32_t kLongestRequest = 1u << 20;
+
+struct Request {
+  uint32_t tag;
+  std::string payload;
+  std::string command;
+  std::string argument;
+};
+
+bool ReadAll(int fd, char* out, size_t length) {
+  while (length > 0) {
+    const ssize_t got = recv(fd, out, length, 0);
+    if (got <= 0) return false;
+    out += got;
+    length -= static_cast<size_t>(got);
+  }
+  return true;
+}
+
+void WriteAll(int fd, const std::string& bytes) {
+  size_t at = 0;
+  while (at < bytes.size()) {
+    const ssize_t sent = send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+    if (sent <= 0) return;
+    at += static_cast<size_t>(sent);
+  }
+}
+
+uint32_t BigEndianAt(const char* p) {
+  const auto* b = reinterpret_cast<const unsigned char*>(p);
+  return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | uint32_t{b[3]};
+}
+
+std::optional<Request> ReadRequest(int fd) {
+  char header[28];
+  if (!ReadAll(fd, header, sizeof(header))) return std::nullopt;
+  if (std::memcmp(header, "!!!CVNOBSTART!!!", 16) != 0) return std::nullopt;
+  const uint32_t length = BigEndianAt(header + 20);
+  if (length > kLongestRequest) return std::nullopt;
+  Request request{BigEndianAt(header + 24), std::string(length, '\0'), {}, {}};
+  if (length != 0 && !ReadAll(fd, request.payload.data(), length)) return std::nullopt;
+  const size_t colon = request.payload.find(':');
+  request.command = request.payload.substr(0, colon);
+  if (colon != std::string::npos) request.argument = request.payload.substr(colon + 1);
+  return request;
+}
+
+void SleepMs(const std::string& text) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(std::strtoul(text.c_str(), nullptr, 10)));
+}
+
+std::string Echo(const Request& request) { return sim::oob::Frame(request.tag, request.payload); }
+
+/* Answers one request; false when the connection is to end. */
+bool Answer(int fd, const Request& request) {
+  using sim::oob::Frame;
+  using sim::oob::FrameHeader;
+  const std::string& command = request.command;
+  if (command == "echo") {
+    WriteAll(fd, Echo(request));
+  } else if (command == "late") {
+    SleepMs(request.argument);
+    WriteAll(fd, Echo(request));
+  } else if (command == "close") {
+    return false;
+  } else if (command == "closemid") {
+    WriteAll(fd, FrameHeader(100, request.tag) + std::string(10, 'c'));
+    return false;
+  } else if (command == "pair" || command == "longer" || command == "split") {
+    const std::optional<Request> next = ReadRequest(fd);
+    if (!next) return false;
+    const std::string wrong = Frame(next->tag, "WRONG");
+    if (command == "pair") {
+      WriteAll(fd, Echo(request) + Echo(*next));
+    } else if (command == "longer") {
+      const uint32_t n = static_cast<uint32_t>(std::strtoul(request.argument.c_str(), nullptr, 10));
+      const std::string body = std::string(n, 'L') + wrong + std::string(8, 'l');
+      WriteAll(fd, Frame(request.tag, body));
+    } else {
+      const std::string body = std::string(20, 's') + wrong + std::string(100 - 20 - wrong.size(), 't');
+      WriteAll(fd, FrameHeader(100, request.tag) + body.substr(0, 20));
+      SleepMs(request.argument);
+      WriteAll(fd, body.substr(20));
+    }
+    if (command != "pair") WriteAll(fd, Echo(*next));
+  } else if (command == "garbage") {
+    std::string noise = "no marker in these thirty bytes";
+    noise += "!!!CVNOBSTOP!!!!" + std::string(12, 'w');
+    noise += "zz!" + Frame(request.tag + 1000, "unmatched !!!CVNOBSTART!!! inside");
+    WriteAll(fd, noise + "!" + Echo(request));
+  } else if (command == "splithdr") {
+    const std::string frame = Echo(request);
+    WriteAll(fd, frame.substr(0, 11));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    WriteAll(fd, frame.substr(11));
+  }
+  return true;
+}
+
+void Serve(int fd) {
+  while (const std::optional<Request> request = ReadRequest(fd)) {
+    if (!Answer(fd, *request)) break;
+  }
+  close(fd);
+}
+
+}  // namespace
+
+int main() {
+  signal(SIGPIPE, SIG_IGN);
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  const int on = 1;
+  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+      listen(listener, 64) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    std::perror("simoob_peer");
+    return 1;
+  }
+  std::printf("%u\n", static_cast<unsigned>(ntohs(address.sin_port)));
+  std::fflush(stdout);
+  for (;;) {
+    const int fd = accept(listener, nullptr, nullptr);
+    if (fd < 0) continue;
+    std::thread(Serve, fd).detach();
+  }
+}
