@@ -39,7 +39,7 @@
 #include "port_operations_demo.h"
 #include "sandbox.h"
 #include "vg/vori-backend/backend_core.h"
-#include "vg/vori-backend/linux/device_seam.h"
+#include "port/char_devices.h"
 #include "vg/vori-backend/linux/driver_channels.h"
 #include "vg/vori-backend/node_context.h"
 #include "vori/core/hm.h"

@@ -1,16 +1,19 @@
 /*
- * The seam between the back end and the converged adapter's character
- * devices ("/vmfs/devices/char/vmkdriver/vg2iscsi_" N and
- * ".../vg_esx_nic", driver_ids.h). Every open, ioctl and close of those
- * devices goes through the table registered here; without a registration
- * the host's own open(2), ioctl(2) and close(2) serve.
+ * The converged adapter's character devices, as the management library
+ * opens them: a platform interface, served on a real host by the host's own
+ * open(2), ioctl(2) and close(2) on the drivers' devices
+ * ("/vmfs/devices/char/vmkdriver/vg2iscsi_" N and ".../vg_esx_nic"), and
+ * here by the simulated platform (sim/cna), which registers its devices
+ * with their fault injection behind them. Every open, ioctl and close the
+ * back end's OS layer makes goes through the table registered here;
+ * without a registration the host's own calls serve.
  *
- * What an implementation provides:
+ * Contract of a table of devices:
  *   open(path, flags)     a descriptor >= 0, or -1 with errno set (ENOENT
  *                         when no such device exists). `flags` are open(2)
  *                         flags; the back end passes O_RDWR | O_CLOEXEC.
  *   ioctl(fd, request, argument, length)
- *                         runs one request (driver_ids.h) on the device:
+ *                         runs one request of the device's driver:
  *                         `argument` points at `length` bytes that the
  *                         driver reads and answers in place. Returns the
  *                         request's result (>= 0), or -1 with errno set
@@ -20,10 +23,11 @@
  *                         ioctl(2) ignores `length`; the driver knows its
  *                         records' sizes.
  *   close(fd)             0, or -1 with errno set.
- * The functions may be called from several threads at once.
+ * The functions may be called from several threads at once; the table
+ * outlives its registration.
  */
-#ifndef VG_VORI_BACKEND_LINUX_DEVICE_SEAM_H
-#define VG_VORI_BACKEND_LINUX_DEVICE_SEAM_H
+#ifndef PORT_CHAR_DEVICES_H
+#define PORT_CHAR_DEVICES_H
 
 #include <cstddef>
 
