@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "base/attributes.h"
-#include "fc/board_map.h"
-#include "fc/lun_attributes.h"
-#include "fc/persistent_bindings.h"
+#include "fc/inventory/board_map.h"
+#include "fc/scsi/lun_attributes.h"
+#include "fc/scsi/persistent_bindings.h"
 #include "mavrik/library.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/attributes.h"
-#include "fc/board_map.h"
-#include "fc/port_attributes.h"
+#include "fc/inventory/board_map.h"
+#include "fc/ports/port_attributes.h"
 #include "mavrik/port_operations.h"
 
 namespace {

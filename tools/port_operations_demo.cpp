@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "adapter_state.h"
-#include "fc/board_map.h"
+#include "fc/inventory/board_map.h"
 #include "fc_driver.h"
 #include "mavrik/npiv.h"
 #include "mavrik/oas.h"

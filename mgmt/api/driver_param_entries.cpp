@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "api/query_operations.h"
-#include "fc/persistent_bindings.h"
-#include "fc/board_map.h"
-#include "fc/driver_param_records.h"
-#include "fc/driver_settings.h"
-#include "fc/driver_params_table.h"
+#include "fc/scsi/persistent_bindings.h"
+#include "fc/inventory/board_map.h"
+#include "fc/params/driver_param_records.h"
+#include "fc/params/driver_settings.h"
+#include "fc/params/driver_params_table.h"
 #include "mavrik/driver_param_entries.h"
 #include "mavrik/features.h"
 #include "mavrik/status.h"

@@ -9,7 +9,7 @@
 #include "base/shared_services.h"
 #include "mavrik/status.h"
 #include "cna/cna_model.h"
-#include "fc/board_map.h"
+#include "fc/inventory/board_map.h"
 #include "mavrik/adapter_locks.h"
 #include "mavrik/fc_adapter.h"
 #include "mavrik/library.h"

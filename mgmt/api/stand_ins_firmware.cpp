@@ -1,7 +1,7 @@
 /* Least forms of the firmware download, the adapter reset and the Tessaly
  * test console (api/stand_ins.h). */
 #include "api/stand_ins.h"
-#include "fc/board_map.h"
+#include "fc/inventory/board_map.h"
 #include "mavrik/status.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "cna/cna_model.h"
 
 #include "cna/cna_mgmt.h"
-#include "fc/converged_model.h"
+#include "fc/inventory/converged_model.h"
 #include "mavrik/status.h"
 
 uint32_t CvnGetCNABoardCount(uint32_t* count) {

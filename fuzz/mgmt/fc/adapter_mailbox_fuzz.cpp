@@ -11,10 +11,11 @@
 #include "callback_ids.h"
 #include "driver_answers.h"
 #include "driver_target.h"
-#include "fc/adapter_identification.h"
-#include "fc/adapter_mailbox.h"
-#include "fc/mailbox_image.h"
-#include "fc/neighbour_services.h"
+#include "fc/inventory/adapter_identification.h"
+#include "fc/mailbox/adapter_mailbox.h"
+#include "fc/mailbox/mailbox_image.h"
+#include "fc/mailbox/region_reads.h"
+#include "fc/mailbox/port_facts.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fc/adapter_vpd.h"
+#include "fc/adapter/adapter_vpd.h"
 #include "mavrik/status.h"
 #include "vpd_walk.h"
 

@@ -9,9 +9,9 @@
 #include "callback_ids.h"
 #include "driver_answers.h"
 #include "driver_target.h"
-#include "fc/adapter_wwn.h"
-#include "fc/mailbox_image.h"
-#include "fc/wwn_record.h"
+#include "fc/adapter/adapter_wwn.h"
+#include "fc/mailbox/mailbox_image.h"
+#include "fc/adapter/wwn_record.h"
 #include "fuzz_support.h"
 
 namespace {

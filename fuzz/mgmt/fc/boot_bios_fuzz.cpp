@@ -9,8 +9,8 @@
 
 #include "callback_ids.h"
 #include "driver_target.h"
-#include "fc/boot_bios.h"
-#include "fc/sli_config.h"
+#include "fc/adapter/boot_bios.h"
+#include "fc/mailbox/sli_config.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "fc/fabric_object.h"
+#include "fc/fabric/fabric_object.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/paths.h"
-#include "fc/feature_list.h"
+#include "fc/features/feature_list.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

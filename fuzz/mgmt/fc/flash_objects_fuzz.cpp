@@ -12,7 +12,7 @@
 #include "callback_ids.h"
 #include "driver_answers.h"
 #include "driver_target.h"
-#include "fc/flash_objects.h"
+#include "fc/adapter/flash_objects.h"
 #include "fuzz_support.h"
 
 namespace {

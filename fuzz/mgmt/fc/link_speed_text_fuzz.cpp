@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "fc/link_speed.h"
+#include "fc/ports/link_speed.h"
 #include "mavrik/status.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "fc/os_version.h"
+#include "fc/inventory/os_version.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<char> bytes(data, data + size);

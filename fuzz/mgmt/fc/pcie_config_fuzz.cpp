@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "fc/board_map.h"
-#include "fc/hardware_queries.h"
+#include "fc/inventory/board_map.h"
+#include "fc/inventory/hardware_queries.h"
 #include "mavrik/pcie_config.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "callback_ids.h"
 #include "driver_target.h"
-#include "fc/persistent_bindings.h"
+#include "fc/scsi/persistent_bindings.h"
 #include "fuzz_support.h"
 
 namespace {

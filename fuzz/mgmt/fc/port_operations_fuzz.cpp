@@ -13,7 +13,7 @@
 #include "callback_ids.h"
 #include "driver_answers.h"
 #include "driver_target.h"
-#include "fc/board_map.h"
+#include "fc/inventory/board_map.h"
 #include "fuzz_support.h"
 #include "mavrik/npiv.h"
 #include "mavrik/oas.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "fc/fabric_priority.h"
+#include "fc/fabric/fabric_priority.h"
 #include "mavrik/status.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "fc/wwn_record.h"
+#include "fc/adapter/wwn_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::istringstream file(std::string(reinterpret_cast<const char*>(data), size));

@@ -12,9 +12,9 @@
 #include "adapter_firmware.h"
 #include "adapter_state.h"
 #include "fake_clock.h"
-#include "fc/adapter_identification.h"
-#include "fc/adapter_mailbox.h"
-#include "fc/mailbox_image.h"
+#include "fc/inventory/adapter_identification.h"
+#include "fc/mailbox/adapter_mailbox.h"
+#include "fc/mailbox/mailbox_image.h"
 #include "fc_driver.h"
 #include "mailbox.h"
 
