@@ -2,8 +2,8 @@
  * The converged adapter object model's answers while it knows no converged
  * adapter (its least form never reports itself built): it knows no
  * converged function and counts no converged board. Every caller already
- * handles these answers, as on a host without converged adapters. Replaced
- * whole by the model itself.
+ * handles these answers, as on a host without converged adapters.
+ * Replaced whole by the converged model manager and its lookups (mgmt/cna).
  */
 #include "cna/cna_model.h"
 
