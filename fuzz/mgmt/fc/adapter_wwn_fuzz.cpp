@@ -1,5 +1,5 @@
 /* NV-parameter records and config regions read for the adapter's names
- * (mgmt/fc/adapter_wwn.cpp, wwn_record.cpp): the simulated driver answers
+ * (mgmt/fc/adapter/adapter_wwn.cpp, wwn_record.cpp): the simulated driver answers
  * the mailbox, dump, register and board-state commands from the input
  * (fuzz/support/driver_answers.h); the readers and a non-volatile change run
  * with the buffers their callers give. */

@@ -1,5 +1,5 @@
 /* The rm.conf line check that turns the feature log on
- * (mgmt/fc/feature_list.cpp): the fuzzer's bytes are rm.conf at the path
+ * (mgmt/fc/features/feature_list.cpp): the fuzzer's bytes are rm.conf at the path
  * the feature list reads it from. */
 #include <cstddef>
 #include <cstdint>

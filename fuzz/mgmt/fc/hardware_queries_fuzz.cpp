@@ -1,5 +1,5 @@
 /* Mailbox replies read by libmavrik's Fibre Channel hardware queries and
- * SLI_CONFIG queries (mgmt/fc/hardware_queries.cpp, sli_config.cpp): the
+ * SLI_CONFIG queries (mgmt/fc/inventory/hardware_queries.cpp, sli_config.cpp): the
  * simulated driver answers the mailbox and driver-information commands
  * from the input (fuzz/support/driver_answers.h), and one query runs with
  * every out buffer exactly as large as its callers give: the FRU VPD's

@@ -1,5 +1,5 @@
 /* A front end's speed text as the link-speed setting converts it
- * (mgmt/fc/link_speed.cpp): any bytes with any length, not NUL-ended. */
+ * (mgmt/fc/ports/link_speed.cpp): any bytes with any length, not NUL-ended. */
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>

@@ -1,5 +1,5 @@
 /* The host's version file as libmavrik forms the OS version text from it
- * (mgmt/fc/os_version.cpp): any bytes, read line by line from memory. */
+ * (mgmt/fc/inventory/os_version.cpp): any bytes, read line by line from memory. */
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

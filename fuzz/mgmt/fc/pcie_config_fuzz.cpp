@@ -1,4 +1,4 @@
-/* Raw PCI configuration space (CopyToPcieConfig, mgmt/fc/hardware_queries.cpp):
+/* Raw PCI configuration space (CopyToPcieConfig, mgmt/fc/inventory/hardware_queries.cpp):
  * the board's family, which decides its PCI Express class, and a length
  * from the input, then that many bytes of configuration space in a buffer
  * exactly that long, copied into a record of the size the function's

@@ -1,4 +1,4 @@
-/* Stored WWN records (mgmt/fc/wwn_record.cpp): the input is a file of
+/* Stored WWN records (mgmt/fc/adapter/wwn_record.cpp): the input is a file of
  * records; each is read into the field buffer and unpacked, and a record
  * unpacked must pack back to the same bytes. */
 #include <cstdint>
