@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "vg/vori-backend/linux/device_seam.h"
+#include "port/char_devices.h"
 #include "vg/vori-backend/vori_glob.h"
 
 namespace fuzz_support {

@@ -5,8 +5,8 @@
 
 #include "api/query_operations.h"
 #include "base/log.h"
-#include "fc/persistent_bindings.h"
-#include "fc/board_map.h"
+#include "fc/scsi/persistent_bindings.h"
+#include "fc/inventory/board_map.h"
 #include "mavrik/driver_param_entries.h"
 #include "mavrik/features.h"
 #include "mavrik/log.h"

@@ -1,7 +1,7 @@
 /*
  * Records of the diagnostic entry points: the PCI register records the
  * caller passes, and the D_Port result record of the diagnostic engine
- * (fc/sli_config_dport_record.h; the caller's D_Port record has the same
+ * (fc/mailbox/sli_config_dport_record.h; the caller's D_Port record has the same
  * layout).
  */
 #ifndef MGMT_API_DIAGNOSTIC_RECORDS_H
@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fc/sli_config_dport_record.h"
+#include "fc/mailbox/sli_config_dport_record.h"
 
 /* Configuration space bytes of the classic and the PCI Express read. */
 inline constexpr uint32_t kPciClassicBytes = 256;

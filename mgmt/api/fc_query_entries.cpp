@@ -4,8 +4,8 @@
 
 #include "api/query_operations.h"
 #include "base/log.h"
-#include "fc/board_map.h"
-#include "fc/least_services.h"
+#include "fc/inventory/board_map.h"
+#include "fc/periphery/least_services.h"
 #include "mavrik/fc_queries.h"
 #include "mavrik/features.h"
 #include "mavrik/host.h"

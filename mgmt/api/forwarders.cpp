@@ -11,7 +11,7 @@
 #include "base/config_repository.h"
 #include "base/log.h"
 #include "base/options.h"
-#include "fc/board_map.h"
+#include "fc/inventory/board_map.h"
 #include "mavrik/status.h"
 
 ForwardingTargets& Targets() {

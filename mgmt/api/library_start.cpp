@@ -10,7 +10,7 @@
 #include "mavrik/status.h"
 #include "cna/cna_model.h"
 #include "config/driver_params.h"
-#include "fc/board_map.h"
+#include "fc/inventory/board_map.h"
 #include "mavrik/adapter_locks.h"
 #include "mavrik/fc_adapter.h"
 #include "mavrik/library.h"

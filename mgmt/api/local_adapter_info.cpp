@@ -9,7 +9,7 @@
 
 #include "api/query_operations.h"
 #include "base/shared_services.h"
-#include "fc/board_map.h"
+#include "fc/inventory/board_map.h"
 #include "mavrik/attributes.h"
 #include "mavrik/local_adapter_info.h"
 #include "mavrik/status.h"

@@ -2,16 +2,16 @@
 
 #include <atomic>
 
-#include "fc/port_attributes.h"
-#include "fc/lun_attributes.h"
-#include "fc/persistent_bindings.h"
-#include "fc/board_map.h"
-#include "fc/driver_settings.h"
-#include "fc/hba_attributes.h"
-#include "fc/least_services.h"
+#include "fc/ports/port_attributes.h"
+#include "fc/scsi/lun_attributes.h"
+#include "fc/scsi/persistent_bindings.h"
+#include "fc/inventory/board_map.h"
+#include "fc/params/driver_settings.h"
+#include "fc/attributes/hba_attributes.h"
+#include "fc/periphery/least_services.h"
 #include "config/driver_params.h"
-#include "fc/discovery_attributes.h"
-#include "fc/port_statistics.h"
+#include "fc/ports/discovery_attributes.h"
+#include "fc/attributes/port_statistics.h"
 #include "mavrik/features.h"
 #include "mavrik/status.h"
 

@@ -17,20 +17,24 @@ constexpr uint32_t kObrenneFileCheckLast = 409;
 
 }  // namespace
 
+// Replaced by the boot parameters' Get and Set of x86 BIOS, EFI and OpenBoot records (mgmt/config).
 #define API_BOOT_ANSWER(name, rest) \
   uint32_t name(int32_t board, API_UNPAREN rest) { return ForBoard(board, RM_STATUS_ERROR_NOT_SUPPORTED); }
 API_BOOT_STAND_INS(API_BOOT_ANSWER)
 #undef API_BOOT_ANSWER
 
+// Replaced by the Obrenne commands: the ASIC exchange, one operation per command (mgmt/cna).
 #define API_OBRENNE_ANSWER(name, rest) \
   uint32_t name(int32_t board, API_UNPAREN rest) { return ForBoard(board, RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED); }
 API_OBRENNE_STAND_INS(API_OBRENNE_ANSWER)
 #undef API_OBRENNE_ANSWER
 
+// Replaced by the boot parameters' validation (mgmt/config).
 uint32_t BFS_ValidateBootParamsX86(HBA_NAME, const void*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 uint32_t BFS_ValidateBootParamsEFI(HBA_NAME, const void*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 uint32_t BFS_ValidateBootParamsOB(HBA_NAME, const void*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 
+// Replaced by the Obrenne test console (mgmt/cna).
 /* Tests 1 to 10 run actions and 21 to 32 print queries; others are
  * refused. */
 uint32_t CRM_ObrenneTest(int32_t board, uint32_t test, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
@@ -39,6 +43,7 @@ uint32_t CRM_ObrenneTest(int32_t board, uint32_t test, uint32_t, uint32_t, uint3
   return ForBoard(board, RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED);
 }
 
+// Replaced by the maintenance dump (mgmt/diag).
 /* Sub-command 1 dumps adapter memory, a region or transceiver data, 2 the
  * config regions; others are refused. */
 uint32_t CRM_SecretCommand(int32_t board, uint32_t subCommand, uint32_t, uint32_t, uint32_t) {

@@ -13,7 +13,7 @@
 #include "mavrik/types.h"
 
 struct PortAttributeBuilder {
-  /* As buildPortAttributes (fc/port_attributes.h). */
+  /* As buildPortAttributes (fc/ports/port_attributes.h). */
   uint32_t (*build)(const HBA_NAME* name, uint8_t* firstRecord, uint32_t* count, uint16_t* used, uint16_t limit);
 };
 

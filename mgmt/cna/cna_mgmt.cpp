@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "cna/cna_model.h"
-#include "fc/feature_list.h"
+#include "fc/features/feature_list.h"
 #include "mavrik/status.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "fc/converged_model.h"
-#include "fc/feature_log.h"
-#include "fc/ports_and_adapters.h"
+#include "fc/inventory/converged_model.h"
+#include "fc/features/feature_log.h"
+#include "fc/inventory/ports_and_adapters.h"
 #include "mavrik/types.h"
 
 /* A converged adapter: the facts the feature predicates read of it. */
@@ -45,7 +45,7 @@ class CCvnCNAMgmt {
 };
 
 /* The entries of the converged model's table that the feature list and the
- * feature predicates use (fc/converged_model.h): make and delete the model
+ * feature predicates use (fc/inventory/converged_model.h): make and delete the model
  * object, whether it is built, and the facts of a converged adapter. */
 CCvnCNAMgmt* MakeCnaMgmt(CCvnFeatureList* list, const char* logPath);
 void DeleteCnaMgmt(CCvnCNAMgmt* model);

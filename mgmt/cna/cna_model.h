@@ -3,7 +3,7 @@
  * the model, the converged board numbers (256 and up) and the port names
  * and attributes of converged functions. The board map lies below this
  * area and reaches these through the table RegisterCnaModel hands it
- * (fc/converged_model.h).
+ * (fc/inventory/converged_model.h).
  */
 #ifndef MGMT_CNA_CNA_MODEL_H
 #define MGMT_CNA_CNA_MODEL_H

@@ -2,13 +2,13 @@
  * The converged adapter object model's answers while it knows no converged
  * adapter (its least form never reports itself built): it knows no
  * converged function and counts no converged board. Every caller already
- * handles these answers, as on a host without converged adapters. Replaced
- * whole by the model itself.
+ * handles these answers, as on a host without converged adapters.
+ * Replaced whole by the converged model manager and its lookups (mgmt/cna).
  */
 #include "cna/cna_model.h"
 
 #include "cna/cna_mgmt.h"
-#include "fc/converged_model.h"
+#include "fc/inventory/converged_model.h"
 #include "mavrik/status.h"
 
 uint32_t CvnGetCNABoardCount(uint32_t* count) {

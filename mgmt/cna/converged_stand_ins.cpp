@@ -4,17 +4,25 @@
 
 #define CNA_STAND_IN_ANSWER(name, params) \
   uint32_t name params { return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED; }
+// Replaced by the iSCSI operations: login, targets, CHAP, discovery, boot, routes, iSNS (mgmt/cna).
 CNA_ISCSI_STAND_INS(CNA_STAND_IN_ANSWER)
+// Replaced by the DCBX, LLDP, PFC, QCN and priority-group operations (mgmt/cna).
 CNA_DCB_STAND_INS(CNA_STAND_IN_ANSWER)
+// Replaced by the channel management, profile, port link and adapter setting operations (mgmt/cna).
 CNA_PORT_CONFIG_STAND_INS(CNA_STAND_IN_ANSWER)
+// Replaced by the converged lookups and entry points of the model (mgmt/cna).
 CNA_MODEL_STAND_INS(CNA_STAND_IN_ANSWER)
 #undef CNA_STAND_IN_ANSWER
 
+// Stays: the COMSTAR statistics are never kept.
 uint32_t CRM_GetComstarPortStatistics(int32_t, void*) { return RM_STATUS_ERROR_TARGET_MODE_ADAPTER; }
+// Replaced by the firmware event log of a converged function (mgmt/diag).
 uint32_t CvnGetCNAEventLog(HBA_NAME, void*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 uint32_t CvnClearCNAEventLog(HBA_NAME) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+// Replaced by the property model's debug level through the model access layer (mgmt/mal).
 uint32_t CvnSetVoriDebugLevel(uint32_t) { return RM_STATUS_ERROR_HW_NOT_SUPPORTED; }
 
+// Replaced by the model access layer's test console (mgmt/mal).
 uint32_t CRM_MalTest(int32_t, uint32_t command, const char*, const char*, const char*, const char*, const char*,
                      const char*) {
   constexpr uint32_t kCommandCount = 431;

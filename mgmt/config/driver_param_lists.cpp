@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "fc/driver_param_records.h"
-#include "fc/driver_params_table.h"
+#include "fc/params/driver_param_records.h"
+#include "fc/params/driver_params_table.h"
 #include "mavrik/driver_params.h"
 
 namespace config {

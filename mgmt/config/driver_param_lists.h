@@ -1,14 +1,14 @@
 /*
  * The two lists made from a driver's parameter table: which records each
  * keeps, the change class stored in place of the driver's raw one, and
- * the store into the shared table (fc/driver_params_table.h).
+ * the store into the shared table (fc/params/driver_params_table.h).
  */
 #ifndef MGMT_CONFIG_DRIVER_PARAM_LISTS_H
 #define MGMT_CONFIG_DRIVER_PARAM_LISTS_H
 
 #include <cstdint>
 
-#include "fc/driver_settings.h"
+#include "fc/params/driver_settings.h"
 
 namespace config {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "fc/driver_settings.h"
+#include "fc/params/driver_settings.h"
 
 namespace config {
 

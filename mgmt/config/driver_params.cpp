@@ -5,9 +5,9 @@
 
 #include "base/registered_table.h"
 #include "config/running_driver_params.h"
-#include "fc/board_map.h"
-#include "fc/driver_params_table.h"
-#include "fc/driver_settings.h"
+#include "fc/inventory/board_map.h"
+#include "fc/params/driver_params_table.h"
+#include "fc/params/driver_settings.h"
 #include "mavrik/features.h"
 #include "mavrik/status.h"
 

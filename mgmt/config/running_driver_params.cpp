@@ -7,8 +7,8 @@
 #include "config/driver_param_lists.h"
 #include "config/driver_param_text.h"
 #include "config/driver_params.h"
-#include "fc/board_map.h"
-#include "fc/driver_settings.h"
+#include "fc/inventory/board_map.h"
+#include "fc/params/driver_settings.h"
 #include "mavrik/log.h"
 #include "mavrik/status.h"
 

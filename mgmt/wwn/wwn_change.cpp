@@ -3,8 +3,8 @@
  * hand-over of the result. */
 #include <string>
 
-#include "fc/adapter_wwn.h"
-#include "fc/board_map.h"
+#include "fc/adapter/adapter_wwn.h"
+#include "fc/inventory/board_map.h"
 #include "mavrik/adapter_locks.h"
 #include "mavrik/status.h"
 #include "wwn/wwn_mgmt.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fc/board_map.h"
+#include "fc/inventory/board_map.h"
 #include "mavrik/adapter_locks.h"
 #include "mavrik/status.h"
 #include "port/clock.h"

@@ -14,8 +14,8 @@
 #include <new>
 #include <sstream>
 
-#include "fc/adapter_wwn.h"
-#include "fc/board_map.h"
+#include "fc/adapter/adapter_wwn.h"
+#include "fc/inventory/board_map.h"
 #include "mavrik/status.h"
 #include "port/clock.h"
 #include "port/shared_files.h"

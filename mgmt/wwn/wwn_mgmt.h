@@ -33,7 +33,7 @@
 
 #include "base/paths.h"
 #include "base/threads.h"
-#include "fc/wwn_record.h"
+#include "fc/adapter/wwn_record.h"
 #include "mavrik/types.h"
 #include "mavrik/wwn.h"
 

@@ -5,7 +5,7 @@
 
 #include "cna_sim.h"
 #include "host_view.h"
-#include "vg/vori-backend/mailbox_status.h"
+#include "firmware_codes.h"
 
 namespace sim::cna {
 namespace {

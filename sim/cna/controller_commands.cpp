@@ -2,7 +2,7 @@
  * controller attributes (opcode 32) and the header-only start of the
  * management service (opcode 88). */
 #include "cna_sim.h"
-#include "vg/vori-backend/mailbox_status.h"
+#include "firmware_codes.h"
 
 namespace sim::cna {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "cna_sim.h"
-#include "vg/vori-backend/linux/device_seam.h"
-#include "vg/vori-backend/linux/driver_ids.h"
+#include "port/char_devices.h"
+#include "driver_names.h"
 
 namespace sim::cna {
 namespace {

@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "cna_sim.h"
-#include "vg/vori-backend/linux/driver_ids.h"
+#include "driver_names.h"
 
 namespace sim::cna {
 namespace {

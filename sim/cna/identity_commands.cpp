@@ -5,7 +5,7 @@
  * adapter-wide reads (status 5 with the function's refusal: additional
  * status 0, not from a VF, or 96, insufficient privilege). */
 #include "cna_sim.h"
-#include "vg/vori-backend/mailbox_status.h"
+#include "firmware_codes.h"
 
 namespace sim::cna {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "cna_sim.h"
 #include "host_view.h"
-#include "vg/vori-backend/linux/driver_ids.h"
-#include "vg/vori-backend/mailbox_status.h"
+#include "driver_names.h"
+#include "firmware_codes.h"
 
 namespace sim::cna {
 namespace {

@@ -12,7 +12,7 @@
 #include "cna_sim.h"
 #include "vg/vori-backend/backend_core.h"
 #include "vg/vori-backend/ioctl_path.h"
-#include "vg/vori-backend/linux/device_seam.h"
+#include "port/char_devices.h"
 #include "vg/vori-backend/linux/driver_channels.h"
 #include "vg/vori-backend/mailbox_status.h"
 #include "vori/vori_api.h"

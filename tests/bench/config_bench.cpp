@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "callback_ids.h"
-#include "fc/board_map.h"
+#include "fc/inventory/board_map.h"
 #include "fc_driver.h"
 #include "mavrik/driver_params.h"
 #include "mavrik/entry_points.h"

@@ -3,7 +3,7 @@
  * Each reports the driver calls of one query as "driver_calls". */
 #include <benchmark/benchmark.h>
 
-#include "fc/feature_list.h"
+#include "fc/features/feature_list.h"
 #include "fc_driver.h"
 #include "mavrik/features.h"
 #include "mavrik/library.h"

@@ -3,7 +3,7 @@
  * reports the driver calls of one start and stop as "driver_calls". */
 #include <benchmark/benchmark.h>
 
-#include "fc/board_map.h"
+#include "fc/inventory/board_map.h"
 #include "fc_driver.h"
 #include "mavrik/library.h"
 #include "sim_boards.h"

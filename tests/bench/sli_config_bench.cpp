@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "fc/sli_config_adapter_data.h"
-#include "fc/sli_config_fcoe.h"
+#include "fc/mailbox/sli_config_adapter_data.h"
+#include "fc/mailbox/sli_config_fcoe.h"
 #include "fc_driver.h"
 #include "mavrik/status.h"
 #include "vrk/setup.h"

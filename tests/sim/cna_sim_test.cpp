@@ -15,7 +15,7 @@
 
 #include "cna_sim.h"
 #include "sandbox.h"
-#include "vg/vori-backend/linux/device_seam.h"
+#include "port/char_devices.h"
 #include "vg/vori-backend/linux/driver_ids.h"
 #include "vg/vori-backend/mailbox_status.h"
 #include "port/vmk_mgmt.h"

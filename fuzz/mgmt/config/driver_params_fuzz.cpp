@@ -15,8 +15,8 @@
 #include "config/driver_param_lists.h"
 #include "config/driver_param_text.h"
 #include "driver_target.h"
-#include "fc/driver_param_records.h"
-#include "fc/driver_params_table.h"
+#include "fc/params/driver_param_records.h"
+#include "fc/params/driver_params_table.h"
 #include "fuzz_support.h"
 
 namespace {

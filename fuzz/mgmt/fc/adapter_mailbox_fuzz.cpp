@@ -1,6 +1,7 @@
 /* Mailbox and register replies read by libmavrik's Fibre Channel helpers
- * (mgmt/fc/adapter_mailbox.cpp, adapter_identification.cpp,
- * adapter_family.cpp, neighbour_services.cpp): the simulated driver answers
+ * (mgmt/fc/mailbox/adapter_mailbox.cpp and region_reads.cpp,
+ * mgmt/fc/inventory/adapter_identification.cpp and adapter_family.cpp): the
+ * simulated driver answers
  * the mailbox, dump, PCI, memory, register and driver-information commands
  * from the input (fuzz/support/driver_answers.h), and one helper runs with
  * every out buffer exactly as large as its callers give. */
@@ -11,10 +12,11 @@
 #include "callback_ids.h"
 #include "driver_answers.h"
 #include "driver_target.h"
-#include "fc/adapter_identification.h"
-#include "fc/adapter_mailbox.h"
-#include "fc/mailbox_image.h"
-#include "fc/neighbour_services.h"
+#include "fc/inventory/adapter_identification.h"
+#include "fc/mailbox/adapter_mailbox.h"
+#include "fc/mailbox/mailbox_image.h"
+#include "fc/mailbox/region_reads.h"
+#include "fc/mailbox/port_facts.h"
 #include "fuzz_support.h"
 
 namespace {

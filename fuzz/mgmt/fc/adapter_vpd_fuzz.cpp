@@ -1,4 +1,4 @@
-/* Raw VPD (mgmt/fc/adapter_vpd.cpp): the fuzzer's bytes, in a buffer exactly
+/* Raw VPD (mgmt/fc/adapter/adapter_vpd.cpp): the fuzzer's bytes, in a buffer exactly
  * as long as they are, are rewritten into the readable form, and the
  * feature list's walk then reads every entry of that form with outputs of
  * the sizes the feature list gives. */
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fc/adapter_vpd.h"
+#include "fc/adapter/adapter_vpd.h"
 #include "mavrik/status.h"
 #include "vpd_walk.h"
 

@@ -1,5 +1,5 @@
 /* NV-parameter records and config regions read for the adapter's names
- * (mgmt/fc/adapter_wwn.cpp, wwn_record.cpp): the simulated driver answers
+ * (mgmt/fc/adapter/adapter_wwn.cpp, wwn_record.cpp): the simulated driver answers
  * the mailbox, dump, register and board-state commands from the input
  * (fuzz/support/driver_answers.h); the readers and a non-volatile change run
  * with the buffers their callers give. */
@@ -9,9 +9,9 @@
 #include "callback_ids.h"
 #include "driver_answers.h"
 #include "driver_target.h"
-#include "fc/adapter_wwn.h"
-#include "fc/mailbox_image.h"
-#include "fc/wwn_record.h"
+#include "fc/adapter/adapter_wwn.h"
+#include "fc/mailbox/mailbox_image.h"
+#include "fc/adapter/wwn_record.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-/* The text of an IP address record (CRM_IPtoStrA, mgmt/fc/host_addresses.cpp):
+/* The text of an IP address record (CRM_IPtoStrA, mgmt/fc/periphery/host_addresses.cpp):
  * any 20 bytes. The text fits the callers' 40 bytes and reads back, through
  * the C library, as the address it was made from. */
 #include <arpa/inet.h>

@@ -1,4 +1,4 @@
-/* Replies read by the boot BIOS code of libmavrik (mgmt/fc/boot_bios.cpp,
+/* Replies read by the boot BIOS code of libmavrik (mgmt/fc/adapter/boot_bios.cpp,
  * the profile and boot-configuration commands of sli_config.cpp): the
  * simulated driver answers the mailbox, SLI_CONFIG and memory commands from
  * the input, so the wakeup record, the flash load list (its links and
@@ -9,8 +9,8 @@
 
 #include "callback_ids.h"
 #include "driver_target.h"
-#include "fc/boot_bios.h"
-#include "fc/sli_config.h"
+#include "fc/adapter/boot_bios.h"
+#include "fc/mailbox/sli_config.h"
 #include "fuzz_support.h"
 
 namespace {

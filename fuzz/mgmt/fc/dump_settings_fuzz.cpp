@@ -1,4 +1,4 @@
-/* The dump settings' files (mgmt/fc/dump_settings.cpp): the input gives a
+/* The dump settings' files (mgmt/fc/periphery/dump_settings.cpp): the input gives a
  * caller's buffer size, then the preference file and the main
  * configuration file, split at the first NUL. Both readers run on them;
  * then the dump directory is set, and reads back as set when the file's

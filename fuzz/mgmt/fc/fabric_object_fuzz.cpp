@@ -1,12 +1,12 @@
 /* The fabric object answer as GetFabricObject walks it
- * (mgmt/fc/fabric_object.cpp): any bytes, as the whole response (so the
+ * (mgmt/fc/fabric/fabric_object.cpp): any bytes, as the whole response (so the
  * walk meets the buffer's end anywhere) and inside a 2048-byte buffer. */
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "fc/fabric_object.h"
+#include "fc/fabric/fabric_object.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 /* Read-object replies read by libmavrik's flash object readers
- * (mgmt/fc/flash_objects.cpp): the simulated driver answers the mailbox,
+ * (mgmt/fc/adapter/flash_objects.cpp): the simulated driver answers the mailbox,
  * SLI_CONFIG and driver-information commands from the input
  * (fuzz/support/driver_answers.h), and the size query, the object read and
  * the VPD object read run with buffers exactly as large as the input says;
@@ -12,7 +12,7 @@
 #include "callback_ids.h"
 #include "driver_answers.h"
 #include "driver_target.h"
-#include "fc/flash_objects.h"
+#include "fc/adapter/flash_objects.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -1,5 +1,5 @@
 /* Mailbox replies read by libmavrik's Fibre Channel hardware queries and
- * SLI_CONFIG queries (mgmt/fc/hardware_queries.cpp, sli_config.cpp): the
+ * SLI_CONFIG queries (mgmt/fc/inventory/hardware_queries.cpp, sli_config.cpp): the
  * simulated driver answers the mailbox and driver-information commands
  * from the input (fuzz/support/driver_answers.h), and one query runs with
  * every out buffer exactly as large as its callers give: the FRU VPD's
@@ -15,11 +15,11 @@
 #include "callback_ids.h"
 #include "driver_answers.h"
 #include "driver_target.h"
-#include "fc/adapter_vpd.h"
-#include "fc/board_map.h"
-#include "fc/feature_list.h"
-#include "fc/hardware_queries.h"
-#include "fc/sli_config.h"
+#include "fc/adapter/adapter_vpd.h"
+#include "fc/inventory/board_map.h"
+#include "fc/features/feature_list.h"
+#include "fc/inventory/hardware_queries.h"
+#include "fc/mailbox/sli_config.h"
 #include "fuzz_support.h"
 #include "vpd_walk.h"
 

@@ -1,5 +1,5 @@
 /* One line of the managed-host list as CRM_ParseHostFileEntry parses it in
- * place (mgmt/fc/host_addresses.cpp): any bytes up to the first NUL. The
+ * place (mgmt/fc/periphery/host_addresses.cpp): any bytes up to the first NUL. The
  * outputs must point into the line, at texts that end inside it, and a
  * name is one word. */
 #include <cstdint>

@@ -1,11 +1,11 @@
 /* A front end's speed text as the link-speed setting converts it
- * (mgmt/fc/link_speed.cpp): any bytes with any length, not NUL-ended. */
+ * (mgmt/fc/ports/link_speed.cpp): any bytes with any length, not NUL-ended. */
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "fc/link_speed.h"
+#include "fc/ports/link_speed.h"
 #include "mavrik/status.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,11 +1,11 @@
 /* The host's version file as libmavrik forms the OS version text from it
- * (mgmt/fc/os_version.cpp): any bytes, read line by line from memory. */
+ * (mgmt/fc/inventory/os_version.cpp): any bytes, read line by line from memory. */
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include "fc/os_version.h"
+#include "fc/inventory/os_version.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<char> bytes(data, data + size);

@@ -1,4 +1,4 @@
-/* Raw PCI configuration space (CopyToPcieConfig, mgmt/fc/hardware_queries.cpp):
+/* Raw PCI configuration space (CopyToPcieConfig, mgmt/fc/inventory/hardware_queries.cpp):
  * the board's family, which decides its PCI Express class, and a length
  * from the input, then that many bytes of configuration space in a buffer
  * exactly that long, copied into a record of the size the function's
@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "fc/board_map.h"
-#include "fc/hardware_queries.h"
+#include "fc/inventory/board_map.h"
+#include "fc/inventory/hardware_queries.h"
 #include "mavrik/pcie_config.h"
 
 namespace {

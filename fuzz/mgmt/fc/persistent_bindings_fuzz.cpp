@@ -1,5 +1,5 @@
 /* The driver's binding list as libmavrik reads it for the current bindings
- * (mgmt/fc/persistent_bindings.cpp): the simulated driver answers the
+ * (mgmt/fc/scsi/persistent_bindings.cpp): the simulated driver answers the
  * binding-list callback from the input, so its count, types, flags and
  * entries are all the fuzzer's, and the caller's list has a room of the
  * fuzzer's choosing. */
@@ -8,7 +8,7 @@
 
 #include "callback_ids.h"
 #include "driver_target.h"
-#include "fc/persistent_bindings.h"
+#include "fc/scsi/persistent_bindings.h"
 #include "fuzz_support.h"
 
 namespace {

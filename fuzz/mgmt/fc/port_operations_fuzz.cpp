@@ -1,5 +1,5 @@
 /* Driver replies read by libmavrik's virtual-port and OAS operations
- * (mgmt/fc/npiv_ports.cpp, oas_luns.cpp): the simulated driver answers the
+ * (mgmt/fc/vports/npiv_ports.cpp, oas_luns.cpp): the simulated driver answers the
  * virtual-port, node, OAS, driver-information, region and mailbox commands
  * from the input (fuzz/support/driver_answers.h); the board is mapped under
  * a port name, and each operation runs with caller records exactly as large
@@ -13,7 +13,7 @@
 #include "callback_ids.h"
 #include "driver_answers.h"
 #include "driver_target.h"
-#include "fc/board_map.h"
+#include "fc/inventory/board_map.h"
 #include "fuzz_support.h"
 #include "mavrik/npiv.h"
 #include "mavrik/oas.h"

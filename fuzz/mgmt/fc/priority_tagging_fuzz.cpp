@@ -1,5 +1,5 @@
 /* The driver's priority list and VM-ID answers as the library converts
- * them into the caller's lists (mgmt/fc/fabric_priority.cpp): the first
+ * them into the caller's lists (mgmt/fc/fabric/fabric_priority.cpp): the first
  * byte is the caller's capacity, the rest the request the driver filled,
  * read as both kinds. The caller's list is exactly its capacity long. */
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "fc/fabric_priority.h"
+#include "fc/fabric/fabric_priority.h"
 #include "mavrik/status.h"
 
 namespace {

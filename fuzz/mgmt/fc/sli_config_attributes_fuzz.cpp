@@ -7,8 +7,8 @@
 
 #include "callback_ids.h"
 #include "driver_target.h"
-#include "fc/program_texts.h"
-#include "fc/sli_config_attributes.h"
+#include "fc/attributes/program_texts.h"
+#include "fc/mailbox/sli_config_attributes.h"
 #include "fuzz_support.h"
 
 namespace {

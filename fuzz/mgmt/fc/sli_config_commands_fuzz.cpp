@@ -8,8 +8,8 @@
 
 #include "callback_ids.h"
 #include "driver_target.h"
-#include "fc/sli_config_adapter_data.h"
-#include "fc/sli_config_fcoe.h"
+#include "fc/mailbox/sli_config_adapter_data.h"
+#include "fc/mailbox/sli_config_fcoe.h"
 #include "fuzz_support.h"
 
 namespace {

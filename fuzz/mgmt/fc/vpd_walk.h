@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fc/adapter_vpd.h"
+#include "fc/adapter/adapter_vpd.h"
 #include "fuzz_support.h"
 
 namespace vpd_walk {

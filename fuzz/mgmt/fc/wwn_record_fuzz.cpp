@@ -1,4 +1,4 @@
-/* Stored WWN records (mgmt/fc/wwn_record.cpp): the input is a file of
+/* Stored WWN records (mgmt/fc/adapter/wwn_record.cpp): the input is a file of
  * records; each is read into the field buffer and unpacked, and a record
  * unpacked must pack back to the same bytes. */
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "fc/wwn_record.h"
+#include "fc/adapter/wwn_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::istringstream file(std::string(reinterpret_cast<const char*>(data), size));

@@ -6,7 +6,7 @@
 
 #include "vg/vori-backend/hierarchy_refresh.h"
 #include "vg/vori-backend/ioctl_path.h"
-#include "vg/vori-backend/linux/device_seam.h"
+#include "port/char_devices.h"
 #include "vg/vori-backend/linux/driver_channels.h"
 #include "vg/vori-backend/linux/driver_ids.h"
 #include "vg/vori-backend/mailbox_header.h"

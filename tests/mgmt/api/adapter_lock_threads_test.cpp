@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "base/log.h"
-#include "fc/adapter_locks.h"
+#include "fc/inventory/adapter_locks.h"
 #include "mavrik/log.h"
 #include "mavrik/options.h"
 #include "started_library.h"

@@ -13,8 +13,8 @@
 
 #include "callback_ids.h"
 #include "fake_clock.h"
-#include "fc/adapter_locks.h"
-#include "fc/board_map.h"
+#include "fc/inventory/adapter_locks.h"
+#include "fc/inventory/board_map.h"
 #include "file_text.h"
 #include "mavrik/log.h"
 #include "mavrik/options.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "fc/driver_params_table.h"
+#include "fc/params/driver_params_table.h"
 #include "mavrik/driver_param_entries.h"
 #include "query_fixture.h"
 

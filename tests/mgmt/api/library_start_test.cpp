@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "fc/adapter_locks.h"
-#include "fc/board_map.h"
+#include "fc/inventory/adapter_locks.h"
+#include "fc/inventory/board_map.h"
 #include "file_text.h"
 #include "mavrik/host.h"
 #include "mavrik/library.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/attributes.h"
-#include "fc/board_map.h"
+#include "fc/inventory/board_map.h"
 #include "mavrik/local_adapter_info.h"
 #include "query_fixture.h"
 

@@ -7,8 +7,7 @@
 #include <string>
 
 #include "config/driver_param_text.h"
-#include "fc/driver_param_records.h"
-#include "fc/persistent_bindings.h"
+#include "fc/params/driver_param_records.h"
 
 namespace {
 
@@ -99,16 +98,6 @@ TEST(DriverParamText, NamesAreFoundWithoutRegardToCase) {
   EXPECT_EQ(config::FindParam(table, 1, "link-speed"), -1) << "only the records read";
   EXPECT_EQ(config::FindParam(table, 3, "link"), -1);
   EXPECT_EQ(config::FindParam(table, 3, std::string(32, 'x')), -1) << "32 characters match nothing";
-}
-
-TEST(DriverParamText, CommentLines) {
-  struct Case {
-    const char* line;
-    bool comment;
-  };
-  const Case cases[] = {{"#", true}, {"  #", true}, {"\t#", true},
-                        {"", false}, {"   ", false}, {"a = 1 # x", false}};
-  for (const Case& c : cases) EXPECT_EQ(IsCommentLine(c.line), c.comment) << '"' << c.line << '"';
 }
 
 }  // namespace

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "fc/converged_model.h"
-#include "fc/feature_list.h"
-#include "fc/port_calls.h"
+#include "fc/inventory/converged_model.h"
+#include "fc/features/feature_list.h"
+#include "fc/attributes/port_calls.h"
 #include "mavrik/status.h"
 
 namespace fc_test {

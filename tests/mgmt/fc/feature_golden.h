@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "fc/feature_tag_names.h"
+#include "fc/features/feature_tag_names.h"
 
 namespace fc_test {
 

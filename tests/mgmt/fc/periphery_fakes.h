@@ -13,7 +13,7 @@
 #include <string>
 
 #include "base/paths.h"
-#include "fc/periphery_neighbours.h"
+#include "fc/periphery/periphery_neighbours.h"
 
 namespace periphery_test {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "adapter_state.h"
-#include "fc/board_map.h"
+#include "fc/inventory/board_map.h"
 #include "fc_driver.h"
 #include "hba_vendor.h"
 #include "started_library.h"

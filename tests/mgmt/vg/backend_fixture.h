@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "cna_sim.h"
-#include "vg/vori-backend/linux/device_seam.h"
+#include "port/char_devices.h"
 #include "vg/vori-backend/linux/driver_channels.h"
 #include "vg/vori-backend/linux/driver_ids.h"
 #include "vg/vori-backend/backend_core.h"

@@ -1,5 +1,5 @@
 /* The character-device seam: the host's own calls, or a registered table. */
-#include "vg/vori-backend/linux/device_seam.h"
+#include "port/char_devices.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>

@@ -6,7 +6,7 @@
  * (the NIC driver under its first name, else its second), invokes one
  * callback and detaches; a call succeeds only when the invocation returned
  * 0 and the driver answered status 0 in the callback header.
- * Character devices: reached through the device seam (device_seam.h).
+ * Character devices: reached through the device seam (port/char_devices.h).
  *
  * Every function that takes a function index refuses one outside 1 to 128
  * with 1 (failure) before it reads a table. None of them sets the model's

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "vg/vori-backend/hierarchy_refresh.h"
-#include "vg/vori-backend/linux/device_seam.h"
+#include "port/char_devices.h"
 #include "vg/vori-backend/linux/driver_channels.h"
 #include "vg/vori-backend/linux/driver_ids.h"
 #include "vg/vori-backend/linux/host_tool.h"

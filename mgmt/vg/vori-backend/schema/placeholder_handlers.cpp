@@ -4,6 +4,7 @@
  * and a text naming the handler as the last status. A property read gets
  * the empty text, never a stored default that would pass for the
  * adapter's value.
+ * Replaced handler by handler by the iSCSI and port back ends (vg/vori-backend/iscsi, vg/vori-backend/port).
  */
 #include "vg/vori-backend/schema/handlers.h"
 #include "vori/core/debug.h"

@@ -1,0 +1,31 @@
+#include "fc/attributes/converged_calls.h"
+
+#include "fc/features/feature_list.h"
+#include "mavrik/features.h"
+#include "mavrik/status.h"
+
+uint32_t CvnCNAGetPortSpeed(HBA_NAME, char*, uint32_t, const void*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t CvnGetCNAPortDiscoConfigTags(HBA_NAME, uint32_t*, uint32_t*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t CvnCNAGetPfcThrottle(HBA_NAME, uint32_t*) { return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED; }
+uint32_t CvnCNASetPfcThrottle(HBA_NAME, uint32_t) { return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED; }
+uint32_t CvnCNASetVNTagState(HBA_NAME, uint32_t) { return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED; }
+uint32_t CvnIsRunningInVM() { return gMainFeatureList.IsRunningInVM() ? 1 : 0; }
+
+uint32_t CRM_iSCSI_GetQoS(HBA_NAME, RM_ISCSI_QOS*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t CRM_iSCSI_SetBootBiosEnabled(HBA_NAME, uint32_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t CRM_NIC_SetSRIOVEnabled(HBA_NAME, uint8_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t CRM_NIC_SetVEPAState(HBA_NAME, uint8_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+
+uint32_t CVN_CNA_SetPortEnabled(HBA_NAME port, uint8_t) {
+  uint32_t converged = 0;
+  if (_IntGetHBAFeature(port, FEATURE_TAG_IS_MW, &converged) != RM_STATUS_OK || converged != 1)
+    return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
+  return RM_STATUS_ERROR_NOT_SUPPORTED;
+}
+
+uint32_t CRM_GetFecEnable(HBA_NAME, uint8_t*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t CRM_SetFecEnable(HBA_NAME, uint8_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t CRM_SetForcedLinkSpeed(HBA_NAME, uint16_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+
+uint32_t MAL_10GBaseT_ClearCounters(uint32_t) { return RM_STATUS_ERROR_MAL_OR_VORI; }
+uint32_t MAL_GetPortPhysicalProperties(uint32_t, MAL_PORT_PROPERTIES*) { return RM_STATUS_ERROR_MAL_OR_VORI; }

@@ -1,0 +1,46 @@
+/*
+ * Least forms of the converged model's entry points, the converged and
+ * SLI-4 port settings, the model access layer and the adapter reset that
+ * the port operations call (through fc/attributes/port_calls.h). Each answers as the
+ * system does when that part is absent; the real forms replace them.
+ */
+#ifndef MGMT_FC_CONVERGED_CALLS_H
+#define MGMT_FC_CONVERGED_CALLS_H
+
+#include <cstdint>
+
+#include "fc/attributes/port_calls.h"
+#include "mavrik/types.h"
+
+/* Converged model entry points: no model, so RM_STATUS_ERROR_NOT_SUPPORTED
+ * (2), or RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED (251) where the model's
+ * absence is answered so; nothing written. */
+uint32_t CvnCNAGetPortSpeed(HBA_NAME port, char* text, uint32_t id, const void* unused);
+uint32_t CvnGetCNAPortDiscoConfigTags(HBA_NAME port, uint32_t* asicTag, uint32_t* portTag);
+uint32_t CvnCNAGetPfcThrottle(HBA_NAME port, uint32_t* value);
+uint32_t CvnCNASetPfcThrottle(HBA_NAME port, uint32_t value);
+uint32_t CvnCNASetVNTagState(HBA_NAME port, uint32_t state);
+/* 1 once the feature list has seen that the library runs inside a virtual
+ * machine, else 0. */
+uint32_t CvnIsRunningInVM();
+
+/* Converged operations: RM_STATUS_ERROR_NOT_SUPPORTED (2) without a
+ * converged model; CVN_CNA_SetPortEnabled gives
+ * RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED (251) for a port that is not
+ * converged (feature tag 400), 2 for one that is. */
+uint32_t CRM_iSCSI_GetQoS(HBA_NAME port, RM_ISCSI_QOS* qos);
+uint32_t CRM_iSCSI_SetBootBiosEnabled(HBA_NAME port, uint32_t value);
+uint32_t CRM_NIC_SetSRIOVEnabled(HBA_NAME port, uint8_t enable);
+uint32_t CRM_NIC_SetVEPAState(HBA_NAME port, uint8_t enable);
+uint32_t CVN_CNA_SetPortEnabled(HBA_NAME port, uint8_t enable);
+
+/* SLI-4 port settings: not built yet, RM_STATUS_ERROR_NOT_SUPPORTED (2). */
+uint32_t CRM_GetFecEnable(HBA_NAME port, uint8_t* enabled);
+uint32_t CRM_SetFecEnable(HBA_NAME port, uint8_t enable);
+uint32_t CRM_SetForcedLinkSpeed(HBA_NAME port, uint16_t code);
+
+/* Model access layer: no model, RM_STATUS_ERROR_MAL_OR_VORI (114). */
+uint32_t MAL_10GBaseT_ClearCounters(uint32_t portTag);
+uint32_t MAL_GetPortPhysicalProperties(uint32_t portTag, MAL_PORT_PROPERTIES* properties);
+
+#endif

@@ -1,0 +1,48 @@
+#include "fc/attributes/port_calls.h"
+
+#include "base/registered_table.h"
+#include "fc/attributes/converged_calls.h"
+#include "fc/inventory/converged_model.h"
+
+namespace {
+
+uint32_t ConvergedRefresh(HBA_NAME port, uint32_t mode) { return TheConvergedModel().refresh(port, mode); }
+uint32_t ConvergedAttrInt32(HBA_NAME port, uint32_t id, uint32_t* value) {
+  return TheConvergedModel().attribute_int32(port, id, value);
+}
+uint32_t ConvergedAttrInt64(HBA_NAME port, uint32_t id, uint64_t* value) {
+  return TheConvergedModel().attribute_int64(port, id, value);
+}
+uint32_t ConvergedAttrString(HBA_NAME port, uint32_t id, char* text, uint32_t size) {
+  return TheConvergedModel().attribute_string(port, id, text, size);
+}
+
+constexpr PortCalls kThisArea = {
+    .refresh_attrs = ConvergedRefresh,
+    .attr_int32 = ConvergedAttrInt32,
+    .attr_int64 = ConvergedAttrInt64,
+    .attr_string = ConvergedAttrString,
+    .port_speed = CvnCNAGetPortSpeed,
+    .port_disco_config_tags = CvnGetCNAPortDiscoConfigTags,
+    .get_pfc_throttle = CvnCNAGetPfcThrottle,
+    .set_pfc_throttle = CvnCNASetPfcThrottle,
+    .set_vntag_state = CvnCNASetVNTagState,
+    .iscsi_get_qos = CRM_iSCSI_GetQoS,
+    .iscsi_set_boot_bios = CRM_iSCSI_SetBootBiosEnabled,
+    .nic_set_sriov = CRM_NIC_SetSRIOVEnabled,
+    .nic_set_vepa = CRM_NIC_SetVEPAState,
+    .cna_set_port_enabled = CVN_CNA_SetPortEnabled,
+    .get_fec_enable = CRM_GetFecEnable,
+    .set_fec_enable = CRM_SetFecEnable,
+    .set_forced_link_speed = CRM_SetForcedLinkSpeed,
+    .clear_10gbaset_counters = MAL_10GBaseT_ClearCounters,
+    .get_port_physical_properties = MAL_GetPortPhysicalProperties,
+};
+
+constinit RegisteredTable<PortCalls> registered(kThisArea);
+
+}  // namespace
+
+void RegisterPortCalls(const PortCalls* calls) { registered.Register(calls); }
+
+const PortCalls& ThePortCalls() { return registered.Get(); }

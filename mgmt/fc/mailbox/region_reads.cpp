@@ -1,0 +1,75 @@
+#include "fc/mailbox/region_reads.h"
+
+#include <algorithm>
+
+#include "fc/mailbox/adapter_mailbox.h"
+#include "fc/mailbox/mailbox_image.h"
+#include "fc/mailbox/mailbox_layout.h"
+#include "fc/mailbox/port_facts.h"
+#include "mavrik/status.h"
+
+namespace {
+
+namespace mbx = fc::mailbox;
+namespace region_cmd = fc::mailbox::region_command;
+constexpr uint32_t kMaxDumpWords = 4096 / 4;  // the driver's region buffer
+
+/* Region bytes through the SLI-4 driver command. */
+uint32_t DumpRegionSli4(uint32_t board, void* buffer, uint32_t region, uint32_t capacity, uint32_t offset,
+                        uint32_t* length) {
+  uint32_t delivered = capacity;
+  int result = VRK_IssueDumpMBox(static_cast<int>(board), region_cmd::kTypeConfigRegion, 0, region, offset, buffer,
+                                 &delivered);
+  *length = result == 0 ? delivered : 0;
+  if (result != 0) gErrorData = {mbx::dump_memory::kCode, static_cast<uint16_t>(result)};
+  return static_cast<uint32_t>(result);
+}
+
+/* Region bytes through the dump-memory mailbox of SLI-2/3 boards. */
+uint32_t DumpRegionMailbox(uint32_t board, void* buffer, uint32_t region, uint32_t count, uint32_t offset,
+                           uint32_t* length) {
+  *length = 0;
+  if (count > mbx::dump_memory::kMaxWords) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  fc::Sli3Mailbox mb;
+  mb.SetCommand(mbx::dump_memory::kCode);
+  mb.Set<region_cmd::kType>(region_cmd::kTypeConfigRegion);
+  mb.Set<region_cmd::kRegion>(static_cast<uint16_t>(region));
+  mb.Set<region_cmd::kU16At10>(static_cast<uint16_t>(offset));
+  mb.Set<region_cmd::kCount>(count);
+  uint32_t status = IssueMboxWithRetry(board, mb.Record(), VRK_MBOX_WORDS_SLI3,
+                                       (count + mbx::dump_memory::kReplyExtraWords) * 4);
+  if (status != 0) {
+    gErrorData = {mb.Command(), mb.Status()};
+    return status;
+  }
+  *length = std::min(mb.Get<mbx::dump_memory::kReplyDelivered>(), count * 4);
+  mb.CopyOut<region_cmd::kData>(buffer, *length);
+  return RM_STATUS_OK;
+}
+
+}  // namespace
+
+uint32_t DumpConfigurationData(uint32_t board, void* buffer, uint32_t region, uint32_t count, uint32_t offset,
+                               uint32_t* length) {
+  if (buffer == nullptr || length == nullptr || count > kMaxDumpWords) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  uint32_t mode = 0;
+  if (BoardAttributeInt32(board, kAttrSliMode, &mode) == 0 && mode >= 4)
+    return DumpRegionSli4(board, buffer, region, count * 4, offset, length);
+  return DumpRegionMailbox(board, buffer, region, count, offset, length);
+}
+
+uint32_t ReadConfigRegionInPieces(uint32_t board, uint32_t region, void* buffer, uint32_t capacity,
+                                  uint32_t* length) {
+  if (buffer == nullptr || length == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  auto* out = static_cast<uint8_t*>(buffer);
+  *length = 0;
+  while (*length + 4 <= capacity) {
+    const uint32_t words = std::min<uint32_t>((capacity - *length) / 4, fc::mailbox::dump_memory::kMaxWords);
+    uint32_t delivered = 0;
+    const uint32_t status = DumpConfigurationData(board, out + *length, region, words, *length, &delivered);
+    if (status != RM_STATUS_OK) return status;
+    *length += std::min(delivered, words * 4);
+    if (delivered < words * 4) break;
+  }
+  return RM_STATUS_OK;
+}

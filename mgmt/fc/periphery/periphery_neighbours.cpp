@@ -1,0 +1,79 @@
+#include "fc/periphery/periphery_neighbours.h"
+
+#include "mavrik/status.h"
+
+uint32_t BFS_ReadLmsd(uint32_t, uint8_t*, uint8_t*, uint8_t*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t Dump_DeleteDumpFiles(HBA_NAME) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t Dump_UserInitiatedEpt(HBA_NAME, HBA_NAME, uint32_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t Dump_Get_VG_EventLogConfigDataAll(HBA_NAME, void* config) {
+  return config == nullptr ? RM_STATUS_ERROR_INVALID_ARGUMENT : RM_STATUS_ERROR_NOT_SUPPORTED;
+}
+uint32_t Dump_Set_VG_EventLogConfigDataModule(HBA_NAME, const char* module) {
+  return module == nullptr ? RM_STATUS_ERROR_INVALID_ARGUMENT : RM_STATUS_ERROR_NOT_SUPPORTED;
+}
+uint32_t Dump_Set_VG_EventLogTraceLevel(HBA_NAME, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+  return RM_STATUS_ERROR_NOT_SUPPORTED;
+}
+uint32_t Dump_Set_VG_DefaultLoggingConfig(HBA_NAME) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t Dump_GenerateEfdDump(HBA_NAME, uint32_t, uint32_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t Dump_GenerateCoreDump(HBA_NAME, const char*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t Dump_VoriReport(uint32_t, FILE*) { return 0; }
+uint32_t CRM_GetNicSriovVfAddrList(HBA_NAME, void* list) {
+  return list == nullptr ? RM_STATUS_ERROR_INVALID_ARGUMENT : RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
+}
+uint32_t CRM_GetNicSriovVfProps(HBA_NAME, RM_VF_MAC, void* properties) {
+  return properties == nullptr ? RM_STATUS_ERROR_INVALID_ARGUMENT : RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
+}
+uint32_t CRM_GetNicRunninInVM() { return 0; }
+uint32_t MAL_GetPropValFromPath(const char*, char*, uint32_t*, uint32_t* modelStatus) {
+  if (modelStatus != nullptr) *modelStatus = 0;
+  return RM_STATUS_ERROR_MAL_OR_VORI;
+}
+uint32_t MAL_SetPropValFromPath(const char*, const char*, uint32_t, uint32_t* modelStatus) {
+  if (modelStatus != nullptr) *modelStatus = 0;
+  return RM_STATUS_ERROR_MAL_OR_VORI;
+}
+uint32_t MAL_DoActionFromPath(const char*, uint32_t, char**, uint32_t* modelStatus) {
+  if (modelStatus != nullptr) *modelStatus = 0;
+  return RM_STATUS_ERROR_MAL_OR_VORI;
+}
+uint32_t MAL_EnumerateVortigens(uint32_t*, uint32_t*) { return RM_STATUS_ERROR_MAL_OR_VORI; }
+uint32_t MAL_isControllerAlive(uint32_t) { return 1; }
+uint32_t MAL_GetVGProperties(uint32_t, MAL_VG_PROPERTIES*) { return RM_STATUS_ERROR_MAL_OR_VORI; }
+uint32_t MAL_EnumerateHbas(uint32_t, uint32_t, uint32_t*, uint32_t*) { return RM_STATUS_ERROR_MAL_OR_VORI; }
+uint32_t MAL_GetNicPhysicalPropertiesForDiscovery(uint32_t, MAL_NIC_PHYS_PROPERTIES*) {
+  return RM_STATUS_ERROR_MAL_OR_VORI;
+}
+
+namespace {
+
+constexpr PeripheryNeighbours kLeastForms = {
+    BFS_ReadLmsd,
+    Dump_DeleteDumpFiles,
+    Dump_UserInitiatedEpt,
+    Dump_Get_VG_EventLogConfigDataAll,
+    Dump_Set_VG_EventLogConfigDataModule,
+    Dump_Set_VG_EventLogTraceLevel,
+    Dump_Set_VG_DefaultLoggingConfig,
+    Dump_GenerateEfdDump,
+    Dump_GenerateCoreDump,
+    Dump_VoriReport,
+    CRM_GetNicSriovVfAddrList,
+    CRM_GetNicSriovVfProps,
+    CRM_GetNicRunninInVM,
+    MAL_GetPropValFromPath,
+    MAL_SetPropValFromPath,
+    MAL_DoActionFromPath,
+    MAL_EnumerateVortigens,
+    MAL_isControllerAlive,
+    MAL_GetVGProperties,
+    MAL_EnumerateHbas,
+    MAL_GetNicPhysicalPropertiesForDiscovery,
+};
+
+}  // namespace
+
+RegisteredTable<PeripheryNeighbours>& ThePeripheryNeighbours() {
+  static RegisteredTable<PeripheryNeighbours> table(kLeastForms);
+  return table;
+}
