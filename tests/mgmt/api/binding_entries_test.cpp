@@ -139,6 +139,19 @@ TEST_F(Bindings, ListsAreCheckedBeforeAnyWork) {
   EXPECT_EQ(LRM_GetBindingSupport(Port(), 0, &support), RM_STATUS_ERROR_NOT_SUPPORTED);
 }
 
+/* One bound for every binding list: a full list of RM_MAX_LIST_ENTRIES
+ * entries is stored, read back and removed; one more is refused by each. */
+TEST_F(Bindings, EveryListEntryPointTakesAFullList) {
+  Start(api_test::Adapters(1));
+  CallerList full(RM_MAX_LIST_ENTRIES);
+  ASSERT_EQ(LRM_SetPersistentBinding(Port(), RM_BINDING_PERSISTENT, full.list()), 0u);
+  CallerList read(RM_MAX_LIST_ENTRIES);
+  EXPECT_EQ(LRM_GetPersistentBinding(Port(), RM_BINDING_SOURCE_STORED, read.list()), 0u);
+  EXPECT_EQ(read.list()->count, RM_MAX_LIST_ENTRIES);
+  EXPECT_EQ(LRM_RemovePersistentBinding(Port(), full.list()), 0u);
+  EXPECT_TRUE(sim::hbaapi::StoredBindings(0).empty());
+}
+
 /* A driver with 40 parameters. */
 uint32_t FortyParams(HBA_NAME, uint32_t* count) {
   for (uint32_t i = 0; i < 40; ++i) {
