@@ -275,7 +275,7 @@ TEST_F(ApiTest, QueriesByNameKindAndFlag) {
   ASSERT_EQ(VORI_get_child_tags(adapter_, ctags, &count, 5), 0);
   EXPECT_EQ(count, 2u); /* SerialNumber, ReadOnly */
   ASSERT_EQ(VORI_get_child_tags(adapter_, ctags, &count, VORI_NODE_ACTION), 0);
-  EXPECT_EQ(count, 3u);
+  EXPECT_EQ(count, 4u); /* AddTarget, AddSecureTarget, NoFunction, Erase */
   VORI_node_info info{};
   ASSERT_EQ(VORI_get_node_description(Tag(adapter_, "Count"), &info), 0);
   EXPECT_STREQ(info.node_desc, "count");
