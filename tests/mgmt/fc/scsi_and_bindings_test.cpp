@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "adapter_state.h"
 #include "attribute_list_reader.h"
 #include "callback_ids.h"
+#include "fake_clock.h"
 #include "fc/lun_attributes.h"
 #include "fc/persistent_bindings.h"
 #include "fc/scsi_commands.h"
@@ -46,12 +48,20 @@ uint64_t LunOf(uint16_t number) {
   return lun;
 }
 
+/* A start an hour past the last one's (and past the real time), so that
+ * the device names an earlier test of the process cached are stale. */
+std::time_t NextClockStart() {
+  static std::time_t last = std::time(nullptr);
+  return last += 3600;
+}
+
 class ScsiAndBindings : public api_test::StartedLibrary {
  protected:
   void SetUp() override {
     sim::hbaapi::ClearScsiCounts();
     Start(api_test::Adapters(2));
   }
+  testing_support::ScopedFakeClock clock_{NextClockStart()};
   HBA_NAME Port(unsigned n = 0) const { return NameOf(boards_[n]); }
   HBA_NAME Target(unsigned n = 0, unsigned t = 0) const { return ToName(boards_[n].remote_ports[t].port_wwn); }
   static sim::fc::Board& Sim(unsigned n = 0) { return *sim::fc::TheDriver().FindBoard(n); }
