@@ -293,6 +293,36 @@ TEST_F(Bindings, CurrentBindingsAndNodesFromTheDriversList) {
   EXPECT_EQ(all->count, 5u);
 }
 
+/* The node list's two bounds: a device path cut to the entry's 255
+ * characters, and a driver list too long for one reply refused. */
+TEST_F(Bindings, NodeListPathsAreCutAndTheDriversCountIsBounded) {
+  const std::string longName(254, 'p');
+  const struct {
+    const char* what;
+    std::string portName;
+    uint32_t driverEntries;
+    uint32_t status;
+    std::string firstPath;
+  } cases[] = {
+      {"short name", "", 2, 0, "vmhba00,5"},
+      {"cut at 255", longName, 2, 0, (longName + "0,5").substr(0, 255)},
+      {"most entries", "", fc::kMaxDriverBindEntries - 1, 0, "vmhba00,5"},
+      {"one reply too many", "", fc::kMaxDriverBindEntries, RM_STATUS_ERROR_BUFFER_ALLOCATION, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sim().os_device_name = c.portName;
+    DriverBindings().assign(c.driverEntries, {2, 5, 0x10, sim::fc::Wwn{1}, sim::fc::Wwn{2}, 0x04});
+    auto nodes = ListBuffer(fc::kMaxDriverBindEntries);
+    auto* all = reinterpret_cast<FcpBindingList*>(nodes.data());
+    ASSERT_EQ(GetAllNodeInfo(Port(), 0, all), c.status);
+    if (c.status != RM_STATUS_OK) continue;
+    EXPECT_EQ(all->count, c.driverEntries);
+    EXPECT_EQ(std::string(all->entry[0].OSDeviceName), c.firstPath);
+  }
+  Sim().os_device_name.clear();
+}
+
 TEST_F(Bindings, BindingsAppliedAtOnceCarryTheirOwnResults) {
   auto buffer = ListBuffer(3);
   auto* list = reinterpret_cast<FcpBindingList*>(buffer.data());
