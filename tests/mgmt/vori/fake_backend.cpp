@@ -43,57 +43,41 @@ VORI_status_t do_AddTarget(node* context, node* action, char params[][VORI_VALUE
   return VORI_STATUS_SUCCESS;
 }
 
-const action ROOT_Vortigen_AddTarget_action = {
-    .func = do_AddTarget,
-    .scope = 0,
-    .p = {.param_count = 2,
-          .params = {{.mandatory = 1,
-                      .param_name = "TargetName",
-                      .param_desc = "name of the target",
-                      .datatype = VORI_DATATYPE_STRING,
-                      .list = "",
-                      .minval = 1,
-                      .maxval = 8},
-                     {.mandatory = 0,
-                      .param_name = "TargetAddress",
-                      .param_desc = "address of the target",
-                      .datatype = VORI_DATATYPE_IPADDRESS,
-                      .list = "",
-                      .minval = 0,
-                      .maxval = 0}}},
-    .builds_groups = 1,
-    .secret_params = 0,
-};
+constexpr VORI_param kTargetName = {.mandatory = 1,
+                                    .param_name = "TargetName",
+                                    .param_desc = "name of the target",
+                                    .datatype = VORI_DATATYPE_STRING,
+                                    .list = "",
+                                    .minval = 1,
+                                    .maxval = 8};
+constexpr VORI_param kTargetAddress = {.mandatory = 0,
+                                       .param_name = "TargetAddress",
+                                       .param_desc = "address of the target",
+                                       .datatype = VORI_DATATYPE_IPADDRESS,
+                                       .list = "",
+                                       .minval = 0,
+                                       .maxval = 0};
+constexpr VORI_param kTargetSecret = {.mandatory = 0,
+                                      .param_name = "TargetSecret",
+                                      .param_desc = "the target's secret",
+                                      .datatype = VORI_DATATYPE_STRING,
+                                      .list = "",
+                                      .minval = 0,
+                                      .maxval = 32};
+
+const action ROOT_Vortigen_AddTarget_action = {.func = do_AddTarget,
+                                               .scope = 0,
+                                               .p = {.param_count = 2, .params = {kTargetName, kTargetAddress}},
+                                               .builds_groups = 1,
+                                               .secret_params = 0};
 
 /* AddTarget with a secret between the name and the address. */
 const action ROOT_Vortigen_AddSecureTarget_action = {
     .func = do_AddTarget,
     .scope = 0,
-    .p = {.param_count = 3,
-          .params = {{.mandatory = 1,
-                      .param_name = "TargetName",
-                      .param_desc = "name of the target",
-                      .datatype = VORI_DATATYPE_STRING,
-                      .list = "",
-                      .minval = 1,
-                      .maxval = 8},
-                     {.mandatory = 0,
-                      .param_name = "TargetSecret",
-                      .param_desc = "the target's secret",
-                      .datatype = VORI_DATATYPE_STRING,
-                      .list = "",
-                      .minval = 0,
-                      .maxval = 32},
-                     {.mandatory = 0,
-                      .param_name = "TargetAddress",
-                      .param_desc = "address of the target",
-                      .datatype = VORI_DATATYPE_IPADDRESS,
-                      .list = "",
-                      .minval = 0,
-                      .maxval = 0}}},
+    .p = {.param_count = 3, .params = {kTargetName, kTargetSecret, kTargetAddress}},
     .builds_groups = 1,
-    .secret_params = 1u << 1,
-};
+    .secret_params = 1u << 1};
 
 const action ROOT_Vortigen_NoFunction_action = {};
 
