@@ -115,7 +115,8 @@ RM_API uint32_t VPListTargets(HBA_NAME port, HBA_NAME vport, void* targets);
  * Return:
  *   RM_STATUS_OK (0)                        the record filled for its
  *                                           version.
- *   RM_STATUS_ERROR_VPORT_WWPN_UNAVAILABLE (126)  driver status 4.
+ *   RM_STATUS_ERROR_VPORT_WWPN_UNAVAILABLE (126)  a virtual port the driver
+ *                                           does not know.
  *   RM_STATUS_ERROR_BAD_VPORT_VERSION (129) a version other than 1, 2, 3
  *                                           (the driver not asked).
  *   1, 3, 128, 186, 251                     as VPList.

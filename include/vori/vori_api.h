@@ -252,7 +252,7 @@ VORI_API VORI_status_t VORI_get_persistent_nodes(node_tag_t* gtags, int32_t* cou
 
 /*
  * For a group or link made by an action: the action's tag, the context's
- * tag and the 6 parameter texts.
+ * tag and the 6 parameter texts (a secret parameter as its mask).
  *
  * Return:
  *   VORI_STATUS_SUCCESS (0)  filled.

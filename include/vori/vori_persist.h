@@ -32,13 +32,14 @@ struct node;
  * the static groups below `node` (usually ROOT; none writes only the lines
  * of what actions made). A property is written when its access flag shares
  * a bit with `flags` (2: read-write ones, 3: all) and its value can be
- * read; a secret property is never written. */
+ * read; a secret property is never written, and a secret parameter of a
+ * GROUP line is written as its mask. */
 VORI_API void save_node(struct node* node, FILE* fp, int flags);
 
 /* Reads persistence lines from `fp` to its end and replays them: a GROUP
  * line runs its action again (only an action that builds groups, with its
  * parameters checked as VORI_do_action checks them, under the adapter
- * lock); a PROPERTY line sets the value as VORI_set_property_val does
+ * lock, a secret parameter not taken from the line); a PROPERTY line sets the value as VORI_set_property_val does
  * (never a read-only or secret property); a SYMLINK line makes the link.
  * A line that names a missing node, or that the model refuses, is skipped.
  * Returns 0. */

@@ -45,9 +45,10 @@ void ToCallerEntry(const HBA_FCPBINDINGENTRY2& from, FcpBindingEntry* to) {
   std::memcpy(to->fcpLun, &from.FcpId.FcpLun, sizeof to->fcpLun);
 }
 
-/* A working list holding the caller's entries; null when it cannot be had. */
-api::WorkingList<HBA_FCPBINDING2> WorkingCopy(const FcpBindingList& list, uint32_t room) {
-  auto working = api::MakeWorkingList<HBA_FCPBINDING2>(room, list.count);
+/* A working list holding the caller's entries and `spare` records more;
+ * null when it cannot be had. */
+api::WorkingList<HBA_FCPBINDING2> WorkingCopy(const FcpBindingList& list, uint32_t spare = 0) {
+  auto working = api::MakeWorkingList<HBA_FCPBINDING2>(list.count, list.count, spare);
   if (working)
     for (uint32_t i = 0; i < list.count; ++i) ToHbaEntry(list.entry[i], &working->entry[i]);
   return working;
@@ -67,7 +68,7 @@ bool WantsPersistent(uint32_t flags) { return (flags & ~RM_BINDING_IMMEDIATE) !=
 
 uint32_t PersistentPart(HBA_NAME port, FcpBindingList* list) {
   const uint32_t count = list->count;
-  auto working = WorkingCopy(*list, count);
+  auto working = WorkingCopy(*list);
   if (!working) return RM_STATUS_ERROR_BUFFER_ALLOCATION;
   api::PortHandle handle(port);
   if (!handle) return RM_STATUS_ERROR_INVALID_WWN_FORMAT;
@@ -149,7 +150,8 @@ uint32_t LRM_RemovePersistentBinding(HBA_NAME port, FcpBindingList* list) {
   if (api::LacksFeature(port, FEATURE_TAG_TARGETMAP, nullptr)) return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
   const uint32_t count = list->count;
   if (!api::CountWithinBound(count)) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  auto working = WorkingCopy(*list, count + 1);
+  /* The HBA API's remove is given one record of room beyond the caller's. */
+  auto working = WorkingCopy(*list, 1);
   if (!working) return RM_STATUS_ERROR_BUFFER_ALLOCATION;
   api::PortHandle handle(port);
   if (!handle) return RM_STATUS_ERROR_INVALID_WWN_FORMAT;

@@ -24,10 +24,6 @@ bool ShortRecordDriver(uint32_t type) {
 
 bool UnixDriver(uint32_t type) { return type >= 3 && type <= 9; }
 
-/* Driver types whose binding support keeps the flags only with automatic
- * mapping. */
-bool AutomapOnlyDriver(uint32_t type) { return type == 2 || type == 11 || type == 12 || type == 14; }
-
 /* Driver types with no global parameter list. */
 bool NoGlobalList(uint32_t type) { return type == 0 || type == 10 || type > 14; }
 
@@ -91,15 +87,8 @@ uint32_t LRM_SetBindingSupport(HBA_NAME port, uint32_t flags) {
   uint32_t type = 0;
   if (GetDriverType(port, handle.get(), &type) != RM_STATUS_OK) return RM_STATUS_ERROR_GET_DRIVER_TYPE;
   if (UnixDriver(type)) return SetLinuxBindingSupport(handle.get(), port, flags);
-  constexpr uint32_t kAutomaticMapping = 0x1000;
-  uint32_t value = flags;
-  if (type == 0)
-    value = flags & kAutomaticMapping;
-  else if (AutomapOnlyDriver(type))
-    value = (flags & kAutomaticMapping) != 0 ? flags : 0;
-  /* The value is worked out for the HBA API's call, which this platform
-   * does not make: the binding support is the driver's. */
-  static_cast<void>(value);
+  /* Other drivers keep their own binding support: nothing takes the flags,
+   * so none are worked out for them. */
   return Cvn_SetBindingSupport();
 }
 

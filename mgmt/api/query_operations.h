@@ -75,14 +75,15 @@ using WorkingList = std::unique_ptr<List, FreeDeleter>;
 
 /*
  * A zeroed HBA API list (a count word and `entries` records, as the HBA API
- * packs them, at least one record's room) with its count set to `count`.
- * Null when `entries` is above RM_MAX_LIST_ENTRIES (see CountWithinBound)
- * or no memory is had.
+ * packs them, plus `spare` records of room, at least one record's room) with
+ * its count set to `count`. Null when `entries` is above RM_MAX_LIST_ENTRIES
+ * (see CountWithinBound; the spare room is not counted against it) or no
+ * memory is had.
  */
 template <class List>
-WorkingList<List> MakeWorkingList(uint32_t entries, uint32_t count) {
+WorkingList<List> MakeWorkingList(uint32_t entries, uint32_t count, uint32_t spare = 0) {
   if (entries > RM_MAX_LIST_ENTRIES) return nullptr;
-  const size_t records = entries == 0 ? 1 : entries;
+  const size_t records = entries + spare == 0 ? 1 : size_t{entries} + spare;
   size_t bytes = 0;
   if (__builtin_mul_overflow(records, sizeof(std::declval<List&>().entry[0]), &bytes) ||
       __builtin_add_overflow(bytes, sizeof(List) - sizeof(std::declval<List&>().entry[0]), &bytes))

@@ -122,10 +122,13 @@ uint32_t CCvnWWNMgmt::ChangeLocked(Guard&, CCvnWWN* object, HBA_NAME newWwpn, HB
     }
   }
   if (object->IsCallBackDone() != 0) {
-    /* The slot still holds another request's result for its caller. */
-    Log("[WWNMgmtChange] Result of another request not yet collected. Returning "
-        "RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS");
-    return RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS;
+    /* The slot still holds another request's result, which its caller has
+     * not collected (it may have given up): a newer request that passed its
+     * checks takes the slot, so that it never waits on that caller. */
+    Log("[WWNMgmtChange] Result of another request not collected (rmStatus=" +
+        std::to_string(object->GetRmStatusCallBack()) + " .wwnStatus=" +
+        std::to_string(object->GetWWNStatusCallBack()) + "). Dropped for the new request.");
+    object->SetCallBackDone(0);
   }
   object->SetCallBackPending(1);
   object->SetWWPNCallBack(newWwpn);

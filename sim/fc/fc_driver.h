@@ -138,6 +138,8 @@ struct Board {
   std::string model = "FC-2P16";
   std::string description = "Simulated Fibre Channel adapter";
   std::string serial_number;
+  /* The port's OS device name the HBA API reports; empty: "vmhba<instance>". */
+  std::string os_device_name;
   std::string program_type = "FC firmware";
   std::vector<RemotePort> remote_ports;
   /* Counters of the I/O information reply. */

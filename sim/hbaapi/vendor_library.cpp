@@ -152,7 +152,7 @@ void FillPortAttributes(const sim::fc::Board& b, HBA_PORTATTRIBUTES* p) {
   p->PortState = b.link_up ? HBA_PORTSTATE_ONLINE : HBA_PORTSTATE_LINKDOWN;
   p->PortSupportedClassofService = 1u << 3; /* class 3 */
   CopyText(p->PortSymbolicName, AdapterName(b));
-  CopyText(p->OSDeviceName, "vmhba" + std::to_string(b.instance));
+  CopyText(p->OSDeviceName, b.os_device_name.empty() ? "vmhba" + std::to_string(b.instance) : b.os_device_name);
   p->PortSupportedSpeed = SpeedBits(b.link_speed_gb);
   p->PortSpeed = b.link_up ? SpeedBits(b.link_speed_gb) : HBA_PORTSPEED_UNKNOWN;
   p->PortMaxFrameSize = 2048;

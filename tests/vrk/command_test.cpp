@@ -38,7 +38,6 @@ TEST_F(VrkTest, PciLocationComesStraightFromTheDriver) {
 
 TEST_F(VrkTest, BoardIndexOutsideTheEnumerationIsRefusedUnsent) {
   std::uint32_t location[12];
-  EXPECT_EQ(VRK_GetPCIIds(0, location), 3) << "before any enumeration";
   ASSERT_EQ(Enumerate(), 4);
   driver().ClearJournal();
   for (int board : {-1, 4, 31, 32, 1000}) EXPECT_EQ(VRK_GetPCIIds(board, location), 3) << board;

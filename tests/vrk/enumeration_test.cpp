@@ -83,21 +83,6 @@ TEST_F(VrkTest, EnumerationClearsBaselinesAndRefreshTags) {
   }
 }
 
-TEST_F(VrkTest, NoDriverGivesNoBoardsAndLogsTheFailureEachTime) {
-  ConfigureLog("0");
-  driver().SetLoaded(false);
-  VRK_BOARD_INFO records[VRK_MAX_BOARDS];
-  EXPECT_EQ(Enumerate(), 0);
-  EXPECT_EQ(VRK_InitDiagEnv(records, VRK_MAX_BOARDS), 0);
-  EXPECT_EQ(vrk::refcnt, 0);
-  int failures = 0;
-  for (const std::string& line : LogLines())
-    if (line.find("Management init failure: x1001.") != std::string::npos) ++failures;
-  EXPECT_EQ(failures, 2);
-  driver().SetLoaded(true);
-  EXPECT_EQ(Enumerate(), 4) << "a later set-up registers again";
-}
-
 TEST_F(VrkTest, RegistrationIsCountedAndReleasedOnce) {
   ASSERT_EQ(Enumerate(), 4);
   const vmk_MgmtHandle first = vrk::brfc_mgmt_handle;

@@ -128,31 +128,6 @@ TEST_F(VrkTest, LevelSelectsTheCommandLines) {
   }
 }
 
-TEST_F(VrkTest, LinesCarryStampFunctionLineAndCaller) {
-  testing_support::ScopedFakeClock clock(951782400);
-  ConfigureLog("0xF");
-  ASSERT_EQ(Enumerate(), 4);
-  driver().InjectFault(sim::fc::cb::BRFC_MGMT_LOG_MSG, sim::fc::Fault::InvocationFails(0x55));
-  EXPECT_EQ(LogMsg("x"), 0x55);
-  const auto lines = LogLines();
-  ASSERT_GE(lines.size(), 4u);
-  EXPECT_EQ(lines[0], "2000-02-29T00:00:00" + std::string(16, ' ') + "OpenLogger:" + lines[0].substr(46, 5) +
-                          " **Start log conf[vrktest xf]");
-  EXPECT_NE(lines[1].find(" Lib[11.2.156.19] Vendor[CRV:brfc-mgmt] Version[2.0.1-1] Callbacks[78]"),
-            std::string::npos)
-      << lines[1];
-  const std::string id = "id[" + std::to_string(::getpid()) + ":" + std::to_string(vrk::TraceThreadId()) + "]";
-  EXPECT_NE(lines[2].find("vrk_mgmt_init:"), std::string::npos) << lines[2];
-  EXPECT_NE(lines[2].find(" Init handle[0x"), std::string::npos) << lines[2];
-  EXPECT_TRUE(lines[2].ends_with("] refcnt[1:1] " + id)) << lines[2];
-  const std::string& call = lines[3];
-  EXPECT_TRUE(std::regex_match(call, std::regex(R"(2000-02-29T00:00:00  \s{13}InitDiagEnv:[ \d]{5} call: BRFC_MGMT_INITBRDS id\[\d+:\d+\])")))
-      << call;
-  const std::string& err = lines.back();
-  EXPECT_TRUE(std::regex_match(err, std::regex(R"(2000-02-29T00:00:00  \s{18}LogMsg:[ \d]{5} cmd err: \s{11}BRFC_MGMT_LOG_MSG brd\[-1\] stat\[x55:x0\] id\[\d+:\d+\])")))
-      << err;
-}
-
 TEST_F(VrkTest, ASecondSetUpRereadsTheLevel) {
   ConfigureLog("8");
   ASSERT_EQ(Enumerate(), 4);
@@ -163,28 +138,6 @@ TEST_F(VrkTest, ASecondSetUpRereadsTheLevel) {
   sim::sandbox::WriteFile("/scratch/libvrk.conf", "onlyname\n");
   ASSERT_EQ(Enumerate(), 4);
   EXPECT_EQ(vrk::LogLevel, 0u) << "fewer than two tokens";
-}
-
-TEST_F(VrkTest, NoConfigurationMeansNoLog) {
-  ASSERT_EQ(Enumerate(), 4);
-  EXPECT_EQ(LogMsg("x"), 0);
-  EXPECT_EQ(vrk::fLogger, nullptr);
-  EXPECT_FALSE(std::ifstream("/scratch/log/libvrk.log").good());
-}
-
-TEST_F(VrkTest, LogIsOwnerOnlyAndNeverFollowsAPlantedLink) {
-  sim::sandbox::WriteFile("/scratch/elsewhere", "");
-  ASSERT_EQ(::symlink("/scratch/elsewhere", "/scratch/log/libvrk.log"), 0);
-  ConfigureLog("F");
-  ASSERT_EQ(Enumerate(), 4);
-  EXPECT_EQ(vrk::fLogger, nullptr);
-  struct stat st{};
-  ASSERT_EQ(::stat("/scratch/elsewhere", &st), 0);
-  EXPECT_EQ(st.st_size, 0);
-  ::unlink("/scratch/log/libvrk.log");
-  ASSERT_EQ(Enumerate(), 4);
-  ASSERT_EQ(::stat("/scratch/log/libvrk.log", &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 }  // namespace

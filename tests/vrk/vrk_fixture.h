@@ -16,6 +16,7 @@
 
 #include "config_regions.h"
 #include "fc_driver.h"
+#include "registration.h"
 #include "sandbox.h"
 #include "vrk/setup.h"
 
@@ -53,6 +54,13 @@ class VrkTest : public ::testing::Test {
   void SetUp() override {
     driver().Reset();
     sim::fc::EraseStoredRegions();
+  }
+  /* Every set-up of the test released, as a front end pairs them. (The
+   * log configuration stays: libvrk keeps it open for the process and
+   * rereads it in place at each set-up.) */
+  void TearDown() override {
+    while (vrk::refcnt > 0) VRK_FreeDiagEnv();
+    driver().Reset();
   }
 
   static sim::fc::Driver& driver() { return sim::fc::TheDriver(); }

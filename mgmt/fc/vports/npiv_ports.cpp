@@ -312,7 +312,10 @@ extern "C" uint32_t VPGetAttributes(HBA_NAME port, HBA_NAME vport, VPortAttribut
     LogVportFailure("VPGetAttributes", "VRK_VPGetAttrib", board, result, vport);
     switch (result) {
       case kDriverBadHandle: return RM_STATUS_ERROR_INVALID_HANDLE;
-      case kDriverUnknownVport: return RM_STATUS_ERROR_VPORT_WWPN_UNAVAILABLE;
+      /* libvrk answers VRK_NPIV_UNKNOWN_PORT for a virtual port name the
+       * driver does not know. */
+      case kDriverUnknownVport:
+      case VRK_NPIV_UNKNOWN_PORT: return RM_STATUS_ERROR_VPORT_WWPN_UNAVAILABLE;
       case kDriverNotSupported: return RM_STATUS_ERROR_HBA_NO_VPORTS;
       default: return RM_STATUS_ERROR;
     }

@@ -386,6 +386,9 @@ VORI_status_t backend_init() {
   VORI_config_dir_permssions();
   {
     std::lock_guard lock(vori_tables_mutex());
+    /* The discovery below sees the hardware as it is now: a change an
+     * earlier check found (before this tree) needs no rebuild of it. */
+    static_cast<void>(vori_take_hierarchy_stale());
     vori_glob.iscsi.valid_hba = os_get_port_instances(vori_glob.iscsi.os_handles, VORI_MAX_FUNCTIONS);
     vori_glob.nic.valid_hba = os_get_nic_port_instances(vori_glob.nic.os_handles, VORI_MAX_FUNCTIONS);
   }

@@ -170,7 +170,7 @@ int backend_make_persistent(node* group, node* context, node* action, char param
   if (p.priority == 0) p.priority = persistency_priority++;
   p.context = context;
   p.action = action;
-  if (params != nullptr) std::memcpy(p.params, params, sizeof p.params);
+  vori_keep_params(&p, action, params);
   return 0;
 }
 

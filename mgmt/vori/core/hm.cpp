@@ -17,6 +17,7 @@
 
 #include "vori/core/debug.h"
 #include "vori/core/schema.h"
+#include "vori/core/secret_mask.h"
 
 hierarchy* hierarchy_table[VORI_MAX_HIERARCHIES] = {};
 int h_count = 0;
@@ -437,6 +438,21 @@ node* vori_follow_links(node* n) {
   return n;
 }
 
+bool vori_secret_param(node* action, int i) {
+  const node* a = vori_follow_links(action);
+  return a != nullptr && a->node_type == VORI_NODE_ACTION && a->u.act != nullptr && i >= 0 && i < VORI_MAX_PARAMS &&
+         (a->u.act->secret_params & (1u << i)) != 0;
+}
+
+void vori_keep_params(persistency* p, node* action, char params[][VORI_VALUE_SIZE]) {
+  if (params == nullptr) return;
+  std::memcpy(p->params, params, sizeof p->params);
+  for (int i = 0; i < VORI_MAX_PARAMS; ++i)
+    if (vori_secret_param(action, i) && p->params[i][0] != '\0' &&
+        static_cast<unsigned char>(p->params[i][0]) != VORI_PARAM_ABSENT)
+      std::snprintf(p->params[i], VORI_VALUE_SIZE, "%s", VORI_SECRET_MASK);
+}
+
 int vori_final_kind(const node* n) {
   const node* end = vori_follow_links(const_cast<node*>(n));
   return end == nullptr ? 0 : end->node_type;
@@ -549,7 +565,7 @@ node* create_link(node* parent, const char* name, node* destination, node* conte
   rec->persistency_info.context = context;
   rec->persistency_info.action = action;
   if (action != nullptr) rec->persistency_info.priority = persistency_priority++;
-  if (params != nullptr) std::memcpy(rec->persistency_info.params, params, sizeof rec->persistency_info.params);
+  vori_keep_params(&rec->persistency_info, action, params);
   if (l->node_name == nullptr || l->node_desc == nullptr || add_node(l, h) < 0) {
     vori_free_node(l);
     return nullptr;

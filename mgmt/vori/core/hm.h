@@ -71,6 +71,9 @@ struct action {
   /* 1 for an action that builds groups (adds a target, a portal, an
    * entry): the only actions that persistence lines may replay. */
   uint8_t builds_groups;
+  /* Bit i set: parameter i is a secret (a CHAP secret), never kept, saved
+   * or shown in clear. */
+  uint8_t secret_params;
 };
 
 struct ln {
@@ -136,6 +139,14 @@ VORI_status_t reinit_hm(hierarchy* h);
 void hm_release_hierarchy(hierarchy* h);
 VORI_status_t init_hm();
 void exit_hm();
+
+/* Records in `p` the parameters `params` (none: left as they are) of the
+ * action `action` on whose behalf a group or link was made, each secret
+ * parameter that was given replaced by the secret mask. */
+void vori_keep_params(persistency* p, node* action, char params[][VORI_VALUE_SIZE]);
+/* True when parameter `i` of action node `action` (links followed) is a
+ * secret. */
+bool vori_secret_param(node* action, int i);
 
 /* Nodes. */
 node_tag_t add_node(node* n, hierarchy* h);

@@ -147,9 +147,10 @@ class Writer {
 
   /* The group, its context and its action, then the action's parameters
    * up to the last one given: an empty parameter between two given ones is
-   * written as an empty field, so that none is lost. Texts past the
-   * action's parameter count are whatever its caller left there and are
-   * not written. */
+   * written as an empty field, so that none is lost (cut at the first empty
+   * one, the line would replay the action without the later ones). Texts
+   * past the action's parameter count are whatever its caller left there
+   * and are not written. A secret parameter was kept as its mask. */
   void Group(const node* n, const persistency& p) {
     std::vector<std::string> fields = {FullPath(n), FullPath(p.context), FullPath(p.action)};
     const node* a = vori_follow_links(p.action);
@@ -218,11 +219,12 @@ void ReplayGroup(const std::vector<char*>& f) {
   }
   /* A parameter the line does not give, or gives empty, is absent when it
    * is optional (it was cleared so when the action ran) and empty when it
-   * is mandatory; VORI_do_action then checks all of them. */
+   * is mandatory; VORI_do_action then checks all of them. A secret is
+   * never in a line (only its mask is): it is not given. */
   char params[VORI_MAX_PARAMS][VORI_VALUE_SIZE] = {};
   for (int i = 0; i < VORI_MAX_PARAMS; ++i) {
     const std::size_t field = static_cast<std::size_t>(i) + 4;
-    const char* given = field < f.size() ? f[field] : "";
+    const char* given = field < f.size() && !vori_secret_param(act, i) ? f[field] : "";
     const bool mandatory = i < a.p.param_count && a.p.params[i].mandatory == 1;
     if (given[0] == '\0' && !mandatory)
       params[i][0] = static_cast<char>(VORI_PARAM_ABSENT);

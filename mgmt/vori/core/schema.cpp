@@ -106,7 +106,7 @@ bool NoteNewTag(node_tag_t tag) {
 void KeepPersistence(group* g, node* context, node* action, char params[][VORI_VALUE_SIZE]) {
   g->persistency_info.context = context;
   g->persistency_info.action = action;
-  if (params != nullptr) std::memcpy(g->persistency_info.params, params, sizeof g->persistency_info.params);
+  vori_keep_params(&g->persistency_info, action, params);
   if (action != nullptr) g->persistency_info.priority = persistency_priority++;
 }
 

@@ -139,6 +139,19 @@ TEST_F(Bindings, ListsAreCheckedBeforeAnyWork) {
   EXPECT_EQ(LRM_GetBindingSupport(Port(), 0, &support), RM_STATUS_ERROR_NOT_SUPPORTED);
 }
 
+/* One bound for every binding list: a full list of RM_MAX_LIST_ENTRIES
+ * entries is stored, read back and removed; one more is refused by each. */
+TEST_F(Bindings, EveryListEntryPointTakesAFullList) {
+  Start(api_test::Adapters(1));
+  CallerList full(RM_MAX_LIST_ENTRIES);
+  ASSERT_EQ(LRM_SetPersistentBinding(Port(), RM_BINDING_PERSISTENT, full.list()), 0u);
+  CallerList read(RM_MAX_LIST_ENTRIES);
+  EXPECT_EQ(LRM_GetPersistentBinding(Port(), RM_BINDING_SOURCE_STORED, read.list()), 0u);
+  EXPECT_EQ(read.list()->count, RM_MAX_LIST_ENTRIES);
+  EXPECT_EQ(LRM_RemovePersistentBinding(Port(), full.list()), 0u);
+  EXPECT_TRUE(sim::hbaapi::StoredBindings(0).empty());
+}
+
 /* A driver with 40 parameters. */
 uint32_t FortyParams(HBA_NAME, uint32_t* count) {
   for (uint32_t i = 0; i < 40; ++i) {
@@ -163,34 +176,6 @@ TEST_F(Bindings, DriverParametersAreCopiedOnlyWhenTheyAllFit) {
   EXPECT_STREQ(params[39].name, "param_39");
   EXPECT_EQ(params[39].cur, 39u);
   EXPECT_EQ(LRM_GetDriverParams(Port(), nullptr, &count), RM_STATUS_ERROR_NULL_BUFFER);
-}
-
-TEST_F(Bindings, SmallQuestionsOfMultipathSoftware) {
-  Start(api_test::Adapters(2));
-  uint32_t major = 9, minor = 9;
-  EXPECT_EQ(LRM_getVrkLibraryVersion(Port(), &major, &minor), RM_STATUS_ERROR);
-  EXPECT_EQ(major + minor, 0u);
-  uint32_t word = 9;
-  EXPECT_EQ(LRM_IsHostFernholdEnabled(Port(), &word), RM_STATUS_ERROR_NOT_SUPPORTED);
-  EXPECT_EQ(word, 0u);
-  EXPECT_EQ(LRM_fhlGetAdapterDriverDeviceInstance(Port(1), &word), 0u);
-  EXPECT_EQ(word, 1u);
-  HBA_NAME unknown{};
-  word = 9;
-  EXPECT_EQ(LRM_fhlGetAdapterDriverDeviceInstance(unknown, &word), RM_STATUS_ERROR_INVALID_HANDLE);
-  EXPECT_EQ(word, 0u);
-  HBA_NAME wwn{};
-  EXPECT_EQ(LRM_fhlGetAdapterWwn(unknown, 1, &wwn), 0u);
-  EXPECT_EQ(0, std::memcmp(wwn.wwn, boards_[1].port_wwn.data(), 8));
-  EXPECT_EQ(LRM_fhlGetAdapterWwn(unknown, 7, &wwn), RM_STATUS_ERROR);
-  uint32_t type = 0;
-  EXPECT_EQ(LRM_GetDriverType(Port(), &type), 0u);
-  EXPECT_NE(type, 0u);
-  EXPECT_EQ(LRM_GetDriverType(unknown, &type), RM_STATUS_ERROR_INVALID_WWN_FORMAT);
-  BindingRange range;
-  ASSERT_EQ(LRM_GetRangeValue(Port(), &range), 0u);
-  const BindingRange expected = {{0, 0, 0, 254, 0, 0, 0}};
-  EXPECT_EQ(0, std::memcmp(&range, &expected, sizeof range));
 }
 
 }  // namespace

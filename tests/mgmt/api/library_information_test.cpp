@@ -13,10 +13,19 @@
 #include "mavrik/repository.h"
 #include "query_fixture.h"
 #include "sandbox.h"
+#include "scoped_paths.h"
 
 namespace {
 
-using LibraryInformation = api_test::QueryLibrary;
+/* A started library; the files the tests plant or import gone before and
+ * after each. */
+class LibraryInformation : public api_test::QueryLibrary {
+ protected:
+  testing_support::ScopedPaths made_{"/tmp/RMRepository/my_firmware.grp", "/tmp/RMRepository/planted.grp",
+                                     "/tmp/RMRepository/a.grp",           "/tmp/my firmware.grp",
+                                     "/tmp/adir.grp",                     "/tmp/victim",
+                                     "/tmp/planted.grp",                  "/tmp/a.grp"};
+};
 
 TEST(Versions, TheLengthWordMustLeaveRoomForTheTerminator) {
   char text[64];

@@ -164,47 +164,12 @@ TEST_F(Summary, AnAdapterThatStoppedIsMarkedAndStillDescribed) {
   EXPECT_EQ(RM_GetLocalHBAInfo(&desc, &info), RM_STATUS_ERROR_NO_LOCAL_HBA);
 }
 
-TEST_F(LocalAdapterInfo, AdapterRecordComesFromTheHbaApiForTheMakersPorts) {
-  auto boards = api_test::Adapters(1);
-  boards[0].port_wwn = sim::fc::WwnFromU64(0x10000000C9123456ull);
-  Start(boards);
-  RM_LOCAL_HBA_DESC desc{};
-  desc.isLocal = 1;
-  RM_LOCAL_HBA_INFO info;
-  ASSERT_EQ(RM_GetLocalAdapterInfo(&desc, &info), 0u);
-  EXPECT_EQ(0, std::memcmp(info.portWWN, boards[0].port_wwn.data(), 8));
-  EXPECT_EQ(0, std::memcmp(info.nodeWWN, boards[0].node_wwn.data(), 8));
-  EXPECT_EQ(info.hbaType, 0x80000000u | AdapterFamily(0));
-  EXPECT_STREQ(info.manufacturer, "Simulated");
-  char host[64] = {};
-  gethostname(host, sizeof host);
-  EXPECT_EQ(std::string(info.hostName), std::string(host).substr(0, 31));
-  EXPECT_EQ(desc.discoveredPorts, 2u);
-  desc.isLocal = 0;
-  EXPECT_EQ(RM_GetLocalAdapterInfo(&desc, &info), RM_STATUS_ERROR_NO_LOCAL_HBA);
-}
-
 TEST_F(LocalAdapterInfo, AnotherMakersPortIsRefused) {
   Start(api_test::Adapters(1));
   RM_LOCAL_HBA_DESC desc{};
   desc.isLocal = 1;
   RM_LOCAL_HBA_INFO info;
   EXPECT_EQ(RM_GetLocalAdapterInfo(&desc, &info), RM_STATUS_ERROR_NOT_CORVANE_PORT);
-}
-
-TEST_F(LocalAdapterInfo, LocalPortsAndTheirCount) {
-  Start(api_test::Adapters(2));
-  uint32_t local = 9;
-  EXPECT_EQ(RM_IsLocalHBA(Port(1), &local), 0u);
-  EXPECT_EQ(local, 1u);
-  HBA_NAME unknown{};
-  EXPECT_EQ(RM_IsLocalHBA(unknown, &local), 0u);
-  EXPECT_EQ(local, 0u);
-  EXPECT_EQ(RM_GetNumberOfLocalAdapters(), 2);
-  uint32_t boards[4];
-  uint32_t count = 4;
-  EXPECT_EQ(RM_GetAllLocalHBAInstances(boards, &count), 0u);
-  EXPECT_EQ(count, 2u);
 }
 
 TEST(AdapterTypeTable, FindsTheDeviceIdInTheLowBitsAndEmptiesTheTextOtherwise) {

@@ -5,6 +5,7 @@
 
 #include "base/board_kind.h"
 #include "sandbox.h"
+#include "scoped_paths.h"
 
 namespace {
 
@@ -57,7 +58,13 @@ TEST(BoardKind, PredicateTable) {
 
 const uint8_t kWwpn[8] = {0x10, 0x00, 0x00, 0x11, 0x22, 0xab, 0xcd, 0xef};
 
-TEST(PciDomain, FoundThroughTheDriversSysfsTree) {
+/* The sysfs trees the tests plant, gone before and after each. */
+class PciDomain : public testing::Test {
+ protected:
+  testing_support::ScopedPaths made_{"/sys/bus/pci/drivers/brfc", "/sys/class/fc_host"};
+};
+
+TEST_F(PciDomain, FoundThroughTheDriversSysfsTree) {
   EXPECT_EQ(GetDomainNumber(kWwpn), -1);  // no driver directory
   const std::string driver = "/sys/bus/pci/drivers/brfc";
   sim::sandbox::WriteFile(driver + "/bind", "");
@@ -69,7 +76,7 @@ TEST(PciDomain, FoundThroughTheDriversSysfsTree) {
   EXPECT_EQ(GetDomainNumUsingLibSysFS(), -1);
 }
 
-TEST(PciDomain, ClassDirectoryServesWhenTheDeviceHasNoFcHost) {
+TEST_F(PciDomain, ClassDirectoryServesWhenTheDeviceHasNoFcHost) {
   sim::sandbox::WriteFile("/sys/bus/pci/drivers/brfc/0000:0a:00.1/host7/uevent", "");
   sim::sandbox::WriteFile("/sys/class/fc_host/host7/port_name", "0x1000001122abcdef\n");
   EXPECT_EQ(GetDomainNumUsingSysDir(kWwpn), 0);

@@ -12,6 +12,7 @@
 #include "file_text.h"
 #include "other_user.h"
 #include "sandbox.h"
+#include "scoped_paths.h"
 
 namespace {
 
@@ -26,6 +27,13 @@ class ConfigFiles : public testing::Test {
     sim::sandbox::WriteFile("/etc/cim/corvane/.keep", "");
     ::unlink(kMain);
   }
+  /* What the tests make, gone before and after each. */
+  testing_support::ScopedPaths made_{kMain,
+                                     kDisc,
+                                     "/etc/cim/corvane/kv",
+                                     "/etc/cim/corvane/linked",
+                                     "/tmp/RMRepository",
+                                     "/tmp/elsewhere"};
 };
 
 TEST_F(ConfigFiles, ReadAppendAndReplaceRoundTrip) {

@@ -11,6 +11,7 @@
 #include "file_text.h"
 #include "other_user.h"
 #include "sandbox.h"
+#include "scoped_paths.h"
 
 namespace {
 
@@ -35,6 +36,20 @@ class RmConf : public testing::Test {
     std::memset(&Options, 0, sizeof Options);
     SetOptionsDefaults();
   }
+  void TearDown() override { Options = saved_; }
+  const RM_OPTIONS saved_ = Options;
+  testing_support::ScopedPaths made_{"/etc/cim/corvane/rm.conf"};
+};
+
+/* The library log's files, gone before and after each test, and the log
+ * closed. */
+class LibraryLogFile : public testing::Test {
+ protected:
+  void TearDown() override {
+    if (LogFp != nullptr) std::fclose(LogFp);
+    LogFp = nullptr;
+  }
+  testing_support::ScopedPaths made_{kMain, "/tmp/rm.log", "/tmp/logs", "/etc/victim"};
 };
 
 TEST_F(RmConf, LinesThatSetLogMode) {
@@ -78,7 +93,7 @@ TEST_F(RmConf, MissingFileKeepsDefaults) {
   EXPECT_EQ(Options.INSIZER, 32u);
 }
 
-TEST(LibraryLogFile, BannerLandsAtTheConfiguredPath) {
+TEST_F(LibraryLogFile, BannerLandsAtTheConfiguredPath) {
   sim::sandbox::WriteFile(kMain, "LogFilePath:/tmp/logs/mavrik.log\n");
   sim::sandbox::WriteFile("/tmp/logs/mavrik.log", "earlier\n");
   OpenLogFile();
@@ -92,7 +107,7 @@ TEST(LibraryLogFile, BannerLandsAtTheConfiguredPath) {
   LogFp = nullptr;
 }
 
-TEST(LibraryLogFile, NewLogIsOwnerOnlyAndAPlantedLinkIsRefused) {
+TEST_F(LibraryLogFile, NewLogIsOwnerOnlyAndAPlantedLinkIsRefused) {
   OpenLogFile();  // the default path, /tmp/rm.log
   ASSERT_NE(LogFp, nullptr);
   struct stat st{};
@@ -111,7 +126,7 @@ TEST(LibraryLogFile, NewLogIsOwnerOnlyAndAPlantedLinkIsRefused) {
   EXPECT_EQ(Contents("/etc/victim"), "keep\n");
 }
 
-TEST(LibraryLogFile, LogMadeFirstByAnotherUserIsLeftClosed) {
+TEST_F(LibraryLogFile, LogMadeFirstByAnotherUserIsLeftClosed) {
   sim::sandbox::WriteFile("/tmp/rm.log", "theirs\n");
   GIVE_TO_OTHER_USER_OR_SKIP("/tmp/rm.log");
   testing::internal::CaptureStdout();

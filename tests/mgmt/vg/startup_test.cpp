@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backend_fixture.h"
+#include "vg/vori-backend/hierarchy_refresh.h"
 #include "vg/vori-backend/mailbox_status.h"
 #include "vg/vori-backend/node_context.h"
 #include "vori/vori_api.h"
@@ -117,6 +118,25 @@ TEST_F(StartupTest, ANicCommandFindingAFunctionGoneFailsAndTheTreeIsRebuiltAfter
   vg = get_first_instance(Root(), "Vortigen");
   ASSERT_NE(vg, nullptr);
   EXPECT_EQ(Instances(vg, "NICPhysicalHBA").size(), 2u) << "rebuilt once the call returned";
+}
+
+/* A change a check found before the start is in the tree the start builds:
+ * the first call on that tree does not rebuild it under its caller. */
+TEST_F(StartupTest, AChangeFoundBeforeTheStartLeavesTheNewTreeAlone) {
+  Discover();
+  sim::cna::Adapter a = sim::cna::DefaultAdapters()[0];
+  std::erase_if(a.functions, [](const sim::cna::Function& f) { return f.kind == Kind::kNic && f.function == 1; });
+  Sim().SetAdapters({a});
+  ASSERT_EQ(refresh_vori_hierarchy(), 1) << "the tree is marked stale";
+  Start();
+  node* vg = get_first_instance(Root(), "Vortigen");
+  ASSERT_NE(vg, nullptr);
+  const node_tag_t tag = vg->node_tag;
+  node* serial = internal_get_node(vg, "SerialNumber", VORI_NODE_PROPERTY);
+  ASSERT_NE(serial, nullptr);
+  char value[VORI_VALUE_SIZE] = {};
+  EXPECT_EQ(VORI_get_property_val(tag, serial->node_tag, value, sizeof value), VORI_STATUS_SUCCESS);
+  EXPECT_EQ(get_node(tag), vg) << "the tree was not rebuilt";
 }
 
 TEST_F(StartupTest, FlashVersionRereadsAndRefreshesTheOthersOnGenerationThree) {

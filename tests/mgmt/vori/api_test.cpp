@@ -12,6 +12,7 @@
 #include "fake_backend.h"
 #include "fake_clock.h"
 #include "sandbox.h"
+#include "scoped_paths.h"
 #include "vori/core/backend.h"
 #include "vori/core/debug.h"
 #include "vori/core/schema.h"
@@ -36,13 +37,25 @@ void Absent(Params p) {
   }
 }
 
-class ApiTest : public testing::Test {
+/* The model's settings directory and log level as a fresh host has them,
+ * before and after each test. */
+class FreshSettings : public testing::Test {
+ protected:
+  void TearDown() override { vori_debug_level = level_; }
+  const int32_t level_ = vori_debug_level;
+  testing_support::ScopedPaths made_{"/scratch/Corvane", "/scratch/elsewhere", "/scratch/victim"};
+};
+
+class ApiTest : public FreshSettings {
  protected:
   void SetUp() override {
     ASSERT_EQ(VORI_init(), 0);
     adapter_ = Tag(0, "Vortigen0", VORI_NODE_GROUP);
   }
-  void TearDown() override { VORI_exit(); }
+  void TearDown() override {
+    VORI_exit();
+    FreshSettings::TearDown();
+  }
 
   VORI_status_t Set(const char* name, const char* value) {
     return VORI_set_property_val(adapter_, Tag(adapter_, name), value, static_cast<int32_t>(std::strlen(value)));
@@ -56,7 +69,18 @@ class ApiTest : public testing::Test {
   node_tag_t adapter_ = -1;
 };
 
-TEST(ApiStart, ClientsShareOneModel) {
+/* The fake backend's host as the tests found it, after each. */
+class ApiStart : public FreshSettings {
+ protected:
+  void TearDown() override {
+    fake_adapter_count = adapters_;
+    fake_backend_fails = false;
+    FreshSettings::TearDown();
+  }
+  const int adapters_ = fake_adapter_count;
+};
+
+TEST_F(ApiStart, ClientsShareOneModel) {
   fake_backend_starts = fake_backend_stops = 0;
   ASSERT_EQ(VORI_init(), 0);
   ASSERT_EQ(VORI_init(), 0);
@@ -72,7 +96,7 @@ TEST(ApiStart, ClientsShareOneModel) {
   EXPECT_EQ(fake_backend_stops, 1);
 }
 
-TEST(ApiStart, HostWithoutAdaptersStillBuildsTheRoot) {
+TEST_F(ApiStart, HostWithoutAdaptersStillBuildsTheRoot) {
   fake_adapter_count = 0;
   EXPECT_EQ(VORI_init(), 1);
   EXPECT_EQ(Last().code, VORI_STATUS_DUOCREST_ADAPTER_NOT_FOUND);
@@ -85,7 +109,7 @@ TEST(ApiStart, HostWithoutAdaptersStillBuildsTheRoot) {
   EXPECT_EQ(VORI_get_node_tag(0, "VORIServiceVersion", &tag, VORI_NODE_PROPERTY), 1);
 }
 
-TEST(ApiStart, FailedBuildDoesNotCountTheClient) {
+TEST_F(ApiStart, FailedBuildDoesNotCountTheClient) {
   fake_backend_fails = true;
   fake_backend_starts = 0;
   EXPECT_EQ(VORI_init(), 1);
@@ -275,7 +299,7 @@ TEST_F(ApiTest, QueriesByNameKindAndFlag) {
   ASSERT_EQ(VORI_get_child_tags(adapter_, ctags, &count, 5), 0);
   EXPECT_EQ(count, 2u); /* SerialNumber, ReadOnly */
   ASSERT_EQ(VORI_get_child_tags(adapter_, ctags, &count, VORI_NODE_ACTION), 0);
-  EXPECT_EQ(count, 3u);
+  EXPECT_EQ(count, 4u); /* AddTarget, AddSecureTarget, NoFunction, Erase */
   VORI_node_info info{};
   ASSERT_EQ(VORI_get_node_description(Tag(adapter_, "Count"), &info), 0);
   EXPECT_STREQ(info.node_desc, "count");
@@ -357,6 +381,8 @@ TEST_F(ApiTest, DebugLevelIsKeptInTheSettingsFile) {
   VORI_exit();
 }
 
+using ApiSettings = FreshSettings;
+
 mode_t ModeOf(const char* path) {
   struct stat st {};
   return lstat(path, &st) == 0 ? st.st_mode & 07777 : 0;
@@ -364,7 +390,7 @@ mode_t ModeOf(const char* path) {
 
 /* A link planted in place of the settings file is replaced by a file of
  * the model's own; the link's target keeps its mode and contents. */
-TEST(ApiSettings, ASettingsFileReplacedByALinkLeavesTheTargetAlone) {
+TEST_F(ApiSettings, ASettingsFileReplacedByALinkLeavesTheTargetAlone) {
   ASSERT_EQ(mkdir("/scratch/Corvane", 0755), 0);
   sim::sandbox::WriteFile("/scratch/victim", "VORILogLevel 6\n");
   ASSERT_EQ(chmod("/scratch/victim", 0600), 0);
@@ -396,7 +422,7 @@ TEST(ApiSettings, ASettingsFileReplacedByALinkLeavesTheTargetAlone) {
 
 /* A settings directory that is a link, or one others may write to, is not
  * used: nothing in it is read, written or re-moded. */
-TEST(ApiSettings, ASettingsDirectoryOthersControlIsNotUsed) {
+TEST_F(ApiSettings, ASettingsDirectoryOthersControlIsNotUsed) {
   ASSERT_EQ(mkdir("/scratch/elsewhere", 0755), 0);
   sim::sandbox::WriteFile("/scratch/elsewhere/libvori.conf", "VORILogLevel 6\n");
   ASSERT_EQ(chmod("/scratch/elsewhere/libvori.conf", 0600), 0);
@@ -422,7 +448,7 @@ TEST(ApiSettings, ASettingsDirectoryOthersControlIsNotUsed) {
 /* The settings file's reading rules: a line naming the key anywhere sets
  * the level from its second word; a level out of range rewrites the file
  * with the level in force; the header's "VORILogLevel:" never matches. */
-TEST(ApiSettings, SettingsLinesFollowTheReadingRules) {
+TEST_F(ApiSettings, SettingsLinesFollowTheReadingRules) {
   const char* path = "/scratch/Corvane/libvori.conf";
   const char* header =
       "#VORILogLevel: Control the number of messages logged to the vori2d.log file.\n"

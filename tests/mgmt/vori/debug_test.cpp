@@ -10,6 +10,7 @@
 #include "fake_clock.h"
 #include "other_user.h"
 #include "sandbox.h"
+#include "scoped_paths.h"
 #include "vori/core/debug.h"
 
 namespace {
@@ -21,10 +22,21 @@ std::string Log() {
   return s.str();
 }
 
-class LogTest : public testing::Test {
+/* No log file before or after a test, the log closed and the level as
+ * the test found it. */
+class LogFile : public testing::Test {
+ protected:
+  void TearDown() override {
+    vori_close_log();
+    vori_debug_level = level_;
+  }
+  const int32_t level_ = vori_debug_level;
+  testing_support::ScopedPaths made_{VORI_LOG_PATH, "/tmp/elsewhere"};
+};
+
+class LogTest : public LogFile {
  protected:
   void SetUp() override { vori_open_log(); }
-  void TearDown() override { vori_close_log(); }
   testing_support::ScopedFakeClock clock_{1767225600};
 };
 
@@ -47,7 +59,7 @@ TEST_F(LogTest, LogFileIsOwnerOnly) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-TEST(LogFile, PlantedLinkIsNeverFollowed) {
+TEST_F(LogFile, PlantedLinkIsNeverFollowed) {
   ASSERT_EQ(symlink("/tmp/elsewhere", VORI_LOG_PATH), 0);
   vori_open_log();
   EXPECT_EQ(vori_log_fp, nullptr);
@@ -57,7 +69,7 @@ TEST(LogFile, PlantedLinkIsNeverFollowed) {
   pdebug(VORI_AREA_CORE, VORI_LOG_FATAL, "goes nowhere\n");
 }
 
-TEST(LogFile, LogMadeFirstByAnotherUserIsLeftAlone) {
+TEST_F(LogFile, LogMadeFirstByAnotherUserIsLeftAlone) {
   sim::sandbox::WriteFile(VORI_LOG_PATH, "theirs\n");
   GIVE_TO_OTHER_USER_OR_SKIP(VORI_LOG_PATH);
   vori_open_log();

@@ -43,26 +43,41 @@ VORI_status_t do_AddTarget(node* context, node* action, char params[][VORI_VALUE
   return VORI_STATUS_SUCCESS;
 }
 
-const action ROOT_Vortigen_AddTarget_action = {
+constexpr VORI_param kTargetName = {.mandatory = 1,
+                                    .param_name = "TargetName",
+                                    .param_desc = "name of the target",
+                                    .datatype = VORI_DATATYPE_STRING,
+                                    .list = "",
+                                    .minval = 1,
+                                    .maxval = 8};
+constexpr VORI_param kTargetAddress = {.mandatory = 0,
+                                       .param_name = "TargetAddress",
+                                       .param_desc = "address of the target",
+                                       .datatype = VORI_DATATYPE_IPADDRESS,
+                                       .list = "",
+                                       .minval = 0,
+                                       .maxval = 0};
+constexpr VORI_param kTargetSecret = {.mandatory = 0,
+                                      .param_name = "TargetSecret",
+                                      .param_desc = "the target's secret",
+                                      .datatype = VORI_DATATYPE_STRING,
+                                      .list = "",
+                                      .minval = 0,
+                                      .maxval = 32};
+
+const action ROOT_Vortigen_AddTarget_action = {.func = do_AddTarget,
+                                               .scope = 0,
+                                               .p = {.param_count = 2, .params = {kTargetName, kTargetAddress}},
+                                               .builds_groups = 1,
+                                               .secret_params = 0};
+
+/* AddTarget with a secret between the name and the address. */
+const action ROOT_Vortigen_AddSecureTarget_action = {
     .func = do_AddTarget,
     .scope = 0,
-    .p = {.param_count = 2,
-          .params = {{.mandatory = 1,
-                      .param_name = "TargetName",
-                      .param_desc = "name of the target",
-                      .datatype = VORI_DATATYPE_STRING,
-                      .list = "",
-                      .minval = 1,
-                      .maxval = 8},
-                     {.mandatory = 0,
-                      .param_name = "TargetAddress",
-                      .param_desc = "address of the target",
-                      .datatype = VORI_DATATYPE_IPADDRESS,
-                      .list = "",
-                      .minval = 0,
-                      .maxval = 0}}},
+    .p = {.param_count = 3, .params = {kTargetName, kTargetSecret, kTargetAddress}},
     .builds_groups = 1,
-};
+    .secret_params = 1u << 1};
 
 const action ROOT_Vortigen_NoFunction_action = {};
 
@@ -72,7 +87,8 @@ VORI_status_t do_Erase(node*, node*, char[][VORI_VALUE_SIZE]) {
 }
 
 /* An action that builds no group. */
-const action ROOT_Vortigen_Erase_action = {.func = do_Erase, .scope = 0, .p = {}, .builds_groups = 0};
+const action ROOT_Vortigen_Erase_action = {
+    .func = do_Erase, .scope = 0, .p = {}, .builds_groups = 0, .secret_params = 0};
 
 constexpr NodeSchema kVortigenChildren[] = {
     {.kind = SchemaKind::kProperty, .name = "SerialNumber", .desc = "serial", .prop = {.maxval = 32}},
@@ -101,6 +117,10 @@ constexpr NodeSchema kVortigenChildren[] = {
      .desc = "long",
      .prop = {.flag = VORI_FLAG_READWRITE, .maxval = 255, .func = LongValue}},
     {.kind = SchemaKind::kAction, .name = "AddTarget", .desc = "adds a target", .act = &ROOT_Vortigen_AddTarget_action},
+    {.kind = SchemaKind::kAction,
+     .name = "AddSecureTarget",
+     .desc = "adds a target with a secret",
+     .act = &ROOT_Vortigen_AddSecureTarget_action},
     {.kind = SchemaKind::kAction, .name = "NoFunction", .desc = "none", .act = &ROOT_Vortigen_NoFunction_action},
     {.kind = SchemaKind::kAction, .name = "Erase", .desc = "erases", .act = &ROOT_Vortigen_Erase_action},
     {.kind = SchemaKind::kProperty,

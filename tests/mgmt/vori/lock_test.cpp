@@ -12,6 +12,7 @@
 
 #include "fake_clock.h"
 #include "sandbox.h"
+#include "scoped_paths.h"
 #include "vori/linux/vorid_lock.h"
 
 namespace {
@@ -79,15 +80,27 @@ pid_t DeadPid() {
   return pid;
 }
 
-TEST(AdapterLock, EmptySerialFailsAndCreatesNothing) {
+/* Every lock a test took in this process let go, and the files the tests
+ * make gone, before and after each test. */
+class AdapterLock : public testing::Test {
+ protected:
+  void TearDown() override {
+    for (const char* serial : {"SN1", "SN2", "SN3", "SN4", "SN5", "a/b"}) vori_release_lock(serial);
+  }
+  testing_support::ScopedPaths made_{"/tmp/VORI_ASIC_SN1.txt", "/tmp/VORI_ASIC_SN2.txt", "/tmp/VORI_ASIC_SN3.txt",
+                                     "/tmp/VORI_ASIC_SN4.txt", "/tmp/VORI_ASIC_SN5.txt", "/tmp/VORI_ASIC_a_b.txt",
+                                     "/tmp/VORI_ASIC_.txt",    "/tmp/victim",            "/tmp/precious"};
+};
+
+TEST_F(AdapterLock, EmptySerialFailsAndCreatesNothing) {
   EXPECT_EQ(vori_acquire_lock(""), 1);
   EXPECT_EQ(vori_release_lock(""), 1);
   EXPECT_FALSE(Exists("/tmp/VORI_ASIC_.txt"));
 }
 
-TEST(AdapterLock, ReleaseOfAMissingFileFails) { EXPECT_EQ(vori_release_lock("SN-none"), 1); }
+TEST_F(AdapterLock, ReleaseOfAMissingFileFails) { EXPECT_EQ(vori_release_lock("SN-none"), 1); }
 
-TEST(AdapterLock, TakeAndReleaseWritesTheOwner) {
+TEST_F(AdapterLock, TakeAndReleaseWritesTheOwner) {
   ASSERT_EQ(vori_acquire_lock("SN1"), 0);
   EXPECT_EQ(Read("/tmp/VORI_ASIC_SN1.txt"), std::to_string(getpid()) + "\n");
   struct stat st {};
@@ -97,7 +110,7 @@ TEST(AdapterLock, TakeAndReleaseWritesTheOwner) {
   EXPECT_FALSE(Exists("/tmp/VORI_ASIC_SN1.txt"));
 }
 
-TEST(AdapterLock, SecondProcessWaitsThreeSecondsThenFindsItBusy) {
+TEST_F(AdapterLock, SecondProcessWaitsThreeSecondsThenFindsItBusy) {
   Child holder = Child::Start([] { return vori_acquire_lock("SN1"); });
   ASSERT_EQ(holder.Result(), 0);
   {
@@ -108,7 +121,7 @@ TEST(AdapterLock, SecondProcessWaitsThreeSecondsThenFindsItBusy) {
   holder.Finish();
 }
 
-TEST(AdapterLock, LockOfADeadOwnerIsTakenAtOnce) {
+TEST_F(AdapterLock, LockOfADeadOwnerIsTakenAtOnce) {
   Child holder = Child::Start([] { return vori_acquire_lock("SN1"); });
   ASSERT_EQ(holder.Result(), 0);
   holder.Finish(); /* ends without releasing */
@@ -128,7 +141,7 @@ struct Bystander {
 
 /* Whether a lock is held is told by its owner's advisory lock, not by the
  * process id in the file: one no process holds is taken over at once. */
-TEST(AdapterLock, AFileNoProcessHoldsIsTakenOverWhateverItNames) {
+TEST_F(AdapterLock, AFileNoProcessHoldsIsTakenOverWhateverItNames) {
   Bystander live;
   const struct {
     const char* name;
@@ -151,7 +164,7 @@ TEST(AdapterLock, AFileNoProcessHoldsIsTakenOverWhateverItNames) {
   }
 }
 
-TEST(AdapterLock, ALockItsOwnerHoldsStaysBusyWhateverTheFileNames) {
+TEST_F(AdapterLock, ALockItsOwnerHoldsStaysBusyWhateverTheFileNames) {
   Child holder = Child::Start([] { return vori_acquire_lock("SN5"); });
   ASSERT_EQ(holder.Result(), 0);
   sim::sandbox::WriteFile("/tmp/VORI_ASIC_SN5.txt", std::to_string(DeadPid()) + "\n");
@@ -163,7 +176,7 @@ TEST(AdapterLock, ALockItsOwnerHoldsStaysBusyWhateverTheFileNames) {
   holder.Finish();
 }
 
-TEST(AdapterLock, OnlyOneOfTwoProcessesTakesTheSameStaleLock) {
+TEST_F(AdapterLock, OnlyOneOfTwoProcessesTakesTheSameStaleLock) {
   sim::sandbox::WriteFile("/tmp/VORI_ASIC_SN1.txt", std::to_string(DeadPid()) + "\n");
   int go[2];
   ASSERT_EQ(pipe(go), 0);
@@ -196,7 +209,7 @@ class ReleasingClock final : public port::Clock {
   std::string path_;
 };
 
-TEST(AdapterLock, FileDeletedDuringTheWaitIsTaken) {
+TEST_F(AdapterLock, FileDeletedDuringTheWaitIsTaken) {
   Child holder = Child::Start([] { return vori_acquire_lock("SN1"); });
   ASSERT_EQ(holder.Result(), 0);
   ReleasingClock clock("/tmp/VORI_ASIC_SN1.txt");
@@ -207,7 +220,7 @@ TEST(AdapterLock, FileDeletedDuringTheWaitIsTaken) {
   holder.Finish();
 }
 
-TEST(AdapterLock, SerialNumberCannotShapeThePath) {
+TEST_F(AdapterLock, SerialNumberCannotShapeThePath) {
   EXPECT_EQ(vori_adapter_lock_path("../etc/x y"), "/tmp/VORI_ASIC_.._etc_x_y.txt");
   EXPECT_EQ(vori_adapter_lock_path(std::string(300, 'a').c_str()).size(), 255u);
   ASSERT_EQ(vori_acquire_lock("a/b"), 0);
@@ -215,7 +228,7 @@ TEST(AdapterLock, SerialNumberCannotShapeThePath) {
   EXPECT_EQ(vori_release_lock("a/b"), 0);
 }
 
-TEST(AdapterLock, PlantedLinkIsNeverFollowed) {
+TEST_F(AdapterLock, PlantedLinkIsNeverFollowed) {
   ASSERT_EQ(symlink("/tmp/victim", "/tmp/VORI_ASIC_SN2.txt"), 0);
   testing_support::ScopedFakeClock clock;
   EXPECT_EQ(vori_acquire_lock("SN2"), 1);

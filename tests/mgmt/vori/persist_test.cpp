@@ -224,6 +224,33 @@ TEST_F(PersistTest, EmptyParametersBeforeAGivenOneAreKept) {
             std::string::npos);
 }
 
+/* A secret parameter is recorded, written and shown as its mask, and a
+ * replayed line never gives it to the action. */
+TEST_F(PersistTest, SecretParametersAreMaskedAndNotReplayed) {
+  Params p;
+  std::memset(p, 0, sizeof p);
+  for (auto& one : p) one[0] = static_cast<char>(VORI_PARAM_ABSENT);
+  std::snprintf(p[0], VORI_VALUE_SIZE, "t1");
+  std::snprintf(p[1], VORI_VALUE_SIZE, "chap-secret-1");
+  std::snprintf(p[2], VORI_VALUE_SIZE, "10.1.2.3");
+  node* v0 = Node("ROOT/Vortigen0");
+  ASSERT_EQ(VORI_do_action(v0->node_tag, internal_get_node(v0, "AddSecureTarget", VORI_NODE_ACTION)->node_tag, p,
+                           nullptr),
+            0);
+  VORI_persistency_info info{};
+  ASSERT_EQ(VORI_get_persistence_info(Node("ROOT/Vortigen0/Target0")->node_tag, &info), 0);
+  EXPECT_STREQ(info.params[1], "********");
+  const std::string saved = Save(&ROOT, 3);
+  EXPECT_EQ(saved.find("chap-secret-1"), std::string::npos);
+  EXPECT_NE(saved.find("|ROOT/Vortigen0/AddSecureTarget|t1|********|10.1.2.3\n"), std::string::npos) << saved;
+  Restart();
+  Restore(saved);
+  ASSERT_NE(Node("ROOT/Vortigen0/Target0"), nullptr);
+  EXPECT_EQ(fake_last_params[0], "t1");
+  EXPECT_EQ(fake_last_params[1], "") << "the mask is not replayed as the secret";
+  EXPECT_EQ(fake_last_params[2], "10.1.2.3");
+}
+
 TEST_F(PersistTest, FullPathsNameInstancesAndResolveBack) {
   char path[VORI_PATH_SIZE];
   get_full_path(&ROOT, path);

@@ -217,6 +217,29 @@ TEST_F(WwnTest, TwoRequestsOnOnePortEachGetTheirOwnResult) {
   EXPECT_EQ(statusB, RM_WWN_STATUS_NON_VOLATILE_REBOOT);
 }
 
+/* A result its caller never collects does not hold the port: a later
+ * request on it is carried out and answered. */
+TEST_F(WwnTest, AnUncollectedResultGivesWayToANewerRequest) {
+  Start(Sli4Boards(2));
+  const HBA_NAME port = Port(0);
+  const HBA_NAME a = Wwn(0x10000000C9C10001), aNode = Wwn(0x20000000C9C10001);
+  const HBA_NAME b = Wwn(0x10000000C9C10002), bNode = Wwn(0x20000000C9C10002);
+  RM_WWN_STATUS status = 0;
+  /* A is queued at once (no duplicate check), and its caller goes away. */
+  ASSERT_EQ(_IntWWNMgmtChange(port, a, aNode, kNonVolatile | kNoCheck, &status), RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS);
+  HBA_NAME p{}, n{};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!Same(p, a) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(_IntWWNMgmtRead(port, RM_WWN_READ_CONFIGURED, &p, &n, &status), RM_STATUS_OK);
+  }
+  ASSERT_TRUE(Same(p, a)) << "A was carried out";
+  EXPECT_EQ(PollChange(port, b, bNode, kNonVolatile, &status), RM_STATUS_OK);
+  EXPECT_EQ(status, RM_WWN_STATUS_NON_VOLATILE_REBOOT);
+  ASSERT_EQ(_IntWWNMgmtRead(port, RM_WWN_READ_CONFIGURED, &p, &n, &status), RM_STATUS_OK);
+  EXPECT_TRUE(Same(p, b) && Same(n, bNode));
+}
+
 TEST_F(WwnTest, GatesAnswerBeforeTheManager) {
   Start(Sli4Boards(1));
   /* A name the feature model does not know passes the gates. */

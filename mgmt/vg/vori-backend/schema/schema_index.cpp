@@ -56,6 +56,7 @@ struct ParamRow {
   int64_t max;
   const char* list;
   const char* desc;
+  int flags;
 };
 
 #define DYNAMIC(path, most, buckets, bytes, builder, refresh, desc) {path, most, buckets, bytes, refresh, desc},
@@ -75,8 +76,8 @@ constexpr NodeRow kNodeRows[] = {
 #undef NODE
 #undef PARAM
 #define NODE(...)
-#define PARAM(action, name, datatype, mandatory, min, max, list, desc) \
-  {action, name, datatype, mandatory, min, max, list, desc},
+#define PARAM(action, name, datatype, mandatory, min, max, list, desc, ...) \
+  {action, name, datatype, mandatory, min, max, list, desc, 0 __VA_OPT__(| __VA_ARGS__)},
 constexpr ParamRow kParamRows[] = {
 #include "vg/vori-backend/schema/schema_rows.inc"
 };
@@ -227,6 +228,7 @@ class Index {
     if (p.param_count >= VORI_MAX_PARAMS) return Problem(r.action, "more than 6 parameters");
     if (!Fits(r.name, VORI_NAME_SIZE) || !Fits(r.desc, VORI_DESC_SIZE) || !Fits(r.list, VORI_VALUE_SIZE))
       return Problem(r.action, "parameter text too long");
+    if ((r.flags & SECRET) != 0) it->second->secret_params |= static_cast<uint8_t>(1u << p.param_count);
     VORI_param& v = p.params[p.param_count++];
     v.mandatory = static_cast<uint8_t>(r.mandatory);
     std::snprintf(v.param_name, sizeof v.param_name, "%s", r.name);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "adapter_state.h"
@@ -57,7 +58,13 @@ std::vector<sim::fc::Board> Topology(const std::string& text) {
 class FeatureList : public api_test::StartedLibrary {
  protected:
   static CCvnFeatureList& List() { return gMainFeatureList; }
-  HbaPort* PortOf(unsigned b) { return List().GetHbaPortObject(NameOf(boards_[b])); }
+  /* The port object of board `b`; a port the list does not hold fails the
+   * test (by an exception gtest reports) instead of handing out null. */
+  HbaPort* PortOf(unsigned b) {
+    HbaPort* port = List().GetHbaPortObject(NameOf(boards_[b]));
+    if (port == nullptr) throw std::runtime_error("no port object for board " + std::to_string(b));
+    return port;
+  }
 };
 
 TEST_F(FeatureList, PortsOfOneBusAndSerialFormOneAdapterNumberedBySortKey) {

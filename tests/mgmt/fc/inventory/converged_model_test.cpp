@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "fc/inventory/board_map.h"
 #include "fc/inventory/converged_model.h"
@@ -132,19 +133,22 @@ TEST_F(ConvergedModelTable, TheBoardMapAsksTheRegisteredModel) {
   uint32_t count = 0;
   EXPECT_EQ(SynchWithVori(1, &count), 0);
   EXPECT_EQ(count, kFunctions);
-  EXPECT_EQ(GetLocalCorvanePortCount(), kFunctions);
+  /* The Fibre Channel ports of the board map (an earlier start of this
+   * process may have built it) come first. */
+  const uint32_t fc = static_cast<uint32_t>(CvnGetCorvaneBoardCount());
+  EXPECT_EQ(GetLocalCorvanePortCount(), fc + kFunctions);
 
   HBA_NAME name = {};
   ASSERT_EQ(CvnGetWwpn(257, &name), 0u);
   EXPECT_EQ(std::memcmp(name.wwn, FunctionName(257).wwn, 8), 0);
   EXPECT_EQ(AdapterFamily(256), 0x0720u);
 
-  uint32_t boards[4] = {};
-  uint32_t room = 4;
-  ASSERT_EQ(GetAllLocalHBAInstances(&room, boards), 0u);
-  EXPECT_EQ(room, kFunctions);
-  EXPECT_EQ(boards[0], 256u);
-  EXPECT_EQ(boards[1], 257u);
+  std::vector<uint32_t> boards(fc + 4);
+  uint32_t room = static_cast<uint32_t>(boards.size());
+  ASSERT_EQ(GetAllLocalHBAInstances(&room, boards.data()), 0u);
+  EXPECT_EQ(room, fc + kFunctions);
+  EXPECT_EQ(boards[fc], 256u);
+  EXPECT_EQ(boards[fc + 1], 257u);
 }
 
 TEST_F(ConvergedModelTable, WithoutAModelNoConvergedBoardIsKnown) {
@@ -154,7 +158,7 @@ TEST_F(ConvergedModelTable, WithoutAModelNoConvergedBoardIsKnown) {
   uint32_t count = 7;
   EXPECT_EQ(SynchWithVori(1, &count), 0);
   EXPECT_EQ(count, 0u);
-  EXPECT_EQ(GetLocalCorvanePortCount(), 0u);
+  EXPECT_EQ(GetLocalCorvanePortCount(), static_cast<uint32_t>(CvnGetCorvaneBoardCount()));
   HBA_NAME name = {};
   EXPECT_EQ(CvnGetWwpn(256, &name), 2u);
   EXPECT_EQ(AdapterFamily(256), 0u);

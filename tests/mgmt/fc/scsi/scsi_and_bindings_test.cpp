@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "adapter_state.h"
 #include "attribute_list_reader.h"
 #include "callback_ids.h"
+#include "fake_clock.h"
 #include "fc/scsi/lun_attributes.h"
 #include "fc/scsi/persistent_bindings.h"
 #include "fc/scsi/scsi_commands.h"
@@ -46,12 +48,20 @@ uint64_t LunOf(uint16_t number) {
   return lun;
 }
 
+/* A start an hour past the last one's (and past the real time), so that
+ * the device names an earlier test of the process cached are stale. */
+std::time_t NextClockStart() {
+  static std::time_t last = std::time(nullptr);
+  return last += 3600;
+}
+
 class ScsiAndBindings : public api_test::StartedLibrary {
  protected:
   void SetUp() override {
     sim::hbaapi::ClearScsiCounts();
     Start(api_test::Adapters(2));
   }
+  testing_support::ScopedFakeClock clock_{NextClockStart()};
   HBA_NAME Port(unsigned n = 0) const { return NameOf(boards_[n]); }
   HBA_NAME Target(unsigned n = 0, unsigned t = 0) const { return ToName(boards_[n].remote_ports[t].port_wwn); }
   static sim::fc::Board& Sim(unsigned n = 0) { return *sim::fc::TheDriver().FindBoard(n); }
@@ -281,6 +291,36 @@ TEST_F(Bindings, CurrentBindingsAndNodesFromTheDriversList) {
   all->count = 2;
   EXPECT_EQ(GetAllNodeInfo(Port(), 0, all), RM_STATUS_ERROR_MORE_DATA);
   EXPECT_EQ(all->count, 5u);
+}
+
+/* The node list's two bounds: a device path cut to the entry's 255
+ * characters, and a driver list too long for one reply refused. */
+TEST_F(Bindings, NodeListPathsAreCutAndTheDriversCountIsBounded) {
+  const std::string longName(254, 'p');
+  const struct {
+    const char* what;
+    std::string portName;
+    uint32_t driverEntries;
+    uint32_t status;
+    std::string firstPath;
+  } cases[] = {
+      {"short name", "", 2, 0, "vmhba00,5"},
+      {"cut at 255", longName, 2, 0, (longName + "0,5").substr(0, 255)},
+      {"most entries", "", fc::kMaxDriverBindEntries - 1, 0, "vmhba00,5"},
+      {"one reply too many", "", fc::kMaxDriverBindEntries, RM_STATUS_ERROR_BUFFER_ALLOCATION, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sim().os_device_name = c.portName;
+    DriverBindings().assign(c.driverEntries, {2, 5, 0x10, sim::fc::Wwn{1}, sim::fc::Wwn{2}, 0x04});
+    auto nodes = ListBuffer(fc::kMaxDriverBindEntries);
+    auto* all = reinterpret_cast<FcpBindingList*>(nodes.data());
+    ASSERT_EQ(GetAllNodeInfo(Port(), 0, all), c.status);
+    if (c.status != RM_STATUS_OK) continue;
+    EXPECT_EQ(all->count, c.driverEntries);
+    EXPECT_EQ(std::string(all->entry[0].OSDeviceName), c.firstPath);
+  }
+  Sim().os_device_name.clear();
 }
 
 TEST_F(Bindings, BindingsAppliedAtOnceCarryTheirOwnResults) {

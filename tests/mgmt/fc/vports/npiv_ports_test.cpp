@@ -174,7 +174,8 @@ TEST_F(Npiv, AttributesFollowTheCallersVersion) {
   Sim(0).Area<sim::fc::NpivState>().vports[0].attributes_version = 1;
   ASSERT_EQ(VPGetAttributes(Port(0), Vport(0), &a), 0u);
   EXPECT_EQ(a.version, 1);
-  EXPECT_EQ(VPGetAttributes(Port(0), Name(WwnFromU64(0x77)), &a), static_cast<uint32_t>(RM_STATUS_ERROR))
+  EXPECT_EQ(VPGetAttributes(Port(0), Name(WwnFromU64(0x77)), &a),
+            static_cast<uint32_t>(RM_STATUS_ERROR_VPORT_WWPN_UNAVAILABLE))
       << "libvrk's unknown-port answer";
 }
 

@@ -61,7 +61,7 @@ void Dump(const node* n, const std::string& parent, std::ostringstream& out) {
         const VORI_param& v = a->p.params[i];
         out << path << ":" << v.param_name << " | parameter | " << DatatypeName(v.datatype) << " | "
             << (v.mandatory ? "mandatory" : "optional") << " | " << v.minval << ".." << v.maxval << " | \"" << v.list
-            << "\"\n";
+            << "\"" << ((a->secret_params & (1u << i)) != 0 ? " | secret" : "") << "\n";
       }
       break;
     }
