@@ -236,6 +236,7 @@ TEST_F(StartupTest, NoControllerAtAllIsStatus18) {
   Sim().SetAdapters({});
   vori_reset_last_status();
   EXPECT_EQ(backend_client_init(1), 1);
+  EXPECT_EQ(LastCode(), VORI_STATUS_NO_CONTROLLER);
 }
 
 }  // namespace
