@@ -210,6 +210,7 @@ int VORI_get_port_discovery_config(node* vg) {
     set_prop_val(group, "PortNumber", "%s", text);
     /* Shared with the function group, which alone frees it. */
     group->u.grp->handle = phba->u.grp->handle;
+    group->u.grp->handle_borrowed = 1;
   }
   return 0;
 }

@@ -131,10 +131,11 @@ node* FunctionOnPort(node* vg, const char* function_kind, const char* port, bool
   return nullptr;
 }
 
-/* The handles of every group of the subtree of `n`. */
+/* The handles that the groups of the subtree of `n` own (a borrowed one
+ * stays with its owner). */
 void CollectHandles(node* n, std::vector<void*>& handles) {
   if (!IsGroup(n)) return;
-  if (n->u.grp->handle != nullptr) handles.push_back(n->u.grp->handle);
+  if (n->u.grp->handle != nullptr && n->u.grp->handle_borrowed == 0) handles.push_back(n->u.grp->handle);
   for (node* c = n->u.grp->next_child; c != nullptr && c != n; c = c->next_sibling) CollectHandles(c, handles);
 }
 

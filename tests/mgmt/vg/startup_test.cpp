@@ -10,6 +10,7 @@
 #include "backend_fixture.h"
 #include "vg/vori-backend/mailbox_status.h"
 #include "vg/vori-backend/node_context.h"
+#include "vori/core/debug.h"
 #include "vori/vori_api.h"
 #include "vori/vori_backend_status.h"
 
@@ -81,6 +82,23 @@ TEST_F(StartupTest, FunctionsOfOneBusAndSerialShareAnAdapterGroup) {
   EXPECT_EQ(Prop(ports[0], "PortNumber"), "0");
   EXPECT_EQ(Prop(ports[1], "PortNumber"), "1");
   EXPECT_EQ(ports[1]->u.grp->handle, Instances(vg, "iSCSIPhysicalHBA")[1]->u.grp->handle);
+}
+
+TEST_F(StartupTest, PurgingPortGroupsLeavesTheFunctionsTheirHandles) {
+  Start();
+  node* vg = get_first_instance(Root(), "Vortigen");
+  ASSERT_NE(vg, nullptr);
+  const std::vector<node*> functions = Instances(vg, "iSCSIPhysicalHBA");
+  ASSERT_EQ(functions.size(), 2u);
+  ASSERT_EQ(Instances(vg, "PortDiscoveryAndConfiguration").size(), 2u);
+  const std::int32_t before = vori_counter.load();
+  EXPECT_EQ(purge_nodes_within(vg, "PortDiscoveryAndConfiguration"), VORI_STATUS_SUCCESS);
+  EXPECT_TRUE(Instances(vg, "PortDiscoveryAndConfiguration").empty());
+  EXPECT_LT(vori_counter.load(), before);
+  /* The port groups borrowed the functions' handles: the functions still
+   * name their indexes, and the stop frees each handle once. */
+  EXPECT_EQ(get_port_number(functions[0]), 1);
+  EXPECT_EQ(get_port_number(functions[1]), 2);
 }
 
 TEST_F(StartupTest, NicOnlyAdaptersNeedTheGenerationFourDevice) {
