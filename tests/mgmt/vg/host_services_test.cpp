@@ -15,6 +15,7 @@
 
 #include "backend_fixture.h"
 #include "fake_clock.h"
+#include "sandbox.h"
 #include "vg/vori-backend/linux/backend_linux.h"
 #include "vg/vori-backend/mailbox_status.h"
 #include "vori/core/status_texts.h"
@@ -38,10 +39,10 @@ struct FakeAdapter {
   node n{};
 };
 
-void WriteFile(const char* path, const std::string& text) {
-  std::ofstream out(path, std::ios::trunc);
-  out << text;
-}
+/* Through the sandbox's helper: a host file the sandbox shows (/etc/...)
+ * is replaced by rename where it cannot be written in place, as for a
+ * non-root user, to whom its owner is unmapped. */
+void WriteFile(const char* path, const std::string& text) { sim::sandbox::WriteFile(path, text); }
 
 mode_t ModeOf(const char* path) {
   struct stat st {};
