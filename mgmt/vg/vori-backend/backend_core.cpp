@@ -461,7 +461,7 @@ int VORI_backend_client_bdf(std::int32_t driver_type) {
   return 0;
 }
 
-int backend_client_init(int client_count) {
+extern "C" int32_t backend_client_init(int32_t client_count) {
   const char* fn = "backend_client_init";
   if (client_count > 1) return 0;
   bool rebuilt = false;
@@ -513,7 +513,7 @@ int backend_client_init(int client_count) {
   return rebuilt ? 1 : 0;
 }
 
-void backend_client_exit(int client_count) {
+extern "C" void backend_client_exit(int32_t client_count) {
   if (client_count != 0) return;
   ForEachInstance(Root(), kAdapter, [](node* vg) {
     ForEachInstance(vg, "PortDiscoveryAndConfiguration", [](node* port) {

@@ -15,6 +15,7 @@
 
 #include "vg/vori-backend/controller_attributes.h"
 #include "vori/core/hm.h"
+#include "vori/vori_clients.h"
 
 /* 1 once a probe found the library running in an SR-IOV virtual function;
  * never cleared. */
@@ -47,15 +48,8 @@ void vori_register_converged_backend();
 VORI_status_t backend_init();
 /* Frees the groups' handles and closes every device descriptor. */
 void backend_exit();
-/* The hardware check of the first client. Return: 0 the tree is current
- * (or `client_count` is above 1: nothing is checked); 1 the tree was
- * rebuilt, a rebuild failed, the functions kept changing over three
- * rebuilds, or there is no function (status 18, VORI_STATUS_NO_CONTROLLER,
- * when neither kind exists). */
-int backend_client_init(int client_count);
-/* With `client_count` 0: beacons off, loopback modes left, descriptors
- * closed. */
-void backend_client_exit(int client_count);
+/* backend_client_init and backend_client_exit, the hosting programs'
+ * entry points, are declared in vori/vori_clients.h. */
 /* 1 when a function of `driver_type` (1 iSCSI, 2 NIC) no longer matches
  * the tree's PCI bus or adapter serial number; else 0. */
 int VORI_backend_client_bdf(std::int32_t driver_type);
