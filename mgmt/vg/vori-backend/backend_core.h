@@ -21,22 +21,8 @@
  * never cleared. */
 extern std::atomic<std::int32_t> vm_flag;
 
-/* The back end's work on each adapter and function that other parts of it
- * provide (event log, profiles, extended FAT, NC-SI, OEM, personalities,
- * diagnostics, additional attributes, VPD, factory MAC, logical HBAs and
- * saved iSCSI settings). Registered by those parts; until then nothing
- * runs for them. Each entry may be null. */
-struct VoriBackendSteps {
-  /* Fills the adapter-wide groups of adapter group `vg` at start-up. */
-  void (*refresh_adapter)(node* vg);
-  /* Fills a freshly enumerated function group (`driver_type` 1 or 2). */
-  void (*update_function)(node* phba, std::int32_t vg_port_number, std::int32_t driver_type);
-  /* Builds the logical HBAs and replays the saved iSCSI settings. */
-  void (*set_lhba_prop)();
-  /* Refreshes the time-outs of every logical HBA's targets. */
-  void (*refresh_iscsi_targets)();
-};
-void vori_register_backend_steps(const VoriBackendSteps* steps);
+/* The steps other parts of the back end add to start-up are in
+ * vg/vori-backend/startup_steps.h. */
 
 /* Registers the converged back end with the model. Done when the shared
  * library loads; a program linking the library's objects from the static

@@ -20,6 +20,7 @@
 #include "vg/vori-backend/linux/driver_channels.h"
 #include "vg/vori-backend/node_context.h"
 #include "vg/vori-backend/schema/builders.h"
+#include "vg/vori-backend/startup_steps.h"
 #include "vg/vori-backend/vori_glob.h"
 #include "vori/core/backend.h"
 #include "vori/core/debug.h"
@@ -191,8 +192,8 @@ int VORI_config_dir_permssions() {
   if (kind != VORI_HOST_ESXI) ConfigureDirectory(kScratchDir);
   ConfigureDirectory(kBackendDir);
   vori_glob_timer = vori_global_timer{};
-  /* The saved-target consistency check of the iSCSI back end runs here
-   * once that back end is part of the library. */
+  /* The saved-target consistency check of the iSCSI back end. */
+  vori_run_host_step(VoriHostStep::kCorruptedDatabaseCheck);
   for (const char* path : kSavedFiles) ProtectSavedFile(path);
   return kind;
 }
