@@ -21,6 +21,7 @@
 #include "vori/core/backend.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
+#include "vori/core/tree_lock.h"
 #include "vori/vori_backend_status.h"
 
 std::atomic<std::int32_t> vm_flag{0};
@@ -455,6 +456,9 @@ int VORI_backend_client_bdf(std::int32_t driver_type) {
 extern "C" int32_t backend_client_init(int32_t client_count) {
   const char* fn = "backend_client_init";
   if (client_count > 1) return 0;
+  /* The check reads the tree and may rebuild it: no other call may be
+   * inside it meanwhile. */
+  const VoriTreeWriter writer;
   bool rebuilt = false;
   for (int rebuilds = 0;; ++rebuilds) {
     const char* change = nullptr;
@@ -506,6 +510,7 @@ extern "C" int32_t backend_client_init(int32_t client_count) {
 
 extern "C" void backend_client_exit(int32_t client_count) {
   if (client_count != 0) return;
+  const VoriTreeWriter writer;
   ForEachInstance(Root(), kAdapter, [](node* vg) {
     ForEachInstance(vg, "PortDiscoveryAndConfiguration", [](node* port) {
       char state[VORI_VALUE_SIZE] = {};

@@ -4,8 +4,9 @@
  * the change checks run when a client attaches and before NIC commands,
  * and the stop that frees the groups' handles.
  *
- * Start, stop and the client entry points run under the model's start
- * lock.
+ * Start and stop run while the model holds the tree exclusively
+ * (vori/core/tree_lock.h); the client entry points take that hold
+ * themselves.
  */
 #ifndef VG_VORI_BACKEND_BACKEND_CORE_H
 #define VG_VORI_BACKEND_BACKEND_CORE_H

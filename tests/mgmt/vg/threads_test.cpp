@@ -1,5 +1,6 @@
 /* Commands of two threads on two adapters: each keeps its own header
  * version while NIC discovery rewrites the tables before every command. */
+#include <atomic>
 #include <thread>
 
 #include "backend_fixture.h"
@@ -54,6 +55,63 @@ TEST_F(CommandThreadsTest, EachCommandCarriesItsOwnHeaderVersion) {
   }
   EXPECT_EQ(seen_a, kCommands);
   EXPECT_EQ(seen_b, kCommands);
+}
+
+}  // namespace
+}  // namespace backend_test
+
+namespace backend_test {
+namespace {
+
+/* One thread keeps reading a property of adapter 1 through its handler
+ * while another keeps changing adapter 0's NIC functions and attaching a
+ * first client, which rebuilds the tree each time: the rebuild waits for
+ * the call inside the tree, so the handler never uses a freed node (as
+ * AddressSanitizer and ThreadSanitizer would see). */
+class TreeRebuildThreadsTest : public BackendTest {
+ protected:
+  void TearDown() override {
+    if (started_) VORI_exit();
+    BackendTest::TearDown();
+  }
+  bool started_ = false;
+};
+
+TEST_F(TreeRebuildThreadsTest, ARebuildWaitsForACallOnAnotherAdapter) {
+  const sim::cna::Adapter whole = sim::cna::MakeAdapter(0);
+  sim::cna::Adapter fewer = whole;
+  std::erase_if(fewer.functions, [](const sim::cna::Function& f) {
+    return f.kind == sim::cna::Kind::kNic && f.function == 1;
+  });
+  const sim::cna::Adapter other = sim::cna::MakeAdapter(1);
+  Sim().SetAdapters({whole, other});
+  ASSERT_EQ(VORI_init(), VORI_STATUS_SUCCESS);
+  started_ = true;
+  Sim().SetJournaling(false);
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> reads{0};
+  std::thread caller([&] {
+    while (!stop.load()) {
+      node_tag_t vg = 0, prop = 0;
+      char value[VORI_VALUE_SIZE] = {};
+      if (VORI_get_node_tag(0, "Vortigen1", &vg, VORI_NODE_GROUP) != VORI_STATUS_SUCCESS ||
+          VORI_get_node_tag(vg, "FirmwareVersionOnFlash", &prop, VORI_NODE_PROPERTY) != VORI_STATUS_SUCCESS)
+        continue;
+      if (VORI_get_property_val(vg, prop, value, sizeof value) == VORI_STATUS_SUCCESS) ++reads;
+    }
+  });
+  constexpr int kRebuilds = 8;
+  int rebuilt = 0;
+  for (int i = 0; i < kRebuilds; ++i) {
+    Sim().SetAdapters({i % 2 == 0 ? fewer : whole, other});
+    if (backend_client_init(1) == 1) ++rebuilt;
+  }
+  stop.store(true);
+  caller.join();
+  Sim().SetJournaling(true);
+  EXPECT_EQ(rebuilt, kRebuilds);
+  EXPECT_GT(reads.load(), 0);
 }
 
 }  // namespace
