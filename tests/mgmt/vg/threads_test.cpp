@@ -57,6 +57,46 @@ TEST_F(CommandThreadsTest, EachCommandCarriesItsOwnHeaderVersion) {
   EXPECT_EQ(seen_b, kCommands);
 }
 
+/* One thread sends NIC commands to function 1 while another keeps
+ * rediscovering the NIC functions in the other order: every command goes
+ * to the function that its own check found in the slot, never to the one
+ * another thread's rediscovery put there between the check and the send.
+ * The other thread takes the tables whenever they are free and writes the
+ * table as a rediscovery in the other order leaves it, so that it finds
+ * every gap between a command's check and its send. */
+TEST_F(CommandThreadsTest, ANicCommandGoesToTheFunctionItsCheckFound) {
+  Sim().SetAdapters({sim::cna::MakeAdapter(0)});
+  Discover();
+  ASSERT_EQ(vori_glob.nic.valid_hba, 2);
+  const std::string first = sim::cna::MakeAdapter(0).functions[0].PciName();
+  const std::string second = sim::cna::MakeAdapter(0).functions[1].PciName();
+  Sim().ClearJournal();
+  std::atomic<bool> stop{false};
+  std::thread other([&] {
+    while (!stop.load()) {
+      if (!vori_tables_mutex().try_lock()) continue;
+      vori_copy_field(vori_glob.nic.pci_dev_name[0], sizeof vori_glob.nic.pci_dev_name[0], second.c_str(), 15);
+      vori_copy_field(vori_glob.nic.pci_dev_name[1], sizeof vori_glob.nic.pci_dev_name[1], first.c_str(), 15);
+      vori_tables_mutex().unlock();
+    }
+  });
+  constexpr int kCommands = 300;
+  int failures = 0;
+  for (int i = 0; i < kCommands; ++i) {
+    std::uint8_t payload[540] = {};
+    if (VORI_prepare_mailbox_cmd(1, MB_OPCODE_CONTROLLER_ATTRIBUTES, MB_SUBSYSTEM_COMMON, sizeof payload,
+                                 sizeof payload + 16, payload, 1, 0, 0, VORI_DRIVER_NIC) != 0)
+      ++failures;
+  }
+  stop.store(true);
+  other.join();
+  EXPECT_EQ(failures, 0);
+  int elsewhere = 0;
+  for (const auto& e : Requests(sim::cna::Route::kNicCallback, CVNNET_CB_PASSTHROUGH))
+    if (e.function != first) ++elsewhere;
+  EXPECT_EQ(elsewhere, 0) << "commands sent to the function another thread's rediscovery put in the slot";
+}
+
 }  // namespace
 }  // namespace backend_test
 
