@@ -7,8 +7,9 @@
  * vendor ids 0x1014, 0x103C, 0x1054, 0x10DF and 0x1734. Their rows (which
  * subsystem ids, in which order, with which texts) are the product line's
  * data and are not known here, so none stands below; each drops in as one
- * line in the product line's order, the array's size growing with them:
- *   {0x10DF, <device>, <subsystem vendor>, <subsystem device>, {{"<model>", "<short>", "<long>", "<base model>"}, nullptr}},
+ * row in the product line's order, the array's size growing with them:
+ *   {0x10DF, <device>, <subsystem vendor>, <subsystem device>,
+ *    {{"<model>", "<short>", "<long>", "<base model>"}, nullptr}},
  * with the model code (at most 16 characters), the short description
  * ("<ASIC code name>: Brightmere Fibre Channel Host Adapter", the code
  * name mostly with the suffix "-X"), the long description (the full

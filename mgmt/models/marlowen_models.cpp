@@ -6,9 +6,10 @@
  * 0x704 with the subsystem vendor ids 0x103C, 0x10DF, 0x1137 and 0x1734.
  * Their rows (which subsystem ids, in which order, with which texts) are
  * the product line's data and are not known here, so none stands below;
- * each drops in as one line in the product line's order, the array's size
+ * each drops in as one row in the product line's order, the array's size
  * growing with them:
- *   {0x19A2, <device>, <subsystem vendor>, <subsystem device>, {{"<model>", "<short>", "<long>", nullptr}, nullptr}},
+ *   {0x19A2, <device>, <subsystem vendor>, <subsystem device>,
+ *    {{"<model>", "<short>", "<long>", nullptr}, nullptr}},
  * with the model code (at most 16 characters), the short description
  * ("Corvane Duocrest <series>, <function>, Port x", the function
  * "NIC/TOE", "iSCSI Initiator" or "FCoE Initiator") and the long

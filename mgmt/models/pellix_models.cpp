@@ -6,9 +6,10 @@
  * 0x714 with the subsystem vendor ids 0x1014, 0x103C, 0x1054, 0x10DF,
  * 0x1137, 0x1734 and 0x19E5. Their rows (which subsystem ids, in which
  * order, with which texts) are the product line's data and are not known
- * here, so none stands below; each drops in as one line in the product
+ * here, so none stands below; each drops in as one row in the product
  * line's order, the array's size growing with them:
- *   {0x19A2, <device>, <subsystem vendor>, <subsystem device>, {{"<model>", "<short>", "<long>", nullptr}, nullptr}},
+ *   {0x19A2, <device>, <subsystem vendor>, <subsystem device>,
+ *    {{"<model>", "<short>", "<long>", nullptr}, nullptr}},
  * with the model code (at most 16 characters), the short description
  * ("Corvane Duocrest <series>, <function>", the function "NIC/TOE",
  * "iSCSI Initiator" or "FCoE Initiator", with no port) and the long

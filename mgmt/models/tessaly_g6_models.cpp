@@ -5,9 +5,10 @@
  * The product line lists 27 entries, all for device 0xE300, with the
  * subsystem vendor ids 0x10DF and 0x1590. Their rows (which subsystem ids,
  * in which order, with which texts) are the product line's data and are
- * not known here, so none stands below; each drops in as one line in the
+ * not known here, so none stands below; each drops in as one row in the
  * product line's order, the array's size growing with them:
- *   {0x10DF, 0xE300, <subsystem vendor>, <subsystem device>, {{"<model>", "<short>", "<long>", "<base model>"}, nullptr}},
+ *   {0x10DF, 0xE300, <subsystem vendor>, <subsystem device>,
+ *    {{"<model>", "<short>", "<long>", "<base model>"}, nullptr}},
  * with the model code (at most 16 characters), the short description
  * ("Corvane Brightmere <series> Fibre Channel Adapter"), the long
  * description (the full product name) and the base model (the model code

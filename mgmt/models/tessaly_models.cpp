@@ -6,9 +6,10 @@
  * 0xE260 with the subsystem vendor ids 0x1014, 0x103C, 0x1054, 0x10DF,
  * 0x1590, 0x1734, 0x17AA, 0x19E5 and 0x1BD4. Their rows (which subsystem
  * ids, in which order, with which texts) are the product line's data and
- * are not known here, so none stands below; each drops in as one line in
+ * are not known here, so none stands below; each drops in as one row in
  * the product line's order, the array's size growing with them:
- *   {0x10DF, <device>, <subsystem vendor>, <subsystem device>, {{"<model>", "<short>", "<long>", "<base model>"}, nullptr}},
+ *   {0x10DF, <device>, <subsystem vendor>, <subsystem device>,
+ *    {{"<model>", "<short>", "<long>", "<base model>"}, nullptr}},
  * with the model code (at most 16 characters), the short description
  * ("Corvane <family> <series> <kind>, Port x": the family Brightmere, or
  * Duocrest for Ethernet and FCoE functions; the kind "Fibre Channel

@@ -7,8 +7,9 @@
  * 0x1120, 0x152D, 0x1590, 0x1734, 0x17AA and 0x19E5. Their rows (which
  * subsystem ids, in which order, with which texts) are the product line's
  * data and are not known here, so none stands below; each drops in as one
- * line in the product line's order, the array's size growing with them:
- *   {0x10DF, <device>, <subsystem vendor>, <subsystem device>, {{"<model>", "<short>", "<long>", nullptr}, nullptr}},
+ * row in the product line's order, the array's size growing with them:
+ *   {0x10DF, <device>, <subsystem vendor>, <subsystem device>,
+ *    {{"<model>", "<short>", "<long>", nullptr}, nullptr}},
  * with the model code (at most 16 characters), the short description
  * ("Corvane Duocrest <series>, <function>, Port x", the function "NIC",
  * "iSCSI Initiator" or "FCoE Initiator") and the long description (the

@@ -49,7 +49,9 @@ Answer FallbackOf(const FamilyTable& table, uint32_t device, bool dual = false) 
 }
 
 Answer TextsOf(const ADAPTER_MODEL_DESC& d) {
-  auto text = [](const char (&field)[ADAPTER_MODEL_TEXT_BYTES]) { return std::string(field, strnlen(field, sizeof field)); };
+  auto text = [](const char (&field)[ADAPTER_MODEL_TEXT_BYTES]) {
+    return std::string(field, strnlen(field, sizeof field));
+  };
   return {text(d.model), text(d.shortDescription), text(d.longDescription), text(d.baseModel)};
 }
 
@@ -255,6 +257,7 @@ TEST(AdapterModelTable, FamilyTablesKeepTheirForms) {
     for (const models::Fallback& f : t->fallbacks) {
       checkTexts(*t, f.answer.texts);
       if (f.answer.dualPort != nullptr) checkTexts(*t, *f.answer.dualPort);
+      EXPECT_TRUE(f.answer.dualPort == nullptr || t == &models::kHolvickTable) << "only Holvick reads dualPort";
       if (t->seriesModel == nullptr) continue;
       EXPECT_STREQ(f.answer.texts.model, t->seriesModel) << "a converged fallback's model is the series model";
       EXPECT_STREQ(f.answer.texts.shortDescription, f.answer.texts.longDescription);
