@@ -11,7 +11,6 @@
 #include "base/log.h"
 #include "fc/inventory/adapter_identification.h"
 #include "fc/mailbox/adapter_mailbox.h"
-#include "fc/inventory/adapter_model_desc.h"
 #include "fc/attributes/attribute_list_writer.h"
 #include "fc/inventory/board_map.h"
 #include "fc/adapter/boot_bios.h"
@@ -25,11 +24,13 @@
 #include "fc/mailbox/sli_config.h"
 #include "fc/mailbox/sli_config_attributes.h"
 #include "mavrik/adapter_locks.h"
+#include "mavrik/adapter_models.h"
 #include "mavrik/fc_adapter.h"
 #include "mavrik/features.h"
 #include "mavrik/log.h"
 #include "mavrik/options.h"
 #include "mavrik/status.h"
+#include "models/model_query.h"
 
 namespace {
 
@@ -285,12 +286,7 @@ uint32_t HbaAttributeBuilder::ResolveModel() {
   uint8_t revision = 0, single = 0;
   if (board_ >= 0)
     GetPciIds(static_cast<uint32_t>(board_), &device, &vendor, &subsystem, &subsystemVendor, &revision, &single);
-  model_ = {};
-  model_.deviceId = device;
-  model_.vendorId = vendor;
-  model_.subsystemId = subsystem;
-  model_.subsystemVendorId = subsystemVendor;
-  model_.modelSize = model_.shortDescSize = model_.longDescSize = model_.baseModelSize = kModelTextBytes;
+  model_ = models::AdapterModelQuery(device, vendor, subsystem, subsystemVendor);
   return GetAdapterModelAndDesc(&model_) & 0xFFu;
 }
 

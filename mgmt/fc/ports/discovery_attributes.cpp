@@ -13,15 +13,16 @@
 #include "fc/inventory/board_map.h"
 #include "fc/attributes/converged_calls.h"
 #include "fc/inventory/hardware_queries.h"
-#include "fc/inventory/adapter_model_desc.h"
 #include "fc/ports/port_attributes.h"
 #include "fc/attributes/port_calls.h"
 #include "fc/inventory/port_lock.h"
 #include "fc/attributes/port_reads.h"
 #include "mavrik/adapter_locks.h"
+#include "mavrik/adapter_models.h"
 #include "mavrik/features.h"
 #include "mavrik/port_attributes.h"
 #include "mavrik/status.h"
+#include "models/model_query.h"
 
 namespace {
 
@@ -56,7 +57,6 @@ constexpr uint32_t kFunctionTypeFcoe = 2;
 constexpr uint32_t k10GBaseTPort = 2, kOtherPort = 1;
 constexpr uint32_t kTextBytes = 256;
 constexpr size_t kNameBytes = 8;
-constexpr uint32_t kModelTextCapacity = 256;
 
 bool ConvergedTag(HBA_NAME name, uint32_t tag) {
   return ConvergedTagRefreshed(name, tag, kRefreshAdapterPortAndFunction);
@@ -158,12 +158,7 @@ uint32_t ResolveModel(HBA_NAME name, int32_t board, char (&vpdModel)[kTextBytes]
   uint16_t device = 0, vendor = 0, subsystem = 0, subvendor = 0;
   uint8_t revision = 0, single = 0;
   if (board >= 0) GetPciIds(static_cast<uint32_t>(board), &device, &vendor, &subsystem, &subvendor, &revision, &single);
-  *desc = ADAPTER_MODEL_DESC{};
-  desc->deviceId = device;
-  desc->vendorId = vendor;
-  desc->subsystemId = subsystem;
-  desc->subsystemVendorId = subvendor;
-  desc->modelSize = desc->shortDescSize = desc->longDescSize = desc->baseModelSize = kModelTextCapacity;
+  *desc = models::AdapterModelQuery(device, vendor, subsystem, subvendor);
   return GetAdapterModelAndDesc(desc) & 0xFF;
 }
 

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Front ends load libmavrik by name and find the query, local adapter,
-# library information, driver parameter, binding and SLI_CONFIG entry points
-# with dlsym: each must stand in the library's dynamic symbol table.
+# library information, driver parameter, binding, SLI_CONFIG and adapter
+# model entry points with dlsym: each must stand in the library's dynamic
+# symbol table.
 # Usage: check_exports.sh LIBRARY
 set -eu
 library=$1
@@ -25,7 +26,9 @@ for name in \
   SLI_CFG_GetFwVersion KZU_SLI_CFG_GetFwVersion SC_PerformCommonGetCntlAddlAttributes SC_PerformCommonGetBootConfig \
   SC_PerformCommonSetBootConfig SC_CommonGetProfileConfig_V0 SC_CommonSetProfileConfig_V0 SC_GetXROMPresentation \
   SC_SetXROMPresentation SC_GetVPD_V0 SC_GetVPD_V1 SC_GetPhyConfig SC_CommonSetFeature SC_GetFRUVPD \
-  SC_Perform_FcoeSetLinkDiagState SC_Perform_FcoeSetDPortMode SC_Perform_FcoeGetDPortResults
+  SC_Perform_FcoeSetLinkDiagState SC_Perform_FcoeSetDPortMode SC_Perform_FcoeGetDPortResults \
+  GetAdapterModelAndDesc GetWrenfoldAdapterModelAndDesc GetPellixAdapterModelAndDesc GetMarlowenAdapterModelAndDesc \
+  GetTessalyG6AdapterModelAndDesc GetTessalyAdapterModelAndDesc GetHolvickAdapterModelAndDesc
 do
   if ! printf '%s\n' "$symbols" | grep -qx "$name"; then
     echo "not exported: $name"

@@ -25,6 +25,7 @@
 #include "hba_vendor.h"
 #include "mailbox.h"
 #include "mavrik/adapter_locks.h"
+#include "mavrik/adapter_models.h"
 #include "mavrik/fc_adapter.h"
 #include "mavrik/features.h"
 #include "mavrik/status.h"
@@ -419,17 +420,31 @@ TEST_F(ConvergedAttributes, MacTextsThatAreNotAddressesGiveNo571) {
 
 namespace {
 
-/* A port whose VPD names no model is named by its PCI ids; ids that no
- * model row knows end the list with 1. */
+/* A port whose VPD names no model is named by its PCI ids: a Holvick
+ * board the family's table answers for (its fallback, as no entry knows
+ * these ids), while a Ferrant board, of no family with a model table, ends
+ * the list with 1. */
 TEST_F(HbaAttributes, WithoutAVpdModelThePciIdsNameTheModel) {
-  sim::fc::Board known = Board(0, 0xF015, 3), unknown = Board(1, 0xF180, 3);
-  known.model = unknown.model = "";
-  Start({known, unknown});
-  const Built b = Build(Port(0));
-  ASSERT_EQ(b.status, 0u);
-  EXPECT_EQ(Get(b.list, 516).Text(), "CVF-7150");
-  EXPECT_EQ(Get(b.list, 517).Text(), "CVF-7150 8Gb Fibre Channel Adapter");
-  EXPECT_EQ(Build(Port(1)).status, static_cast<uint32_t>(RM_STATUS_ERROR));
+  sim::fc::Board holvick = Board(0, 0xF015, 3), other = Board(1, 0xF180, 3), ferrant = Board(2, 0xE100, 3);
+  holvick.model = other.model = ferrant.model = "";
+  Start({holvick, other, ferrant});
+  for (unsigned n : {0u, 1u}) {
+    const sim::fc::Board& b = Sim(n);
+    SCOPED_TRACE(b.device_id);
+    ADAPTER_MODEL_DESC query{};
+    query.deviceId = b.device_id;
+    query.vendorId = b.vendor_id;
+    query.subsystemDeviceId = b.subsystem_id;
+    query.subsystemVendorId = b.subsystem_vendor_id;
+    query.modelSize = query.shortDescriptionSize = query.longDescriptionSize = query.baseModelSize =
+        ADAPTER_MODEL_TEXT_BYTES;
+    ASSERT_EQ(GetHolvickAdapterModelAndDesc(&query), 0u);
+    const Built built = Build(Port(n));
+    ASSERT_EQ(built.status, 0u);
+    EXPECT_EQ(Get(built.list, 516).Text(), query.model);
+    EXPECT_EQ(Get(built.list, 517).Text(), query.shortDescription);
+  }
+  EXPECT_EQ(Build(Port(2)).status, static_cast<uint32_t>(RM_STATUS_ERROR));
 }
 
 }  // namespace
