@@ -88,6 +88,35 @@ Entry Vg3(std::uint32_t type) {
   return {};
 }
 
+/* A generation-4 object file of `size` bytes (at least the header). */
+std::vector<std::uint8_t> MakeObject(std::size_t size, bool big_endian = false) {
+  std::vector<std::uint8_t> file(size);
+  for (std::size_t i = 0; i < size; ++i) file[i] = static_cast<std::uint8_t>(i * 7);
+  TESSALY_OBJ_HEADER h{};
+  h.filesize = static_cast<std::uint32_t>(size);
+  h.magicnumlo = VORI_OBJ_MAGIC_LO;
+  h.magicnumhi = VORI_OBJ_MAGIC_HI;
+  h.id_word = std::uint32_t{VORI_OBJ_FILETYPE_FIRMWARE} << 24 | 1u << 16;
+  std::memcpy(h.revname, "fw", 2);
+  if (big_endian) swap32_buffer(&h, 12);
+  std::memcpy(file.data(), &h, std::min(size, sizeof h));
+  return file;
+}
+
+/* A generation-2 file: the 96-byte header, every component filled with its
+ * op_type (its checksum last) and the directory at flash offset `dir_at`. */
+std::vector<std::uint8_t> MakeVg2(std::uint32_t dir_at = 0x40000) {
+  std::vector<std::uint8_t> file(96 + 0x7C0000, 0);
+  std::memcpy(file.data(), VORI_UFI_SIGNATURE, VORI_UFI_SIGNATURE_LEN);
+  file[offsetof(VG2_FILE_HEADER_T, FH_Build)] = '2';
+  for (const flash_comp& c : vori_vg2_components()) {
+    std::fill_n(file.begin() + 96 + c.offset, c.size, static_cast<std::uint8_t>(c.optype));
+    PutLe32(file.data(), 96 + c.offset + c.size - 4, CrcOf(c.optype));
+  }
+  std::memcpy(file.data() + 96 + dir_at, VORI_FLASHDIR_COOKIE, VORI_FLASHDIR_COOKIE_LEN);
+  return file;
+}
+
 /* One flash-write chunk as sent. */
 struct Chunk {
   std::uint32_t op_code, op_type, size, offset;
@@ -473,6 +502,166 @@ TEST_F(FlashUpgradeTest, ActionReportsWriteFailuresAnd166ForFileErrors) {
   EXPECT_EQ(Upgrade(Put("g5.ufi", MakeUfi('4', 32, {1}, {{0xE0, 0x40000, 0x100, 1}}))),
             VORI_STATUS_DIGITAL_SIGNATURE_MISSING);
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_DIGITAL_SIGNATURE_MISSING);
+}
+
+/* ---- generation 4 ---- */
+
+TEST(ObjectFileTest, HeaderChecks) {
+  auto with = [](std::vector<std::uint8_t> f, std::size_t at, std::uint8_t v) {
+    f[at] = v;
+    return f;
+  };
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> file;
+    int rc;
+  } cases[] = {
+      {"valid", MakeObject(4096), 0},
+      {"big-endian header", MakeObject(4096, true), 0},
+      {"only the low magic", with(MakeObject(4096), 7, 0), 0},
+      {"183 bytes", MakeObject(183), 1},
+      {"no magic either way", with(with(MakeObject(4096), 4, 9), 7, 0), 1},
+      {"file size not the length", with(MakeObject(4096), 0, 1), 1},
+      {"not a firmware image", with(MakeObject(4096), 11, 0xF6), 1},
+  };
+  for (const auto& c : cases) {
+    vori_reset_last_status();
+    std::vector<std::uint8_t> data = c.file;
+    TESSALY_OBJ_HEADER h{};
+    EXPECT_EQ(process_obj_file(data.data(), data.size(), &h), c.rc) << c.what;
+    EXPECT_EQ(LastStatusCode(), c.rc == 0 ? 0 : VORI_STATUS_INVALID_IMAGE_FORMAT) << c.what;
+    EXPECT_EQ(data, c.file) << "the data itself is not turned round: " << c.what;
+  }
+  std::uint8_t words[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  swap16_buffer(words, 8);
+  EXPECT_EQ(std::vector<std::uint8_t>(words, words + 8), (std::vector<std::uint8_t>{3, 4, 1, 2, 7, 8, 5, 6}));
+}
+
+TEST_F(FlashUpgradeTest, Vg4ObjectWrittenInPiecesAsPrg) {
+  Start({sim::cna::MakeAdapter(0, 4, 2)});
+  const std::vector<std::uint8_t> object = MakeObject(65536);
+  const std::string path = Put("fw.obj", object);
+  EXPECT_EQ(Upgrade(path), VORI_STATUS_SUCCESS);
+  EXPECT_EQ(LastStatusCode(), 0) << "no reset needed: no status";
+  const auto pieces = Sent(kOpcodeWriteObject);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(Le32(pieces[0], 0), 32768u) << "first piece without eof";
+  EXPECT_EQ(Le32(pieces[0], 4), 0u);
+  EXPECT_EQ(Le32(pieces[1], 0), 32768u | 1u << 31) << "second piece with eof";
+  EXPECT_EQ(Le32(pieces[1], 4), 32768u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(pieces[1].data() + 8), "/prg");
+  EXPECT_EQ(Sim().ReadFlash(0, "/prg"), object);
+
+  Adapter().object_change_status = 2;
+  EXPECT_EQ(Upgrade(path), VORI_STATUS_SUCCESS);
+  EXPECT_EQ(LastStatusCode(), VORI_STATUS_REBOOT_REQUIRED);
+
+  EXPECT_EQ(Upgrade(Put("short.obj", MakeObject(183))), 1);
+  EXPECT_EQ(LastStatusCode(), VORI_STATUS_INVALID_IMAGE_FORMAT);
+}
+
+TEST_F(FlashUpgradeTest, Vg4PiecesTakenShortGoOnAndTakenLongFail) {
+  Start({sim::cna::MakeAdapter(0, 4, 2)});
+  std::uint32_t answer = 0; /* bytes taken of each piece; 0: one more than sent */
+  Sim().SetCommandHandler(kSubsystemCommon, kOpcodeWriteObject, 1, [&](sim::cna::Command& cmd) {
+    auto p = cmd.Payload();
+    const std::uint32_t sent = sim::fc::GetU32LE(p, 0) & 0xFFFFFF;
+    sim::fc::PutU32LE(p, 0, answer == 0 ? sent + 1 : std::min(sent, answer));
+    sim::fc::PutU32LE(p, 4, 0);
+    cmd.SetActualLength(static_cast<std::uint32_t>(p.size()));
+  });
+  const std::string path = Put("fw.obj", MakeObject(3000));
+  answer = 1000;
+  EXPECT_EQ(Upgrade(path), VORI_STATUS_SUCCESS);
+  std::vector<std::uint32_t> offsets;
+  for (const auto& p : Sent(kOpcodeWriteObject)) offsets.push_back(Le32(p, 4));
+  EXPECT_EQ(offsets, (std::vector<std::uint32_t>{0, 1000, 2000})) << "a short last piece goes on with the rest";
+
+  answer = 0;
+  Sim().ClearJournal();
+  EXPECT_EQ(Upgrade(path), 1);
+  EXPECT_EQ(LastStatusCode(), VORI_STATUS_FAILED_FLASH);
+  EXPECT_EQ(Sent(kOpcodeWriteObject).size(), 1u);
+}
+
+TEST_F(FlashUpgradeTest, ObjectReadAppendsPiecesAndRefusesLongReplies) {
+  Start({sim::cna::MakeAdapter(0, 4, 2)});
+  std::vector<std::uint8_t> dump(40000);
+  for (std::size_t i = 0; i < dump.size(); ++i) dump[i] = static_cast<std::uint8_t>(i % 251);
+  Sim().WriteFlash(0, "/dbg/dump.bin", dump);
+  const std::string host = dir_ + "/dump.bin";
+  const std::int32_t port = get_port_number(vori_first_function_of());
+  ASSERT_EQ(tessaly_get_read_object(vg_, port, host.c_str(), 0, 0, 2, 1), 0);
+  std::vector<std::uint32_t> asked;
+  for (const auto& p : Sent(kOpcodeReadObject)) asked.push_back(Le32(p, 0) & 0xFFFFFF);
+  EXPECT_EQ(asked, (std::vector<std::uint32_t>{0, 32768, 7232}));
+  std::ifstream in(host, std::ios::binary);
+  EXPECT_EQ(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}), dump);
+
+  EXPECT_EQ(tessaly_get_read_object(vg_, port, host.c_str(), 0, 0, 2, 2), 1) << "an empty VPD object";
+  EXPECT_EQ(LastStatusCode(), VORI_STATUS_NO_DATA_AVAILABLE);
+
+  Sim().SetCommandHandler(kSubsystemCommon, kOpcodeReadObject, 1, [](sim::cna::Command& cmd) {
+    auto p = cmd.Payload();
+    const std::uint32_t asked_now = sim::fc::GetU32LE(p, 0) & 0xFFFFFF;
+    sim::fc::PutU32LE(p, 0, asked_now == 0 ? 40000 : asked_now + 8);
+    cmd.SetActualLength(static_cast<std::uint32_t>(p.size()));
+  });
+  EXPECT_EQ(tessaly_get_read_object(vg_, port, (dir_ + "/long.bin").c_str(), 0, 0, 2, 1), 1);
+  EXPECT_EQ(LastStatusCode(), VORI_STATUS_FAT_DATA);
+  EXPECT_EQ(fs::file_size(dir_ + "/long.bin"), 0u) << "nothing past the buffer appended";
+}
+
+/* ---- generation 2 ---- */
+
+TEST_F(FlashUpgradeTest, Vg2WritesTheEightComponentsSkippingUnchangedBootCode) {
+  Start({sim::cna::MakeAdapter(0, 2, 2)});
+  const std::string path = Put("g2.ufi", MakeVg2());
+  EXPECT_EQ(Upgrade(path), VORI_STATUS_SUCCESS);
+  EXPECT_EQ(LastStatusCode(), VORI_STATUS_REBOOT_REQUIRED);
+  EXPECT_EQ(Written(), (std::vector<std::uint32_t>{0, 9, 10, 11, 1, 2, 8, 3}));
+  const auto query = Sent(kOpcodeComponentDetails);
+  ASSERT_EQ(query.size(), 1u);
+  EXPECT_EQ(Le32(query[0], 4), 1u);
+  EXPECT_EQ(Le32(query[0], 12), 0x3FFFCu);
+
+  Sim().ClearJournal();
+  EXPECT_EQ(Upgrade(path), VORI_STATUS_SUCCESS);
+  EXPECT_EQ(Written(), (std::vector<std::uint32_t>{0, 9, 10, 11, 2, 8, 3})) << "boot code now equal: step 5 skipped";
+
+  std::vector<std::uint8_t> cut = MakeVg2();
+  cut.resize(cut.size() - 1);
+  Sim().ClearJournal();
+  EXPECT_EQ(Upgrade(Put("cut.ufi", cut)), 1);
+  EXPECT_EQ(LastStatusCode(), VORI_STATUS_FAILED_FLASH);
+  EXPECT_TRUE(Chunks().empty()) << "a component past the end: nothing written";
+}
+
+TEST_F(FlashUpgradeTest, Vg2FileFoundUnderTheProductDirectory) {
+  Start({sim::cna::MakeAdapter(0, 2, 2)});
+  const fs::path product = "/opt/Corvane/Duocrest";
+  std::error_code ec;
+  const bool made = !fs::exists(product) && fs::create_directories(product, ec);
+  ASSERT_TRUE(fs::is_directory(product));
+  const std::string name = "only-there-" + std::to_string(::getpid()) + ".ufi";
+  const std::vector<std::uint8_t> file = MakeVg2();
+  std::ofstream(product / name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  VG2_FILE_HEADER_T header{};
+  VG2_FLASHDIR_TYPE dir{};
+  EXPECT_EQ(ChkForValidUFI(name.c_str(), &header, &dir), 0);
+  std::vector<std::uint8_t> bios;
+  ASSERT_EQ(ProcessFlashFirmwareCmd(name.c_str(), 0x700000, 0x40000, &bios), 0);
+  EXPECT_EQ(bios.size(), 0x40000u);
+  EXPECT_EQ(Le32(bios, 0x40000 - 4), CrcOf(2));
+  EXPECT_EQ(ProcessWriteFlash("\nx", 0, 4, &bios), 1);
+  EXPECT_EQ(ChkForValidUFI("absent.ufi", &header, &dir), 1);
+  EXPECT_EQ(LastStatusCode(), VORI_STATUS_FILE_NOT_FOUND);
+
+  EXPECT_EQ(Upgrade(name), 1) << "the action opens the name as given";
+  EXPECT_EQ(LastStatusCode(), VORI_STATUS_FILE_NOT_FOUND);
+  fs::remove(product / name, ec);
+  if (made) fs::remove_all("/opt/Corvane", ec);
 }
 
 }  // namespace
