@@ -15,7 +15,6 @@
 
 #include "backend_fixture.h"
 #include "vg/vori-backend/flash_upgrade.h"
-#include "vg/vori-backend/hierarchy_refresh.h"
 #include "vg/vori-backend/ioctl_path.h"
 #include "vg/vori-backend/node_context.h"
 #include "vg/vori-backend/ufi_image.h"
@@ -144,7 +143,6 @@ class FlashUpgradeTest : public BackendTest {
   void Start(std::vector<sim::cna::Adapter> adapters = {}) {
     if (!adapters.empty()) Sim().SetAdapters(std::move(adapters));
     ClearFlash();
-    vori_take_hierarchy_stale(); /* a mark another test's change check left */
     ASSERT_EQ(VORI_init(), VORI_STATUS_SUCCESS);
     started_ = true;
     vg_ = get_first_instance(hm_get_root(vori_current_hierarchy), "Vortigen");
