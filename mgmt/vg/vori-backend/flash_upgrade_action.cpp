@@ -68,7 +68,7 @@ struct Target {
 bool UfiFits(const Target& t, std::int32_t vg_type, UfiBytes file) {
   std::uint32_t ufi_class = 0;
   const std::int32_t ufi_type = vori_ufi_type_of(file, &ufi_class, vg_type);
-  if (ufi_type != vg_type) {
+  if (ufi_type == VORI_UFI_TYPE_UNKNOWN || ufi_type != vg_type) {
     pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Given UFI Type and Adapter Type Mismatched.\n", "do_UpgradeFlashROM");
     vori_set_backend_status(VORI_STATUS_INVALID_FLASH);
     return false;
@@ -111,6 +111,7 @@ VORI_status_t UpgradeObject(const Target& t, const char* path) {
   if (!ReadFile(path, &bytes)) return VORI_STATUS_FAILURE;
   TESSALY_OBJ_HEADER header{};
   if (process_obj_file(bytes.data(), bytes.size(), &header) != 0) {
+    pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s: Failed to process obj file\n", "process_tessaly_flash");
     pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Failed to update Tessaly firmware.\n", "do_UpgradeFlashROM");
     return VORI_STATUS_FAILURE;
   }
