@@ -81,7 +81,8 @@
  * second process sees what the first wrote: the named objects, each flash
  * component written by op_type ("component-<op_type>"; op_type 7 is the
  * whole flash by address) and the configuration signature
- * ("config-signature").
+ * ("config-signature"). The version-1 object commands (object_commands)
+ * write and read the named objects by offset.
  *
  * Every call of the Simulator is serialised by one lock; handlers run under
  * it and must not call back into the Simulator.
@@ -168,6 +169,16 @@ struct Adapter {
   std::vector<Function> functions;
   /* Chunks of a flash write not yet committed, by op_type (flash_commands). */
   std::map<std::uint32_t, std::vector<std::uint8_t>> flash_pending;
+  /* Flash writes the firmware refuses, by op_type: the status and
+   * additional status every chunk of that op_type answers (flash_commands). */
+  std::map<std::uint32_t, std::pair<std::uint8_t, std::uint16_t>> flash_refusals;
+  /* The firmware configuration's asic_revision (its low byte is the ASIC
+   * revision), and the PHY details' phy_type and interface_type. */
+  std::uint32_t asic_revision = 0;
+  std::uint16_t phy_type = 0;
+  std::uint16_t interface_type = 0;
+  /* What a write of a flash object answers in change_status (object_commands). */
+  std::uint8_t object_change_status = 0;
 
   Function* FindFunction(std::string_view pci_name);
 };

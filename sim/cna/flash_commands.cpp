@@ -7,7 +7,9 @@
  * the chunks land at their `offset` in the whole flash instead, and the
  * rest of it is kept. op_code 3 erases the component. The read-back
  * (op_code 4, 4 bytes) answers the bytes at `offset` of the component;
- * bytes never written read as 0xFF, as erased flash does. */
+ * bytes never written read as 0xFF, as erased flash does. An op_type in the
+ * adapter's `flash_refusals` is refused with its status, the chunks
+ * collected for it dropped. */
 #include <algorithm>
 #include <string>
 
@@ -50,6 +52,10 @@ void WriteFlash(Command& cmd) {
     a.flash_pending.erase(op_type);
     WriteFlashObject(a.serial, ComponentName(op_type), {});
     return;
+  }
+  if (const auto refusal = a.flash_refusals.find(op_type); refusal != a.flash_refusals.end()) {
+    a.flash_pending.erase(op_type);
+    return cmd.Fail(refusal->second.first, refusal->second.second);
   }
   const std::size_t at = op_type == kWholeFlash ? offset : 0;
   if ((op_code != kWriteCommit && op_code != kWriteMore) || size > p.size() - kData || at + size > kFlashSize)

@@ -1,7 +1,7 @@
 /* Firmware commands of a function's identity and state: the MAC query,
  * PCI configuration reads, the core-dump properties, OEM and additional
  * attributes, the reset-needed flag, the beacon state, the firmware
- * configuration and the switch type. A virtual function refuses the
+ * configuration, the PHY details and the switch type. A virtual function refuses the
  * adapter-wide reads (status 5 with the function's refusal: additional
  * status 0, not from a VF, or 96, insufficient privilege). */
 #include "cna_sim.h"
@@ -42,9 +42,17 @@ constexpr std::uint8_t kSimTemperature = 55;
 /* Reset needed, beacon state (4 bytes each): the flag u8 at 0. */
 constexpr std::size_t kFlagSize = 4;
 
-/* Firmware configuration (156 bytes): function_mode u32 at 12. */
+/* Firmware configuration (156 bytes): asic_revision u32 at 4,
+ * function_mode u32 at 12. */
 constexpr std::size_t kFwConfigSize = 156;
+constexpr std::size_t kAsicRevision = 4;
 constexpr std::size_t kFunctionMode = 12;
+
+/* PHY details (24 bytes): phy_type u16 at 0, interface_type u16 at 2. */
+constexpr std::size_t kPhyDetailsSize = 24;
+constexpr std::size_t kPhyType = 0;
+constexpr std::size_t kInterfaceType = 2;
+constexpr std::uint8_t kOpcodePhyDetails = 102;
 
 /* The reply area, or none (status 4 answered) when it is shorter than `size`. */
 std::span<std::uint8_t> Reply(Command& cmd, std::size_t size) {
@@ -123,7 +131,16 @@ void FirmwareConfig(Command& cmd) {
   auto reply = Reply(cmd, kFwConfigSize);
   if (reply.empty()) return;
   std::fill(reply.begin(), reply.end(), std::uint8_t{0});
+  fc::PutU32LE(reply, kAsicRevision, cmd.adapter->asic_revision);
   fc::PutU32LE(reply, kFunctionMode, 0);
+}
+
+void PhyDetails(Command& cmd) {
+  auto reply = Reply(cmd, kPhyDetailsSize);
+  if (reply.empty()) return;
+  std::fill(reply.begin(), reply.end(), std::uint8_t{0});
+  fc::PutU16LE(reply, kPhyType, cmd.adapter->phy_type);
+  fc::PutU16LE(reply, kInterfaceType, cmd.adapter->interface_type);
 }
 
 void SetSwitchType(Command& cmd) { cmd.SetActualLength(0); }
@@ -137,6 +154,7 @@ const CommandRegistration kAdditional(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_ADDITIO
 const CommandRegistration kResetNeeded(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_RESET_NEEDED, 0, ZeroFlag);
 const CommandRegistration kBeaconGet(MB_SUBSYSTEM_COMMON, MB_OPCODE_BEACON_GET, 0, ZeroFlag);
 const CommandRegistration kFwConfig(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_FW_CONFIG, 0, FirmwareConfig);
+const CommandRegistration kPhyDetails(MB_SUBSYSTEM_COMMON, kOpcodePhyDetails, 0, PhyDetails);
 const CommandRegistration kSwitchType(MB_SUBSYSTEM_COMMON, MB_OPCODE_SET_SWITCH_TYPE, 0, SetSwitchType);
 
 }  // namespace

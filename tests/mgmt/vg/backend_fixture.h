@@ -18,6 +18,7 @@
 #include "vg/vori-backend/linux/driver_channels.h"
 #include "vg/vori-backend/linux/driver_ids.h"
 #include "vg/vori-backend/backend_core.h"
+#include "vg/vori-backend/hierarchy_refresh.h"
 #include "vg/vori-backend/vori_glob.h"
 #include "vori/core/backend.h"
 #include "vori/core/hm.h"
@@ -78,6 +79,7 @@ class BackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Sim().Reset();
+    vori_take_hierarchy_stale(); /* a change check of an earlier test may have marked the tree */
     Sim().PublishHostFiles(true);
     vori_set_device_ops(&sim::cna::Simulator::DeviceOps());
     ClearGlob();
@@ -92,6 +94,7 @@ class BackendTest : public ::testing::Test {
     os_put_port_instances(vori_glob.iscsi.os_handles, VORI_MAX_FUNCTIONS);
     os_put_nic_port_instances(vori_glob.nic.os_handles, VORI_MAX_FUNCTIONS);
     vori_set_device_ops(nullptr);
+    vori_take_hierarchy_stale();
     Sim().PublishHostFiles(false);
   }
 
