@@ -111,6 +111,33 @@ uint32_t WriteConfLines(const Lines& lines) {
   return RM_STATUS_OK;
 }
 
+void RewriteDriverWide(Lines* lines, std::string_view name, uint32_t value) {
+  const std::string fileName = FileName(name);
+  const std::string key = GlobalKey(name);
+  for (std::string& line : *lines) {
+    if (IsPassedOver(line)) continue;
+    const std::string_view lineKey = LineKey(line);
+    if (lineKey == key)
+      line = RewrittenLine(line, NumberText(value, HasHex(line)));
+    else if (IsAdapterKey(lineKey, fileName))
+      line = RewrittenLine(line, "-1");
+  }
+}
+
+void RewriteForAdapter(Lines* lines, std::string_view name, unsigned instance, uint32_t value) {
+  const std::string key = GlobalKey(name);
+  const std::string adapterKey = AdapterKey(instance, name);
+  bool hex = false;
+  for (std::string& line : *lines) {
+    if (IsPassedOver(line)) continue;
+    const std::string_view lineKey = LineKey(line);
+    if (lineKey == key)
+      hex = HasHex(line);
+    else if (lineKey == adapterKey)
+      line = RewrittenLine(line, NumberText(value, hex));
+  }
+}
+
 void ScanGlobalValues(FileFormat format, const Lines& lines, DriverParam* records, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
     const std::string key = GlobalKey(RecordName(records[i]));
@@ -194,16 +221,7 @@ uint32_t SdpLinuxPermGlobalV1(HBA_NAME port, const char* text) {
   if (const uint32_t status = ReadChange(port, text, &change); status != RM_STATUS_OK) return status;
   Lines lines;
   if (const uint32_t status = ReadConfLines(&lines); status != RM_STATUS_OK) return status;
-  const std::string fileName = FileName(RecordName(*change.record));
-  const std::string key = GlobalKey(RecordName(*change.record));
-  for (std::string& line : lines) {
-    if (IsPassedOver(line)) continue;
-    const std::string_view lineKey = LineKey(line);
-    if (lineKey == key)
-      line = RewrittenLine(line, NumberText(change.value, HasHex(line)));
-    else if (IsAdapterKey(lineKey, fileName))
-      line = RewrittenLine(line, "-1");
-  }
+  RewriteDriverWide(&lines, RecordName(*change.record), change.value);
   return WriteConfLines(lines);
 }
 
@@ -217,17 +235,7 @@ uint32_t SdpLinuxPermSpecific(HBA_NAME port, const char* text) {
   const int32_t board = CvnGetBoardNumber(&port);
   CloseLocalAdapter(handle);
   if (board < 0 || static_cast<size_t>(board) >= std::size(adapters)) return RM_STATUS_ERROR_INVALID_HANDLE;
-  const std::string key = GlobalKey(RecordName(*change.record));
-  const std::string adapterKey = AdapterKey(adapters[board].brfcInstance, RecordName(*change.record));
-  bool hex = false;
-  for (std::string& line : lines) {
-    if (IsPassedOver(line)) continue;
-    const std::string_view lineKey = LineKey(line);
-    if (lineKey == key)
-      hex = HasHex(line);
-    else if (lineKey == adapterKey)
-      line = RewrittenLine(line, NumberText(change.value, hex));
-  }
+  RewriteForAdapter(&lines, RecordName(*change.record), adapters[board].brfcInstance, change.value);
   return WriteConfLines(lines);
 }
 

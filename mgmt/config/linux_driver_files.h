@@ -40,6 +40,17 @@ inline constexpr const char* kNewOptionsFileLine = "# This file is used to confi
  * file unchanged); RM_STATUS_ERROR_DRVPARAM_CONF_OPEN (160) unreadable. */
 uint32_t WriteConfLines(const Lines& lines);
 
+/* The lines of a driver-wide change of parameter `name`: each line of
+ * its key brfc_<name> gets `value` ("0x%x" when the line holds "0x",
+ * else "%d"), each per-adapter line brfc<n>_<name> of it -1. A rewritten
+ * line keeps its text through its first '=', then " ", the value, ";"
+ * and a newline. Comment and one-character lines stay. */
+void RewriteDriverWide(Lines* lines, std::string_view name, uint32_t value);
+/* The lines of a change for driver instance `instance`: each line
+ * brfc<instance>_<name> gets `value`, in hexadecimal when the last line
+ * of the driver-wide key above it holds "0x". */
+void RewriteForAdapter(Lines* lines, std::string_view name, unsigned instance, uint32_t value);
+
 /* The global values of a driver-wide key in the lines of /etc/brfc.conf
  * or of a modprobe options file, into `cur` of `count` records. */
 enum class FileFormat { kConf, kModprobe };
