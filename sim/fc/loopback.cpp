@@ -130,7 +130,7 @@ std::vector<CfgParam> FileCfgParams() {
       {"sample-param", 0, 0xFFFF, 1, 9, global | kCfgAdapter, 1, "A parameter named with a dash"},
       {"sample_param_max", 0, 64, 5, 9, global, 1, "A name that begins with another"},
       {"log", 0, 0xFF, 0, 9, global, 1, "A name inside another"},
-      {"topology", 0, 6, 0, 9, global, 3, "Link topology"},
+      {"topology", 0, 6, 2, 9, global, 3, "Link topology"},
       {"sample_a", 0, 0xFFFF, 0, 9, global, 1, "Option a"},
       {"sample_b", 0, 0xFFFF, 0, 9, global, 1, "Option b"},
       {"no-file-knob", 0, 9, 7, 9, global | kCfgNoFile, 1, "Kept out of the files"},

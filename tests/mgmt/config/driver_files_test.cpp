@@ -309,13 +309,13 @@ TEST_F(DriverFiles, GlobalListTakesValuesOfTheGlobalKeyOnly) {
       "int brfc_no_file_knob = 3;\n");
   uint32_t status = 99;
   const std::map<std::string, uint32_t> expected{{"sample-param", 16}, {"sample_param_max", 8}, {"log", 0},
-                                                 {"topology", 0},      {"sample_a", 0},         {"sample_b", 16}};
+                                                 {"topology", 2},      {"sample_a", 0},         {"sample_b", 16}};
   EXPECT_EQ(Listed(GetDriverParamsGlobalLinuxV1, Port(), &status), expected);
   EXPECT_EQ(status, 0u);
 
   ::unlink(kConf);
   const std::map<std::string, uint32_t> defaults{{"sample-param", 1}, {"sample_param_max", 5}, {"log", 0},
-                                                 {"topology", 0},     {"sample_a", 0},         {"sample_b", 0}};
+                                                 {"topology", 2},     {"sample_a", 0},         {"sample_b", 0}};
   EXPECT_EQ(Listed(GetDriverParamsGlobalLinuxV1, Port(), &status), defaults) << "no file: the defaults";
   EXPECT_EQ(status, 0u);
 }
@@ -325,7 +325,7 @@ TEST_F(DriverFiles, ModprobeListTakesOptionTokens) {
   sim::sandbox::WriteFile(kConfFile, "# Corvane brfc options\n" + options);
   uint32_t status = 99;
   const std::map<std::string, uint32_t> expected{{"sample-param", 1}, {"sample_param_max", 5}, {"log", 0},
-                                                 {"topology", 0},     {"sample_a", 16},        {"sample_b", 3}};
+                                                 {"topology", 2},     {"sample_a", 16},        {"sample_b", 3}};
   EXPECT_EQ(Listed(GetDriverParamsGlobalLinuxV2, Port(), &status), expected);
   EXPECT_EQ(status, 0u);
   const LineArray a = Read(LinuxReadModprobeFile);
@@ -471,6 +471,22 @@ TEST_F(DriverFiles, OptionsLinesThatWouldAddLinesAreRefused) {
   }
   EXPECT_EQ(Contents(kConfFile), before);
   EXPECT_FALSE(Exists(kConfBackup));
+}
+
+TEST_F(DriverFiles, AFailedPutInPlaceKeepsTheOptionsFile) {
+  ASSERT_TRUE(HaveModprobeDir());
+  /* The new file cannot be renamed onto another file system. */
+  if (::mount("tmpfs", kModprobeDir, "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "no tmpfs can be mounted here";
+  const std::string before = "alias brfc0 brfc\n";
+  sim::sandbox::WriteFile(kDirFile, before);
+  const LineArray a = Read(LinuxReadModprobeFile);
+  const uint32_t status =
+      LinuxWriteModprobeFile(static_cast<int>(a.count), a.slot, a.buffer.get(), 0, "options brfc brfc_log=1\n");
+  const std::string after = Contents(kDirFile);
+  ::umount2(kModprobeDir, MNT_DETACH);
+  EXPECT_EQ(status, RM_STATUS_ERROR_DRVPARAM_CONF_WRITE);
+  EXPECT_EQ(after, before) << "the options file still in place";
+  EXPECT_EQ(Contents(kDirBackup), before);
 }
 
 TEST_F(DriverFiles, WriteWithoutAnyOptionsFile) {
