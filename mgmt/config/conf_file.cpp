@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "base/safe_file.h"
 #include "config/driver_param_lists.h"
 #include "config/driver_param_text.h"
 #include "config/linux_driver_files.h"
@@ -36,12 +35,6 @@ bool LinkTarget(std::string* target) {
   if (n <= 0 || static_cast<size_t>(n) > kConfTargetMax) return false;
   const std::string text(link, static_cast<size_t>(n));
   *target = text.front() == '/' ? text : "/etc/" + text;
-  return true;
-}
-
-bool WriteAll(FILE* out, const Lines& lines) {
-  for (const std::string& line : lines)
-    if (std::fwrite(line.data(), 1, line.size(), out) != line.size()) return false;
   return true;
 }
 
@@ -85,9 +78,11 @@ std::string NumberText(uint32_t value, bool hex) {
   return text;
 }
 
+bool ReadConfPieces(Lines* lines) { return ReadPieces(kConfFile, lines); }
+
 /* The lines of a change, or the read's status. */
 uint32_t ReadConfLines(Lines* lines) {
-  return ReadPieces(kConfFile, lines) ? RM_STATUS_OK : RM_STATUS_ERROR_DRVPARAM_CONF_OPEN;
+  return ReadConfPieces(lines) ? RM_STATUS_OK : RM_STATUS_ERROR_DRVPARAM_CONF_OPEN;
 }
 
 }  // namespace
@@ -102,12 +97,10 @@ uint32_t WriteConfLines(const Lines& lines) {
   if (std::ferror(in.get()) != 0) return RM_STATUS_ERROR_DRVPARAM_CONF_OPEN;
   in.reset();
   const mode_t mode = st.st_mode & 07777;
-  const auto write = [&](const Lines& text) { return [&text](FILE* out) { return WriteAll(out, text); }; };
-  if (!safe_file::Rewrite((target + kBackupSuffix).c_str(), mode, write(old)))
-    return RM_STATUS_ERROR_DRVPARAM_CONF_WRITE;
+  if (!WriteLines((target + kBackupSuffix).c_str(), mode, old)) return RM_STATUS_ERROR_DRVPARAM_CONF_WRITE;
   /* The file itself, wherever a chain of links ends, replaced whole. */
   std::unique_ptr<char, void (*)(void*)> real(::realpath(target.c_str(), nullptr), std::free);
-  if (!real || !safe_file::Rewrite(real.get(), mode, write(lines))) return RM_STATUS_ERROR_DRVPARAM_CONF_WRITE;
+  if (!real || !WriteLines(real.get(), mode, lines)) return RM_STATUS_ERROR_DRVPARAM_CONF_WRITE;
   return RM_STATUS_OK;
 }
 
@@ -195,15 +188,7 @@ bool TargetModeEnabled(const Lines& lines) {
 using namespace config;
 
 char* LinuxReadConfFile(uint32_t* count, uint32_t* slot, uint32_t* status) {
-  uint32_t ignored = 0;
-  if (status == nullptr) status = &ignored;
-  if (count == nullptr || slot == nullptr) {
-    *status = RM_STATUS_ERROR_INVALID_ARGUMENT;
-    return nullptr;
-  }
-  Lines lines;
-  if ((*status = ReadConfLines(&lines)) != RM_STATUS_OK) return nullptr;
-  return ToLineArray(lines, 1, count, slot, status);
+  return ReadLineArray(ReadConfPieces, 1, count, slot, status);
 }
 
 uint32_t LinuxWriteConfFile(int count, uint32_t slot, const char* buffer) {

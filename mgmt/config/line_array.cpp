@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "base/safe_file.h"
 #include "fc/persistent_bindings.h"
 #include "mavrik/status.h"
 
@@ -53,6 +54,29 @@ char* ToLineArray(const Lines& lines, uint32_t extra, uint32_t* count, uint32_t*
   *slot = static_cast<uint32_t>(width);
   *status = RM_STATUS_OK;
   return buffer;
+}
+
+char* ReadLineArray(const std::function<bool(Lines*)>& read, uint32_t extra, uint32_t* count, uint32_t* slot,
+                    uint32_t* status) {
+  uint32_t ignored = 0;
+  if (status == nullptr) status = &ignored;
+  Lines lines;
+  if (count == nullptr || slot == nullptr) {
+    *status = RM_STATUS_ERROR_INVALID_ARGUMENT;
+  } else if (!read(&lines)) {
+    *status = RM_STATUS_ERROR_DRVPARAM_CONF_OPEN;
+  } else {
+    return ToLineArray(lines, extra, count, slot, status);
+  }
+  return nullptr;
+}
+
+bool WriteLines(const char* path, mode_t mode, const Lines& lines) {
+  return safe_file::Rewrite(path, mode, [&lines](FILE* out) {
+    for (const std::string& line : lines)
+      if (std::fwrite(line.data(), 1, line.size(), out) != line.size()) return false;
+    return true;
+  });
 }
 
 bool FromLineArray(int count, uint32_t slot, const char* buffer, Lines* lines) {

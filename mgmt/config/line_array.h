@@ -6,8 +6,11 @@
 #ifndef MGMT_CONFIG_LINE_ARRAY_H
 #define MGMT_CONFIG_LINE_ARRAY_H
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +35,16 @@ bool ReadPieces(const char* path, Lines* lines);
  * the caller frees with free(). Null with *status
  * RM_STATUS_ERROR_BUFFER_ALLOCATION when it cannot be had. */
 char* ToLineArray(const Lines& lines, uint32_t extra, uint32_t* count, uint32_t* slot, uint32_t* status);
+
+/* The exported line array of the lines `read` gives (slot: the longest
+ * piece + `extra`). Null with *status RM_STATUS_ERROR_DRVPARAM_CONF_OPEN
+ * when `read` fails, RM_STATUS_ERROR_INVALID_ARGUMENT for a null count or
+ * slot, or ToLineArray's status. */
+char* ReadLineArray(const std::function<bool(Lines*)>& read, uint32_t extra, uint32_t* count, uint32_t* slot,
+                    uint32_t* status);
+
+/* Replaces the file at `path` with `lines` (safe_file::Rewrite). */
+bool WriteLines(const char* path, mode_t mode, const Lines& lines);
 
 /* The slots of a caller's line array as lines (each up to its NUL); false
  * when a slot holds a newline before its end, or a slot has no NUL within

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/safe_file.h"
 #include "config/linux_driver_files.h"
 #include "mavrik/status.h"
 
@@ -21,14 +20,6 @@ constexpr uint32_t kModprobeSlotExtra = 32;
 bool Is(const char* path, mode_t type) {
   struct stat st {};
   return ::stat(path, &st) == 0 && (st.st_mode & S_IFMT) == type;
-}
-
-bool WriteAll(const char* path, mode_t mode, const Lines& lines) {
-  return safe_file::Rewrite(path, mode, [&lines](FILE* out) {
-    for (const std::string& line : lines)
-      if (std::fwrite(line.data(), 1, line.size(), out) != line.size()) return false;
-    return true;
-  });
 }
 
 mode_t ModeOf(const char* path, mode_t otherwise) {
@@ -87,7 +78,7 @@ uint32_t PutInPlace(uint32_t kind, const char* from) {
   const char* backup = kind == kModprobeDir ? kModprobeDirBackup : kModprobeConfBackup;
   Lines old;
   const mode_t mode = ModeOf(file, kCreatedMode);
-  if (!ReadPieces(file, &old) || !WriteAll(backup, mode, old)) return RM_STATUS_ERROR_DRVPARAM_CONF_WRITE;
+  if (!ReadPieces(file, &old) || !WriteLines(backup, mode, old)) return RM_STATUS_ERROR_DRVPARAM_CONF_WRITE;
   if (::chmod(from, mode) != 0 || std::rename(from, file) != 0) return RM_STATUS_ERROR_DRVPARAM_CONF_WRITE;
   return RM_STATUS_OK;
 }
@@ -111,25 +102,14 @@ uint32_t getDriverParamFileType(uint32_t* kind) {
   } else if (Is(kModprobeConfFile, S_IFREG)) {
     *kind = kModprobeConf;
   } else if (Is(kModprobeDirectory, S_IFDIR)) {
-    WriteAll(kModprobeDirFile, kCreatedMode, {std::string(kNewOptionsFileLine) + "\n"});
+    WriteLines(kModprobeDirFile, kCreatedMode, {std::string(kNewOptionsFileLine) + "\n"});
     *kind = kModprobeDir;
   }
   return *kind == kModprobeNone ? RM_STATUS_ERROR : RM_STATUS_OK;
 }
 
 char* LinuxReadModprobeFile(uint32_t* count, uint32_t* slot, uint32_t* status) {
-  uint32_t ignored = 0;
-  if (status == nullptr) status = &ignored;
-  if (count == nullptr || slot == nullptr) {
-    *status = RM_STATUS_ERROR_INVALID_ARGUMENT;
-    return nullptr;
-  }
-  Lines lines;
-  if (!ReadModprobeLines(&lines)) {
-    *status = RM_STATUS_ERROR_DRVPARAM_CONF_OPEN;
-    return nullptr;
-  }
-  return ToLineArray(lines, kModprobeSlotExtra, count, slot, status);
+  return ReadLineArray(ReadModprobeLines, kModprobeSlotExtra, count, slot, status);
 }
 
 uint32_t GetDriverParamsGlobalLinuxV2(HBA_NAME port, uint32_t* count) {
@@ -150,7 +130,7 @@ uint32_t LinuxCleanupModprobeFile(const char* path) {
   for (const std::string& line : lines)
     if (!Contains(line, kOptionsComment)) kept.push_back(line);
   const mode_t mode = ModeOf(path, kCreatedMode);
-  if (!WriteAll(kModprobeConfBackup, mode, lines) || !WriteAll(path, mode, kept))
+  if (!WriteLines(kModprobeConfBackup, mode, lines) || !WriteLines(path, mode, kept))
     return RM_STATUS_ERROR_DRVPARAM_CONF_WRITE;
   return RM_STATUS_OK;
 }
@@ -159,7 +139,7 @@ uint32_t LinuxWriteModprobeFile(int count, uint32_t slot, const char* buffer, in
   Lines slots;
   if (options != nullptr && !IsOptionsLine(options)) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   if (!FromLineArray(count, slot, buffer, &slots)) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  if (!WriteAll(kModprobeNewFile, kCreatedMode, NewText(slots, section != 0, options)))
+  if (!WriteLines(kModprobeNewFile, kCreatedMode, NewText(slots, section != 0, options)))
     return RM_STATUS_ERROR_DRVPARAM_CONF_WRITE;
   if (LinuxCleanupModprobeFile(kModprobeNewFile) != RM_STATUS_OK) return RM_STATUS_ERROR_DRVPARAM_CONF_WRITE;
   const uint32_t kind = ChosenKind();
