@@ -74,11 +74,12 @@ RM_API int isTargetModeParamEnabled(const char *driver);
  *
  * Return:
  *   RM_STATUS_OK (0)
- *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)       an options line holding a control character
- *                                              before its final newline, ending in a
- *                                              backslash, or not ending in a newline; a slot
- *                                              holding a newline before its end or no NUL; a
- *                                              null buffer with slots.
+ *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)       an options line not starting with
+ *                                              "options brfc ", not ending in its one
+ *                                              newline, or holding a control character or
+ *                                              a final backslash before it; a negative
+ *                                              count; a null buffer with slots; a slot
+ *                                              holding a newline before its end or no NUL.
  *   RM_STATUS_ERROR_DRVPARAM_CONF_WRITE (159)  a file cannot be written or put in place (the
  *                                              options file is then unchanged).
  *   RM_STATUS_ERROR_DRVPARAM_CONF_OPEN (160)   no options file can be found or made.

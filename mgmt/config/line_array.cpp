@@ -81,7 +81,8 @@ bool WriteLines(const char* path, mode_t mode, const Lines& lines) {
 
 bool FromLineArray(int count, uint32_t slot, const char* buffer, Lines* lines) {
   lines->clear();
-  if (count <= 0) return true;
+  if (count < 0) return false;
+  if (count == 0) return true;
   if (buffer == nullptr || slot == 0) return false;
   for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
     const char* at = buffer + i * slot;

@@ -47,8 +47,9 @@ char* ReadLineArray(const std::function<bool(Lines*)>& read, uint32_t extra, uin
 bool WriteLines(const char* path, mode_t mode, const Lines& lines);
 
 /* The slots of a caller's line array as lines (each up to its NUL); false
- * when a slot holds a newline before its end, or a slot has no NUL within
- * it, so that a slot cannot add lines of its own. */
+ * for a negative count, a null buffer with slots, a slot holding a newline
+ * before its end or a slot with no NUL within it, so that a slot cannot
+ * add lines of its own. */
 bool FromLineArray(int count, uint32_t slot, const char* buffer, Lines* lines);
 
 /* A comment line (IsCommentLine up to the line's first NUL). */

@@ -79,8 +79,9 @@ bool TargetModeEnabled(const Lines& lines);
 char* LinuxReadConfFile(uint32_t* count, uint32_t* slot, uint32_t* status);
 
 /* Rewrites /etc/brfc.conf from a line array, after its backup.
- * Return: WriteConfLines's statuses; RM_STATUS_ERROR_INVALID_ARGUMENT (4)
- * a slot holding a newline before its end or without NUL. */
+ * Return: WriteConfLines's statuses; RM_STATUS_ERROR_INVALID_ARGUMENT (4) a
+ * negative count, a null buffer with slots, a slot holding a newline
+ * before its end or without NUL. */
 uint32_t LinuxWriteConfFile(int count, uint32_t slot, const char* buffer);
 
 /* The global list of driver type 4: the visible driver-wide records of

@@ -295,6 +295,7 @@ TEST_F(DriverFiles, WritersRefuseSlotsThatAddLines) {
   const char noEnd[4] = {'a', 'b', 'c', 'd'};
   EXPECT_EQ(LinuxWriteConfFile(1, sizeof noEnd, noEnd), RM_STATUS_ERROR_INVALID_ARGUMENT);
   EXPECT_EQ(LinuxWriteModprobeFile(1, sizeof twoLines, twoLines, 0, nullptr), RM_STATUS_ERROR_INVALID_ARGUMENT);
+  EXPECT_EQ(LinuxWriteConfFile(-1, sizeof twoLines, twoLines), RM_STATUS_ERROR_INVALID_ARGUMENT) << "not emptied";
   EXPECT_EQ(Contents(kReal), "int brfc_log = 1;\n");
 }
 
