@@ -89,7 +89,8 @@ uint32_t LinuxWriteConfFile(int count, uint32_t slot, const char* buffer);
  * gDriverParamsBuf1, `cur` from /etc/brfc.conf where it has a value,
  * else the default.
  * Return: RM_STATUS_OK (also without the file); the table read's 3, 5,
- * 164 (*count the records read). */
+ * 164 (*count the records read); RM_STATUS_ERROR_INVALID_ARGUMENT (4) a
+ * null count. */
 uint32_t GetDriverParamsGlobalLinuxV1(HBA_NAME port, uint32_t* count);
 
 /* The options file's kind: 1 /etc/modprobe.d/cvn-brfc.conf, 2
