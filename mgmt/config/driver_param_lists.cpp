@@ -26,6 +26,7 @@ constexpr uint16_t kFixedClasses[] = {0, 2};
 
 bool ListKeeps(ParamList list, uint16_t exp) {
   if ((exp & DP_EXP_VISIBLE) == 0) return false;
+  if (list == ParamList::kFileGlobal) return (exp & (DP_EXP_GLOBAL | DP_EXP_NO_FILE)) == DP_EXP_GLOBAL;
   return kKeeps[list == ParamList::kGlobal][(exp & DP_EXP_ADAPTER) != 0][(exp & DP_EXP_GLOBAL) != 0];
 }
 
@@ -46,7 +47,7 @@ uint32_t StoreParamList(ParamList list, const DriverParam* table, uint32_t count
     to.low = from.low;
     to.high = from.high;
     to.def = from.def;
-    to.cur = list == ParamList::kGlobal ? from.def : from.cur;
+    to.cur = list == ParamList::kAdapter ? from.cur : from.def;
     to.exp = from.exp;
     to.dyn = LibraryClass(from.dyn);
     CopyParamText(to.desc, from.desc);

@@ -16,6 +16,8 @@ enum class ParamList {
   kAdapter, /* visible, with adapter scope or without global scope */
   kGlobal,  /* visible, with global scope or without adapter scope; `cur` is
                the default */
+  kFileGlobal, /* visible, with global scope, with a line in the driver's
+                  files (no DP_EXP_NO_FILE); `cur` is the default */
 };
 
 /* Whether `list` keeps a record with these DP_EXP_ bits. */

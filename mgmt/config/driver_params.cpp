@@ -4,6 +4,7 @@
 #include <span>
 
 #include "base/registered_table.h"
+#include "config/linux_driver_files.h"
 #include "config/running_driver_params.h"
 #include "fc/inventory/board_map.h"
 #include "fc/params/driver_params_table.h"

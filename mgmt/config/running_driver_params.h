@@ -43,10 +43,4 @@ uint32_t SetDriverParamLinux(HBA_NAME port, const char* text, uint32_t flags, ui
  * SetDriverParam) or the table read's and change's 3, 5, 163, 164. */
 uint32_t SdpLinuxDynamic(HBA_NAME port, const char* text, uint32_t flags);
 
-/* The global lists of the Linux driver's files (driver types 4 and 5),
- * which this library does not read.
- * Return: RM_STATUS_ERROR (1), *count 0. */
-uint32_t GetDriverParamsGlobalLinuxV1(HBA_NAME port, uint32_t* count);
-uint32_t GetDriverParamsGlobalLinuxV2(HBA_NAME port, uint32_t* count);
-
 #endif

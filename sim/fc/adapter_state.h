@@ -133,6 +133,13 @@ struct CfgParamState {
  *   future-knob   visible                         class 7 */
 std::vector<CfgParam> ScopedCfgParams(std::uint32_t instance);
 
+/* A table for the lists of the driver's files: driver-wide parameters
+ * whose names hold '-' or are part of another one's ("sample-param",
+ * "sample_param_max", "log", "topology", "sample_a", "sample_b"), one
+ * with DP_EXP_NO_FILE ("no-file-knob") and one of adapter scope only
+ * ("adapter-knob"). */
+std::vector<CfgParam> FileCfgParams();
+
 /* One BRFC_MGMT_SETCFG the driver received. */
 struct CfgChange {
   std::uint32_t instance;

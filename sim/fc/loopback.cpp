@@ -124,6 +124,20 @@ std::vector<CfgParam> ScopedCfgParams(std::uint32_t instance) {
   return params;
 }
 
+std::vector<CfgParam> FileCfgParams() {
+  const std::uint16_t global = kCfgVisible | kCfgGlobal;
+  return {
+      {"sample-param", 0, 0xFFFF, 1, 9, global | kCfgAdapter, 1, "A parameter named with a dash"},
+      {"sample_param_max", 0, 64, 5, 9, global, 1, "A name that begins with another"},
+      {"log", 0, 0xFF, 0, 9, global, 1, "A name inside another"},
+      {"topology", 0, 6, 2, 9, global, 3, "Link topology"},
+      {"sample_a", 0, 0xFFFF, 0, 9, global, 1, "Option a"},
+      {"sample_b", 0, 0xFFFF, 0, 9, global, 1, "Option b"},
+      {"no-file-knob", 0, 9, 7, 9, global | kCfgNoFile, 1, "Kept out of the files"},
+      {"adapter-knob", 0, 9, 1, 9, kCfgVisible | kCfgAdapter, 1, "Adapter scope only"},
+  };
+}
+
 std::vector<CfgChange> CfgChanges(const std::vector<JournalEntry>& journal) {
   std::vector<CfgChange> changes;
   for (const JournalEntry& e : journal) {

@@ -1,10 +1,12 @@
 /* Driver parameter lists and changes through the exported entry points,
  * on three simulated boards whose tables hold every scope and class. */
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,8 @@
 #include "started_library.h"
 
 namespace {
+
+constexpr const char* kModprobeDirFile = "/etc/modprobe.d/cvn-brfc.conf";
 
 using sim::fc::CfgChange;
 namespace cb = sim::fc::cb;
@@ -224,14 +228,16 @@ TEST_F(DriverParams, DispatchByDriverType) {
   EXPECT_EQ(SetDriverParam(Port(), "log-verbose=1", DP_SET_PERMANENT), RM_STATUS_ERROR_NOT_SUPPORTED);
   EXPECT_EQ(TableReads(), 0u) << "nothing read";
   EXPECT_EQ(SetDriverParam(Port(), "log-verbose=1", DP_SET_PERMANENT | DP_SET_ALL_ADAPTERS), 0u);
+  const bool optionsFileThere = std::filesystem::exists(kModprobeDirFile);
   for (uint32_t type : {4u, 5u}) {
     g_type = type;
     count = 9;
-    EXPECT_EQ(GetDriverParamsGlobal(Port(), &count), RM_STATUS_ERROR) << type << ": no file is read";
-    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(GetDriverParamsGlobal(Port(), &count), 0u) << type << ": the file's list, without a file";
+    EXPECT_EQ(count, 2u) << "max-luns and queue-depth";
     EXPECT_EQ(GetDriverParams(Port(), &count), 0u) << type;
     EXPECT_EQ(count, 5u);
   }
+  if (!optionsFileThere) ::unlink(kModprobeDirFile);  // made where the host has /etc/modprobe.d
 }
 
 }  // namespace
