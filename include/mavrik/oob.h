@@ -12,6 +12,11 @@
  * supplies (done, status, response length); a send thread writes queued
  * requests and a select thread reads responses, each waking every 10 ms.
  *
+ * The server listens on one port (IPv4, and IPv6 where the system allows),
+ * keeps up to 30 connections and hands each request to one callback on a
+ * thread of its own; the callback, or anyone later, queues the response
+ * with the request's tag and connection handle.
+ *
  * The transport reports its own status codes (CVN_OB_STATUS_*), a set apart
  * from the library's status table.
  */
@@ -157,6 +162,93 @@ RM_API uint32_t CvnOBHostStr2Net(const char* name, uint8_t address[4]);
  *   CVN_OB_STATUS_UNRESOLVED (1005) no entry, another family, or a null argument.
  */
 RM_API uint32_t CvnOBHostStr2Net6(const char* name, _RM_IP_INFO* host);
+
+/*
+ * The request callback of the server: the payload (valid only during the
+ * call; copy what is kept), its length, the request's tag and the
+ * connection's handle ((accept count << 16) | slot). Answering
+ * CVN_OB_STATUS_NO_MEMORY asks for the call to be repeated (20 ms, then
+ * 40 ms later; three calls at most); any other result ends the request.
+ */
+typedef uint32_t (*CvnOBServerCallback)(void* payload, uint32_t length, uint32_t tag, uint32_t connectionHandle);
+
+/*
+ * Starts the server on `port` of every local address: IPv4, and IPv6 where
+ * the system allows (without IPv6 the server runs for IPv4 only).
+ *
+ * Return:
+ *   CVN_OB_STATUS_OK (0)                     running.
+ *   CVN_OB_STATUS_FAILURE (1001)             callback is null.
+ *   CVN_OB_STATUS_BIND_FAILED (1006)         the port could not be bound.
+ *   CVN_OB_STATUS_SOCKET_FAILED (1007)       no socket, or listen failed.
+ *   CVN_OB_STATUS_ALREADY_INITIALISED (1010) running already.
+ *   CVN_OB_STATUS_THREAD_FAILED (1022)       a thread could not be started;
+ *                                            nothing is left running.
+ */
+RM_API uint32_t CvnOBTcpSockStartServer(uint16_t port, CvnOBServerCallback callback);
+
+/*
+ * The IPv6 listener of a starting server (IPV6_V6ONLY, beside the IPv4
+ * listener on the same port). Called by the start; its result does not
+ * change the start's.
+ *
+ * Return:
+ *   CVN_OB_STATUS_OK (0)               listening.
+ *   CVN_OB_STATUS_BIND_FAILED (1006)   the port could not be bound.
+ *   CVN_OB_STATUS_SOCKET_FAILED (1007) no IPv6 socket, or listen failed.
+ *   CVN_OB_STATUS_THREAD_FAILED (1022) its thread could not be started.
+ */
+RM_API uint32_t StartServer_IPv6(uint16_t port);
+
+/*
+ * Queues one response frame with `tag` on the connection of `handle`. The
+ * caller keeps payload, done and status valid until *done becomes 1;
+ * *status is then 0 (written), CVN_OB_STATUS_TIMED_OUT (not written within
+ * timeoutSeconds) or the failure of the connection.
+ *
+ * Return:
+ *   CVN_OB_STATUS_QUEUED (1017)             queued, *status 0.
+ *   CVN_OB_STATUS_FAILURE (1001)            done or status is null, or payload is
+ *                                           null with a length; nothing queued.
+ *   CVN_OB_STATUS_NO_FREE_ITEM (1003)       the connection's 20 items are in use.
+ *   CVN_OB_STATUS_TIMED_OUT (1009)          timeoutSeconds is 0.
+ *   CVN_OB_STATUS_NOT_INITIALISED (1011)    the server is not running.
+ *   CVN_OB_STATUS_CONNECTION_CLOSED (1018)  the connection has closed.
+ *   CVN_OB_STATUS_BAD_HANDLE (1020)         no connection has this handle.
+ */
+RM_API uint32_t CvnOBTcpSockSendResp(uint32_t handle, uint32_t tag, const void* payload, uint32_t length,
+                                     uint32_t timeoutSeconds, uint32_t* done, uint32_t* status);
+
+/*
+ * Stops the server: its threads, listeners and connections. Responses
+ * still queued are not completed.
+ *
+ * Return:
+ *   CVN_OB_STATUS_OK (0)                 stopped.
+ *   CVN_OB_STATUS_NOT_INITIALISED (1011) not running.
+ */
+RM_API uint32_t CvnOBTcpSockStopServer(void);
+
+/*
+ * The client's address of a server connection: address bytes, the port in
+ * network byte order, flag bit 0 set for IPv6.
+ *
+ * Return:
+ *   CVN_OB_STATUS_OK (0)            *peer set.
+ *   CVN_OB_STATUS_FAILURE (1001)    peer is null.
+ *   CVN_OB_STATUS_BAD_HANDLE (1020) no connection has this handle (or the
+ *                                   server is not running).
+ */
+RM_API uint32_t CvnOBGetConnIpAddress(uint32_t handle, _RM_IP_INFO* peer);
+
+/*
+ * The addresses of the local host's name, at most `capacity` of them:
+ * bytes 0 to 3 for IPv4, 0 to 15 with flag bit 0 for IPv6, port 0.
+ *
+ * Return: the number of records written (0 when the name does not resolve
+ * or addresses is null).
+ */
+RM_API uint32_t CvnGetLocalHostAddrs(uint32_t capacity, _RM_IP_INFO* addresses);
 
 #ifdef __cplusplus
 }

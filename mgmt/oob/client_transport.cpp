@@ -16,6 +16,7 @@
 #include "base/shared_services.h"
 #include "mavrik/oob.h"
 #include "oob/frame.h"
+#include "oob/slot_passes.h"
 #include "oob/socket_helpers.h"
 #include "port/socket.h"
 
@@ -24,7 +25,6 @@ std::atomic<bool> cvnOBSelectThreadRun{false};
 
 namespace {
 
-constexpr uint32_t kPassMicroseconds = 10000;
 constexpr int kConnectWaitIPv4Ms = 400;
 constexpr int kConnectWaitIPv6Ms = 800;
 constexpr uint32_t kSlotMask = 0xFFFF;
@@ -185,30 +185,12 @@ void SelectOnSlot(CvnOBConnection* connection) {
   }
 }
 
-/* Runs `work` on every slot's record under its slot lock while `run` is
- * set, a pass every 10 ms. */
-template <typename Work>
-void PassOverSlots(const std::atomic<bool>& run, Work work) {
-  while (run.load()) {
-    cvn_usleep(kPassMicroseconds);
-    for (uint32_t slot = 0; slot < kCvnOBClientSlots && run.load(); ++slot) {
-      CvnOBLockHolder hold(&cvnOBCXLock[slot]);
-      if (connTable[slot] != nullptr) work(connTable[slot]);
-    }
-  }
+void CvnOBTcpSockSendThread() {
+  CvnOBPassOverSlots(cvnOBSendThreadRun, connTable, cvnOBCXLock, [](CvnOBConnection* c, uint32_t) { SendOnSlot(c); });
 }
-
-void CvnOBTcpSockSendThread() { PassOverSlots(cvnOBSendThreadRun, SendOnSlot); }
-void CvnOBTcpSockSelectThread() { PassOverSlots(cvnOBSelectThreadRun, SelectOnSlot); }
-
-/* Starts `body` on `handle`: false when no thread could be made. */
-bool StartThread(std::thread& handle, void (*body)()) {
-  try {
-    handle = std::thread(body);
-    return true;
-  } catch (const std::system_error&) {
-    return false;
-  }
+void CvnOBTcpSockSelectThread() {
+  CvnOBPassOverSlots(cvnOBSelectThreadRun, connTable, cvnOBCXLock,
+                     [](CvnOBConnection* c, uint32_t) { SelectOnSlot(c); });
 }
 
 void InitializeLocks() {
@@ -414,13 +396,13 @@ uint32_t CvnOBTcpSockInit() {
   std::fill(std::begin(connTable), std::end(connTable), nullptr);
   InitializeLocks();
   cvnOBSendThreadRun.store(true);
-  if (!StartThread(cvnOBTcpSockSendThreadHandle, CvnOBTcpSockSendThread)) {
+  if (!CvnOBStartThread(cvnOBTcpSockSendThreadHandle, CvnOBTcpSockSendThread)) {
     cvnOBSendThreadRun.store(false);
     KillLocks();
     return CVN_OB_STATUS_THREAD_FAILED;
   }
   cvnOBSelectThreadRun.store(true);
-  if (!StartThread(cvnOBTcpSockSelectThreadHandle, CvnOBTcpSockSelectThread)) {
+  if (!CvnOBStartThread(cvnOBTcpSockSelectThreadHandle, CvnOBTcpSockSelectThread)) {
     /* Nothing may keep running on a transport that counts as stopped. */
     cvnOBSelectThreadRun.store(false);
     cvnOBSendThreadRun.store(false);
