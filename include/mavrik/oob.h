@@ -250,6 +250,148 @@ RM_API uint32_t CvnOBGetConnIpAddress(uint32_t handle, _RM_IP_INFO* peer);
  */
 RM_API uint32_t CvnGetLocalHostAddrs(uint32_t capacity, _RM_IP_INFO* addresses);
 
+/* The management API over the transport. */
+
+/*
+ * Sets up the connection cache (once per process) and starts the client
+ * transport.
+ *
+ * Return: as CvnOBTcpSockInit.
+ */
+RM_API uint32_t OOB_CvnOBTcpSockInit(void);
+
+/*
+ * Closes and drops every cached connection, in use or not, and stops the
+ * client transport.
+ *
+ * Return: as CvnOBTcpSockUninit.
+ */
+RM_API uint32_t OOB_CvnOBTcpSockUninit(void);
+
+/*
+ * Opens a connection to `host` from `localPort`. With caching on (the
+ * default) a free cached connection to the same host and local port is
+ * given again without a connect; `reconnect` not 0 closes the cached one
+ * and connects anew. Up to 16 connections are cached; with 16 the free one
+ * released longest ago is closed to make room, and with 16 in use the new
+ * connection stays uncached.
+ *
+ * Return:
+ *   CVN_OB_STATUS_OK (0)          *handle set (a cached or a new connection).
+ *   CVN_OB_STATUS_FAILURE (1001)  handle is null.
+ *   otherwise the status of CvnOBTcpSockOpenRemoteHost.
+ */
+RM_API uint32_t OOB_CvnOBTcpSockOpenRemoteHost(uint32_t* handle, _RM_IP_INFO host, uint16_t localPort,
+                                               uint32_t reconnect);
+
+/*
+ * Ends the caller's use of a connection: a cached one (with caching on)
+ * stays open for the next open of its host and local port; any other is
+ * closed.
+ *
+ * Return:
+ *   CVN_OB_STATUS_OK (0)  returned to the cache, or closed.
+ *   otherwise the status of CvnOBTcpSockCloseRemoteHost.
+ */
+RM_API uint32_t OOB_CvnOBTcpSockCloseRemoteHost(uint32_t handle);
+
+/*
+ * The cache control word: bit 0 caching on (1 at load). -1 only asks.
+ * Bit 1 set, or bit 0 clear, first closes and drops every cached
+ * connection not in use; the word then becomes `control` without bit 1.
+ * Connections in use stay listed (with caching off they are closed by
+ * their close).
+ *
+ * Return: the word before the call.
+ */
+RM_API int OOB_CvnOBTcpSockOpenCacheControl(int control);
+
+/*
+ * Sends one request and waits for its response, polling every 100 ms for
+ * at most timeoutSeconds + 1 seconds. *responseLength gives the capacity
+ * of `response` on entry and the length the response announced on return.
+ * `reserved` is not used. Once it returns, nothing more is written to
+ * `response` or *responseLength for this request.
+ *
+ * Return:
+ *   CVN_OB_STATUS_OK (0)            the response is in place.
+ *   CVN_OB_STATUS_FAILURE (1001)    no completion in time (the request is
+ *                                   withdrawn), or bad arguments.
+ *   CVN_OB_STATUS_TIMED_OUT (1009)  timeoutSeconds is 0, or no response came
+ *                                   within it.
+ *   otherwise the transport's refusal or failure (1003, 1011, 1016, 1018,
+ *   1019, 1020, 1024).
+ */
+RM_API uint32_t OOB_SendMgmtCommand(uint32_t handle, uint32_t reserved, const void* request, uint32_t requestLength,
+                                    void* response, uint32_t* responseLength, uint32_t timeoutSeconds);
+
+/* CvnOBHostStr2Net. Return: as CvnOBHostStr2Net. */
+RM_API uint32_t OOB_CvnOBHostStr2Net(const char* name, uint8_t address[4]);
+
+/*
+ * Whether two host records name the same host: equal ports, equal flag
+ * bit 0, equal addresses over 16 bytes (IPv6) or 4 (IPv4).
+ *
+ * Return: 1 when equal, 0 when not or when either is null.
+ */
+RM_API uint32_t OOB_CvnIpInfoEqual(const _RM_IP_INFO* a, const _RM_IP_INFO* b);
+
+/*
+ * Starts the server with `callback` on `port` when it is 1024 to 65535,
+ * else on 23333. The start's status goes to *status (a failure is also
+ * printed). The reserved arguments are not used.
+ *
+ * Return:
+ *   CVN_OB_STATUS_OK (0)          *status holds the start's status.
+ *   CVN_OB_STATUS_FAILURE (1001)  status is null; nothing done.
+ */
+RM_API uint32_t OOB_RegisterForCTEventsFunc(uint32_t port, uint16_t reserved, CvnOBServerCallback callback,
+                                            uint32_t reserved2, uint32_t* status);
+
+/*
+ * Sends one response with the request's tag on the connection of `handle`
+ * and waits (polling every 100 ms, at most 61 seconds, or until a stop of
+ * the server begins) until it is written. `reserved` is not used.
+ *
+ * Return:
+ *   CVN_OB_STATUS_OK (0)            written.
+ *   CVN_OB_STATUS_FAILURE (1001)    not completed in time (withdrawn), or
+ *                                   bad arguments.
+ *   otherwise the transport's refusal or failure (1003, 1009, 1011, 1018,
+ *   1020, 1024, ...).
+ */
+RM_API uint32_t OOB_SendMgmtResponseCommandFunc(uint32_t reserved, const void* payload, uint32_t length, uint32_t tag,
+                                                uint32_t handle);
+
+/* Stops the server. Return: CVN_OB_STATUS_OK (0), always. */
+RM_API uint32_t OOB_UnregisterForCTEventsFunc(void);
+
+/* CvnOBGetConnIpAddress. Return: as CvnOBGetConnIpAddress. */
+RM_API uint32_t OOB_GetConnIpAddress(uint32_t handle, _RM_IP_INFO* peer);
+
+/*
+ * Creates a System V message queue under the next free key (47001 on the
+ * first call, on to 62000, then 47000), skipping keys already taken.
+ * Permissions: 0666, or 0600 when the process runs as root.
+ *
+ * Return: the queue's id, also in *queueId, with its key in *key; -1 when
+ * an argument is null, creation failed other than by a taken key, or every
+ * key is taken.
+ */
+RM_API int CreateMsgQueue(uint32_t* key, int* queueId);
+
+/*
+ * Waits until a message of type 45 arrives on the queue; messages of other
+ * types are dropped. Bodies longer than 16 bytes are cut to 16.
+ *
+ * Return: the byte count of the type-45 message's body, or -1 when the
+ * receive failed (the queue was removed, for instance).
+ */
+RM_API int WaitForMessage(int queueId);
+
+/* Removes the queue. Return: 0, or -1 (msgctl's result). */
+RM_API int CloseMsgQueue(int queueId);
+
 #ifdef __cplusplus
 }
 #endif

@@ -127,22 +127,24 @@ void FailAllQueued(CvnOBConnection* connection, uint32_t status) {
   connection->receivingItem = nullptr;
 }
 
-/* Requests waiting for a response whose deadline has passed get 1009. An
- * expired item whose payload is being received is abandoned, and the rest
- * of its frame is dropped as it arrives. */
+/* The item whose payload is being received is abandoned: the rest of its
+ * frame is dropped as it arrives. */
+void AbandonReceiving(CvnOBConnection* connection) {
+  connection->receivingItem = nullptr;
+  const uint64_t rest = uint64_t{connection->remaining} + connection->excess;
+  connection->receiveState = kCvnOBSeekingHeader;
+  connection->excess = 0;
+  connection->remaining = 0;
+  if (rest != 0) CvnOBSkipBytes(connection, rest);
+}
+
+/* Requests waiting for a response whose deadline has passed get 1009. */
 void ExpireReceiveQueue(CvnOBConnection* connection) {
   CvnOBQueueItem* item = connection->receiveHead;
   while (item != nullptr) {
     CvnOBQueueItem* next = item->next;
     if (CvnOBIsTimeOut(item)) {
-      if (item == connection->receivingItem) {
-        connection->receivingItem = nullptr;
-        const uint64_t rest = uint64_t{connection->remaining} + connection->excess;
-        connection->receiveState = kCvnOBSeekingHeader;
-        connection->excess = 0;
-        connection->remaining = 0;
-        if (rest != 0) CvnOBSkipBytes(connection, rest);
-      }
+      if (item == connection->receivingItem) AbandonReceiving(connection);
       CvnOBDelItemFromQ(&connection->receiveHead, item);
       CvnOBFailItem(item, CVN_OB_STATUS_TIMED_OUT);
       CvnOBAddItemToFreeQ(connection, item);
@@ -383,6 +385,29 @@ void CvnOBWriteDoneHandler(CvnOBConnection* connection, uint32_t status) {
     CvnOBAddItemToFreeQ(connection, item);
   }
   connection->flags &= ~kCvnOBFlagWriting;
+}
+
+void CvnOBWithdrawReq(uint32_t handle, const uint32_t* done) {
+  if (sockInitCnt.load() == 0 || (handle & kSlotMask) >= kCvnOBClientSlots) return;
+  CvnOBLockHolder hold(&cvnOBCXLock[handle & kSlotMask]);
+  CvnOBConnection* record = RecordOf(handle);
+  if (record == nullptr) return;
+  if (CvnOBQueueItem* item = CvnOBFindItemByDone(record->sendHead, done)) {
+    if (item == record->sendHead && (record->flags & kCvnOBFlagWriting) != 0) {
+      /* Its frame is in the write buffer: the write goes on, and whatever
+       * comes of it lands in the item's own words. */
+      CvnOBWithdrawItem(item);
+      return;
+    }
+    CvnOBDelItemFromQ(&record->sendHead, item);
+    CvnOBAddItemToFreeQ(record, item);
+    return;
+  }
+  if (CvnOBQueueItem* item = CvnOBFindItemByDone(record->receiveHead, done)) {
+    if (item == record->receivingItem) AbandonReceiving(record);
+    CvnOBDelItemFromQ(&record->receiveHead, item);
+    CvnOBAddItemToFreeQ(record, item);
+  }
 }
 
 extern "C" {

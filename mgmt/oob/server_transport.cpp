@@ -504,6 +504,8 @@ void CvnOBSrvWithdrawResp(uint32_t handle, const uint32_t* done) {
   CvnOBAddItemToFreeQ(record, item);
 }
 
+bool CvnOBSrvSending() { return cvnOBSrvSendThreadRun.load(); }
+
 extern "C" {
 
 uint32_t StartServer_IPv6(uint16_t port) {

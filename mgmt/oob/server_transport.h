@@ -44,4 +44,7 @@ void CvnOBSrvDropRequests(CvnOBConnection* connection);
  * when it is being written. Nothing when the record or item is gone. */
 void CvnOBSrvWithdrawResp(uint32_t handle, const uint32_t* done);
 
+/* True while the server's send thread runs (false once a stop began). */
+bool CvnOBSrvSending();
+
 #endif

@@ -74,6 +74,11 @@ uint32_t FaultySockets::SendCalls() const {
   return send_calls_;
 }
 
+uint32_t FaultySockets::ConnectCalls() const {
+  std::lock_guard<std::mutex> hold(mu_);
+  return connect_calls_;
+}
+
 void FaultySockets::Reset() {
   std::lock_guard<std::mutex> hold(mu_);
   block_sends_ = short_sends_ = short_bytes_ = failed_sends_ = failed_recvs_ = failed_polls_ = 0;
@@ -109,6 +114,10 @@ int FaultySockets::Bind(int fd, const sockaddr* address, socklen_t length) {
 }
 
 int FaultySockets::Connect(int fd, const sockaddr* address, socklen_t length) {
+  {
+    std::lock_guard<std::mutex> hold(mu_);
+    ++connect_calls_;
+  }
   return Real().Connect(fd, address, length);
 }
 

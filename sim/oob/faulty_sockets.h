@@ -41,6 +41,8 @@ class FaultySockets final : public port::SocketOps {
   void IPv6Fails(IPv6Step step, uint32_t times);
   /* Sends made since the wrapper was installed and the bytes they sent. */
   uint32_t SendCalls() const;
+  /* Connects made since the wrapper was installed. */
+  uint32_t ConnectCalls() const;
   /* Clears every fault. */
   void Reset();
 
@@ -73,6 +75,7 @@ class FaultySockets final : public port::SocketOps {
   uint32_t failed_polls_ = 0;     // guarded by mu_
   int place_at_ = 0;              // guarded by mu_
   uint32_t send_calls_ = 0;       // guarded by mu_
+  uint32_t connect_calls_ = 0;    // guarded by mu_
   uint32_t ipv6_fails_[3] = {};   // by IPv6Step, guarded by mu_
 };
 
