@@ -137,15 +137,15 @@ void AddOobCacheHandle(const _RM_IP_INFO& host, uint16_t localPort, uint32_t han
 }
 
 /* The entry of `handle`: with caching on released and moved behind the
- * in-use entries that follow it; with caching off dropped. False when no
- * entry has the handle. */
+ * in-use entries that follow it (true: the connection stays open); with
+ * caching off dropped. False when the connection is to be closed. */
 bool CloseCacheHandle(uint32_t handle) {
   for (OobCacheEntry* before = &gOobCacheHandleHead; before->next != nullptr; before = before->next) {
     if (before->next->handle != handle) continue;
     OobCacheEntry* entry = Unlink(before);
     if (!CachingOn()) {
       delete entry;
-      return true;
+      return false;
     }
     entry->inUse = 0;
     OobCacheEntry* at = before;
@@ -221,12 +221,12 @@ uint32_t OOB_CvnOBTcpSockOpenRemoteHost(uint32_t* handle, _RM_IP_INFO host, uint
 
 uint32_t OOB_CvnOBTcpSockCloseRemoteHost(uint32_t handle) {
   if (gOobCacheHandlesInit.load() != 0) {
-    bool found;
+    bool kept;
     {
       CvnOBLockHolder cache(&gOobCacheHandleLock);
-      found = CloseCacheHandle(handle);
+      kept = CloseCacheHandle(handle);
     }
-    if (found && CachingOn()) return CVN_OB_STATUS_OK;
+    if (kept) return CVN_OB_STATUS_OK;
   }
   return CvnOBTcpSockCloseRemoteHost(handle);
 }

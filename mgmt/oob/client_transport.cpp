@@ -252,26 +252,6 @@ Destination DestinationOf(const _RM_IP_INFO& host, bool ipv6) {
   return to;
 }
 
-/* Binds the socket to the family's wildcard address and `port`. */
-int BindLocal(int socket, int family, uint16_t port) {
-  sockaddr_storage local{};
-  socklen_t length;
-  if (family == AF_INET6) {
-    auto* in6 = reinterpret_cast<sockaddr_in6*>(&local);
-    in6->sin6_family = AF_INET6;
-    in6->sin6_addr = in6addr_any;
-    in6->sin6_port = htons(port);
-    length = sizeof(sockaddr_in6);
-  } else {
-    auto* in4 = reinterpret_cast<sockaddr_in*>(&local);
-    in4->sin_family = AF_INET;
-    in4->sin_addr.s_addr = htonl(INADDR_ANY);
-    in4->sin_port = htons(port);
-    length = sizeof(sockaddr_in);
-  }
-  return port::CurrentSockets().Bind(socket, reinterpret_cast<const sockaddr*>(&local), length);
-}
-
 /* A socket that closes itself unless released. */
 class SocketHolder {
  public:
@@ -295,7 +275,7 @@ uint32_t ConnectRecord(CvnOBConnection* record, const Destination& to, uint16_t 
   port::SocketOps& ops = port::CurrentSockets();
   SocketHolder socket(ops.Socket(to.family, SOCK_STREAM, 0));
   if (socket.get() < 0) return CVN_OB_STATUS_SOCKET_FAILED;
-  if (localPort != 0 && BindLocal(socket.get(), to.family, localPort) != 0) return CVN_OB_STATUS_BIND_FAILED;
+  if (localPort != 0 && CvnSockBindWildcard(socket.get(), to.family, localPort) != 0) return CVN_OB_STATUS_BIND_FAILED;
   if (const uint32_t set = CvnSockSetOpMode(socket.get()); set != CVN_OB_STATUS_OK) return set;
   record->socket = socket.get();
   if (ops.Connect(socket.get(), reinterpret_cast<const sockaddr*>(&to.address), to.length) != 0) {

@@ -8,6 +8,7 @@
 #include <sys/msg.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -28,10 +29,13 @@ constexpr size_t kBodySize = 16;
 constexpr int kOpenPermissions = 0666;
 constexpr int kOwnerPermissions = 0600;
 
+/* The layout msgrcv(2) fills: the type, then the body right after it. */
 struct OobQueueMessage {
   long type;
   char body[kBodySize];
 };
+static_assert(offsetof(OobQueueMessage, body) == sizeof(long));
+static_assert(sizeof(OobQueueMessage) == sizeof(long) + kBodySize);
 
 /* Guards msgQueueKey only. */
 std::mutex Mutex;

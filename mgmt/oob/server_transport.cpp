@@ -257,29 +257,6 @@ void PassThread() {
   CvnOBPassOverSlots(Run, serverConnTable, cvnOBSrvCXLock, Work);
 }
 
-/* The family's wildcard address and `port`. */
-socklen_t Wildcard(sockaddr_storage* address, int family, uint16_t port) {
-  *address = sockaddr_storage{};
-  if (family == AF_INET6) {
-    auto* in6 = reinterpret_cast<sockaddr_in6*>(address);
-    in6->sin6_family = AF_INET6;
-    in6->sin6_addr = in6addr_any;
-    in6->sin6_port = htons(port);
-    return sizeof(sockaddr_in6);
-  }
-  auto* in4 = reinterpret_cast<sockaddr_in*>(address);
-  in4->sin_family = AF_INET;
-  in4->sin_addr.s_addr = htonl(INADDR_ANY);
-  in4->sin_port = htons(port);
-  return sizeof(sockaddr_in);
-}
-
-int BindWildcard(int socket, int family, uint16_t port) {
-  sockaddr_storage address;
-  const socklen_t length = Wildcard(&address, family, port);
-  return port::CurrentSockets().Bind(socket, reinterpret_cast<const sockaddr*>(&address), length);
-}
-
 /* Fills the record from the accepted socket and the peer address. */
 void FillRecord(CvnOBConnection* record, int socket, const sockaddr_storage& peer, bool ipv6) {
   sockaddr_storage own{};
@@ -524,7 +501,7 @@ uint32_t StartServer_IPv6(uint16_t port) {
     IPv6_serverSock = 0;
     return status;
   };
-  if (BindWildcard(socket, AF_INET6, port) != 0) {
+  if (CvnSockBindWildcard(socket, AF_INET6, port) != 0) {
     return fail("StartServer_IPv6: bind IPv6 socket failed!", CVN_OB_STATUS_BIND_FAILED);
   }
   if (ops.Listen(socket, kBacklogIPv6) != 0) {
@@ -547,7 +524,7 @@ uint32_t CvnOBTcpSockStartServer(uint16_t port, CvnOBServerCallback callback) {
   const int socket = ops.Socket(AF_INET, SOCK_STREAM, 0);
   if (socket < 0) return CVN_OB_STATUS_SOCKET_FAILED;
   CvnSockSetOpMode(socket);
-  if (BindWildcard(socket, AF_INET, port) != 0) {
+  if (CvnSockBindWildcard(socket, AF_INET, port) != 0) {
     ops.Close(socket);
     return CVN_OB_STATUS_BIND_FAILED;
   }

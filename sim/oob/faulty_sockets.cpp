@@ -91,7 +91,10 @@ int FaultySockets::Socket(int domain, int type, int protocol) {
     errno = EAFNOSUPPORT;
     return -1;
   }
-  const int fd = Real().Socket(domain, type, protocol);
+  return Place(Real().Socket(domain, type, protocol));
+}
+
+int FaultySockets::Place(int fd) {
   int place_at;
   {
     std::lock_guard<std::mutex> hold(mu_);
@@ -130,7 +133,7 @@ int FaultySockets::Listen(int fd, int backlog) {
 }
 
 int FaultySockets::Accept(int fd, sockaddr* address, socklen_t* length) {
-  return Real().Accept(fd, address, length);
+  return Place(Real().Accept(fd, address, length));
 }
 
 int FaultySockets::GetSockName(int fd, sockaddr* address, socklen_t* length) {

@@ -30,7 +30,7 @@ class FaultySockets final : public port::SocketOps {
   void RecvsFail(int error, uint32_t times);
   /* The next `times` polls fail with EINTR. */
   void PollsFail(uint32_t times);
-  /* Sockets made from now on are moved to the first free descriptor at or
+  /* Sockets made or accepted from now on are moved to the first free descriptor at or
    * above `fd` (0: left where the system put them). */
   void PlaceSocketsAt(int fd);
   /* Where making an IPv6 listener fails: creating its socket, binding it
@@ -63,6 +63,8 @@ class FaultySockets final : public port::SocketOps {
 
  private:
   bool TakeIPv6(IPv6Step step);
+  /* Moves `fd` to the first free descriptor at or above place_at_. */
+  int Place(int fd);
 
   mutable std::mutex mu_;
   uint32_t block_sends_ = 0;      // guarded by mu_

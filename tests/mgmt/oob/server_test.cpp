@@ -4,7 +4,9 @@
 
 #include <arpa/inet.h>
 #include <signal.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -389,6 +391,26 @@ TEST_F(OobServer, WithoutIPv6TheServerRunsForIPv4) {
     ASSERT_EQ(CvnOBTcpSockStopServer(), uint32_t{CVN_OB_STATUS_OK});
     Faults().Reset();
   }
+}
+
+TEST_F(OobServer, SocketsOnHighDescriptorsAreServed) {
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  if (saved.rlim_max < 1200) GTEST_SKIP() << "descriptor limit below 1200";
+  rlimit raised = saved;
+  raised.rlim_cur = std::max<rlim_t>(saved.rlim_cur, 1200);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &raised), 0);
+  Faults().PlaceSocketsAt(1100);
+  Start();
+  script_->echo = true;
+  auto client = Connect();
+  ASSERT_TRUE(client->Send(Frame(11, "high")));
+  const auto answer = client->ReadFrame();
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->payload, "high");
+  ASSERT_EQ(CvnOBTcpSockStopServer(), uint32_t{CVN_OB_STATUS_OK});
+  Faults().PlaceSocketsAt(0);
+  setrlimit(RLIMIT_NOFILE, &saved);
 }
 
 TEST_F(OobServer, LocalHostAddressesAreCountedWithinTheCapacity) {
