@@ -61,9 +61,14 @@ struct Script {
   std::condition_variable changed;
   std::vector<Request> calls;                    // guarded by mu
   std::deque<std::unique_ptr<Response>> queued;  // guarded by mu
-  uint32_t result = CVN_OB_STATUS_OK;
-  bool echo = false;
-  std::function<void(const Request&)> during;
+  std::atomic<uint32_t> result{CVN_OB_STATUS_OK};
+  std::atomic<bool> echo{false};
+  std::function<void(const Request&)> during;  // guarded by mu (set it with Run)
+
+  void Run(std::function<void(const Request&)> work) {
+    std::lock_guard<std::mutex> hold(mu);
+    during = std::move(work);
+  }
 
   /* Waits (bounded) for `count` calls. */
   bool WaitCalls(size_t count, milliseconds limit = milliseconds(5000)) {
@@ -79,7 +84,12 @@ Script* g_script = nullptr;
 
 uint32_t OnRequest(void* payload, uint32_t length, uint32_t tag, uint32_t handle) {
   const Request request{std::string(static_cast<const char*>(payload), length), tag, handle};
-  if (g_script->during) g_script->during(request);
+  std::function<void(const Request&)> during;
+  {
+    std::lock_guard<std::mutex> hold(g_script->mu);
+    during = g_script->during;
+  }
+  if (during) during(request);
   std::lock_guard<std::mutex> hold(g_script->mu);
   g_script->calls.push_back(request);
   if (g_script->echo) {
@@ -259,9 +269,9 @@ TEST_F(OobServer, RequestsBeyondTheTwentyItemsWaitInTheBufferUntilOneIsFree) {
   Start();
   std::mutex gate;
   gate.lock();
-  script_->during = [&](const Request& request) {
+  script_->Run([&](const Request& request) {
     if (request.tag == 0) std::lock_guard<std::mutex> wait(gate);  // held until all are sent
-  };
+  });
   auto client = Connect();
   std::string burst;
   for (uint32_t tag = 0; tag < 25; ++tag) burst += Frame(tag, "request " + std::to_string(tag));
@@ -319,9 +329,10 @@ TEST_F(OobServer, CallbackAnsweringNoResourcesIsCalledThreeTimesThenTheRequestDr
 
 TEST_F(OobServer, ClientGoneDuringItsCallbackGetsClosedAndTheRecordFreedAfter) {
   Start();
-  RawClient* gone = nullptr;
+  auto client = Connect();
+  RawClient* gone = client.get();
   uint32_t during_result = 0;
-  script_->during = [&](const Request& request) {
+  script_->Run([&](const Request& request) {
     gone->Close();
     /* The reader sees the close while the callback runs (state 5). */
     Response response;
@@ -336,9 +347,7 @@ TEST_F(OobServer, ClientGoneDuringItsCallbackGetsClosedAndTheRecordFreedAfter) {
     } while (during_result != CVN_OB_STATUS_CONNECTION_CLOSED && Clock::now() < end);
     _RM_IP_INFO peer{};
     EXPECT_EQ(CvnOBGetConnIpAddress(request.handle, &peer), uint32_t{CVN_OB_STATUS_OK});  // still alive
-  };
-  auto client = Connect();
-  gone = client.get();
+  });
   ASSERT_TRUE(client->Send(Frame(1, "bye")));
   ASSERT_TRUE(script_->WaitCalls(1));
   EXPECT_EQ(during_result, uint32_t{CVN_OB_STATUS_CONNECTION_CLOSED});
@@ -350,7 +359,7 @@ TEST_F(OobServer, ClientGoneDuringItsCallbackGetsClosedAndTheRecordFreedAfter) {
   }
   EXPECT_EQ(CvnOBGetConnIpAddress(handle, &peer), uint32_t{CVN_OB_STATUS_BAD_HANDLE});
   /* The slot is free again. */
-  script_->during = nullptr;
+  script_->Run(nullptr);
   script_->echo = true;
   auto next = Connect();
   ASSERT_TRUE(next->Send(Frame(2, "next")));
