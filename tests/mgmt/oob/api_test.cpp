@@ -330,4 +330,31 @@ TEST_F(OobApiServer, RefusedResponsesAndFailedStartsAreReported) {
   EXPECT_EQ(OOB_UnregisterForCTEventsFunc(), 0u);
 }
 
+std::atomic<bool> g_stopping{false};
+std::atomic<uint32_t> g_answer_during_stop{0};
+
+/* Answers only once a stop has begun. */
+uint32_t AnswerDuringStop(void* payload, uint32_t length, uint32_t tag, uint32_t handle) {
+  while (!g_stopping.load()) std::this_thread::sleep_for(milliseconds(2));
+  std::this_thread::sleep_for(milliseconds(100));  // the stop has cleared the run flags
+  g_answer_during_stop.store(OOB_SendMgmtResponseCommandFunc(0, payload, length, tag, handle));
+  return 0;
+}
+
+TEST_F(OobApiServer, ResponseFromACallbackDuringAStopDoesNotHoldTheStop) {
+  uint32_t status = 0xFFFF;
+  const uint16_t port = sim::oob::FreePort();
+  ASSERT_EQ(OOB_RegisterForCTEventsFunc(port, 0, AnswerDuringStop, 0, &status), 0u);
+  ASSERT_EQ(status, 0u);
+  sim::oob::RawClient client(port);
+  ASSERT_TRUE(client.Send(sim::oob::Frame(1, "late")));
+  std::this_thread::sleep_for(milliseconds(100));  // the callback is waiting
+  const auto start = Clock::now();
+  g_stopping.store(true);
+  EXPECT_EQ(OOB_UnregisterForCTEventsFunc(), 0u);
+  EXPECT_LT(Clock::now() - start, milliseconds(5000));
+  EXPECT_EQ(g_answer_during_stop.load(), uint32_t{CVN_OB_STATUS_FAILURE});
+  g_stopping.store(false);
+}
+
 }  // namespace
