@@ -387,6 +387,20 @@ TEST_F(OobServer, ResponsesOnAClosedConnectionFail) {
   EXPECT_EQ(result, uint32_t{CVN_OB_STATUS_BAD_HANDLE});  // the record was freed
 }
 
+TEST_F(OobServer, IPv6ClientsAreServedWithTheirAddress) {
+  Start();
+  script_->echo = true;
+  RawClient client(port_, true);
+  if (!client.ok()) GTEST_SKIP() << "no IPv6 loopback in the test's namespace";
+  ASSERT_TRUE(client.Send(Frame(6, "six")));
+  ASSERT_TRUE(client.ReadFrame().has_value());
+  _RM_IP_INFO peer{};
+  ASSERT_EQ(CvnOBGetConnIpAddress(script_->Calls()[0].handle, &peer), uint32_t{CVN_OB_STATUS_OK});
+  EXPECT_EQ(peer.flags & RM_IP_FLAG_IPV6, RM_IP_FLAG_IPV6);
+  EXPECT_EQ(peer.port, htons(client.localPort()));
+  EXPECT_EQ(peer.address[15], 1);  // ::1
+}
+
 TEST_F(OobServer, WithoutIPv6TheServerRunsForIPv4) {
   using Step = sim::oob::FaultySockets::IPv6Step;
   for (const Step step : {Step::kSocket, Step::kBind, Step::kListen}) {
