@@ -15,6 +15,11 @@ class PosixSockets final : public SocketOps {
   int Connect(int fd, const sockaddr* address, socklen_t length) override {
     return ::connect(fd, address, length);
   }
+  int Listen(int fd, int backlog) override { return ::listen(fd, backlog); }
+  int Accept(int fd, sockaddr* address, socklen_t* length) override { return ::accept(fd, address, length); }
+  int GetSockName(int fd, sockaddr* address, socklen_t* length) override {
+    return ::getsockname(fd, address, length);
+  }
   ssize_t Send(int fd, const void* buffer, size_t length, int flags) override {
     return ::send(fd, buffer, length, flags);
   }

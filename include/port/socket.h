@@ -32,6 +32,10 @@ class PORT_API SocketOps {
   /* bind(2), connect(2). */
   virtual int Bind(int fd, const sockaddr* address, socklen_t length) = 0;
   virtual int Connect(int fd, const sockaddr* address, socklen_t length) = 0;
+  /* listen(2), accept(2), getsockname(2). */
+  virtual int Listen(int fd, int backlog) = 0;
+  virtual int Accept(int fd, sockaddr* address, socklen_t* length) = 0;
+  virtual int GetSockName(int fd, sockaddr* address, socklen_t* length) = 0;
   /* send(2), recv(2). */
   virtual ssize_t Send(int fd, const void* buffer, size_t length, int flags) = 0;
   virtual ssize_t Recv(int fd, void* buffer, size_t length, int flags) = 0;

@@ -16,6 +16,7 @@
 #include "base/shared_services.h"
 #include "mavrik/oob.h"
 #include "oob/frame.h"
+#include "oob/slot_passes.h"
 #include "oob/socket_helpers.h"
 #include "port/socket.h"
 
@@ -24,7 +25,6 @@ std::atomic<bool> cvnOBSelectThreadRun{false};
 
 namespace {
 
-constexpr uint32_t kPassMicroseconds = 10000;
 constexpr int kConnectWaitIPv4Ms = 400;
 constexpr int kConnectWaitIPv6Ms = 800;
 constexpr uint32_t kSlotMask = 0xFFFF;
@@ -127,22 +127,24 @@ void FailAllQueued(CvnOBConnection* connection, uint32_t status) {
   connection->receivingItem = nullptr;
 }
 
-/* Requests waiting for a response whose deadline has passed get 1009. An
- * expired item whose payload is being received is abandoned, and the rest
- * of its frame is dropped as it arrives. */
+/* The item whose payload is being received is abandoned: the rest of its
+ * frame is dropped as it arrives. */
+void AbandonReceiving(CvnOBConnection* connection) {
+  connection->receivingItem = nullptr;
+  const uint64_t rest = uint64_t{connection->remaining} + connection->excess;
+  connection->receiveState = kCvnOBSeekingHeader;
+  connection->excess = 0;
+  connection->remaining = 0;
+  if (rest != 0) CvnOBSkipBytes(connection, rest);
+}
+
+/* Requests waiting for a response whose deadline has passed get 1009. */
 void ExpireReceiveQueue(CvnOBConnection* connection) {
   CvnOBQueueItem* item = connection->receiveHead;
   while (item != nullptr) {
     CvnOBQueueItem* next = item->next;
     if (CvnOBIsTimeOut(item)) {
-      if (item == connection->receivingItem) {
-        connection->receivingItem = nullptr;
-        const uint64_t rest = uint64_t{connection->remaining} + connection->excess;
-        connection->receiveState = kCvnOBSeekingHeader;
-        connection->excess = 0;
-        connection->remaining = 0;
-        if (rest != 0) CvnOBSkipBytes(connection, rest);
-      }
+      if (item == connection->receivingItem) AbandonReceiving(connection);
       CvnOBDelItemFromQ(&connection->receiveHead, item);
       CvnOBFailItem(item, CVN_OB_STATUS_TIMED_OUT);
       CvnOBAddItemToFreeQ(connection, item);
@@ -185,30 +187,12 @@ void SelectOnSlot(CvnOBConnection* connection) {
   }
 }
 
-/* Runs `work` on every slot's record under its slot lock while `run` is
- * set, a pass every 10 ms. */
-template <typename Work>
-void PassOverSlots(const std::atomic<bool>& run, Work work) {
-  while (run.load()) {
-    cvn_usleep(kPassMicroseconds);
-    for (uint32_t slot = 0; slot < kCvnOBClientSlots && run.load(); ++slot) {
-      CvnOBLockHolder hold(&cvnOBCXLock[slot]);
-      if (connTable[slot] != nullptr) work(connTable[slot]);
-    }
-  }
+void CvnOBTcpSockSendThread() {
+  CvnOBPassOverSlots(cvnOBSendThreadRun, connTable, cvnOBCXLock, [](CvnOBConnection* c, uint32_t) { SendOnSlot(c); });
 }
-
-void CvnOBTcpSockSendThread() { PassOverSlots(cvnOBSendThreadRun, SendOnSlot); }
-void CvnOBTcpSockSelectThread() { PassOverSlots(cvnOBSelectThreadRun, SelectOnSlot); }
-
-/* Starts `body` on `handle`: false when no thread could be made. */
-bool StartThread(std::thread& handle, void (*body)()) {
-  try {
-    handle = std::thread(body);
-    return true;
-  } catch (const std::system_error&) {
-    return false;
-  }
+void CvnOBTcpSockSelectThread() {
+  CvnOBPassOverSlots(cvnOBSelectThreadRun, connTable, cvnOBCXLock,
+                     [](CvnOBConnection* c, uint32_t) { SelectOnSlot(c); });
 }
 
 void InitializeLocks() {
@@ -268,26 +252,6 @@ Destination DestinationOf(const _RM_IP_INFO& host, bool ipv6) {
   return to;
 }
 
-/* Binds the socket to the family's wildcard address and `port`. */
-int BindLocal(int socket, int family, uint16_t port) {
-  sockaddr_storage local{};
-  socklen_t length;
-  if (family == AF_INET6) {
-    auto* in6 = reinterpret_cast<sockaddr_in6*>(&local);
-    in6->sin6_family = AF_INET6;
-    in6->sin6_addr = in6addr_any;
-    in6->sin6_port = htons(port);
-    length = sizeof(sockaddr_in6);
-  } else {
-    auto* in4 = reinterpret_cast<sockaddr_in*>(&local);
-    in4->sin_family = AF_INET;
-    in4->sin_addr.s_addr = htonl(INADDR_ANY);
-    in4->sin_port = htons(port);
-    length = sizeof(sockaddr_in);
-  }
-  return port::CurrentSockets().Bind(socket, reinterpret_cast<const sockaddr*>(&local), length);
-}
-
 /* A socket that closes itself unless released. */
 class SocketHolder {
  public:
@@ -311,7 +275,7 @@ uint32_t ConnectRecord(CvnOBConnection* record, const Destination& to, uint16_t 
   port::SocketOps& ops = port::CurrentSockets();
   SocketHolder socket(ops.Socket(to.family, SOCK_STREAM, 0));
   if (socket.get() < 0) return CVN_OB_STATUS_SOCKET_FAILED;
-  if (localPort != 0 && BindLocal(socket.get(), to.family, localPort) != 0) return CVN_OB_STATUS_BIND_FAILED;
+  if (localPort != 0 && CvnSockBindWildcard(socket.get(), to.family, localPort) != 0) return CVN_OB_STATUS_BIND_FAILED;
   if (const uint32_t set = CvnSockSetOpMode(socket.get()); set != CVN_OB_STATUS_OK) return set;
   record->socket = socket.get();
   if (ops.Connect(socket.get(), reinterpret_cast<const sockaddr*>(&to.address), to.length) != 0) {
@@ -403,6 +367,29 @@ void CvnOBWriteDoneHandler(CvnOBConnection* connection, uint32_t status) {
   connection->flags &= ~kCvnOBFlagWriting;
 }
 
+void CvnOBWithdrawReq(uint32_t handle, const uint32_t* done) {
+  if (sockInitCnt.load() == 0 || (handle & kSlotMask) >= kCvnOBClientSlots) return;
+  CvnOBLockHolder hold(&cvnOBCXLock[handle & kSlotMask]);
+  CvnOBConnection* record = RecordOf(handle);
+  if (record == nullptr) return;
+  if (CvnOBQueueItem* item = CvnOBFindItemByDone(record->sendHead, done)) {
+    if (item == record->sendHead && (record->flags & kCvnOBFlagWriting) != 0) {
+      /* Its frame is in the write buffer: the write goes on, and whatever
+       * comes of it lands in the item's own words. */
+      CvnOBWithdrawItem(item);
+      return;
+    }
+    CvnOBDelItemFromQ(&record->sendHead, item);
+    CvnOBAddItemToFreeQ(record, item);
+    return;
+  }
+  if (CvnOBQueueItem* item = CvnOBFindItemByDone(record->receiveHead, done)) {
+    if (item == record->receivingItem) AbandonReceiving(record);
+    CvnOBDelItemFromQ(&record->receiveHead, item);
+    CvnOBAddItemToFreeQ(record, item);
+  }
+}
+
 extern "C" {
 
 uint32_t CvnOBTcpSockInit() {
@@ -414,13 +401,13 @@ uint32_t CvnOBTcpSockInit() {
   std::fill(std::begin(connTable), std::end(connTable), nullptr);
   InitializeLocks();
   cvnOBSendThreadRun.store(true);
-  if (!StartThread(cvnOBTcpSockSendThreadHandle, CvnOBTcpSockSendThread)) {
+  if (!CvnOBStartThread(cvnOBTcpSockSendThreadHandle, CvnOBTcpSockSendThread)) {
     cvnOBSendThreadRun.store(false);
     KillLocks();
     return CVN_OB_STATUS_THREAD_FAILED;
   }
   cvnOBSelectThreadRun.store(true);
-  if (!StartThread(cvnOBTcpSockSelectThreadHandle, CvnOBTcpSockSelectThread)) {
+  if (!CvnOBStartThread(cvnOBTcpSockSelectThreadHandle, CvnOBTcpSockSelectThread)) {
     /* Nothing may keep running on a transport that counts as stopped. */
     cvnOBSelectThreadRun.store(false);
     cvnOBSendThreadRun.store(false);

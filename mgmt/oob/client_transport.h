@@ -36,4 +36,11 @@ void CvnOBStateMachine(CvnOBConnection* connection, uint32_t status, uint32_t ev
 /* The end of a frame write with `status`. */
 void CvnOBWriteDoneHandler(CvnOBConnection* connection, uint32_t status);
 
+/* The request queued with `done` on the connection of `handle` stops
+ * reaching its caller (whose wait gave up): unlinked when it waits to be
+ * written or for its response (the rest of a response being received is
+ * dropped), redirected to its own words when it is being written. Nothing
+ * when the record or item is gone. */
+void CvnOBWithdrawReq(uint32_t handle, const uint32_t* done);
+
 #endif

@@ -65,8 +65,25 @@ void CvnOBSetEvent(CvnOBQueueItem* item) {
   std::atomic_ref<uint32_t>(*item->done).store(1, std::memory_order_release);
 }
 
+void CvnOBWithdrawItem(CvnOBQueueItem* item) {
+  item->withdrawnWords[0] = 0;
+  item->withdrawnWords[1] = 0;
+  item->withdrawnWords[2] = 0;
+  item->done = &item->withdrawnWords[0];
+  item->status = &item->withdrawnWords[1];
+  if (item->responseLength != nullptr) item->responseLength = &item->withdrawnWords[2];
+  item->responseBuffer = nullptr;
+}
+
+CvnOBQueueItem* CvnOBFindItemByDone(CvnOBQueueItem* head, const uint32_t* done) {
+  for (CvnOBQueueItem* item = head; item != nullptr; item = item->next) {
+    if (item->done == done) return item;
+  }
+  return nullptr;
+}
+
 void CvnOBFailItem(CvnOBQueueItem* item, uint32_t status) {
-  *item->responseLength = 0;
+  if (item->responseLength != nullptr) *item->responseLength = 0;
   *item->status = status;
   CvnOBSetEvent(item);
 }

@@ -53,6 +53,10 @@ struct CvnOBQueueItem {
   uint32_t* status;  // 0 when queued; 0 or the failure code on completion
   int64_t deadline;  // whole seconds of the monotonic clock
   CvnOBQueueItem* next;
+  /* Where done, status and response length point once the caller's wait
+   * has given up on the item (CvnOBWithdrawItem): a late completion then
+   * writes here, never into the caller's released words. */
+  uint32_t withdrawnWords[3];
 };
 
 struct CvnOBConnection {
@@ -106,7 +110,14 @@ bool CvnOBIsTimeOut(const CvnOBQueueItem* item);
 /* Sets the item's done word to 1, after everything else written for it,
  * so that a caller who sees it set sees the status and the response. */
 void CvnOBSetEvent(CvnOBQueueItem* item);
-/* Completes the item with a failure: response length 0, `status`, done. */
+/* Points the item's words at its own withdrawnWords and forgets the
+ * caller's response buffer (capacity 0), so that nothing written for it
+ * later reaches the caller. */
+void CvnOBWithdrawItem(CvnOBQueueItem* item);
+/* The item of the list whose done word is `done`, or null. */
+CvnOBQueueItem* CvnOBFindItemByDone(CvnOBQueueItem* head, const uint32_t* done);
+/* Completes the item with a failure: response length 0 (when it has one),
+ * `status`, done. */
 void CvnOBFailItem(CvnOBQueueItem* item, uint32_t status);
 
 /* A default (non-recursive) mutex: initialise, destroy, lock, unlock. */

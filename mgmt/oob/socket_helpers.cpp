@@ -1,5 +1,6 @@
 #include "oob/socket_helpers.h"
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -104,6 +105,25 @@ uint32_t CvnSockSetOpModeIPv6(int socket) {
     return CVN_OB_STATUS_SOCKET_FAILED;
   }
   return CVN_OB_STATUS_OK;
+}
+
+int CvnSockBindWildcard(int socket, int family, uint16_t port) {
+  sockaddr_storage local{};
+  socklen_t length;
+  if (family == AF_INET6) {
+    auto* in6 = reinterpret_cast<sockaddr_in6*>(&local);
+    in6->sin6_family = AF_INET6;
+    in6->sin6_addr = in6addr_any;
+    in6->sin6_port = htons(port);
+    length = sizeof(sockaddr_in6);
+  } else {
+    auto* in4 = reinterpret_cast<sockaddr_in*>(&local);
+    in4->sin_family = AF_INET;
+    in4->sin_addr.s_addr = htonl(INADDR_ANY);
+    in4->sin_port = htons(port);
+    length = sizeof(sockaddr_in);
+  }
+  return port::CurrentSockets().Bind(socket, reinterpret_cast<const sockaddr*>(&local), length);
 }
 
 uint32_t CvnSockMapErrno(int error) {

@@ -28,6 +28,10 @@ uint32_t CvnSockSetOpMode(int socket);
 /* IPV6_V6ONLY: 0 or 1007. */
 uint32_t CvnSockSetOpModeIPv6(int socket);
 
+/* Binds the socket to the family's (AF_INET or AF_INET6) wildcard address
+ * and `port` (host order): bind's result. */
+int CvnSockBindWildcard(int socket, int family, uint16_t port);
+
 /* The transport status of an errno value: would block and in progress 115;
  * broken pipe and refused 1024; reset 1016; anything else 1018. */
 uint32_t CvnSockMapErrno(int error);

@@ -1,6 +1,7 @@
 #include "faulty_sockets.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,12 @@ namespace sim::oob {
 
 namespace {
 port::SocketOps& Real() { return port::SystemSockets(); }
+
+bool IsIPv6(int fd) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof(address);
+  return getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 && address.ss_family == AF_INET6;
+}
 
 /* Takes one of `count` armed faults. */
 bool Take(uint32_t& count) {
@@ -52,19 +59,42 @@ void FaultySockets::PlaceSocketsAt(int fd) {
   place_at_ = fd;
 }
 
+void FaultySockets::IPv6Fails(IPv6Step step, uint32_t times) {
+  std::lock_guard<std::mutex> hold(mu_);
+  ipv6_fails_[static_cast<int>(step)] = times;
+}
+
+bool FaultySockets::TakeIPv6(IPv6Step step) {
+  std::lock_guard<std::mutex> hold(mu_);
+  return Take(ipv6_fails_[static_cast<int>(step)]);
+}
+
 uint32_t FaultySockets::SendCalls() const {
   std::lock_guard<std::mutex> hold(mu_);
   return send_calls_;
+}
+
+uint32_t FaultySockets::ConnectCalls() const {
+  std::lock_guard<std::mutex> hold(mu_);
+  return connect_calls_;
 }
 
 void FaultySockets::Reset() {
   std::lock_guard<std::mutex> hold(mu_);
   block_sends_ = short_sends_ = short_bytes_ = failed_sends_ = failed_recvs_ = failed_polls_ = 0;
   send_error_ = recv_error_ = place_at_ = 0;
+  for (uint32_t& count : ipv6_fails_) count = 0;
 }
 
 int FaultySockets::Socket(int domain, int type, int protocol) {
-  const int fd = Real().Socket(domain, type, protocol);
+  if (domain == AF_INET6 && TakeIPv6(IPv6Step::kSocket)) {
+    errno = EAFNOSUPPORT;
+    return -1;
+  }
+  return Place(Real().Socket(domain, type, protocol));
+}
+
+int FaultySockets::Place(int fd) {
   int place_at;
   {
     std::lock_guard<std::mutex> hold(mu_);
@@ -79,11 +109,35 @@ int FaultySockets::Socket(int domain, int type, int protocol) {
 }
 
 int FaultySockets::Bind(int fd, const sockaddr* address, socklen_t length) {
+  if (address != nullptr && address->sa_family == AF_INET6 && TakeIPv6(IPv6Step::kBind)) {
+    errno = EADDRINUSE;
+    return -1;
+  }
   return Real().Bind(fd, address, length);
 }
 
 int FaultySockets::Connect(int fd, const sockaddr* address, socklen_t length) {
+  {
+    std::lock_guard<std::mutex> hold(mu_);
+    ++connect_calls_;
+  }
   return Real().Connect(fd, address, length);
+}
+
+int FaultySockets::Listen(int fd, int backlog) {
+  if (IsIPv6(fd) && TakeIPv6(IPv6Step::kListen)) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  return Real().Listen(fd, backlog);
+}
+
+int FaultySockets::Accept(int fd, sockaddr* address, socklen_t* length) {
+  return Place(Real().Accept(fd, address, length));
+}
+
+int FaultySockets::GetSockName(int fd, sockaddr* address, socklen_t* length) {
+  return Real().GetSockName(fd, address, length);
 }
 
 ssize_t FaultySockets::Send(int fd, const void* buffer, size_t length, int flags) {

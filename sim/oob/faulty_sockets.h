@@ -30,17 +30,28 @@ class FaultySockets final : public port::SocketOps {
   void RecvsFail(int error, uint32_t times);
   /* The next `times` polls fail with EINTR. */
   void PollsFail(uint32_t times);
-  /* Sockets made from now on are moved to the first free descriptor at or
+  /* Sockets made or accepted from now on are moved to the first free descriptor at or
    * above `fd` (0: left where the system put them). */
   void PlaceSocketsAt(int fd);
+  /* Where making an IPv6 listener fails: creating its socket, binding it
+   * or listening on it. */
+  enum class IPv6Step { kSocket, kBind, kListen };
+  /* The next `times` calls of that step on IPv6 sockets fail (EAFNOSUPPORT,
+   * EADDRINUSE, EOPNOTSUPP); IPv4 sockets are left alone. */
+  void IPv6Fails(IPv6Step step, uint32_t times);
   /* Sends made since the wrapper was installed and the bytes they sent. */
   uint32_t SendCalls() const;
+  /* Connects made since the wrapper was installed. */
+  uint32_t ConnectCalls() const;
   /* Clears every fault. */
   void Reset();
 
   int Socket(int domain, int type, int protocol) override;
   int Bind(int fd, const sockaddr* address, socklen_t length) override;
   int Connect(int fd, const sockaddr* address, socklen_t length) override;
+  int Listen(int fd, int backlog) override;
+  int Accept(int fd, sockaddr* address, socklen_t* length) override;
+  int GetSockName(int fd, sockaddr* address, socklen_t* length) override;
   ssize_t Send(int fd, const void* buffer, size_t length, int flags) override;
   ssize_t Recv(int fd, void* buffer, size_t length, int flags) override;
   int Poll(pollfd* fds, nfds_t count, int timeoutMs) override;
@@ -51,6 +62,10 @@ class FaultySockets final : public port::SocketOps {
   int Close(int fd) override;
 
  private:
+  bool TakeIPv6(IPv6Step step);
+  /* Moves `fd` to the first free descriptor at or above place_at_. */
+  int Place(int fd);
+
   mutable std::mutex mu_;
   uint32_t block_sends_ = 0;      // guarded by mu_
   uint32_t short_sends_ = 0;      // guarded by mu_
@@ -62,6 +77,8 @@ class FaultySockets final : public port::SocketOps {
   uint32_t failed_polls_ = 0;     // guarded by mu_
   int place_at_ = 0;              // guarded by mu_
   uint32_t send_calls_ = 0;       // guarded by mu_
+  uint32_t connect_calls_ = 0;    // guarded by mu_
+  uint32_t ipv6_fails_[3] = {};   // by IPv6Step, guarded by mu_
 };
 
 /* Installs a FaultySockets for the life of the object. */

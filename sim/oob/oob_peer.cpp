@@ -2,9 +2,12 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/ipc.h>
+#include <sys/msg.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -125,14 +128,37 @@ void Serve(int fd) {
 
 }  // namespace
 
-int main() {
+/* Sends each TYPE[:BYTES] message to the queue, 30 ms apart. */
+int SendMessages(int argc, char** argv) {
+  const int queue = std::atoi(argv[2]);
+  for (int i = 3; i < argc; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    char* rest = nullptr;
+    struct {
+      long type;
+      char body[64];
+    } message{std::strtol(argv[i], &rest, 10), {}};
+    size_t bytes = 16;
+    if (rest != nullptr && *rest == ':') bytes = std::min<size_t>(std::strtoul(rest + 1, nullptr, 10), 64);
+    std::memset(message.body, 'm', bytes);
+    if (msgsnd(queue, &message, bytes, 0) != 0) return 1;
+  }
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  if (argc >= 3 && std::strcmp(argv[1], "send") == 0) return SendMessages(argc, argv);
+  if (argc == 3 && std::strcmp(argv[1], "holdkey") == 0) {
+    return msgget(static_cast<key_t>(std::atoi(argv[2])), IPC_CREAT | IPC_EXCL | 0600) >= 0 ? 0 : 1;
+  }
+  const bool anyAddress = argc == 2 && std::strcmp(argv[1], "any") == 0;
   signal(SIGPIPE, SIG_IGN);
   const int listener = socket(AF_INET, SOCK_STREAM, 0);
   const int on = 1;
   setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
   sockaddr_in address{};
   address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_addr.s_addr = htonl(anyAddress ? INADDR_ANY : INADDR_LOOPBACK);
   socklen_t length = sizeof(address);
   if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
       listen(listener, 64) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {

@@ -21,6 +21,13 @@
  *   garbage       send bytes without a marker, a stray '!', a wrong marker
  *                 and a frame with a tag nobody asked for, then the answer
  *   splithdr      send the answer's header in two writes 50 ms apart
+ * Started with "any" it listens on every address of the test's network
+ * namespace (so 127.0.0.2, 127.0.0.3, ... reach it too: each is another
+ * host to the library).
+ *
+ * The same program sends System V messages for the queue tests:
+ *   simoob_peer send QUEUEID TYPE[:BYTES] ...   each message after 30 ms
+ *   simoob_peer holdkey KEY                     creates a queue under KEY
  * Frames are written at their byte offsets (marker, version bytes
  * 00 01 00 00, length and tag big-endian), not through the library's
  * structs.
@@ -32,6 +39,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace sim::oob {
 
@@ -43,8 +51,9 @@ std::string Frame(uint32_t tag, const std::string& payload);
 /* A running peer program; stopped (by its pid) when destroyed. */
 class PeerProcess {
  public:
-  /* Starts the peer; ok() is false when it could not be started. */
-  PeerProcess();
+  /* Starts the peer (with "any": on every address); ok() is false when it
+   * could not be started. */
+  explicit PeerProcess(bool anyAddress = false);
   ~PeerProcess();
   PeerProcess(const PeerProcess&) = delete;
   PeerProcess& operator=(const PeerProcess&) = delete;
@@ -57,6 +66,14 @@ class PeerProcess {
   pid_t pid_ = -1;
   uint16_t port_ = 0;
 };
+
+/* Runs the peer program with `arguments` (its queue modes) to its end:
+ * its exit status, or -1 when it could not be run. */
+int RunPeer(const std::vector<std::string>& arguments);
+/* Starts it without waiting: its pid, or -1; WaitPeer then gives its exit
+ * status. */
+pid_t SpawnPeer(const std::vector<std::string>& arguments);
+int WaitPeer(pid_t pid);
 
 }  // namespace sim::oob
 

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "faulty_sockets.h"
 #include "mavrik/oob.h"
 #include "peer.h"
 
@@ -70,5 +71,93 @@ void RoundTrips(benchmark::State& state) {
   state.counters["ms_per_answer"] = elapsed.count() / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
 }
 BENCHMARK(RoundTrips)->Arg(1)->Arg(32)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+/* The fleet: 50 peer processes, each a server on its own loopback port of
+ * the test's network namespace, and one client sending one request to
+ * every host per round.
+ *   Fleet/0: by OOB_SendMgmtCommand through the cache (16 entries for 50
+ *            hosts, so every open connects); the synchronous call polls
+ *            every 100 ms, which is the floor of each command.
+ *   Fleet/1: queued at once on up to 32 connections, then waited for; the
+ *            floor is the transport's two 10 ms passes per batch.
+ * "ms_per_host" is a round's time divided by the hosts, "connects_per_host"
+ * the connects it made per host. A request left unanswered fails the run. */
+constexpr int kFleetHosts = 50;
+constexpr uint32_t kBatch = 32;
+
+_RM_IP_INFO FleetHost(uint16_t port) {
+  _RM_IP_INFO host{};
+  host.address[0] = 127;
+  host.address[3] = 1;
+  host.port = port;
+  return host;
+}
+
+/* One request to every host through the cache; false when one failed. */
+bool RoundThroughTheCache(const std::vector<std::unique_ptr<sim::oob::PeerProcess>>& fleet) {
+  for (const auto& peer : fleet) {
+    uint32_t handle = 0;
+    if (OOB_CvnOBTcpSockOpenRemoteHost(&handle, FleetHost(peer->port()), 0, 0) != CVN_OB_STATUS_OK) return false;
+    Request r;
+    r.length = static_cast<uint32_t>(r.response.size());
+    const uint32_t status = OOB_SendMgmtCommand(handle, 0, r.text.data(), static_cast<uint32_t>(r.text.size()),
+                                                r.response.data(), &r.length, 10);
+    OOB_CvnOBTcpSockCloseRemoteHost(handle);
+    if (status != CVN_OB_STATUS_OK) return false;
+  }
+  return true;
+}
+
+/* One request to every host, queued at once in batches of 32 connections. */
+bool RoundQueuedAtOnce(const std::vector<std::unique_ptr<sim::oob::PeerProcess>>& fleet) {
+  for (size_t first = 0; first < fleet.size(); first += kBatch) {
+    const size_t count = std::min<size_t>(kBatch, fleet.size() - first);
+    std::vector<uint32_t> handles(count);
+    std::vector<Request> requests(count);
+    bool ok = true;
+    for (size_t i = 0; i < count; ++i) {
+      ok = CvnOBTcpSockOpenRemoteHost(&handles[i], FleetHost(fleet[first + i]->port()), 0) == CVN_OB_STATUS_OK &&
+           Send(handles[i], requests[i]) && ok;
+    }
+    for (Request& r : requests) {
+      while (ok && !Done(r)) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      ok = ok && r.status == CVN_OB_STATUS_OK;
+    }
+    for (const uint32_t handle : handles) CvnOBTcpSockCloseRemoteHost(handle);
+    if (!ok) return false;
+  }
+  return true;
+}
+
+void Fleet(benchmark::State& state) {
+  const bool queued = state.range(0) != 0;
+  std::vector<std::unique_ptr<sim::oob::PeerProcess>> fleet;
+  for (int i = 0; i < kFleetHosts; ++i) {
+    fleet.push_back(std::make_unique<sim::oob::PeerProcess>());
+    if (!fleet.back()->ok()) {
+      state.SkipWithError("a peer did not start");
+      return;
+    }
+  }
+  sim::oob::ScopedFaultySockets counting;
+  if (OOB_CvnOBTcpSockInit() != CVN_OB_STATUS_OK) {
+    state.SkipWithError("the transport did not start");
+    return;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    if (!(queued ? RoundQueuedAtOnce(fleet) : RoundThroughTheCache(fleet))) {
+      state.SkipWithError("a request was not answered");
+      break;
+    }
+  }
+  const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+  const uint32_t connects = counting->ConnectCalls();
+  OOB_CvnOBTcpSockUninit();
+  const double rounds = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  state.counters["ms_per_host"] = elapsed.count() / rounds / kFleetHosts;
+  state.counters["connects_per_host"] = connects / rounds / kFleetHosts;
+}
+BENCHMARK(Fleet)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -1,8 +1,15 @@
-/* The client's read pass (mgmt/oob/read_pass.cpp, client_transport.cpp)
- * over bytes from the network, cut into reads, against requests waiting
- * with their capacities.
+/* The read pass of both sides (mgmt/oob/read_pass.cpp with the steps of
+ * client_transport.cpp or server_transport.cpp) over bytes from the
+ * network, cut into reads.
  *
- * Input: byte 0 gives the number of waiting requests (mod 5), tagged 0, 1,
+ * Byte 0 with bit 7 set: the server's pass. Its low 5 bits give how many
+ * received requests may wait for the callback (above 20 every item fills
+ * up and headers wait in the buffer); beyond that the oldest is taken
+ * after each pass. Each request's payload buffer is a heap block of exactly
+ * its length; lengths above 65535 must never get an item.
+ *
+ * Otherwise the client's pass, against requests waiting with their
+ * capacities. Byte 0 gives the number of waiting requests (mod 5), tagged 0, 1,
  * ...; a byte each gives their capacity. The rest is a sequence of reads,
  * each a length byte and that many bytes; a length of 0 is a read that
  * would block. After the last read the peer has closed.
@@ -21,6 +28,7 @@
 #include "mavrik/oob.h"
 #include "oob/client_transport.h"
 #include "oob/connection.h"
+#include "oob/server_transport.h"
 #include "port/socket.h"
 
 namespace {
@@ -35,6 +43,9 @@ class FuzzSockets final : public port::SocketOps {
   int Socket(int, int, int) override { return -1; }
   int Bind(int, const sockaddr*, socklen_t) override { return -1; }
   int Connect(int, const sockaddr*, socklen_t) override { return -1; }
+  int Listen(int, int) override { return -1; }
+  int Accept(int, sockaddr*, socklen_t*) override { return -1; }
+  int GetSockName(int, sockaddr*, socklen_t*) override { return -1; }
   ssize_t Send(int, const void*, size_t length, int) override { return static_cast<ssize_t>(length); }
   ssize_t Recv(int, void* buffer, size_t length, int) override {
     if (size_ == 0) return 0;
@@ -74,12 +85,52 @@ void Check(const CvnOBConnection& record) {
   if (record.receivedCount > kCvnOBReceiveBufferSize || record.freeCount > kCvnOBItemCount) std::abort();
 }
 
+uint32_t Waiting(const CvnOBConnection& record) {
+  uint32_t count = 0;
+  for (const CvnOBQueueItem* item = record.receiveHead; item != nullptr; item = item->next) {
+    if (item->length > kCvnOBServerMaxRequest) std::abort();
+    ++count;
+  }
+  return count;
+}
+
+/* The server's read pass; a callback takes the oldest requests beyond
+ * `keep`. */
+void FuzzServer(FuzzSockets& sockets, uint32_t keep, const uint8_t* data, size_t size) {
+  cvnOBSrvReadThreadRun.store(true);
+  auto record = std::make_unique<CvnOBConnection>();
+  CvnOBSetUpItems(record.get());
+  record->state = kCvnOBStateOpen;
+  record->socket = -1;
+  sockets.Load(data, size);
+  for (int pass = 0; pass < 4096 && record->state == kCvnOBStateOpen; ++pass) {
+    CvnOBTcpSrvSockReadHandler(record.get(), pass % 3 == 2 ? CvnOBReadMode::kDrain : CvnOBReadMode::kRead);
+    Check(*record);
+    while (Waiting(*record) > keep) {
+      CvnOBQueueItem* item = record->receiveHead;
+      std::memset(item->responseBuffer, 0, item->length);  // the whole buffer is the request's
+      delete[] item->responseBuffer;
+      item->responseBuffer = nullptr;
+      CvnOBDelItemFromQ(&record->receiveHead, item);
+      CvnOBAddItemToFreeQ(record.get(), item);
+    }
+  }
+  CvnOBSrvDropRequests(record.get());
+  if (record->freeCount != kCvnOBItemCount) std::abort();
+  cvnOBSrvReadThreadRun.store(false);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   static FuzzSockets sockets;
   port::SetSockets(&sockets);
+  if ((data[0] & 0x80) != 0) {
+    FuzzServer(sockets, data[0] & 0x1F, data + 1, size - 1);
+    port::SetSockets(nullptr);
+    return 0;
+  }
   cvnOBSelectThreadRun.store(true);
 
   const uint32_t count = data[0] % 5;
