@@ -49,6 +49,33 @@ std::FILE* OpenOwnedAppend(const char* path, mode_t mode) {
   return stream;
 }
 
+int OpenInOwnDirectory(const char* path, int flags, mode_t mode) {
+  const std::string full(path != nullptr ? path : "");
+  const std::size_t slash = full.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : full.substr(0, slash);
+  const std::string name = slash == std::string::npos ? full : full.substr(slash + 1);
+  if (name.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
+  const int dir_fd = KeepIf(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), [](const struct stat& st) {
+    return S_ISDIR(st.st_mode) && ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX) != 0);
+  });
+  if (dir_fd < 0) return -1;
+  const int fd = KeepIf(::openat(dir_fd, name.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_CLOEXEC, mode),
+                        IsOwnedFile);
+  const int error = errno;
+  ::close(dir_fd);
+  if (fd >= 0 && (flags & O_TRUNC) != 0 && ::ftruncate(fd, 0) != 0) {
+    const int truncate_error = errno;
+    ::close(fd);
+    errno = truncate_error;
+    return -1;
+  }
+  if (fd < 0) errno = error;
+  return fd;
+}
+
 int OpenOwnedDirectory(const char* path, mode_t mode) {
   return OpenDirectoryIf(path, mode, [](const struct stat& st) { return S_ISDIR(st.st_mode); });
 }

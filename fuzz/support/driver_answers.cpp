@@ -75,23 +75,55 @@ void ResetDriver() {
   driver.SetJournaling(false);
 }
 
-}  // namespace
+/* What does not depend on the input is set up once per process: the
+ * default boards as the driver starts with them, and the wrappers of the
+ * callbacks that answer from the input, which read the input of the moment
+ * (none between inputs: the simulator answers alone). Each input then only
+ * puts the boards back, instead of building the driver anew. */
+std::vector<sim::fc::Board> g_start_boards;
+FuzzedDataProvider* g_input = nullptr;
+std::vector<std::uint64_t> g_wrapped;
 
-DriverAnswers::DriverAnswers(FuzzedDataProvider& data, std::span<const std::uint64_t> callbacks)
-    : data_(data) {
-  ForgetPauses();
+void WrapCallbacks(std::span<const std::uint64_t> callbacks) {
+  if (std::equal(callbacks.begin(), callbacks.end(), g_wrapped.begin(), g_wrapped.end())) return;
   ResetDriver();
   sim::fc::Driver& driver = sim::fc::TheDriver();
+  g_start_boards = driver.Boards();
   for (const std::uint64_t id : callbacks) {
     auto current = driver.HandlerOf(id);
     sim::fc::Handler simulated = current ? current->first : sim::fc::Handler();
     const sim::fc::Scope scope = current ? current->second : sim::fc::Scope::kBoard;
     driver.SetHandler(
-        id, [&data, simulated](sim::fc::Call& call) { return Answer(data, simulated, call); }, scope);
+        id,
+        [simulated](sim::fc::Call& call) {
+          if (g_input != nullptr) return Answer(*g_input, simulated, call);
+          return simulated ? simulated(call) : 0;
+        },
+        scope);
   }
+  g_wrapped.assign(callbacks.begin(), callbacks.end());
 }
 
-DriverAnswers::~DriverAnswers() { ResetDriver(); }
+/* The driver as it starts: its default boards, no fault, present. */
+void RestoreDriver() {
+  sim::fc::Driver& driver = sim::fc::TheDriver();
+  driver.SetBoards(g_start_boards);
+  driver.ClearFaults();
+  driver.SetLoaded(true);
+  driver.SetTaggingChannel(true);
+}
+
+}  // namespace
+
+DriverAnswers::DriverAnswers(FuzzedDataProvider& data, std::span<const std::uint64_t> callbacks)
+    : data_(data) {
+  ForgetPauses();
+  WrapCallbacks(callbacks);
+  RestoreDriver();
+  g_input = &data;
+}
+
+DriverAnswers::~DriverAnswers() { g_input = nullptr; }
 
 int DriverAnswers::PickBoard() {
   /* An input that has run out reads 0: the first board. */

@@ -36,10 +36,11 @@ namespace fuzz_support {
 
 class DriverAnswers {
  public:
-  /* Fresh default boards and no journal, then `callbacks` answer from
-   * `data`, which must outlive this object. */
+  /* The default boards as the driver starts (set up once per process),
+   * no journal, then `callbacks` answer from `data`, which must outlive
+   * this object. */
   DriverAnswers(FuzzedDataProvider& data, std::span<const std::uint64_t> callbacks);
-  /* The driver back to its default boards: no handler keeps `data`. */
+  /* No handler reads `data` any more; the next input puts the boards back. */
   ~DriverAnswers();
   DriverAnswers(const DriverAnswers&) = delete;
   DriverAnswers& operator=(const DriverAnswers&) = delete;

@@ -51,6 +51,17 @@ PORT_API bool MakePrivateDirectory(const char* path, mode_t mode);
  * (ELOOP for a link). */
 PORT_API int SetModeNoFollow(const char* path, mode_t mode);
 
+/* Opens the file `path` with `flags` (close-on-exec added) where only the
+ * effective user can have put it: its directory must be one of the
+ * effective user's that group and others may not write to (or whose
+ * sticky bit keeps them from replacing its files), the file is opened in
+ * that directory without following a link, created with `mode` only when
+ * `flags` hold O_CREAT, and kept only when it is a regular file of the
+ * effective user with one link. O_TRUNC is applied once the file passed.
+ * -1 with errno set otherwise (EPERM for a refused file or directory,
+ * ELOOP for a link). */
+PORT_API int OpenInOwnDirectory(const char* path, int flags, mode_t mode);
+
 }  // namespace port
 
 #endif

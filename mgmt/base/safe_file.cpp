@@ -1,12 +1,37 @@
 #include "base/safe_file.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 namespace safe_file {
+namespace {
+
+/* Creates a work file of this write's own beside `path`: a fresh name
+ * (`path` + ".%" and six random characters), created exclusively, so two
+ * writers of one file, in one process or two, never share one. The name
+ * goes to `work`; -1 when none can be made. */
+int CreateWorkFile(const char* path, mode_t mode, std::string* work) {
+  std::string name = std::string(path) + ".%XXXXXX";
+  std::vector<char> buffer(name.begin(), name.end());
+  buffer.push_back('\0');
+  const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
+  if (fd < 0) return -1;
+  work->assign(buffer.data());
+  /* mkostemp makes it owner-only; the file's own mode is set on it. */
+  if (::fchmod(fd, mode) != 0) {
+    ::close(fd);
+    ::unlink(work->c_str());
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
 
 bool CreateIfMissing(const char* path, mode_t mode) {
   const int fd = ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, mode);
@@ -16,9 +41,8 @@ bool CreateIfMissing(const char* path, mode_t mode) {
 }
 
 bool Rewrite(const char* path, mode_t mode, const std::function<bool(FILE*)>& write) {
-  const std::string work = std::string(path) + ".%";
-  ::unlink(work.c_str());  // a work file left by a crash, or a planted link
-  const int fd = ::open(work.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  std::string work;
+  const int fd = CreateWorkFile(path, mode, &work);
   if (fd < 0) return false;
   FILE* out = ::fdopen(fd, "w");
   if (out == nullptr) {

@@ -17,11 +17,13 @@ namespace safe_file {
 bool CreateIfMissing(const char* path, mode_t mode);
 
 /*
- * Rewrites `path` whole: `write` fills a work file named `path` + ".%"
- * (created fresh with `mode`, never through a link), which is flushed to
- * disk and renamed over `path`, so a reader sees the old file or the new
- * one, never a torn one. False, with `path` unchanged, when any step or
- * `write` fails.
+ * Rewrites `path` whole: `write` fills a work file of this write's own in
+ * the same directory (`path` + ".%" and six random characters, created
+ * exclusively, never through a link, its mode set to `mode`), which is
+ * flushed to disk and renamed over `path`, so a reader sees the old file or
+ * the new one, never a torn one, and two writers that share no lock never
+ * touch each other's work file. False, with `path` unchanged and the work
+ * file removed, when any step or `write` fails.
  */
 bool Rewrite(const char* path, mode_t mode, const std::function<bool(FILE*)>& write);
 

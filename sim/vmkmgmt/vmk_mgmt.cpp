@@ -8,6 +8,7 @@
 #include <map>
 #include <span>
 #include <string_view>
+#include <deque>
 #include <vector>
 
 #include "vmk_mgmt_driver.h"
@@ -65,10 +66,19 @@ const CallbackShape* FindCallback(std::span<const CallbackShape> shapes, std::ui
   return nullptr;
 }
 
-/* Copies the client's parameters in, runs the callback, copies them back. */
+/* Copies the client's parameters in, runs the callback, copies them back.
+ * The staging buffers are this thread's, one set per nesting depth (a
+ * driver may invoke another callback from its own), kept between
+ * invocations: a large parameter costs a clearing each time, not a fresh
+ * allocation. A deque keeps each set in place while deeper ones are added. */
 int RunStaged(ChannelDriver& driver, std::uint64_t instance, const CallbackShape& shape,
               void* const (&client)[VMK_MGMT_MAX_PARAMS]) {
-  std::vector<std::vector<std::uint8_t>> staged(shape.param_count);
+  thread_local std::deque<std::vector<std::vector<std::uint8_t>>> pool;
+  thread_local std::size_t depth = 0;
+  if (pool.size() <= depth) pool.emplace_back();
+  std::vector<std::vector<std::uint8_t>>& staged = pool[depth];
+  if (staged.size() < shape.param_count) staged.resize(shape.param_count);
+  ++depth;
   std::span<std::uint8_t> views[VMK_MGMT_MAX_PARAMS];
   for (unsigned i = 0; i < shape.param_count; ++i) {
     staged[i].assign(shape.sizes[i], 0);
@@ -78,6 +88,7 @@ int RunStaged(ChannelDriver& driver, std::uint64_t instance, const CallbackShape
   const int rc = driver.Invoke(instance, shape, std::span(views, shape.param_count));
   for (unsigned i = 0; i < shape.param_count; ++i)
     if (shape.dirs[i] != VMK_MGMT_PARAM_IN) std::memcpy(client[i], staged[i].data(), shape.sizes[i]);
+  --depth;
   return rc;
 }
 

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/registered_table.h"
 #include "vg/vori-backend/controller_identity.h"
 #include "vg/vori-backend/hierarchy_refresh.h"
 #include "vg/vori-backend/ioctl_builders.h"
@@ -16,11 +15,13 @@
 #include "vg/vori-backend/node_context.h"
 #include "vg/vori-backend/schema/builders.h"
 #include "vg/vori-backend/schema/handlers.h"
+#include "vg/vori-backend/startup_steps.h"
 #include "vg/vori-backend/state_records.h"
 #include "vg/vori-backend/vori_glob.h"
 #include "vori/core/backend.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
+#include "vori/core/tree_lock.h"
 #include "vori/vori_backend_status.h"
 
 std::atomic<std::int32_t> vm_flag{0};
@@ -45,10 +46,6 @@ constexpr std::uint16_t kDeviceTessaly = 0xE220;
 
 /* Configuration bytes the generation-3 probe reads. */
 constexpr std::uint32_t kProbeConfigBytes = 64;
-
-constexpr VoriBackendSteps kNoSteps = {};
-constinit RegisteredTable<VoriBackendSteps> registered_steps(kNoSteps);
-const VoriBackendSteps& Steps() { return registered_steps.Get(); }
 
 node* Root() { return hm_get_root(vori_current_hierarchy); }
 
@@ -143,7 +140,7 @@ node* CreateFunction(const char* fn, node* vg, std::int32_t vg_port_number, std:
   handle->vg_port_number = vg_port_number;
   phba->u.grp->handle = handle;
   VORI_update_driver_attribs(vg_port_number, phba, driver_type, &attribs, ioctl_status);
-  if (Steps().update_function != nullptr) Steps().update_function(phba, vg_port_number, driver_type);
+  vori_run_function_steps(phba, vg_port_number, driver_type);
   return phba;
 }
 
@@ -210,11 +207,10 @@ int VORI_get_port_discovery_config(node* vg) {
     set_prop_val(group, "PortNumber", "%s", text);
     /* Shared with the function group, which alone frees it. */
     group->u.grp->handle = phba->u.grp->handle;
+    group->u.grp->handle_borrowed = 1;
   }
   return 0;
 }
-
-void vori_register_backend_steps(const VoriBackendSteps* steps) { registered_steps.Register(steps); }
 
 void vori_register_converged_backend() { vori_register_backend(&kConvergedBackend); }
 
@@ -399,14 +395,11 @@ VORI_status_t backend_init() {
   VORI_enumerate_nic_functions();
   set_port_bitmap();
   VORI_delete_file(kPendingProfiles);
-  ForEachInstance(Root(), kAdapter, [](node* vg) {
-    VORI_get_port_discovery_config(vg);
-    if (Steps().refresh_adapter != nullptr) Steps().refresh_adapter(vg);
-  });
+  ForEachInstance(Root(), kAdapter, vori_run_adapter_steps);
   set_prop_val(Root(), "VORIServiceVersion", "%d.%d.%d.%d", kServiceVersion[0], kServiceVersion[1],
                kServiceVersion[2], kServiceVersion[3]);
   set_prop_val(Root(), "VORIHierarchyVersion", "%d.%d", kHierarchyMajor, kHierarchyMinor);
-  if (Steps().set_lhba_prop != nullptr) Steps().set_lhba_prop();
+  vori_run_host_step(VoriHostStep::kLogicalHbas);
   return VORI_STATUS_SUCCESS;
 }
 
@@ -460,9 +453,12 @@ int VORI_backend_client_bdf(std::int32_t driver_type) {
   return 0;
 }
 
-int backend_client_init(int client_count) {
+extern "C" int32_t backend_client_init(int32_t client_count) {
   const char* fn = "backend_client_init";
   if (client_count > 1) return 0;
+  /* The check reads the tree and may rebuild it: no other call may be
+   * inside it meanwhile. */
+  const VoriTreeWriter writer;
   bool rebuilt = false;
   for (int rebuilds = 0;; ++rebuilds) {
     const char* change = nullptr;
@@ -481,8 +477,8 @@ int backend_client_init(int client_count) {
     if (change == nullptr && vori_glob.iscsi.valid_hba > 0) {
       if (VORI_backend_client_bdf(VORI_DRIVER_ISCSI) != 0)
         change = "%s:The iSCSI functions moved.\n";
-      else if (!OPEN_ISCSI_DRIVER_LOADED && !VORI_ISCSI_INBOX_DRIVER_LOADED && Steps().refresh_iscsi_targets)
-        Steps().refresh_iscsi_targets();
+      else if (!OPEN_ISCSI_DRIVER_LOADED && !VORI_ISCSI_INBOX_DRIVER_LOADED)
+        vori_run_host_step(VoriHostStep::kRefreshIscsiTargets);
     }
     if (change == nullptr && vori_glob.nic.valid_hba == 0) {
       if (vori_glob.iscsi.valid_hba > 0) return rebuilt ? 1 : 0;
@@ -512,8 +508,9 @@ int backend_client_init(int client_count) {
   return rebuilt ? 1 : 0;
 }
 
-void backend_client_exit(int client_count) {
+extern "C" void backend_client_exit(int32_t client_count) {
   if (client_count != 0) return;
+  const VoriTreeWriter writer;
   ForEachInstance(Root(), kAdapter, [](node* vg) {
     ForEachInstance(vg, "PortDiscoveryAndConfiguration", [](node* port) {
       char state[VORI_VALUE_SIZE] = {};

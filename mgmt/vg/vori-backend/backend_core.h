@@ -4,8 +4,9 @@
  * the change checks run when a client attaches and before NIC commands,
  * and the stop that frees the groups' handles.
  *
- * Start, stop and the client entry points run under the model's start
- * lock.
+ * Start and stop run while the model holds the tree exclusively
+ * (vori/core/tree_lock.h); the client entry points take that hold
+ * themselves.
  */
 #ifndef VG_VORI_BACKEND_BACKEND_CORE_H
 #define VG_VORI_BACKEND_BACKEND_CORE_H
@@ -15,27 +16,14 @@
 
 #include "vg/vori-backend/controller_attributes.h"
 #include "vori/core/hm.h"
+#include "vori/vori_clients.h"
 
 /* 1 once a probe found the library running in an SR-IOV virtual function;
  * never cleared. */
 extern std::atomic<std::int32_t> vm_flag;
 
-/* The back end's work on each adapter and function that other parts of it
- * provide (event log, profiles, extended FAT, NC-SI, OEM, personalities,
- * diagnostics, additional attributes, VPD, factory MAC, logical HBAs and
- * saved iSCSI settings). Registered by those parts; until then nothing
- * runs for them. Each entry may be null. */
-struct VoriBackendSteps {
-  /* Fills the adapter-wide groups of adapter group `vg` at start-up. */
-  void (*refresh_adapter)(node* vg);
-  /* Fills a freshly enumerated function group (`driver_type` 1 or 2). */
-  void (*update_function)(node* phba, std::int32_t vg_port_number, std::int32_t driver_type);
-  /* Builds the logical HBAs and replays the saved iSCSI settings. */
-  void (*set_lhba_prop)();
-  /* Refreshes the time-outs of every logical HBA's targets. */
-  void (*refresh_iscsi_targets)();
-};
-void vori_register_backend_steps(const VoriBackendSteps* steps);
+/* The steps other parts of the back end add to start-up are in
+ * vg/vori-backend/startup_steps.h. */
 
 /* Registers the converged back end with the model. Done when the shared
  * library loads; a program linking the library's objects from the static
@@ -47,15 +35,8 @@ void vori_register_converged_backend();
 VORI_status_t backend_init();
 /* Frees the groups' handles and closes every device descriptor. */
 void backend_exit();
-/* The hardware check of the first client. Return: 0 the tree is current
- * (or `client_count` is above 1: nothing is checked); 1 the tree was
- * rebuilt, a rebuild failed, the functions kept changing over three
- * rebuilds, or there is no function (status 18, VORI_STATUS_NO_CONTROLLER,
- * when neither kind exists). */
-int backend_client_init(int client_count);
-/* With `client_count` 0: beacons off, loopback modes left, descriptors
- * closed. */
-void backend_client_exit(int client_count);
+/* backend_client_init and backend_client_exit, the hosting programs'
+ * entry points, are declared in vori/vori_clients.h. */
 /* 1 when a function of `driver_type` (1 iSCSI, 2 NIC) no longer matches
  * the tree's PCI bus or adapter serial number; else 0. */
 int VORI_backend_client_bdf(std::int32_t driver_type);

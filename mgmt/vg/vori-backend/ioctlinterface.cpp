@@ -9,6 +9,7 @@
 #include "vg/vori-backend/linux/device_seam.h"
 #include "vg/vori-backend/linux/driver_channels.h"
 #include "vg/vori-backend/linux/driver_ids.h"
+#include "vg/vori-backend/linux/mgmt_channel.h"
 #include "vg/vori-backend/mailbox_header.h"
 #include "vg/vori-backend/mailbox_status.h"
 #include "vg/vori-backend/vori_glob.h"
@@ -51,20 +52,25 @@ void LogHeader(const IOCTL_REQUEST_HEADER& h) {
 }
 
 /* NIC channel: the management callback when the function has it, after the
- * NIC functions were rediscovered. 0, or 1 (nothing sent, or the channel
- * failed). */
+ * NIC functions were rediscovered. The function is addressed by the PCI
+ * name read under the same hold of the tables as the checks, so that a
+ * rediscovery by another thread before the send cannot hand the command
+ * to whichever function then holds the slot. 0, or 1 (nothing sent, or
+ * the channel failed). */
 VORI_status_t SendOnNic(std::int32_t vg_port_number, std::uint8_t PageCode, std::uint32_t command_size,
                         void* buffer) {
   const char* fn = "VORI_IssueIOCTL";
+  char name[VORI_PCI_NAME_SIZE] = {};
   {
     std::lock_guard lock(vori_tables_mutex());
     if ((vori_glob.nic.driver_type[vg_port_number - 1] & VORI_CHANNEL_CALLBACK) == 0) {
       pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:no channel for NIC function %d\n", fn, vg_port_number);
       return VORI_STATUS_FAILURE;
     }
-    if (refresh_vori_hierarchy() == 1) return VORI_STATUS_FAILURE;
+    if (refresh_vori_hierarchy() == 1 || !vori_function_pci_name(true, vg_port_number, name))
+      return VORI_STATUS_FAILURE;
   }
-  const int rc = VORI_cvnnet_callback(vg_port_number, PageCode, command_size, buffer);
+  const int rc = vori_passthrough_to("VORI_cvnnet_callback", true, name, PageCode, command_size, buffer);
   if (rc == 0) return VORI_STATUS_SUCCESS;
   pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Unable to process command ioctl_result = %d\n", fn, rc);
   return VORI_STATUS_FAILURE;

@@ -6,12 +6,13 @@
 #include <strings.h>
 
 #include <array>
-#include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vg/vori-backend/ioctl_path.h"
@@ -92,15 +93,16 @@ std::uint32_t DecimalOf(const char* text) {
   return ec == std::errc() ? v : 0;
 }
 
-/* A non-negative hexadecimal number that is the whole text ("0x" may lead);
- * -1 for anything else. */
+/* A hexadecimal number that is the whole text ("0x" may lead): digits
+ * only, no blank, sign or other character; -1 for anything else. */
 long long HexOf(const char* text) {
-  if (text[0] == '\0') return -1;
-  char* end = nullptr;
-  errno = 0;
-  const long long v = std::strtoll(text, &end, 16);
-  if (errno != 0 || end == text || *end != '\0' || v < 0) return -1;
-  return v;
+  std::string_view digits(text);
+  if (digits.starts_with("0x") || digits.starts_with("0X")) digits.remove_prefix(2);
+  unsigned long long v = 0;
+  const char* end = digits.data() + digits.size();
+  const auto [ptr, ec] = std::from_chars(digits.data(), end, v, 16);
+  if (digits.empty() || ec != std::errc() || ptr != end || v > static_cast<unsigned long long>(LLONG_MAX)) return -1;
+  return static_cast<long long>(v);
 }
 
 std::int32_t GenerationOfDevice(long long device_id) {
@@ -129,10 +131,11 @@ node* FunctionOnPort(node* vg, const char* function_kind, const char* port, bool
   return nullptr;
 }
 
-/* The handles of every group of the subtree of `n`. */
+/* The handles that the groups of the subtree of `n` own (a borrowed one
+ * stays with its owner). */
 void CollectHandles(node* n, std::vector<void*>& handles) {
   if (!IsGroup(n)) return;
-  if (n->u.grp->handle != nullptr) handles.push_back(n->u.grp->handle);
+  if (n->u.grp->handle != nullptr && n->u.grp->handle_borrowed == 0) handles.push_back(n->u.grp->handle);
   for (node* c = n->u.grp->next_child; c != nullptr && c != n; c = c->next_sibling) CollectHandles(c, handles);
 }
 

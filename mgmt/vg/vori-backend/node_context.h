@@ -117,9 +117,10 @@ node* vori_next_instance(node* instance);
  * `instancenumber` (Target and 3 name Target3); nullptr when absent. */
 node* get_selected_group_node(node* context, const char* group_name, const char* instancenumber);
 /* Deletes every instance of the child group `group_name` of `parent_node`,
- * a Session's Connection first. The handles of the groups deleted are
- * freed after their deletion, never before: a group that the model keeps
- * keeps its handle.
+ * a Session's Connection first. The handles that the deleted groups own
+ * are freed after their deletion, never before: a group that the model
+ * keeps keeps its handle, and a borrowed handle (a port group's, which is
+ * its function group's) stays with its owner.
  * Return: 0; or the model's status (4, VORI_STATUS_IN_USE, while a link
  *   refers to the instance) at the first deletion refused. */
 VORI_status_t purge_nodes_within(node* parent_node, const char* group_name);

@@ -19,6 +19,7 @@ constexpr std::size_t kIpv4TextChars = 15;
 constexpr std::size_t kIpv4Bytes = 4;
 constexpr std::uint32_t kMaxByte = 255;
 constexpr std::size_t kMacTextChars = 17;
+constexpr std::size_t kMacCheckedChars = 18;
 constexpr std::size_t kMacBytes = 6;
 constexpr std::size_t kMacGroupChars = 2;
 constexpr std::size_t kIpv6Groups = 8;
@@ -228,12 +229,19 @@ VORI_status_t validateIPv6Address(char* IPAddress) {
 
 int validateMACAddress(const char* MACAddress, std::uint8_t* macaddress) {
   if (MACAddress == nullptr) return 0;
+  /* The groups are read from the first 17 characters; the characters are
+   * checked again over the first 18, so that a separator or another
+   * character just after the sixth group is refused. */
   const std::string_view text(MACAddress, strnlen(MACAddress, kMacTextChars));
+  const std::string_view checked(MACAddress, strnlen(MACAddress, kMacCheckedChars));
   std::uint8_t b[kMacBytes] = {};
   std::size_t groups = 0;
   std::string group;
+  /* A group is one or two hexadecimal digits: "zz" or an empty group is
+   * no byte. */
   const auto end_group = [&] {
-    if (groups == kMacBytes || group.size() > kMacGroupChars) return false;
+    if (groups == kMacBytes || group.empty() || group.size() > kMacGroupChars) return false;
+    if (!std::all_of(group.begin(), group.end(), IsHex)) return false;
     b[groups++] = static_cast<std::uint8_t>(convert(group.data(), 16));
     group.clear();
     return true;
@@ -247,8 +255,10 @@ int validateMACAddress(const char* MACAddress, std::uint8_t* macaddress) {
     if (!end_group()) return 0;
   }
   if (!end_group() || groups != kMacBytes || i != text.size()) return 0;
-  for (std::size_t k = 0; k < text.size(); ++k)
-    if (IsMacSeparator(text[k]) && (k + 1 == text.size() || IsMacSeparator(text[k + 1]))) return 0;
+  for (std::size_t k = 0; k < checked.size(); ++k) {
+    if (!IsAlnum(checked[k]) && !IsMacSeparator(checked[k])) return 0;
+    if (IsMacSeparator(checked[k]) && (k + 1 == checked.size() || IsMacSeparator(checked[k + 1]))) return 0;
+  }
   if (macaddress != nullptr) std::memcpy(macaddress, b, kMacBytes);
   return 1;
 }

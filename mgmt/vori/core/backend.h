@@ -35,8 +35,10 @@ constexpr int VORI_MAX_ADAPTERS = 16;
  * - `stale` (may be null) answers, once, whether a command found the
  *   hardware changed under the tree. The core asks after every call that
  *   reached an adapter, once the call's adapter lock is released, and then
- *   rebuilds the tree (`exit`, then `init`) under the start lock, so that
- *   no handler's tree is torn down beneath it.
+ *   rebuilds the tree (`exit`, then `init`) under the start lock, holding
+ *   the tree exclusively (tree_lock.h): the rebuild waits until no call of
+ *   any thread is inside the tree, so that no handler's tree is torn down
+ *   beneath it.
  * - `init` and `exit` are set, and the table outlives every call made
  *   through it (a static table).
  * - The backend is registered while no model is built (before the first

@@ -49,6 +49,9 @@ struct group {
   struct multi_instance* multi_instance;
   persistency persistency_info;
   void* handle;
+  /* 1 when `handle` is another group's (a port group shares its function
+   * group's): only the owner frees it. */
+  uint8_t handle_borrowed;
 };
 
 struct property {

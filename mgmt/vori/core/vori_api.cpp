@@ -5,6 +5,7 @@
 #include "vori/vori_api.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -15,12 +16,15 @@
 #include "vori/core/persist.h"
 #include "vori/core/schema.h"
 #include "vori/core/secret_mask.h"
+#include "vori/core/tree_lock.h"
 #include "vori/core/validate.h"
 #include "vori/linux/vorid_lock.h"
 
 namespace {
 
-int32_t vori_client_count = 0;
+/* Clients of this process; changed and read under the start-up lock, read
+ * by a rebuild after a call. */
+std::atomic<int32_t> vori_client_count{0};
 
 constexpr const char* kBusyText = "Failed to execute command because adapter is in busy state.";
 /* Entries of the caller's instance array. */
@@ -237,6 +241,7 @@ node_tag_t TagOfLiveNode(const node* n) {
  * the target, reset the last status, run `body`. */
 template <typename Body>
 VORI_status_t LockedCall(node_tag_t group, node_tag_t target, const char* func, Body body) {
+  const VoriTreeReader reader;
   node* gnode = get_node(group);
   node* tnode = get_node(target);
   pdebug(VORI_AREA_CORE, VORI_LOG_DEBUG, "--- entering %s ---\n", func);
@@ -248,18 +253,24 @@ VORI_status_t LockedCall(node_tag_t group, node_tag_t target, const char* func, 
 
 /* Rebuilds the tree when a command of the call just made found the
  * hardware changed: the backend only marks the tree stale, since its
- * handler still stood in it. The call's result stays what it was. */
+ * handler still stood in it. The rebuild waits until no call of any thread
+ * is inside the tree and keeps new ones out; a call made from inside
+ * another leaves it to the outer one. The call's result stays what it
+ * was. */
 void RebuildWhenStale(const char* func) {
   const VoriBackend& backend = vori_backend();
-  if (backend.stale == nullptr || !backend.stale()) return;
+  if (backend.stale == nullptr || vori_tree_held_here() || !backend.stale()) return;
   if (vori_init_acquire_lock() != 0) {
     pdebug(VORI_AREA_CORE, VORI_LOG_ERROR, "%s:Failed to acquire lock.\n", func);
     return;
   }
   pdebug(VORI_AREA_CORE, VORI_LOG_INFO, "%s:rebuilding the tree after a hardware change\n", func);
-  if (vori_client_count > 0) {
-    exit_hm();
-    init_hm();
+  {
+    const VoriTreeWriter writer;
+    if (vori_client_count.load() > 0) {
+      exit_hm();
+      init_hm();
+    }
   }
   vori_init_release_lock();
 }
@@ -281,7 +292,7 @@ VORI_status_t VORI_init(void) {
   vori_open_log();
   VORI_update_loglevel();
   ++vori_client_count;
-  pdebug(VORI_AREA_CORE, VORI_LOG_INFO, "New client #%d!\n", vori_client_count);
+  pdebug(VORI_AREA_CORE, VORI_LOG_INFO, "New client #%d!\n", vori_client_count.load());
   if (vori_init_acquire_lock() != 0) {
     pdebug(VORI_AREA_CORE, VORI_LOG_ERROR, "%s:Failed to acquire lock.\n", __func__);
     vori_set_last_status(VORI_STATUS_ADAPTER_BUSY, kBusyText);
@@ -292,6 +303,7 @@ VORI_status_t VORI_init(void) {
     vori_init_release_lock();
     return VORI_STATUS_SUCCESS;
   }
+  const VoriTreeWriter writer;
   vori_current_hierarchy[0] = '\0';
   VORI_status_t st = VORI_STATUS_FAILURE;
   if (init_hm() != VORI_STATUS_SUCCESS) {
@@ -317,8 +329,9 @@ VORI_status_t VORI_init(void) {
 VORI_status_t VORI_exit(void) {
   pdebug(VORI_AREA_CORE, VORI_LOG_DEBUG, "--- entering %s ---\n", __func__);
   vori_reset_last_status();
-  if (vori_client_count <= 0) return VORI_STATUS_SUCCESS;
-  pdebug(VORI_AREA_CORE, VORI_LOG_INFO, "Client disconnecting #%d\n", vori_client_count);
+  const VoriTreeWriter writer;
+  if (vori_client_count.load() <= 0) return VORI_STATUS_SUCCESS;
+  pdebug(VORI_AREA_CORE, VORI_LOG_INFO, "Client disconnecting #%d\n", vori_client_count.load());
   --vori_client_count;
   char serials[VORI_MAX_ADAPTERS][VORI_VALUE_SIZE];
   int count = 0;
@@ -361,6 +374,7 @@ VORI_status_t VORI_set_property_val(node_tag_t parent, node_tag_t tag, const cha
 }
 
 VORI_status_t VORI_get_node_tag(node_tag_t parent, const char* name, node_tag_t* tag, int32_t type) {
+  const VoriTreeReader reader;
   vori_reset_last_status();
   node* p = get_node(parent);
   if (p == nullptr || name == nullptr || tag == nullptr || !IsGroupRecord(p) || type < 0 || type > 7)
@@ -373,6 +387,7 @@ VORI_status_t VORI_get_node_tag(node_tag_t parent, const char* name, node_tag_t*
 }
 
 VORI_status_t VORI_get_node_name(node_tag_t tag, char* name, int32_t type) {
+  const VoriTreeReader reader;
   node* n = get_node(tag);
   if (n == nullptr || name == nullptr) return VORI_STATUS_FAILURE;
   vori_reset_last_status();
@@ -382,6 +397,7 @@ VORI_status_t VORI_get_node_name(node_tag_t tag, char* name, int32_t type) {
 }
 
 VORI_status_t VORI_get_parent_tag(node_tag_t child, node_tag_t* parent) {
+  const VoriTreeReader reader;
   vori_reset_last_status();
   node* n = get_node(child);
   if (n == nullptr || parent == nullptr || n->parent == nullptr) return VORI_STATUS_FAILURE;
@@ -390,6 +406,7 @@ VORI_status_t VORI_get_parent_tag(node_tag_t child, node_tag_t* parent) {
 }
 
 VORI_status_t VORI_get_child_tags(node_tag_t tag, node_tag_t* ctags, uint32_t* count, int32_t type) {
+  const VoriTreeReader reader;
   vori_reset_last_status();
   node* g = vori_follow_links(get_node(tag));
   if (g == nullptr || ctags == nullptr || count == nullptr || !IsGroupRecord(g)) return VORI_STATUS_FAILURE;
@@ -406,6 +423,7 @@ VORI_status_t VORI_get_child_tags(node_tag_t tag, node_tag_t* ctags, uint32_t* c
 }
 
 VORI_status_t VORI_get_node_description(node_tag_t tag, VORI_node_info* node_info) {
+  const VoriTreeReader reader;
   vori_reset_last_status();
   node* n = vori_follow_links(get_node(tag));
   if (n == nullptr || node_info == nullptr) return VORI_STATUS_FAILURE;
@@ -420,6 +438,7 @@ VORI_status_t VORI_get_node_description(node_tag_t tag, VORI_node_info* node_inf
 }
 
 VORI_status_t VORI_get_param_info(node_tag_t tag, VORI_param_info* param_info) {
+  const VoriTreeReader reader;
   vori_reset_last_status();
   node* n = vori_follow_links(get_node(tag));
   if (n == nullptr || param_info == nullptr || n->node_type != VORI_NODE_ACTION || n->u.act == nullptr)
@@ -430,6 +449,7 @@ VORI_status_t VORI_get_param_info(node_tag_t tag, VORI_param_info* param_info) {
 
 VORI_status_t VORI_get_valid_instances(node_tag_t parent, const char* name, int32_t* instance_array,
                                        int32_t* count) {
+  const VoriTreeReader reader;
   vori_reset_last_status();
   node* p = vori_follow_links(get_node(parent));
   if (p == nullptr || name == nullptr || instance_array == nullptr || count == nullptr || !IsGroupRecord(p))
@@ -446,6 +466,7 @@ VORI_status_t VORI_get_valid_instances(node_tag_t parent, const char* name, int3
 }
 
 VORI_status_t VORI_get_persistent_nodes(node_tag_t* gtags, int32_t* count) {
+  const VoriTreeReader reader;
   vori_reset_last_status();
   if (gtags == nullptr || count == nullptr || *count < 0 || hm_find_hierarchy(vori_current_hierarchy) == nullptr)
     return VORI_STATUS_FAILURE;
@@ -458,6 +479,7 @@ VORI_status_t VORI_get_persistent_nodes(node_tag_t* gtags, int32_t* count) {
 }
 
 VORI_status_t VORI_get_persistence_info(node_tag_t tag, VORI_persistency_info* pinfo) {
+  const VoriTreeReader reader;
   vori_reset_last_status();
   node* n = get_node(tag);
   const persistency* ps = vori_persistency_of(n);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "work_files.h"
 #include "base/config_repository.h"
 #include "base/key_value.h"
 #include "file_text.h"
@@ -48,7 +49,7 @@ TEST_F(ConfigFiles, ReadAppendAndReplaceRoundTrip) {
   EXPECT_EQ(replaceKeyValue(file, "Absent", "a b"), 0u);
   EXPECT_EQ(Contents(file),
             "no colon here\nLog:short\nLogFilePath:/tmp/new.log\nLogFilePath:/tmp/new.log\nNew:v1\nAbsent:a b\n");
-  EXPECT_NE(access("/etc/cim/corvane/kv.%", F_OK), 0);  // no work file left
+  EXPECT_TRUE(testing_support::WorkFilesOf(file).empty());  // no work file left
 }
 
 TEST_F(ConfigFiles, ValuesWithControlCharactersAreRefused) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "work_files.h"
 #include "base/paths.h"
 #include "file_text.h"
 #include "mavrik/fc_periphery.h"
@@ -64,9 +65,11 @@ TEST_F(DumpSettings, RetentionFileWithoutTheKeyGetsTen) {
 
 TEST_F(DumpSettings, FailedRetentionStoreIsReportedAndKeepsTheOldCount) {
   ASSERT_EQ(CRM_SetDumpRetentionCount(7), RM_STATUS_OK);
-  // The rewrite's work file cannot be made where a directory stands.
-  std::filesystem::create_directory(std::string(kPref) + ".%");
-  EXPECT_EQ(CRM_SetDumpRetentionCount(30), RM_STATUS_ERROR_OPENING_RESOURCE);
+  {
+    // The rewrite's work file cannot be written.
+    const testing_support::ScopedWritesFail writes_fail;
+    EXPECT_EQ(CRM_SetDumpRetentionCount(30), RM_STATUS_ERROR_OPENING_RESOURCE);
+  }
   uint32_t count = 0;
   ASSERT_EQ(CRM_GetDumpRetentionCount(&count), RM_STATUS_OK);
   EXPECT_EQ(count, 7u);
@@ -162,7 +165,7 @@ TEST_F(DumpSettings, RewriteCutAfterItsTemporaryLeavesTheOldFile) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
-  EXPECT_TRUE(std::filesystem::exists(std::string(kConfig) + ".%"));  // it died after making it
+  EXPECT_EQ(testing_support::WorkFilesOf(kConfig).size(), 1u);  // it died after making it
   EXPECT_EQ(Contents(kConfig), before);
   EXPECT_EQ(CRM_SetDumpDirectory("ds1"), RM_STATUS_OK);  // a leftover work file is no obstacle
   EXPECT_EQ(Directory(), "/vmfs/volumes/ds1");

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "work_files.h"
 #include "adapter_state.h"
 #include "attribute_list_reader.h"
 #include "callback_ids.h"
@@ -225,8 +226,10 @@ TEST_F(Bindings, RewritingTheDriverConfigurationTouchesOnlyTheBoardsLines) {
 
 TEST_F(Bindings, APlainFileOrAFailedReplaceLeavesTheConfigurationWhole) {
   const std::string before = Config();
-  fs::create_directory("/etc/brfc.d/brfc.conf.%");  // the work file cannot be made
-  EXPECT_EQ(SetLinuxBindingSupport(0, Port(), 0x0002), RM_STATUS_ERROR);
+  {
+    const testing_support::ScopedWritesFail writes_fail;  // the new text cannot be written
+    EXPECT_EQ(SetLinuxBindingSupport(0, Port(), 0x0002), RM_STATUS_ERROR);
+  }
   EXPECT_EQ(Config(), before);
   fs::remove(fc::kDriverConfigLink);
   sim::sandbox::WriteFile(fc::kDriverConfigLink, before);

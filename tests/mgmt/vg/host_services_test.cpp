@@ -15,6 +15,9 @@
 
 #include "backend_fixture.h"
 #include "fake_clock.h"
+#include "file_text.h"
+#include "other_user.h"
+#include "sandbox.h"
 #include "vg/vori-backend/linux/backend_linux.h"
 #include "vg/vori-backend/mailbox_status.h"
 #include "vori/core/status_texts.h"
@@ -38,10 +41,10 @@ struct FakeAdapter {
   node n{};
 };
 
-void WriteFile(const char* path, const std::string& text) {
-  std::ofstream out(path, std::ios::trunc);
-  out << text;
-}
+/* Through the sandbox's helper: a host file the sandbox shows (/etc/...)
+ * is replaced by rename where it cannot be written in place, as for a
+ * non-root user, to whom its owner is unmapped. */
+void WriteFile(const char* path, const std::string& text) { sim::sandbox::WriteFile(path, text); }
 
 mode_t ModeOf(const char* path) {
   struct stat st {};
@@ -175,6 +178,60 @@ TEST(HostServicesTest, FileHelpersRefuseMissingArguments) {
   VORI_delete_file(nullptr);
 }
 
+/* Streams open only where nobody but root can have put the file: no link
+ * followed, root's own file with one name, in root's own directory (or a
+ * sticky one), a new file owner-only, and nothing truncated before the
+ * checks passed. */
+TEST(HostServicesTest, FilesOpenOnlyWhereOnlyRootCanHavePutThem) {
+  ::mkdir("/tmp/own", 0755);
+  ::mkdir("/tmp/open", 0777);
+  ::chmod("/tmp/open", 0777);
+  ::mkdir("/tmp/sticky", 01777);
+  ::chmod("/tmp/sticky", 01777);
+  WriteFile("/tmp/own/victim", "v");
+  WriteFile("/tmp/own/plain", "p");
+  WriteFile("/tmp/open/plain", "p");
+  WriteFile("/tmp/sticky/plain", "p");
+  ::unlink("/tmp/own/link");
+  ::unlink("/tmp/own/second-name");
+  ::unlink("/tmp/own/new");
+  ASSERT_EQ(::symlink("/tmp/own/victim", "/tmp/own/link"), 0);
+  ASSERT_EQ(::link("/tmp/own/victim", "/tmp/own/second-name"), 0);
+  const struct {
+    const char* path;
+    const char* mode;
+    bool opens;
+  } cases[] = {
+      {"/tmp/own/plain", "r", true},         {"/tmp/own/plain", "r+", true},
+      {"/tmp/own/plain", "a", true},         {"/tmp/sticky/plain", "r", true},
+      {"/tmp/own/link", "r", false},         {"/tmp/own/link", "w", false},
+      {"/tmp/own/second-name", "r", false},  {"/tmp/own/second-name", "w", false},
+      {"/tmp/open/plain", "r", false},       {"/tmp/own/plain", "q", false},
+      {"/tmp/own/missing", "r", false},      {"/tmp/own/", "r", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " " + c.mode);
+    std::FILE* f = VORI_file_open(c.path, c.mode);
+    EXPECT_EQ(f != nullptr, c.opens);
+    VORI_file_close(f);
+  }
+  EXPECT_EQ(api_test::Contents("/tmp/own/victim"), "v") << "neither followed nor truncated";
+  std::FILE* made = VORI_file_open("/tmp/own/new", "w");
+  ASSERT_NE(made, nullptr);
+  EXPECT_GE(std::fputs("saved\n", made), 0);
+  VORI_file_close(made);
+  EXPECT_EQ(ModeOf("/tmp/own/new"), 0600u);
+  EXPECT_EQ(api_test::Contents("/tmp/own/new"), "saved\n");
+  made = VORI_file_open("/tmp/own/new", "w");
+  ASSERT_NE(made, nullptr);
+  VORI_file_close(made);
+  EXPECT_EQ(api_test::Contents("/tmp/own/new"), "") << "truncated once it passed";
+  for (const char* f : {"/tmp/own/victim", "/tmp/own/plain", "/tmp/own/link", "/tmp/own/second-name", "/tmp/own/new",
+                        "/tmp/open/plain", "/tmp/sticky/plain"})
+    ::unlink(f);
+  for (const char* d : {"/tmp/own", "/tmp/open", "/tmp/sticky"}) ::rmdir(d);
+}
+
 class DirectoryModesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -212,6 +269,31 @@ TEST_F(DirectoryModesTest, ModesAreSetWithoutFollowingAPlantedLink) {
   EXPECT_EQ(ModeOf("/tmp/victim-dir"), 0755u);
   ::unlink("/scratch/Corvane");
   ::rename("/scratch/Corvane.real", "/scratch/Corvane");
+}
+
+/* A saved file with a second name, or of another owner, is not root's
+ * own: its mode stays. */
+TEST_F(DirectoryModesTest, SavedFilesRootDidNotMakeKeepTheirModes) {
+  WriteFile("/etc/issue.net", "Some Linux\n");
+  WriteFile("/scratch/victim", "v");
+  ::chmod("/scratch/victim", 0644);
+  ASSERT_EQ(::link("/scratch/victim", "/scratch/Corvane/savetgt.txt"), 0);
+  VORI_config_dir_permssions();
+  EXPECT_EQ(ModeOf("/scratch/victim"), 0644u);
+  ::unlink("/scratch/Corvane/savetgt.txt");
+  ::unlink("/scratch/victim");
+  ::chmod("/scratch", 0755);
+  ::chmod("/scratch/Corvane", 0755);
+
+  WriteFile("/scratch/Corvane/savestp.txt", "stp");
+  ::chmod("/scratch/Corvane/savestp.txt", 0644);
+  GIVE_TO_OTHER_USER_OR_SKIP("/scratch/Corvane/savestp.txt");
+  VORI_config_dir_permssions();
+  EXPECT_EQ(ModeOf("/scratch/Corvane/savestp.txt"), 0644u);
+  ::unlink("/scratch/Corvane/savestp.txt");
+  ::chmod("/scratch", 0755);
+  ::chmod("/scratch/Corvane", 0755);
+  ::unlink("/etc/issue.net");
 }
 
 TEST_F(DirectoryModesTest, EsxiLeavesScratchAlone) {

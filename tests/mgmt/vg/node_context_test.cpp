@@ -113,6 +113,9 @@ TEST_F(NodeContextTest, GenerationFromTheDeviceIdOfTheFirstFunction) {
       {"0xe228", 4},     {"0x0720", 5},      {"0x0723", 5},        {"0x0728", 5},  {"0x0730", 6},
       {"0x0731", 65535}, {"0x10712", 65535}, {"0x100000000", 65535}, {"", 1},      {"-0x0712", 1},
       {"0x", 1},
+      /* The whole text is the number: no blank, sign or second prefix. */
+      {" 0x0712", 1},    {"+712", 1},        {"0x+712", 1},        {"0x 712", 1},  {"0x0712 ", 1},
+      {"0x-712", 1},     {"0x0x712", 1},     {"712", 3},           {"0X0712", 3},
   };
   node* vg = Adapter();
   node* iscsi = Function(vg, true, 1, "0");

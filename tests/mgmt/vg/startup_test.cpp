@@ -3,13 +3,18 @@
  * virtual-function probe, the change checks and the rebuild after a NIC
  * command found the functions changed. */
 #include <algorithm>
+#include <sys/stat.h>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backend_fixture.h"
+#include "sandbox.h"
 #include "vg/vori-backend/mailbox_status.h"
 #include "vg/vori-backend/node_context.h"
+#include "vg/vori-backend/startup_steps.h"
+#include "vori/core/debug.h"
 #include "vori/vori_api.h"
 #include "vori/vori_backend_status.h"
 
@@ -81,6 +86,23 @@ TEST_F(StartupTest, FunctionsOfOneBusAndSerialShareAnAdapterGroup) {
   EXPECT_EQ(Prop(ports[0], "PortNumber"), "0");
   EXPECT_EQ(Prop(ports[1], "PortNumber"), "1");
   EXPECT_EQ(ports[1]->u.grp->handle, Instances(vg, "iSCSIPhysicalHBA")[1]->u.grp->handle);
+}
+
+TEST_F(StartupTest, PurgingPortGroupsLeavesTheFunctionsTheirHandles) {
+  Start();
+  node* vg = get_first_instance(Root(), "Vortigen");
+  ASSERT_NE(vg, nullptr);
+  const std::vector<node*> functions = Instances(vg, "iSCSIPhysicalHBA");
+  ASSERT_EQ(functions.size(), 2u);
+  ASSERT_EQ(Instances(vg, "PortDiscoveryAndConfiguration").size(), 2u);
+  const std::int32_t before = vori_counter.load();
+  EXPECT_EQ(purge_nodes_within(vg, "PortDiscoveryAndConfiguration"), VORI_STATUS_SUCCESS);
+  EXPECT_TRUE(Instances(vg, "PortDiscoveryAndConfiguration").empty());
+  EXPECT_LT(vori_counter.load(), before);
+  /* The port groups borrowed the functions' handles: the functions still
+   * name their indexes, and the stop frees each handle once. */
+  EXPECT_EQ(get_port_number(functions[0]), 1);
+  EXPECT_EQ(get_port_number(functions[1]), 2);
 }
 
 TEST_F(StartupTest, NicOnlyAdaptersNeedTheGenerationFourDevice) {
@@ -236,6 +258,91 @@ TEST_F(StartupTest, NoControllerAtAllIsStatus18) {
   Sim().SetAdapters({});
   vori_reset_last_status();
   EXPECT_EQ(backend_client_init(1), 1);
+  EXPECT_EQ(LastCode(), VORI_STATUS_NO_CONTROLLER);
+}
+
+/* Steps of the test's own in every slot: each notes its name, and whether
+ * the adapter's port groups were there when it ran. */
+std::vector<std::string> steps_run;
+
+template <VoriAdapterStep kStep>
+void NoteAdapterStep(node* vg) {
+  const bool ports = get_first_instance(vg, "PortDiscoveryAndConfiguration") != nullptr;
+  steps_run.push_back("adapter " + std::to_string(static_cast<int>(kStep)) + (ports ? " with ports" : ""));
+}
+
+template <VoriFunctionStep kStep>
+void NoteFunctionStep(node* phba, std::int32_t vg_port_number, std::int32_t) {
+  if (vg_port_number == 1 && std::strcmp(phba->node_name, "NICPhysicalHBA") == 0)
+    steps_run.push_back("function " + std::to_string(static_cast<int>(kStep)));
+}
+
+void NoteDatabaseCheck() {
+  struct stat st {};
+  const bool saved_still_open = ::stat("/scratch/Corvane/savetgt.txt", &st) == 0 && (st.st_mode & 0777) == 0644;
+  steps_run.push_back(std::string("database check") + (saved_still_open ? " before the saved files' modes" : ""));
+}
+void NoteLogicalHbas() { steps_run.push_back("logical HBAs"); }
+
+template <std::size_t... I>
+void RegisterAdapterSteps(std::index_sequence<I...>, bool on) {
+  (vori_register_adapter_step(static_cast<VoriAdapterStep>(I),
+                              on ? NoteAdapterStep<static_cast<VoriAdapterStep>(I)> : nullptr),
+   ...);
+}
+
+class StartupStepsTest : public StartupTest {
+ protected:
+  void SetUp() override {
+    StartupTest::SetUp();
+    steps_run.clear();
+    ::mkdir("/scratch", 0755);
+    ::mkdir("/scratch/Corvane", 0755);
+    sim::sandbox::WriteFile("/scratch/Corvane/savetgt.txt", "saved\n");
+    ::chmod("/scratch/Corvane/savetgt.txt", 0644);
+  }
+  void TearDown() override {
+    Register(false);
+    ::unlink("/scratch/Corvane/savetgt.txt");
+    StartupTest::TearDown();
+  }
+  static void Register(bool on) {
+    RegisterAdapterSteps(std::make_index_sequence<VORI_ADAPTER_STEP_COUNT>(), on);
+    vori_register_function_step(VoriFunctionStep::kVpd, on ? NoteFunctionStep<VoriFunctionStep::kVpd> : nullptr);
+    vori_register_function_step(VoriFunctionStep::kFactoryMac,
+                                on ? NoteFunctionStep<VoriFunctionStep::kFactoryMac> : nullptr);
+    vori_register_host_step(VoriHostStep::kCorruptedDatabaseCheck, on ? NoteDatabaseCheck : nullptr);
+    vori_register_host_step(VoriHostStep::kLogicalHbas, on ? NoteLogicalHbas : nullptr);
+  }
+};
+
+/* Each part's step keeps its own slot and runs in its place: the event
+ * log, profiles and link reconfiguration before the port groups are made,
+ * the rest after; the saved-file check before the saved files' modes; the
+ * logical HBAs last. */
+TEST_F(StartupStepsTest, EachStepRunsInItsPlace) {
+  Register(true);
+  /* The port-discovery slot runs the back end's own step again once the
+   * test's is taken back. */
+  vori_register_adapter_step(VoriAdapterStep::kPortDiscovery, nullptr);
+  Sim().SetAdapters({sim::cna::MakeAdapter(0, 3, 1)});
+  Start();
+  const std::vector<std::string> expected = {
+      "database check before the saved files' modes",
+      "function 0",
+      "function 1",
+      "adapter 0",
+      "adapter 1",
+      "adapter 2",
+      "adapter 4 with ports",
+      "adapter 5 with ports",
+      "adapter 6 with ports",
+      "adapter 7 with ports",
+      "adapter 8 with ports",
+      "adapter 9 with ports",
+      "logical HBAs",
+  };
+  EXPECT_EQ(steps_run, expected);
 }
 
 }  // namespace

@@ -195,9 +195,15 @@ TEST(Validators, MacAddress) {
     bool valid;
   } cases[] = {
       {"00-1a-2B-3c-4D-5e", true},  {"00:1a:2b:3c:4d:5e", true},    {"00-1a-2b-3c-4d", false},
-      {"00--1a-2b-3c-4d", false},   {"00-1a-2b-3c-4d-5e-", true}, /* judged on its first 17 characters */
-      {"0-1-2-3-4-5-6", false},     {"001-a-2b-3c-4d-5e", false},   {"00-1a-2b-3c-4d-5e!", true},
+      {"00--1a-2b-3c-4d", false},   {"0-1-2-3-4-5-6", false},       {"001-a-2b-3c-4d-5e", false},
       {"00-1a-2b-3c-4d-", false},   {"00 1a-2b-3c-4d-5e", false},   {"", false},
+      /* Groups come from the first 17 characters, the character check
+       * covers 18: a separator or a blank after the sixth group is refused. */
+      {"00-1a-2b-3c-4d-5e5", true}, {"00-1a-2b-3c-4d-5e-", false},  {"00-1a-2b-3c-4d-5e ", false},
+      {"00-1a-2b-3c-4d-5e!", false}, {"00:1a:2b:3c:4d:5e:", false},
+      /* A group of letters that are no hexadecimal digits, or none at all. */
+      {"zz-1a-2b-3c-4d-5e", false}, {"00-1a-2b-3c-4d-zz", false},   {"0g-1a-2b-3c-4d-5e", false},
+      {"-1a-2b-3c-4d-5e", false},   {"0-1-2-3-4-5", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "work_files.h"
 #include "fake_backend.h"
 #include "fake_clock.h"
 #include "sandbox.h"
@@ -381,12 +382,15 @@ TEST(ApiSettings, ASettingsFileReplacedByALinkLeavesTheTargetAlone) {
   EXPECT_NE(ReadFile("/scratch/Corvane/libvori.conf").find("\nVORILogLevel 0"), std::string::npos);
   VORI_exit();
 
-  /* A link that cannot be replaced (the rewrite's work file is blocked) is
+  /* A link that cannot be replaced (no work file can be made beside it) is
    * neither read nor followed by the mode change. */
   ASSERT_EQ(unlink("/scratch/Corvane/libvori.conf"), 0);
   ASSERT_EQ(symlink("/scratch/victim", "/scratch/Corvane/libvori.conf"), 0);
-  ASSERT_EQ(mkdir("/scratch/Corvane/libvori.conf.%", 0700), 0);
-  ASSERT_EQ(VORI_init(), 0);
+  {
+    const testing_support::ScopedReadOnlyDirectory blocked("/scratch/Corvane");
+    ASSERT_TRUE(blocked.ok());
+    ASSERT_EQ(VORI_init(), 0);
+  }
   EXPECT_EQ(vori_debug_level, 0);
   ASSERT_EQ(lstat("/scratch/Corvane/libvori.conf", &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));

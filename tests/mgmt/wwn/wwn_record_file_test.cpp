@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "work_files.h"
 #include "file_text.h"
 #include "wwn/wwn_record_file.h"
 #include "wwn_fixture.h"
@@ -64,7 +65,9 @@ TEST(WwnRecordFile, WriteInterruptedAfterTheWorkFileLeavesTheOldFileWhole) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write reached the crash point";
   EXPECT_EQ(api_test::Contents(kDataFile), before);
-  EXPECT_EQ(api_test::Contents((std::string(kDataFile) + ".%").c_str()), Records(next)) << "the work file was full";
+  const std::vector<std::string> work = testing_support::WorkFilesOf(kDataFile);
+  ASSERT_EQ(work.size(), 1u);
+  EXPECT_EQ(api_test::Contents(work[0].c_str()), Records(next)) << "the work file was full";
 
   /* The next write replaces the file and its leftover work file. */
   manager.WriteExecute(next.data(), &buffer, 3);

@@ -20,6 +20,7 @@
 #include "vg/vori-backend/linux/driver_channels.h"
 #include "vg/vori-backend/node_context.h"
 #include "vg/vori-backend/schema/builders.h"
+#include "vg/vori-backend/startup_steps.h"
 #include "vg/vori-backend/vori_glob.h"
 #include "vori/core/backend.h"
 #include "vori/core/debug.h"
@@ -56,14 +57,37 @@ void ConfigureDirectory(const char* dir) {
     pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:cannot set the mode of %s: %s\n", fn, dir, std::strerror(errno));
 }
 
-/* Makes a saved file owner-only when it can be opened for reading; a link
- * in its place is not followed. */
+/* Makes a saved file owner-only when it can be opened for reading where
+ * only root can have put it (no link followed, root's own file with one
+ * name in root's own directory); the mode is set on the descriptor. */
 void ProtectSavedFile(const char* path) {
-  const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = port::OpenInOwnDirectory(path, O_RDONLY | O_NONBLOCK, 0);
   if (fd < 0) return;
   pdebug(VORI_AREA_BACKEND, VORI_LOG_INFO, "%s:File %s found.\n", "VORI_config_dir_permssions", path);
   ::fchmod(fd, kSavedFileMode);
   ::close(fd);
+}
+
+/* The open flags of an fopen mode; -1 for a mode that is none. */
+int OpenFlagsOf(std::string_view mode) {
+  if (mode.empty()) return -1;
+  int flags = 0;
+  switch (mode[0]) {
+    case 'r': flags = O_RDONLY; break;
+    case 'w': flags = O_WRONLY | O_CREAT | O_TRUNC; break;
+    case 'a': flags = O_WRONLY | O_CREAT | O_APPEND; break;
+    default: return -1;
+  }
+  for (const char c : mode.substr(1)) {
+    if (c == '+') {
+      flags = (flags & ~O_WRONLY) | O_RDWR;
+    } else if (c == 'x') {
+      flags |= O_EXCL;
+    } else if (c != 'b' && c != 'e') {
+      return -1;
+    }
+  }
+  return flags;
 }
 
 /* The instance of the adapter group `adapter`, or -1 when it is none. */
@@ -132,7 +156,13 @@ node* ChildGroup(node* parent, const char* name) {
 std::FILE* VORI_file_open(const char* file_name, const char* mode) {
   if (file_name == nullptr || mode == nullptr) return nullptr;
   pdebug(VORI_AREA_BACKEND, VORI_LOG_DEBUG, "%s: opening %s in %s mode\n", "VORI_file_open", file_name, mode);
-  return std::fopen(file_name, mode);
+  const int flags = OpenFlagsOf(mode);
+  if (flags < 0) return nullptr;
+  const int fd = port::OpenInOwnDirectory(file_name, flags, kSavedFileMode);
+  if (fd < 0) return nullptr;
+  std::FILE* stream = ::fdopen(fd, mode);
+  if (stream == nullptr) ::close(fd);
+  return stream;
 }
 
 void VORI_file_close(std::FILE* stream) {
@@ -162,8 +192,8 @@ int VORI_config_dir_permssions() {
   if (kind != VORI_HOST_ESXI) ConfigureDirectory(kScratchDir);
   ConfigureDirectory(kBackendDir);
   vori_glob_timer = vori_global_timer{};
-  /* The saved-target consistency check of the iSCSI back end runs here
-   * once that back end is part of the library. */
+  /* The saved-target consistency check of the iSCSI back end. */
+  vori_run_host_step(VoriHostStep::kCorruptedDatabaseCheck);
   for (const char* path : kSavedFiles) ProtectSavedFile(path);
   return kind;
 }

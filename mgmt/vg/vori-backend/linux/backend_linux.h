@@ -42,8 +42,13 @@ extern char OPEN_ISCSI_DRIVER_LOADED;
 
 /* ---- files ---- */
 
-/* The stream fopen gives for `mode`; null when either argument is null or
- * the open fails. */
+/* The stream of `file_name` opened as fopen's `mode` ("r", "w", "a", with
+ * "+"; "b" is ignored, "x" creates exclusively) would, but only where no
+ * other user can have put it (port::OpenInOwnDirectory): a link is not
+ * followed, the file must be a regular file of root's own with one name,
+ * in a directory of root's own, and a file made here is owner-only
+ * (0600). Null when either argument is null, the mode is none of these,
+ * or the open fails or is refused. */
 std::FILE* VORI_file_open(const char* file_name, const char* mode);
 /* Closes `stream` when it is not null. */
 void VORI_file_close(std::FILE* stream);

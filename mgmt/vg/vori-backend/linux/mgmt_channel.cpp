@@ -160,8 +160,13 @@ bool vori_function_pci_name(bool nic, std::int32_t vg_port_number, char (&name)[
 int vori_passthrough(const char* caller, bool nic, std::int32_t vg_port_number, std::uint8_t PageCode,
                      std::uint32_t PageLength, void* IoctlBuffer) {
   char name[VORI_PCI_NAME_SIZE];
-  if (IoctlBuffer == nullptr || PageLength > VORI_PASSTHROUGH_SIZE || !vori_function_pci_name(nic, vg_port_number, name))
-    return 1;
+  if (!vori_function_pci_name(nic, vg_port_number, name)) return 1;
+  return vori_passthrough_to(caller, nic, name, PageCode, PageLength, IoctlBuffer);
+}
+
+int vori_passthrough_to(const char* caller, bool nic, const char* name, std::uint8_t PageCode,
+                        std::uint32_t PageLength, void* IoctlBuffer) {
+  if (name == nullptr || IoctlBuffer == nullptr || PageLength > VORI_PASSTHROUGH_SIZE) return 1;
   const MgmtAttachment channel = nic ? MgmtAttachment::Nic(caller, "%s:Failed to initialize USer Init with status = %d\n")
                                      : MgmtAttachment::Iscsi(caller, "%s:Failed to initialize USer Init with status = %d\n");
   if (!channel.attached()) return 1;

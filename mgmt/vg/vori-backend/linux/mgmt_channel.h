@@ -73,5 +73,9 @@ bool vori_function_pci_name(bool nic, std::int32_t vg_port_number, char (&name)[
  * and the driver succeeded. `caller` names the log lines. Returns 0 or 1. */
 int vori_passthrough(const char* caller, bool nic, std::int32_t vg_port_number, std::uint8_t PageCode,
                      std::uint32_t PageLength, void* IoctlBuffer);
+/* The same for the function of PCI name `name` (at most 15 characters),
+ * as the caller read it from the table together with its checks. */
+int vori_passthrough_to(const char* caller, bool nic, const char* name, std::uint8_t PageCode,
+                        std::uint32_t PageLength, void* IoctlBuffer);
 
 #endif

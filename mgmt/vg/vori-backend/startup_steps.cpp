@@ -1,0 +1,67 @@
+/* The slots of the start-up steps (startup_steps.h). */
+#include "vg/vori-backend/startup_steps.h"
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+
+#include "vg/vori-backend/backend_core.h"
+
+namespace {
+
+void PortDiscoveryStep(node* vg) { VORI_get_port_discovery_config(vg); }
+
+/* One slot per step of a kind, in its order; `fallback` answers for an
+ * empty slot. */
+template <class Fn, std::size_t N>
+class Slots {
+ public:
+  void Register(std::size_t at, Fn fn) {
+    if (at < N) slots_[at].store(fn);
+  }
+  Fn At(std::size_t at, Fn fallback = nullptr) const {
+    const Fn fn = slots_[at].load();
+    return fn != nullptr ? fn : fallback;
+  }
+
+ private:
+  std::array<std::atomic<Fn>, N> slots_{};
+};
+
+Slots<VoriAdapterStepFn, VORI_ADAPTER_STEP_COUNT> adapter_steps;
+Slots<VoriFunctionStepFn, VORI_FUNCTION_STEP_COUNT> function_steps;
+Slots<VoriHostStepFn, VORI_HOST_STEP_COUNT> host_steps;
+
+constexpr auto kPortDiscoverySlot = static_cast<std::size_t>(VoriAdapterStep::kPortDiscovery);
+static_assert(static_cast<int>(VoriAdapterStep::kAdditionalAttributes) + 1 == VORI_ADAPTER_STEP_COUNT);
+static_assert(static_cast<int>(VoriFunctionStep::kFactoryMac) + 1 == VORI_FUNCTION_STEP_COUNT);
+static_assert(static_cast<int>(VoriHostStep::kRefreshIscsiTargets) + 1 == VORI_HOST_STEP_COUNT);
+
+}  // namespace
+
+void vori_register_adapter_step(VoriAdapterStep step, VoriAdapterStepFn fn) {
+  adapter_steps.Register(static_cast<std::size_t>(step), fn);
+}
+
+void vori_register_function_step(VoriFunctionStep step, VoriFunctionStepFn fn) {
+  function_steps.Register(static_cast<std::size_t>(step), fn);
+}
+
+void vori_register_host_step(VoriHostStep step, VoriHostStepFn fn) {
+  host_steps.Register(static_cast<std::size_t>(step), fn);
+}
+
+void vori_run_adapter_steps(node* vg) {
+  for (std::size_t i = 0; i < VORI_ADAPTER_STEP_COUNT; ++i)
+    if (const VoriAdapterStepFn fn = adapter_steps.At(i, i == kPortDiscoverySlot ? PortDiscoveryStep : nullptr))
+      fn(vg);
+}
+
+void vori_run_function_steps(node* phba, std::int32_t vg_port_number, std::int32_t driver_type) {
+  for (std::size_t i = 0; i < VORI_FUNCTION_STEP_COUNT; ++i)
+    if (const VoriFunctionStepFn fn = function_steps.At(i)) fn(phba, vg_port_number, driver_type);
+}
+
+void vori_run_host_step(VoriHostStep step) {
+  if (const VoriHostStepFn fn = host_steps.At(static_cast<std::size_t>(step))) fn();
+}

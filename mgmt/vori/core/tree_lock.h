@@ -1,0 +1,42 @@
+/*
+ * The one reader-writer lock over the tree of this process.
+ *
+ * Every call that walks or changes the tree on a caller's behalf holds it
+ * shared, so calls on two adapters still run side by side; the builds and
+ * tear-downs of the tree (the first start, the last stop, a rebuild after
+ * a hardware change) hold it exclusively, so that a rebuild waits until no
+ * call is inside the tree and keeps new calls out while it runs: no handler
+ * ever has its nodes freed beneath it.
+ *
+ * A thread that holds it already (a call made from inside another, as a
+ * persistence replay makes them) goes on under the hold it has; such a
+ * thread never asks to rebuild (vori_tree_held_here), since it cannot
+ * leave the tree while its outer call is inside.
+ */
+#ifndef VORI_CORE_TREE_LOCK_H
+#define VORI_CORE_TREE_LOCK_H
+
+/* Holds the tree shared for its lifetime (or nothing more, when this
+ * thread holds it already). */
+class VoriTreeReader {
+ public:
+  VoriTreeReader();
+  ~VoriTreeReader();
+  VoriTreeReader(const VoriTreeReader&) = delete;
+  VoriTreeReader& operator=(const VoriTreeReader&) = delete;
+};
+
+/* Holds the tree exclusively for its lifetime; this thread must not hold
+ * it shared (a hold it has exclusively already is kept). */
+class VoriTreeWriter {
+ public:
+  VoriTreeWriter();
+  ~VoriTreeWriter();
+  VoriTreeWriter(const VoriTreeWriter&) = delete;
+  VoriTreeWriter& operator=(const VoriTreeWriter&) = delete;
+};
+
+/* True while this thread holds the tree, shared or exclusively. */
+bool vori_tree_held_here();
+
+#endif

@@ -1,0 +1,80 @@
+/* Whole-file rewrites: two writers of one file that share no lock. */
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "base/safe_file.h"
+#include "file_text.h"
+#include "sandbox.h"
+#include "work_files.h"
+
+namespace {
+
+/* One step of two writers, in the order the test gives. */
+class Steps {
+ public:
+  void Reach(int step) {
+    std::lock_guard lock(mu_);
+    step_ = step;
+    cv_.notify_all();
+  }
+  void Await(int step) {
+    std::unique_lock lock(mu_);
+    cv_.wait(lock, [&] { return step_ >= step; });
+  }
+
+ private:
+  std::mutex mu_;
+  std::condition_variable cv_;
+  int step_ = 0;
+};
+
+bool Put(FILE* out, const std::string& text) { return std::fputs(text.c_str(), out) >= 0 && std::fflush(out) == 0; }
+
+/* The first writer finishes while the second is half-way through its work
+ * file: each renames its own work file, so the file holds one whole text at
+ * every moment, and the last writer's at the end. */
+TEST(SafeFile, TwoWritersNeverRenameEachOthersWorkFile) {
+  const char* path = "/tmp/rewritten.txt";
+  sim::sandbox::WriteFile(path, "old\n");
+  const std::string first = "first writer, whole\n";
+  const std::string second_half = "second writer, ";
+  const std::string second = second_half + "whole\n";
+  Steps steps;
+  bool first_ok = false, second_ok = false;
+  std::string after_first;
+  std::thread a([&] {
+    first_ok = safe_file::Rewrite(path, 0644, [&](FILE* out) {
+      steps.Reach(1);
+      steps.Await(2);
+      return Put(out, first);
+    });
+    after_first = api_test::Contents(path);
+    steps.Reach(3);
+  });
+  std::thread b([&] {
+    steps.Await(1);
+    second_ok = safe_file::Rewrite(path, 0644, [&](FILE* out) {
+      const bool ok = Put(out, second_half);
+      steps.Reach(2);
+      steps.Await(3);
+      return ok && Put(out, "whole\n");
+    });
+  });
+  a.join();
+  b.join();
+  EXPECT_TRUE(first_ok);
+  EXPECT_TRUE(second_ok);
+  EXPECT_EQ(after_first, first) << "the first writer's own text, not the other's half";
+  EXPECT_EQ(api_test::Contents(path), second);
+  EXPECT_TRUE(testing_support::WorkFilesOf(path).empty());
+  ::unlink(path);
+}
+
+}  // namespace
