@@ -32,8 +32,9 @@ class StartedTest : public BackendTest {
   void Start(std::vector<sim::cna::Adapter> adapters = {}) {
     Stop();
     if (!adapters.empty()) Sim().SetAdapters(std::move(adapters));
-    ASSERT_EQ(VORI_init(), VORI_STATUS_SUCCESS);
-    started_ = true;
+    const VORI_status_t st = VORI_init();
+    started_ = true; /* a client counted by a failed start leaves with Stop */
+    ASSERT_EQ(st, VORI_STATUS_SUCCESS);
     Sim().ClearJournal();
     vori_reset_last_status();
   }
