@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backend_fixture.h"
+#include "vg/vori-backend/hierarchy_refresh.h"
 #include "vg/vori-backend/node_context.h"
 #include "vori/vori_api.h"
 
@@ -20,6 +21,8 @@ class StartedTest : public BackendTest {
  protected:
   void SetUp() override {
     BackendTest::SetUp();
+    /* A change another test's commands found is not this test's. */
+    vori_take_hierarchy_stale();
     vm_flag.store(0);
     vori_reset_last_status();
   }
@@ -39,6 +42,7 @@ class StartedTest : public BackendTest {
     vori_reset_last_status();
   }
   void Stop() {
+    vori_take_hierarchy_stale();
     if (started_) VORI_exit();
     started_ = false;
   }
