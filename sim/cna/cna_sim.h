@@ -173,6 +173,8 @@ struct Adapter {
   bool oneview = false;                     /* features 20: under OneView management */
   std::string qfv_name = "QFV0";            /* flex-function name */
   std::uint8_t ncsi_state = 1;              /* 1: NC-SI enabled */
+  /* The controller attributes' NC-SI version field (12 bytes at 80). */
+  std::array<std::uint8_t, 12> ncsi_version{'1', '.', '1', '.', '0'};
   std::uint8_t ncsi_handshake = 0;          /* 0 success, 1 error */
   std::array<std::uint8_t, 32> ncsi_static{};  /* factory configuration block */
   std::array<std::uint8_t, 32> ncsi_dynamic{}; /* user configuration block (set by opcode 87) */

@@ -29,6 +29,15 @@ inline bool Read(node* group, const char* name, char* value) {
   return group != nullptr && internal_get_property(group, name, value) == VORI_STATUS_SUCCESS;
 }
 
+/* The stored value of property `name` of `group` into `value` (256
+ * bytes), without running its handler. */
+inline bool Stored(node* group, const char* name, char* value) {
+  node* p = group != nullptr ? internal_get_node(group, name, VORI_NODE_PROPERTY) : nullptr;
+  if (p == nullptr || p->node_type != VORI_NODE_PROPERTY || p->u.prop == nullptr) return false;
+  std::snprintf(value, VORI_VALUE_SIZE, "%s", p->u.prop->val);
+  return true;
+}
+
 /* Writes `text` as the value of `group`'s property `name`; 1 when it is
  * missing, else 0. */
 inline int Write(node* group, const char* name, const std::string& text) {
