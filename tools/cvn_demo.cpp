@@ -16,7 +16,8 @@
  * with their targets' LUNs, its FCP targets and the host attributes.
  *
  * Converged adapters, through the property model: each adapter's identity,
- * versions and its iSCSI and NIC functions.
+ * versions and its iSCSI and NIC functions, its serial numbers,
+ * personalities, PCI Express link and NC-SI state.
  */
 #include <cinttypes>
 #include <cstdio>

@@ -1,6 +1,7 @@
 /* The converged adapters as a front end reads them: groups, properties and
  * instances of the property model, by name, through the VORI_* entry
- * points. */
+ * points: identity, versions, functions, serial numbers, personalities, the
+ * PCI Express link and the NC-SI state. */
 #include "demo_converged.h"
 
 #include <cstdio>
@@ -55,6 +56,20 @@ std::string PciName(node_tag_t pci) {
   return text;
 }
 
+/* An adapter's serial numbers, personalities, PCI Express link and NC-SI
+ * state. */
+void ShowAdapterData(node_tag_t vg) {
+  const node_tag_t oem = Child(vg, "OEM", VORI_NODE_GROUP);
+  const node_tag_t personality = Child(vg, "Personality", VORI_NODE_GROUP);
+  const node_tag_t ncsi = Child(vg, "NCSI", VORI_NODE_GROUP);
+  std::printf("  serial numbers: maker %s, OEM %s; personalities %s\n", Value(oem, "CorvaneSerialNumber").c_str(),
+              Value(oem, "OEMSerialNumber").c_str(), Value(personality, "AvailablePersonalities").c_str());
+  std::printf("  PCI Express link %s at %s\n", Value(vg, "PCIExpressBusWidth").c_str(),
+              Value(vg, "PCIExpressLinkSpeed").c_str());
+  std::printf("  NC-SI %s, handshake %s, version %s\n", Value(ncsi, "NCSISupport").c_str(),
+              Value(ncsi, "NCSIVGHandShake").c_str(), Value(ncsi, "NCSIVersion").c_str());
+}
+
 struct Function {
   std::string kind;
   std::string pci;
@@ -79,6 +94,7 @@ void ShowAdapter(int32_t instance, node_tag_t vg, std::vector<Function>* functio
                   Value(pci, "DeviceID").c_str(), nic ? ", " : "", ifname.c_str());
       functions->push_back({nic ? "NIC" : "iSCSI", PciName(pci), ifname});
     }
+  ShowAdapterData(vg);
 }
 
 void ShowFunctions(const std::vector<Function>& functions) {

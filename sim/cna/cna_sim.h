@@ -167,6 +167,18 @@ struct Adapter {
   std::uint8_t slot = 0;
   std::string serial;
   std::vector<Function> functions;
+  /* Adapter data of the property commands (adapter_data_commands.cpp). */
+  std::uint32_t oem_personality_word = 0;   /* OEM attributes, at 36 */
+  std::string personalities = "NIC/iSCSI";  /* available personalities */
+  std::uint8_t loopback_mode = 0;           /* 254: loopback not supported */
+  bool oneview = false;                     /* features 20: under OneView management */
+  std::string qfv_name = "QFV0";            /* flex-function name */
+  std::uint8_t ncsi_state = 1;              /* 1: NC-SI enabled */
+  /* The controller attributes' NC-SI version field (12 bytes at 80). */
+  std::array<std::uint8_t, 12> ncsi_version{'1', '.', '1', '.', '0'};
+  std::uint8_t ncsi_handshake = 0;          /* 0 success, 1 error */
+  std::array<std::uint8_t, 32> ncsi_static{};  /* factory configuration block */
+  std::array<std::uint8_t, 32> ncsi_dynamic{}; /* user configuration block (set by opcode 87) */
   /* Chunks of a flash write not yet committed, by op_type (flash_commands). */
   std::map<std::uint32_t, std::vector<std::uint8_t>> flash_pending;
   /* Flash writes the firmware refuses, by op_type: the status and
@@ -243,6 +255,8 @@ struct Command {
   std::uint8_t status = 0;
   std::uint16_t additional_status = 0;
   std::uint32_t actual_length = 0;
+  /* The response_length of the answer (header byte 8); unset: the request's. */
+  std::optional<std::uint32_t> response_length;
   void Fail(std::uint8_t s, std::uint16_t additional) {
     status = s;
     additional_status = additional;

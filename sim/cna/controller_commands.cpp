@@ -12,6 +12,7 @@ constexpr std::uint32_t kAttributesSize = 540;
 constexpr std::size_t kFlashromVersion = 0;
 constexpr std::size_t kManufacturer = 32;
 constexpr std::size_t kSupportedModes = 64;
+constexpr std::size_t kNcsiVersion = 80;
 constexpr std::size_t kModelNumber = 96;
 constexpr std::size_t kDescription = 128;
 constexpr std::size_t kSerialNumber = 192;
@@ -58,6 +59,7 @@ void ControllerAttributes(Command& cmd) {
   fc::PutText(reply, kFlashromVersion, kText, kVersion);
   fc::PutText(reply, kManufacturer, kText, "Corvane");
   fc::PutU32LE(reply, kSupportedModes, 0x7);
+  fc::PutBytes(reply, kNcsiVersion, a.ncsi_version);
   fc::PutText(reply, kModelNumber, kText, "VG" + std::to_string(a.generation) + "-" + std::to_string(PortCount(a)) + "P");
   fc::PutText(reply, kDescription, 64, "Simulated converged adapter");
   fc::PutText(reply, kSerialNumber, kText, a.serial);

@@ -16,12 +16,15 @@ namespace sim::cna {
 /* Subsystems (request header byte 1). */
 enum : std::uint8_t {
   MB_SUBSYSTEM_COMMON = 1,
-  MB_SUBSYSTEM_LOWLEVEL = 11
+  MB_SUBSYSTEM_LOWLEVEL = 11,
+  MB_SUBSYSTEM_PHY_10GBASET = 18,
+  MB_SUBSYSTEM_FRU_QFV = 19
 };
 
 /* Opcodes (request header byte 0). */
 enum : std::uint8_t {
   MB_OPCODE_MAC_QUERY = 1,                   /* common */
+  MB_OPCODE_PHY_STATS = 8,                   /* 10GBASE-T */
   MB_OPCODE_FLASH_COMPONENT_DETAILS = 6,     /* common */
   MB_OPCODE_WRITE_FLASH = 7,                 /* common */
   MB_OPCODE_COREDUMP_PROPERTIES = 21,        /* low level */
@@ -34,6 +37,7 @@ enum : std::uint8_t {
   MB_OPCODE_SET_CONFIG_SIGNATURE = 79,       /* common */
   MB_OPCODE_GET_RESET_NEEDED = 84,           /* common */
   MB_OPCODE_START_MANAGEMENT_SERVICE = 88,   /* common, header only */
+  MB_OPCODE_GET_AVAILABLE_PERSONALITIES = 113, /* common */
   MB_OPCODE_GET_ADDITIONAL_ATTRIBUTES = 121, /* common */
   MB_OPCODE_SET_SWITCH_TYPE = 124,           /* common */
   MB_OPCODE_GET_MAC_LIST = 147               /* common */
@@ -45,7 +49,8 @@ enum : std::uint8_t {
   MB_STATUS_FAILED = 1,
   MB_STATUS_ILLEGAL_FIELD = 3,
   MB_STATUS_INSUFFICIENT_BUFFER = 4,
-  MB_STATUS_UNAUTHORIZED = 5
+  MB_STATUS_UNAUTHORIZED = 5,
+  MB_STATUS_NOT_SUPPORTED = 66
 };
 
 /* Additional statuses (response bytes 5-6). */

@@ -1,7 +1,8 @@
 /* Firmware commands of a function's identity and state: the MAC query,
- * PCI configuration reads, the core-dump properties, OEM and additional
- * attributes, the reset-needed flag, the beacon state, the firmware
- * configuration, the PHY details and the switch type. A virtual function refuses the
+ * PCI configuration reads, the core-dump properties, the OEM attributes,
+ * the reset-needed flag, the beacon state, the firmware configuration, the
+ * PHY details and the switch type (the additional attributes are in
+ * adapter_data_commands.cpp). A virtual function refuses the
  * adapter-wide reads (status 5 with the function's refusal: additional
  * status 0, not from a VF, or 96, insufficient privilege). */
 #include "cna_sim.h"
@@ -29,15 +30,12 @@ constexpr std::size_t kPciData = 8;
 constexpr std::size_t kCoredumpSize = 20;
 constexpr std::size_t kChipState = 2;
 
-/* OEM attributes (44 bytes): maker serial u8[12] at 0, OEM serial u8[24] at 12. */
+/* OEM attributes (44 bytes): maker serial u8[12] at 0, OEM serial u8[24]
+ * at 12, personality management word u32 at 36. */
 constexpr std::size_t kOemSize = 44;
 constexpr std::size_t kMakerSerial = 0;
 constexpr std::size_t kOemSerial = 12;
-
-/* Additional attributes (612 bytes): on_die_temperature u8 at 4. */
-constexpr std::size_t kAdditionalSize = 612;
-constexpr std::size_t kTemperature = 4;
-constexpr std::uint8_t kSimTemperature = 55;
+constexpr std::size_t kPersonalityWord = 36;
 
 /* Reset needed, beacon state (4 bytes each): the flag u8 at 0. */
 constexpr std::size_t kFlagSize = 4;
@@ -112,13 +110,7 @@ void OemAttributes(Command& cmd) {
   std::fill(reply.begin(), reply.end(), std::uint8_t{0});
   fc::PutText(reply, kMakerSerial, 12, cmd.adapter->serial);
   fc::PutText(reply, kOemSerial, 24, cmd.adapter->serial);
-}
-
-void AdditionalAttributes(Command& cmd) {
-  auto reply = Reply(cmd, kAdditionalSize);
-  if (reply.empty()) return;
-  std::fill(reply.begin(), reply.end(), std::uint8_t{0});
-  fc::PutU8(reply, kTemperature, kSimTemperature);
+  fc::PutU32LE(reply, kPersonalityWord, cmd.adapter->oem_personality_word);
 }
 
 void ZeroFlag(Command& cmd) {
@@ -149,8 +141,6 @@ const CommandRegistration kMacQuery(MB_SUBSYSTEM_COMMON, MB_OPCODE_MAC_QUERY, 0,
 const CommandRegistration kReadPciConfig(MB_SUBSYSTEM_COMMON, MB_OPCODE_READ_PCI_CONFIG, 0, ReadPciConfig);
 const CommandRegistration kCoredump(MB_SUBSYSTEM_LOWLEVEL, MB_OPCODE_COREDUMP_PROPERTIES, 0, CoredumpProperties);
 const CommandRegistration kOem(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_OEM_ATTRIBUTES, 0, OemAttributes);
-const CommandRegistration kAdditional(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_ADDITIONAL_ATTRIBUTES, 0,
-                                      AdditionalAttributes);
 const CommandRegistration kResetNeeded(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_RESET_NEEDED, 0, ZeroFlag);
 const CommandRegistration kBeaconGet(MB_SUBSYSTEM_COMMON, MB_OPCODE_BEACON_GET, 0, ZeroFlag);
 const CommandRegistration kFwConfig(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_FW_CONFIG, 0, FirmwareConfig);

@@ -314,7 +314,7 @@ int Simulator::AnswerMailbox(Route route, Function& function, std::span<std::uin
   for (Adapter& a : adapters_)
     for (Function& f : a.functions)
       if (&f == &function) adapter = &a;
-  Command cmd{route, adapter, &function, buffer};
+  Command cmd{route, adapter, &function, buffer, 0, 0, 0, std::nullopt};
   if (fault != nullptr && fault->kind == Fault::Kind::kCommandStatus) {
     cmd.Fail(fault->status, fault->additional_status);
   } else {
@@ -335,7 +335,7 @@ int Simulator::AnswerMailbox(Route route, Function& function, std::span<std::uin
   fc::PutU8(buffer, kStatus, cmd.status);
   fc::PutU16LE(buffer, kAdditionalStatus, cmd.additional_status);
   fc::PutU8(buffer, kRsvd1, 0);
-  fc::PutU32LE(buffer, kResponseLength, request_length);
+  fc::PutU32LE(buffer, kResponseLength, cmd.response_length.value_or(request_length));
   fc::PutU32LE(buffer, kActualResponseLength, cmd.actual_length);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "vg/vori-backend/adapter_properties.h"
 #include "vg/vori-backend/controller_identity.h"
 #include "vg/vori-backend/hierarchy_refresh.h"
 #include "vg/vori-backend/ioctl_builders.h"
@@ -181,6 +182,8 @@ constexpr VoriBackend kConvergedBackend = {
     .init = backend_init,
     .exit = backend_exit,
     .stale = TakeStale,
+    .asic_serial_number = VORI_get_asic_serial_number,
+    .enumerate_serial_numbers = VORI_enumerate_serial_numbers,
 };
 
 [[maybe_unused]] const bool kRegisteredAtLoad = (vori_register_converged_backend(), true);
@@ -208,6 +211,7 @@ int VORI_get_port_discovery_config(node* vg) {
     /* Shared with the function group, which alone frees it. */
     group->u.grp->handle = phba->u.grp->handle;
     group->u.grp->handle_borrowed = 1;
+    VORI_update_is_clear_counter(get_port_number(phba), group);
   }
   return 0;
 }

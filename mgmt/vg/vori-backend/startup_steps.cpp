@@ -16,9 +16,7 @@ void PortDiscoveryStep(node* vg) { VORI_get_port_discovery_config(vg); }
 template <class Fn, std::size_t N>
 class Slots {
  public:
-  void Register(std::size_t at, Fn fn) {
-    if (at < N) slots_[at].store(fn);
-  }
+  Fn Register(std::size_t at, Fn fn) { return at < N ? slots_[at].exchange(fn) : nullptr; }
   Fn At(std::size_t at, Fn fallback = nullptr) const {
     const Fn fn = slots_[at].load();
     return fn != nullptr ? fn : fallback;
@@ -39,16 +37,16 @@ static_assert(static_cast<int>(VoriHostStep::kRefreshIscsiTargets) + 1 == VORI_H
 
 }  // namespace
 
-void vori_register_adapter_step(VoriAdapterStep step, VoriAdapterStepFn fn) {
-  adapter_steps.Register(static_cast<std::size_t>(step), fn);
+VoriAdapterStepFn vori_register_adapter_step(VoriAdapterStep step, VoriAdapterStepFn fn) {
+  return adapter_steps.Register(static_cast<std::size_t>(step), fn);
 }
 
-void vori_register_function_step(VoriFunctionStep step, VoriFunctionStepFn fn) {
-  function_steps.Register(static_cast<std::size_t>(step), fn);
+VoriFunctionStepFn vori_register_function_step(VoriFunctionStep step, VoriFunctionStepFn fn) {
+  return function_steps.Register(static_cast<std::size_t>(step), fn);
 }
 
-void vori_register_host_step(VoriHostStep step, VoriHostStepFn fn) {
-  host_steps.Register(static_cast<std::size_t>(step), fn);
+VoriHostStepFn vori_register_host_step(VoriHostStep step, VoriHostStepFn fn) {
+  return host_steps.Register(static_cast<std::size_t>(step), fn);
 }
 
 void vori_run_adapter_steps(node* vg) {

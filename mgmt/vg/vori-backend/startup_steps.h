@@ -57,10 +57,11 @@ using VoriFunctionStepFn = void (*)(node* phba, std::int32_t vg_port_number, std
 using VoriHostStepFn = void (*)();
 
 /* Fills (or, with nullptr, empties) one slot. Emptying the port-discovery
- * slot gives it back the back end's own step. */
-void vori_register_adapter_step(VoriAdapterStep step, VoriAdapterStepFn fn);
-void vori_register_function_step(VoriFunctionStep step, VoriFunctionStepFn fn);
-void vori_register_host_step(VoriHostStep step, VoriHostStepFn fn);
+ * slot gives it back the back end's own step. Return: the function the
+ * slot held (nullptr for an empty one), so that it can be put back. */
+VoriAdapterStepFn vori_register_adapter_step(VoriAdapterStep step, VoriAdapterStepFn fn);
+VoriFunctionStepFn vori_register_function_step(VoriFunctionStep step, VoriFunctionStepFn fn);
+VoriHostStepFn vori_register_host_step(VoriHostStep step, VoriHostStepFn fn);
 
 /* Runs every filled slot of its kind, in order. */
 void vori_run_adapter_steps(node* vg);

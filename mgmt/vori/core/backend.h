@@ -49,6 +49,11 @@ struct VoriBackend {
   VORI_status_t (*init)();
   void (*exit)();
   bool (*stale)() = nullptr;
+  /* The serial numbers that key the adapter locks (vori_asic_serial_number
+   * and vori_enumerate_serial_numbers below); null: the adapter groups'
+   * cached SerialNumber alone. */
+  int (*asic_serial_number)(node* n, char* serial) = nullptr;
+  int (*enumerate_serial_numbers)(int* count, char serials[][VORI_VALUE_SIZE]) = nullptr;
 };
 
 /* Registers `backend` for the next build of the model; nullptr goes back to
@@ -57,13 +62,14 @@ void vori_register_backend(const VoriBackend* backend);
 /* The registered backend, or the placeholder. */
 const VoriBackend& vori_backend();
 
-/* The serial number of the adapter above `n` into `serial` (256 bytes);
- * 0, or 1 when there is none. */
-int VORI_get_asic_serial_number(node* n, char* serial);
+/* The serial number of the adapter above `n` into `serial` (256 bytes),
+ * through the registered backend; 0, or 1 when there is none. */
+int vori_asic_serial_number(node* n, char* serial);
 /* The serial numbers of every adapter group under ROOT, in instance order,
- * into the next slots of `serials` (16 slots), counted in `*count`; 0, or 1
- * when there is no adapter or a number cannot be had. */
-int VORI_enumerate_serial_numbers(int* count, char serials[][VORI_VALUE_SIZE]);
+ * into the next slots of `serials` (16 slots), counted in `*count`, through
+ * the registered backend; 0, or 1 when there is no adapter or a number
+ * cannot be had. */
+int vori_enumerate_serial_numbers(int* count, char serials[][VORI_VALUE_SIZE]);
 /* Reads the log level from the backend's settings file, or writes the file
  * with the level in force when it cannot be read; then sets its mode to
  * 0644. Returns 0. */

@@ -184,27 +184,43 @@ int set_prop_val(node* group, const char* name, const char* fmt, ...) {
   return VORI_STATUS_SUCCESS;
 }
 
-int VORI_get_asic_serial_number(node* n, char* serial) {
+namespace {
+
+/* Without a backend of its own: the adapter group's cached SerialNumber. */
+int CachedSerialNumber(node* n, char* serial) {
   node* adapter = AdapterGroup(n);
   if (adapter == nullptr || serial == nullptr) return VORI_STATUS_FAILURE;
   char text[VORI_VALUE_SIZE] = {};
   if (internal_get_property(adapter, "SerialNumber", text) != VORI_STATUS_SUCCESS || text[0] == '\0' ||
       std::strcmp(text, "N/A") == 0)
-    return VORI_STATUS_FAILURE; /* the bus-number fallback needs the backend's adapter records */
+    return VORI_STATUS_FAILURE;
   text[VORI_VALUE_SIZE - 1] = '\0';
   std::memcpy(serial, text, sizeof text);
   return VORI_STATUS_SUCCESS;
 }
 
-int VORI_enumerate_serial_numbers(int* count, char serials[][VORI_VALUE_SIZE]) {
+int CachedSerialNumbers(int* count, char serials[][VORI_VALUE_SIZE]) {
   node* root = hm_get_root(vori_current_hierarchy);
   if (root == nullptr || count == nullptr || serials == nullptr) return VORI_STATUS_FAILURE;
   node* first = get_first_instance(root, "Vortigen");
   if (first == nullptr) return VORI_STATUS_FAILURE;
   for (node* v = first; v->u.grp->multi_instance->instance != -1; v = v->u.grp->multi_instance->next_instance) {
     if (*count >= VORI_MAX_ADAPTERS) break;
-    if (VORI_get_asic_serial_number(v, serials[*count]) != 0) return VORI_STATUS_FAILURE;
+    if (CachedSerialNumber(v, serials[*count]) != 0) return VORI_STATUS_FAILURE;
     ++*count;
   }
   return VORI_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+int vori_asic_serial_number(node* n, char* serial) {
+  const VoriBackend& backend = vori_backend();
+  return backend.asic_serial_number != nullptr ? backend.asic_serial_number(n, serial) : CachedSerialNumber(n, serial);
+}
+
+int vori_enumerate_serial_numbers(int* count, char serials[][VORI_VALUE_SIZE]) {
+  const VoriBackend& backend = vori_backend();
+  return backend.enumerate_serial_numbers != nullptr ? backend.enumerate_serial_numbers(count, serials)
+                                                     : CachedSerialNumbers(count, serials);
 }

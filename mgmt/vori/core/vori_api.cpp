@@ -44,7 +44,7 @@ property* PropertyOf(const node* n) {
 class AdapterLock {
  public:
   AdapterLock(node* n, const char* func) {
-    if (n != nullptr && VORI_get_asic_serial_number(n, serial_) == 0 && serial_[0] != '\0') {
+    if (n != nullptr && vori_asic_serial_number(n, serial_) == 0 && serial_[0] != '\0') {
       if (vori_acquire_lock(serial_) != 0) {
         pdebug(VORI_AREA_CORE, VORI_LOG_ERROR, "%s:Failed to acquire lock.\n", func);
         vori_set_last_status(VORI_STATUS_ADAPTER_BUSY, kBusyText);
@@ -312,7 +312,7 @@ VORI_status_t VORI_init(void) {
     char serials[VORI_MAX_ADAPTERS][VORI_VALUE_SIZE];
     int count = 0;
     std::memset(serials, 0, sizeof serials);
-    st = VORI_enumerate_serial_numbers(&count, serials) == 0 ? VORI_STATUS_SUCCESS : VORI_STATUS_FAILURE;
+    st = vori_enumerate_serial_numbers(&count, serials) == 0 ? VORI_STATUS_SUCCESS : VORI_STATUS_FAILURE;
     if (count >= 1) {
       if (vori_lock_init(count, serials) != 0)
         pdebug(VORI_AREA_CORE, VORI_LOG_ERROR, "%s: semaphores initialization failed\n", __func__);
@@ -336,7 +336,7 @@ VORI_status_t VORI_exit(void) {
   char serials[VORI_MAX_ADAPTERS][VORI_VALUE_SIZE];
   int count = 0;
   std::memset(serials, 0, sizeof serials);
-  VORI_enumerate_serial_numbers(&count, serials);
+  vori_enumerate_serial_numbers(&count, serials);
   if (count >= 1) {
     if (vori_lock_free(count) != 0)
       pdebug(VORI_AREA_CORE, VORI_LOG_ERROR, "%s: Failed to close semaphore handle\n", __func__);

@@ -311,10 +311,35 @@ void RegisterAdapterSteps(std::index_sequence<I...>, bool on) {
    ...);
 }
 
+/* Every slot as it was, so that the back end's own steps are put back. */
+struct SavedSlots {
+  VoriAdapterStepFn adapter[VORI_ADAPTER_STEP_COUNT];
+  VoriFunctionStepFn function[VORI_FUNCTION_STEP_COUNT];
+  VoriHostStepFn host[VORI_HOST_STEP_COUNT];
+
+  /* Empties every slot, keeping what it held. */
+  void Take() {
+    for (int i = 0; i < VORI_ADAPTER_STEP_COUNT; ++i)
+      adapter[i] = vori_register_adapter_step(static_cast<VoriAdapterStep>(i), nullptr);
+    for (int i = 0; i < VORI_FUNCTION_STEP_COUNT; ++i)
+      function[i] = vori_register_function_step(static_cast<VoriFunctionStep>(i), nullptr);
+    for (int i = 0; i < VORI_HOST_STEP_COUNT; ++i)
+      host[i] = vori_register_host_step(static_cast<VoriHostStep>(i), nullptr);
+  }
+  void PutBack() const {
+    for (int i = 0; i < VORI_ADAPTER_STEP_COUNT; ++i)
+      vori_register_adapter_step(static_cast<VoriAdapterStep>(i), adapter[i]);
+    for (int i = 0; i < VORI_FUNCTION_STEP_COUNT; ++i)
+      vori_register_function_step(static_cast<VoriFunctionStep>(i), function[i]);
+    for (int i = 0; i < VORI_HOST_STEP_COUNT; ++i) vori_register_host_step(static_cast<VoriHostStep>(i), host[i]);
+  }
+};
+
 class StartupStepsTest : public StartupTest {
  protected:
   void SetUp() override {
     StartupTest::SetUp();
+    saved_.Take();
     steps_run.clear();
     ::mkdir("/scratch", 0755);
     ::mkdir("/scratch/Corvane", 0755);
@@ -322,7 +347,7 @@ class StartupStepsTest : public StartupTest {
     ::chmod("/scratch/Corvane/savetgt.txt", 0644);
   }
   void TearDown() override {
-    Register(false);
+    saved_.PutBack();
     ::unlink("/scratch/Corvane/savetgt.txt");
     StartupTest::TearDown();
   }
@@ -334,6 +359,8 @@ class StartupStepsTest : public StartupTest {
     vori_register_host_step(VoriHostStep::kCorruptedDatabaseCheck, on ? NoteDatabaseCheck : nullptr);
     vori_register_host_step(VoriHostStep::kLogicalHbas, on ? NoteLogicalHbas : nullptr);
   }
+
+  SavedSlots saved_{};
 };
 
 /* Each part's step keeps its own slot and runs in its place: the event

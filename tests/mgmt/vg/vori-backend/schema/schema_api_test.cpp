@@ -101,9 +101,9 @@ TEST_F(SchemaApiTest, ActionParametersKeepTheBoundsOfTheTables) {
 
 TEST_F(SchemaApiTest, HandlersNotBuiltYetAnswerNotImplemented) {
   std::string v = "x";
-  EXPECT_EQ(Get("ROOT/Vortigen/OneView", &v), VORI_STATUS_NOT_IMPLIMENTED);
+  EXPECT_EQ(Get("ROOT/Vortigen/Personality/ConfiguredPersonality", &v), VORI_STATUS_NOT_IMPLIMENTED);
   EXPECT_EQ(v, "");
-  EXPECT_EQ(Last().text, "handle_OneView is not implemented.");
+  EXPECT_EQ(Last().text, "handle_ConfiguredPersonality is not implemented.");
   EXPECT_EQ(Do("ROOT/Vortigen/ProfileManagement/SetProfileId", {"3"}), VORI_STATUS_NOT_IMPLIMENTED);
   EXPECT_EQ(Last().text, "do_SetProfileId is not implemented.");
   node* nic = whole_tree::Resolve("ROOT/Vortigen/NICPhysicalHBA");
