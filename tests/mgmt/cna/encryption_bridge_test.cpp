@@ -106,6 +106,19 @@ void ExpectEveryOperation(uint32_t status) {
   }
 }
 
+/* True when this user namespace maps `uid` (a sandbox entered without
+ * root maps only its own user). */
+bool UidMapped(uid_t uid) {
+  std::FILE* map = std::fopen("/proc/self/uid_map", "r");
+  if (map == nullptr) return false;
+  unsigned long inside = 0, outside = 0, count = 0;
+  bool mapped = false;
+  while (std::fscanf(map, "%lu %lu %lu", &inside, &outside, &count) == 3)
+    mapped = mapped || (uid >= inside && uid - inside < count);
+  std::fclose(map);
+  return mapped;
+}
+
 /* Runs `body` in a child process and expects it to pass; its failures are
  * printed by the child. */
 void InChild(const std::function<void()>& body) {
@@ -114,9 +127,15 @@ void InChild(const std::function<void()>& body) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    // Only the body's own failures count: the child inherits the parent's
+    // results of this test so far.
+    const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int before = result.total_part_count();
     body();
+    bool failed = false;
+    for (int i = before; i < result.total_part_count(); ++i) failed = failed || result.GetTestPartResult(i).failed();
     std::fflush(stdout);
-    _exit(::testing::Test::HasFailure() ? 1 : 0);
+    _exit(failed ? 1 : 0);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -186,11 +205,12 @@ TEST_F(EncryptionBridge, AFileOthersCouldHavePlacedIsNotLoaded) {
   struct Case {
     const char* what;
     std::function<bool()> place;
+    bool needsAnotherUser = false;
   };
   const Case cases[] = {
       {"missing", [] { return true; }},
       {"owned by another user",
-       [] { return sim::vault::Install(sim::vault::Variant::kFull, 0755, testing_support::kOtherUid); }},
+       [] { return sim::vault::Install(sim::vault::Variant::kFull, 0755, testing_support::kOtherUid); }, true},
       {"writable by others", [] { return sim::vault::Install(sim::vault::Variant::kFull, 0757); }},
       {"writable by its group", [] { return sim::vault::Install(sim::vault::Variant::kFull, 0775); }},
       {"a link", [] { return sim::vault::InstallLink(); }},
@@ -202,6 +222,11 @@ TEST_F(EncryptionBridge, AFileOthersCouldHavePlacedIsNotLoaded) {
     sim::vault::Remove();
     ::chmod("/usr/local/lib", 0755);
     if (!c.place()) {
+      // A sandbox entered without root maps no other user to give the file to.
+      if (c.needsAnotherUser && !UidMapped(testing_support::kOtherUid)) {
+        std::printf("case \"%s\" left out: this namespace maps no other user\n", c.what);
+        continue;
+      }
       ADD_FAILURE() << "cannot place the library here";
       continue;
     }
