@@ -13,21 +13,14 @@
 #include "fc/features/feature_list.h"
 #include "fc/mailbox/port_facts.h"
 #include "mavrik/fc_adapter.h"
+#include "slow_vpd.h"
 #include "started_library.h"
 
 namespace {
 
 namespace cb = sim::fc::cb;
 
-/* Answers the driver's VPD record (version and model) after a pause, so
- * that the build runs long enough for other threads to arrive during it. */
-int SlowVpd(sim::fc::Call& call) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  auto reply = call.Param(1);
-  sim::fc::PutU32LE(reply, 0, 1);
-  sim::fc::PutText(reply, 260, 80, "FC-SLOW");
-  return 0;
-}
+using feature_test::SlowVpd;
 
 using FeatureListThreads = api_test::StartedLibrary;
 
