@@ -102,19 +102,25 @@ uint32_t CCvnWWNMgmt::ChangeLocked(Guard&, CCvnWWN* object, HBA_NAME newWwpn, HB
       RM_WWN_STATUS ignored = RM_WWN_STATUS_NONE;
       const uint32_t form = ValidateLocked(nullptr, newWwpn, newWwnn, &ignored);
       if (form != RM_STATUS_OK) return form;
-    } else if (m_bDiscoveryDone != 0) {
-      m_bDiscoveryDone = 0;
+    } else if (m_bDiscoveryDone != 0 && TakeDiscoveryWaiter(*object, newWwpn, newWwnn, kind)) {
       if (const uint32_t found = SearchDiscovered(object, newWwpn, newWwnn, wwnStatus); found != RM_STATUS_OK)
         return found;
       if (const uint32_t valid = ValidateLocked(object, newWwpn, newWwnn, wwnStatus); valid != RM_STATUS_OK)
         return valid;
     } else if (m_bDoingDiscovery != 0) {
+      AddDiscoveryWaiter(*object, newWwpn, newWwnn, kind);
       Log("[WWNMgmtChange] Discovery in progress. Returning RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS");
       return RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS;
     } else if (m_bInitialzied == 0) {
       Log("[WWNMgmtChange] m_bInitialzied == CVN_FALSE. RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS");
       return RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS;
     } else {
+      /* A finished pass made for other requests (whose callers may have
+       * gone away) shows the SAN as it was then: this request has a pass
+       * of its own. */
+      m_bDiscoveryDone = 0;
+      m_DiscoveryWaiters.clear();
+      AddDiscoveryWaiter(*object, newWwpn, newWwnn, kind);
       m_bDoingDiscovery = 1;
       SignalDiscovery();
       Log("[WWNMgmtChange] Discovery not started. Starting Discovery. Returning RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS");
@@ -137,6 +143,28 @@ uint32_t CCvnWWNMgmt::ChangeLocked(Guard&, CCvnWWN* object, HBA_NAME newWwpn, HB
   IncrementPendingChangeCount();
   SignalDiscovery();
   return RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS;
+}
+
+void CCvnWWNMgmt::AddDiscoveryWaiter(const CCvnWWN& object, HBA_NAME wwpn, HBA_NAME wwnn, unsigned int kind) {
+  const DiscoveryWaiter waiter{object.GetBoardNumber(), wwpn, wwnn, kind};
+  for (const auto& w : m_DiscoveryWaiters)
+    if (w.Is(waiter)) return;
+  m_DiscoveryWaiters.push_back(waiter);
+}
+
+bool CCvnWWNMgmt::TakeDiscoveryWaiter(const CCvnWWN& object, HBA_NAME wwpn, HBA_NAME wwnn, unsigned int kind) {
+  const DiscoveryWaiter waiter{object.GetBoardNumber(), wwpn, wwnn, kind};
+  for (auto it = m_DiscoveryWaiters.begin(); it != m_DiscoveryWaiters.end(); ++it) {
+    if (!it->Is(waiter)) continue;
+    m_DiscoveryWaiters.erase(it);
+    if (m_DiscoveryWaiters.empty()) m_bDiscoveryDone = 0;
+    return true;
+  }
+  return false;
+}
+
+bool CCvnWWNMgmt::DiscoveryWaiter::Is(const DiscoveryWaiter& other) const {
+  return board == other.board && SameName(wwpn, other.wwpn) && SameName(wwnn, other.wwnn) && kind == other.kind;
 }
 
 /* The discovered-ports list against the new port name: an entry seen

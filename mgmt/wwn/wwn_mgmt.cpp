@@ -159,6 +159,7 @@ void CCvnWWNMgmt::ResetToConstructed() {
   m_bReadOnly = 0;
   m_nPendingChanges = 0;
   m_DiscoveredPorts.clear();
+  m_DiscoveryWaiters.clear();
   initialiseSignal_ = false;
   discoverySignal_ = false;
   m_bTerminate.store(false);

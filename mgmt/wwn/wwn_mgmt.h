@@ -165,6 +165,19 @@ class CCvnWWNMgmt {
                         RM_WWN_STATUS* wwnStatus);
   uint32_t ValidateLocked(CCvnWWN* object, HBA_NAME newWwpn, HBA_NAME newWwnn, RM_WWN_STATUS* wwnStatus);
   uint32_t SearchDiscovered(const CCvnWWN* object, HBA_NAME newWwpn, HBA_NAME newWwnn, RM_WWN_STATUS* wwnStatus);
+  /* A request that waits for the running discovery pass (it started it or
+   * polled during it); only such a request takes the pass's list once it
+   * is done. */
+  struct DiscoveryWaiter {
+    int32_t board;
+    HBA_NAME wwpn, wwnn;
+    unsigned int kind;
+    bool Is(const DiscoveryWaiter& other) const;
+  };
+  void AddDiscoveryWaiter(const CCvnWWN& object, HBA_NAME wwpn, HBA_NAME wwnn, unsigned int kind);
+  /* True, and the request no longer waits, when it waited for the pass;
+   * the pass's result is spent once no request waits for it. */
+  bool TakeDiscoveryWaiter(const CCvnWWN& object, HBA_NAME wwpn, HBA_NAME wwnn, unsigned int kind);
   void ExecuteQueuedChanges();
   void ExecuteChange(unsigned int board);
   void RunDiscoveryPass();
@@ -187,6 +200,7 @@ class CCvnWWNMgmt {
   uint32_t m_bReadOnly = 0;
   int32_t m_nPendingChanges = 0;
   std::vector<CCvnWWNDisco> m_DiscoveredPorts;
+  std::vector<DiscoveryWaiter> m_DiscoveryWaiters;
   char m_szDataFile[256] = {};
   char m_szLogFile[256] = {};
 

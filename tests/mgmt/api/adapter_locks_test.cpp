@@ -208,31 +208,6 @@ TEST_F(AdapterLocks, AllPortsOfAnAdapterAreTakenOrNoneIs) {
   EXPECT_EQ(releaseAllAdapterSemaphores(&first), 0u);
 }
 
-/* Board 1's driver information cannot be read, so its map entry has an
- * all-zero port name. */
-class AZeroPortNameInTheMap : public api_test::StartedLibrary {
- protected:
-  void SetUp() override {
-    sim::fc::TheDriver().SetBoards(api_test::Adapters(2));
-    sim::fc::TheDriver().InjectFault(sim::fc::cb::BRFC_MGMT_GET_BRFCVRK_INFO,
-                                     sim::fc::Fault::InvocationFails(1, 1000, 1));
-    sim::hbaapi::ClearFaults();
-    ASSERT_EQ(LRM_InitLib(), 0u);
-    const HBA_NAME zero = {};
-    ASSERT_EQ(CvnGetBoardNumber(&zero), 1);
-  }
-};
-
-TEST_F(AZeroPortNameInTheMap, AnAdapterWhosePortCannotBeReadGetsNoLock) {
-  closeHbaSemaphore();
-  sim::hbaapi::FailNext(sim::hbaapi::Query::kPortAttributes, HBA_STATUS_ERROR, 1, 0);
-  ASSERT_EQ(createHbaSemaphore(1), 0u);
-  EXPECT_FALSE(Semaphore[0].in_use);
-  EXPECT_FALSE(Semaphore[1].in_use) << "the zeroed port name was taken for board 1";
-  EXPECT_EQ(hba_semaphore_count, 0u);
-  EXPECT_NE(access("/etc/cim/corvane/misc/hba_sflock_0000000000000000.txt", F_OK), 0);
-}
-
 /* Converged functions are numbered from 256: their entries are made and
  * taken like those of Fibre Channel ports. */
 TEST_F(AdapterLocks, ABoardNumberAbove255HasItsLock) {

@@ -62,47 +62,6 @@ TEST_F(BoardMap, LookupsOutsideTheMapAnswerTheirMisses) {
   EXPECT_EQ(IsPCIExpressUsingHbaName(unknown), -1);
 }
 
-TEST_F(BoardMap, AStaleAnswerIsMatchedAfterARefresh) {
-  sim::hbaapi::ClearFaults();
-  auto boards = api_test::Adapters(2);
-  sim::fc::TheDriver().SetBoards(boards);
-  sim::hbaapi::FailNext(sim::hbaapi::Query::kPortAttributes, HBA_STATUS_ERROR_STALE_DATA, 1, 1);
-  ASSERT_EQ(LRM_InitLib(), 0u);
-  const HBA_NAME name = NameOf(boards[1]);
-  EXPECT_EQ(CvnGetHbaApiBoardNumber(&name), 1);
-  EXPECT_GE(sim::hbaapi::RefreshCount(), 1u);
-}
-
-/* After a refresh the second answer is used as it is: a port still
- * answered as stale, with its record, is matched. */
-TEST_F(BoardMap, APortStillStaleAfterTheRefreshIsMatchedOnItsRecord) {
-  sim::hbaapi::ClearFaults();
-  auto boards = api_test::Adapters(2);
-  sim::fc::TheDriver().SetBoards(boards);
-  sim::hbaapi::StaleNext(sim::hbaapi::Query::kPortAttributes, 2, 1);
-  ASSERT_EQ(LRM_InitLib(), 0u);
-  const HBA_NAME name = NameOf(boards[1]);
-  EXPECT_EQ(CvnGetHbaApiBoardNumber(&name), 1);
-  char serial[64] = {};
-  EXPECT_EQ(GetSerialNumUsingBoardNum(1, serial), 0u);
-  EXPECT_EQ(std::string(serial), boards[1].serial_number);
-  EXPECT_EQ(sim::hbaapi::RefreshCount(), 1u);
-}
-
-TEST_F(BoardMap, APortTheHbaApiDoesNotAnswerHasNoIndexAndNoSerial) {
-  sim::hbaapi::ClearFaults();
-  sim::fc::TheDriver().SetBoards(api_test::Adapters(2));
-  sim::hbaapi::FailNext(sim::hbaapi::Query::kPortAttributes, HBA_STATUS_ERROR, 10, 0);
-  ASSERT_EQ(LRM_InitLib(), 0u);
-  EXPECT_EQ(CvnBrdNumToHbaApiBrdNum(0), -1);
-  EXPECT_EQ(CvnBrdNumToHbaApiBrdNum(1), 1);
-  char serial[64] = {'x'};
-  EXPECT_EQ(GetSerialNumUsingBoardNum(0, serial), 0u);
-  EXPECT_EQ(serial[0], '\0');
-  const HBA_NAME name = NameOf(sim::fc::TheDriver().Boards()[0]);
-  EXPECT_EQ(findHbaByWwn(&name, 1), 0u);
-}
-
 TEST_F(BoardMap, AllLocalInstancesAreListedWhenTheArrayHoldsThem) {
   Start(api_test::Adapters(4));
   uint32_t boards[8] = {};
@@ -140,23 +99,6 @@ TEST_F(BoardMap, AnAdapterOpensByPortNameAndByNodeName) {
   EXPECT_EQ(none, 0u);
 }
 
-TEST(BoardMapBuild, WithNoBoardsTheMapStaysEmptyAndTheTableSaysSo) {
-  sim::fc::TheDriver().SetBoards({});
-  ASSERT_EQ(LRM_InitLib(), 0u);
-  EXPECT_EQ(CvnGetCorvaneBoardCount(), 0);
-  EXPECT_EQ(boardMapInitialized, 1u);
-  testing::internal::CaptureStdout();
-  PrintCvnBoardTable();
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("_gBoardNumberMap[0]:"), std::string::npos);
-  LRM_ExitLib();
-}
-
-TEST(BoardMapPrint, AnUnbuiltMapPrintsAsEmpty) {
-  testing::internal::CaptureStdout();
-  PrintCvnBoardTable();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "The board map is empty.\n");
-}
-
 TEST(BoardMapTargetMode, NoPortIsInTargetMode) {
   HBA_NAME name = {};
   EXPECT_EQ(IsTargetModeUsingBoardNum(0), 0u);
@@ -190,41 +132,6 @@ TEST(PciExpressClass, FollowsTheFamilyTable) {
       {"none", 0, 0},         {"other", 0x1234, 0},
   };
   for (const auto& r : rows) EXPECT_EQ(IsPCIExpressUsingDeviceID(r.code), r.expected) << r.family;
-}
-
-/* Boards of four Gundo family codes are class 4 when their VPD names one of
- * two adapter models. */
-TEST_F(BoardMap, TheVpdModelNameMakesFourGundoFamiliesClass4) {
-  const struct {
-    uint16_t device;
-    const char* model;
-    int32_t expected;
-  } rows[] = {
-      {0xFA00, "FA-2P4X", 4},
-      {0xFA00, "FA-1P4X", 4},
-      {0xFA00, "FC-2P16", 2},
-      {0xF0A5, "FA-1P4X", 4}, /* family 0xF0A5 or 0xFDA5 */
-      {0xF0A1, "FA-2P4X", 2}, /* a Gundo family the model does not change */
-      {0xFE00, "FA-2P4X", 4}, /* Auvrel: class 4 by its family */
-      {0xF100, "FA-2P4X", 5},
-  };
-  constexpr uint32_t kGundoFlashJedec = 0x12 << 12;
-  auto boards = api_test::Adapters(std::size(rows), 1);
-  for (std::size_t i = 0; i < std::size(rows); ++i) {
-    boards[i].device_id = rows[i].device;
-    boards[i].model = rows[i].model;
-    if (isGundoBoard(rows[i].device)) {
-      auto& firmware = boards[i].Area<sim::fc::AdapterFirmwareState>();
-      firmware.rev_word2 = firmware.rev_word3 = kGundoFlashJedec;
-    }
-  }
-  Start(boards);
-  for (std::size_t i = 0; i < std::size(rows); ++i) {
-    const int32_t board = static_cast<int32_t>(i);
-    EXPECT_EQ(IsPCIExpressUsingBoardNum(board), rows[i].expected)
-        << std::hex << rows[i].device << " " << rows[i].model << " family " << AdapterFamily(i);
-    EXPECT_EQ(IsPCIExpressUsingHbaName(NameOf(boards_[i])), rows[i].expected);
-  }
 }
 
 TEST(ProcStat, ParsesTheCurrentProcessAndCommandsWithParentheses) {

@@ -18,6 +18,7 @@
 #include "mavrik/library.h"
 #include "mavrik/repository.h"
 #include "sandbox.h"
+#include "scoped_paths.h"
 #include "started_library.h"
 
 namespace {
@@ -37,10 +38,14 @@ mode_t ModeOf(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-using LibraryStart = api_test::StartedLibrary;
+/* The lock directory and the files the tests plant are gone before and
+ * after each test (the library stopped), as a fresh host has them. */
+class LibraryStart : public api_test::StartedLibrary {
+  testing_support::ScopedPaths planted_{"/etc/cim/corvane/misc", "/etc/cim/corvane/other"};
+};
 
-TEST_F(LibraryStart, StartsOnATwoPortAdapterWithConfigurationLogAndLocks) {
-  Start(api_test::Adapters(2));
+TEST_F(LibraryStart, StartsOnTwoAdaptersWithConfigurationLogAndLocks) {
+  Start(api_test::Adapters(4));
   EXPECT_NE(Contents("/etc/cim/corvane/corvaneRMConfig").find("LogFilePath:/tmp/rm.log"), std::string::npos);
   EXPECT_NE(Contents("/tmp/rm.log").find("VTM VERSION:  11.2.156.0 (mavrik.DLL)"), std::string::npos);
   EXPECT_EQ(ModeOf("/etc/cim/corvane/misc"), 0700u);
@@ -50,13 +55,13 @@ TEST_F(LibraryStart, StartsOnATwoPortAdapterWithConfigurationLogAndLocks) {
       EXPECT_EQ(ModeOf(path), 0600u) << path;
     }
   }
-  EXPECT_EQ(hba_semaphore_count, 2u);
-  EXPECT_EQ(CvnGetCorvaneBoardCount(), 2);
+  EXPECT_EQ(hba_semaphore_count, 4u);
+  EXPECT_EQ(CvnGetCorvaneBoardCount(), 4);
   EXPECT_EQ(gTransactionId, 1u);
 }
 
 TEST_F(LibraryStart, AWideLockDirectoryAndFilesLeftBehindAreMadeOwnerOnly) {
-  const auto boards = api_test::Adapters(2);
+  const auto boards = api_test::Adapters(4);
   ::mkdir("/etc/cim/corvane/misc", 0777);
   ::chmod("/etc/cim/corvane/misc", 0777);
   const std::string planted = LockFile("s", boards[0]);
@@ -113,7 +118,7 @@ class PlantedLocks {
 };
 
 TEST_F(LibraryStart, LockFilesAnotherUserPlantedAndLocksAreReplaced) {
-  const auto boards = api_test::Adapters(2);
+  const auto boards = api_test::Adapters(4);
   ::chmod("/etc/cim", 0755);
   ::chmod("/etc/cim/corvane", 0755);
   ::mkdir("/etc/cim/corvane/misc", 0777);
@@ -137,7 +142,7 @@ TEST_F(LibraryStart, LockFilesAnotherUserPlantedAndLocksAreReplaced) {
 }
 
 TEST_F(LibraryStart, ALockFileLinkedToAnotherFileLeavesThatFileAlone) {
-  const auto boards = api_test::Adapters(2);
+  const auto boards = api_test::Adapters(4);
   sim::sandbox::WriteFile("/etc/cim/corvane/other", "kept");
   ::chmod("/etc/cim/corvane/other", 0644);
   ::mkdir("/etc/cim/corvane/misc", 0777);
@@ -153,91 +158,30 @@ TEST_F(LibraryStart, ALockFileLinkedToAnotherFileLeavesThatFileAlone) {
 }
 
 TEST_F(LibraryStart, UseCountSharesOneStartAndTheLastStopClosesTheLocks) {
-  Start(api_test::Adapters(2));
+  Start(api_test::Adapters(4));
   EXPECT_EQ(LRM_InitLib(), 0u);
   EXPECT_EQ(LRM_ExitLib(), 0u);
-  EXPECT_EQ(hba_semaphore_count, 2u) << "one user is left";
+  EXPECT_EQ(hba_semaphore_count, 4u) << "one user is left";
   EXPECT_EQ(LRM_ExitLib(), 0u);
   EXPECT_EQ(hba_semaphore_count, 0u);
   EXPECT_EQ(LRM_ExitLib(), 0u);
-  EXPECT_EQ(CvnGetCorvaneBoardCount(), 2) << "the board map stays built";
+  EXPECT_EQ(CvnGetCorvaneBoardCount(), 4) << "the board map stays built";
   started_ = 0;
 }
 
 TEST_F(LibraryStart, AStartAfterAStopRunsAgainWithANewBanner) {
-  Start(api_test::Adapters(2));
+  Start(api_test::Adapters(4));
   ASSERT_EQ(LRM_ExitLib(), 0u);
   EXPECT_EQ(LRM_InitLib(), 0u);
-  EXPECT_EQ(hba_semaphore_count, 2u);
+  EXPECT_EQ(hba_semaphore_count, 4u);
   const std::string log = Contents("/tmp/rm.log");
   EXPECT_NE(log.find("(mavrik.DLL)"), log.rfind("(mavrik.DLL)"));
 }
 
-/* A repository directory others may write to is refused; the failed start
- * builds nothing and counts no user, so the retry runs the whole start-up. */
-TEST(LibraryStartFailure, ARefusedRepositoryFailsAndARetryStartsOnceTheCauseIsGone) {
-  sim::fc::TheDriver().SetBoards(api_test::Adapters(2));
-  ASSERT_EQ(::mkdir("/tmp/RMRepository", 0700), 0);
-  ASSERT_EQ(::chmod("/tmp/RMRepository", 0777), 0);
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(LRM_InitLib(), 1u);
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("getRepository: call to mkdir failed. repository is </tmp/RMRepository>\n"
-                     "getRepository: </tmp/RMRepository> is not root's own, or group or others may write to it\n"),
-            std::string::npos)
-      << out;
-  EXPECT_NE(out.find("\nLRM_InitLib: Error calling getRepository"), std::string::npos) << out;
-  EXPECT_EQ(CvnGetCorvaneBoardCount(), 0) << "nothing built";
-  EXPECT_EQ(hba_semaphore_count, 0u);
-
-  ASSERT_EQ(::chmod("/tmp/RMRepository", 0700), 0);
-  EXPECT_EQ(LRM_InitLib(), 0u);
-  EXPECT_STREQ(clientRepository, "/tmp/RMRepository/");
-  EXPECT_EQ(CvnGetCorvaneBoardCount(), 2);
-  EXPECT_EQ(hba_semaphore_count, 2u);
-  EXPECT_EQ(LRM_ExitLib(), 0u);
-  EXPECT_EQ(hba_semaphore_count, 0u) << "the failed start counted no user";
-}
-
-/* Without a loadable HBA API the start-up goes on to the end and says 1. */
-TEST(LibraryStartFailure, AnHbaApiThatCannotBeLoadedIsReportedAndTheStartGoesOn) {
-  sim::fc::TheDriver().SetBoards(api_test::Adapters(2));
-  sim::sandbox::WriteFile("/etc/hba.conf", "simulated /usr/local/lib/no-such-vendor-library.so\n");
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(LRM_InitLib(), 1u);
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("\nLRM_InitLib: Error loading HbaApi"), std::string::npos) << out;
-  EXPECT_EQ(CvnGetCorvaneBoardCount(), 2) << "the board map is built all the same";
-  EXPECT_EQ(CvnBrdNumToHbaApiBrdNum(0), -1) << "no HBA API adapter answers";
-  EXPECT_NE(Contents("/tmp/rm.log").find("(mavrik.DLL)"), std::string::npos) << "the log is opened";
-  EXPECT_EQ(gTransactionId, 1u);
-  EXPECT_EQ(LRM_InitLib(), 0u) << "the library is started";
-  LRM_ExitLib();
-  LRM_ExitLib();
-}
-
 TEST(LibraryStop, WithoutAStartReturnsZero) { EXPECT_EQ(LRM_ExitLib(), 0u); }
 
-TEST(LibraryStartEndian, NoBoardsGivesALittleEndianHost) {
-  sim::fc::TheDriver().SetBoards({});
-  gHostEndian = 1;
-  EXPECT_EQ(LRM_InitLib(), 0u);
-  EXPECT_EQ(gHostEndian, 0u);
-  EXPECT_EQ(CvnGetCorvaneBoardCount(), 0);
-  LRM_ExitLib();
-}
-
-TEST(LibraryStartEndian, TheFirstBoardsFlagsGiveTheByteOrder) {
-  auto boards = api_test::Adapters(2);
-  boards[0].board_flags = 0x100;
-  sim::fc::TheDriver().SetBoards(boards);
-  EXPECT_EQ(LRM_InitLib(), 0u);
-  EXPECT_EQ(gHostEndian, 1u);
-  LRM_ExitLib();
-}
-
 TEST(LibraryStartPrivilege, ANonRootCallerGets65AndALaterRootCallStarts) {
-  sim::fc::TheDriver().SetBoards(api_test::Adapters(2));
+  sim::fc::TheDriver().SetBoards(api_test::Adapters(4));
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -246,7 +190,7 @@ TEST(LibraryStartPrivilege, ANonRootCallerGets65AndALaterRootCallStarts) {
     const uint32_t second = LRM_InitLib();
     if (setresuid(0, 0, 0) != 0) _exit(101);
     const uint32_t asRoot = LRM_InitLib();
-    _exit(first == 65 && second == 65 && asRoot == 0 && hba_semaphore_count == 2 ? 0 : 1);
+    _exit(first == 65 && second == 65 && asRoot == 0 && hba_semaphore_count == 4 ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);

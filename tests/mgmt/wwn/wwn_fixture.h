@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "fake_clock.h"
+#include "scoped_paths.h"
 #include "mavrik/status.h"
 #include "mavrik/wwn.h"
 #include "started_library.h"
@@ -46,13 +47,39 @@ inline sim::fc::Board NoVolatileBoard(unsigned instance) {
   return b;
 }
 
+/* The test clock of the whole process. The manager's workers live for the
+ * process and sleep through it, so it is installed before the first test
+ * and goes only after the last one, once the workers are stopped (as at the
+ * process's exit). */
+class WorkersAndClock : public ::testing::Environment {
+ public:
+  void SetUp() override { port::SetClock(&clock_); }
+  void TearDown() override {
+    TheWWNMgmt().StopWorkers();
+    port::SetClock(nullptr);
+  }
+
+ private:
+  testing_support::FakeClock clock_;
+};
+inline ::testing::Environment* const kWorkersAndClock = ::testing::AddGlobalTestEnvironment(new WorkersAndClock);
+
+/* The boards of every WWN test of a process. The manager keeps an object
+ * per board of the first start for the process, and a change stays in it,
+ * so each test that changes names has boards of its own:
+ * kNoVolatile is the one board without volatile names. */
+constexpr unsigned kBoards = 16, kNoVolatile = 15;
+inline std::vector<sim::fc::Board> Topology() {
+  auto boards = Sli4Boards(kNoVolatile);
+  boards.push_back(NoVolatileBoard(kNoVolatile));
+  return boards;
+}
+
+/* The library started on Topology(), with the record file and its
+ * directory gone before and after each test. */
 class WwnTest : public api_test::StartedLibrary {
  protected:
-  void TearDown() override {
-    /* The workers sleep through the test clock: stop them before it goes. */
-    TheWWNMgmt().StopWorkers();
-    StartedLibrary::TearDown();
-  }
+  void SetUp() override { Start(Topology()); }
 
   HBA_NAME Port(unsigned board) const { return api_test::NameOf(boards_[board]); }
 
@@ -75,7 +102,7 @@ class WwnTest : public api_test::StartedLibrary {
     return Poll([&] { return _IntWWNMgmtChange(port, wwpn, wwnn, type, status); }, polls);
   }
 
-  testing_support::ScopedFakeClock clock_;
+  testing_support::ScopedPaths dataFile_{"/etc/cim/corvane/RMRepository"};
 };
 
 }  // namespace wwn_test

@@ -24,13 +24,10 @@ std::uintmax_t DataFileSize() {
 }
 
 TEST_F(WwnTest, CapabilityWordFollowsVolatileSupport) {
-  auto boards = Sli4Boards(2);
-  boards.push_back(NoVolatileBoard(2));
-  Start(boards);
   const struct {
     unsigned board;
     uint32_t word;
-  } cases[] = {{0, 0x100C}, {1, 0x100C}, {2, 0x1004}};
+  } cases[] = {{0, 0x100C}, {1, 0x100C}, {kNoVolatile, 0x1004}};
   for (const auto& c : cases) {
     uint32_t word = 0, version = 0;
     EXPECT_EQ(_IntWWNMgmtGetCapability(Port(c.board), &word), RM_STATUS_OK);
@@ -45,8 +42,7 @@ TEST_F(WwnTest, CapabilityWordFollowsVolatileSupport) {
 }
 
 TEST_F(WwnTest, ReadsAnswerTheNamesOfEachKind) {
-  Start(Sli4Boards(2));
-  const HBA_NAME port = Port(0);
+  const HBA_NAME port = Port(0);  // no test changes board 0
   struct Case {
     uint32_t type;
     uint32_t result;
@@ -79,10 +75,9 @@ TEST_F(WwnTest, ReadsAnswerTheNamesOfEachKind) {
 }
 
 TEST_F(WwnTest, VolatileReadIsRefusedWithoutVolatileSupport) {
-  Start({NoVolatileBoard(0)});
   HBA_NAME p{}, n{};
   RM_WWN_STATUS status = 77;
-  EXPECT_EQ(_IntWWNMgmtRead(Port(0), RM_WWN_READ_VOLATILE, &p, &n, &status), RM_STATUS_ERROR_WWN_NOT_SUPPORTED);
+  EXPECT_EQ(_IntWWNMgmtRead(Port(kNoVolatile), RM_WWN_READ_VOLATILE, &p, &n, &status), RM_STATUS_ERROR_WWN_NOT_SUPPORTED);
   EXPECT_EQ(status, RM_WWN_STATUS_NONE);
 }
 
@@ -90,12 +85,11 @@ TEST_F(WwnTest, VolatileReadIsRefusedWithoutVolatileSupport) {
  * record file then holds one record per board and the configured names
  * read back with the change's status. */
 TEST_F(WwnTest, ChangeIsPolledUntilDoneAndAnswersOnce) {
-  Start(Sli4Boards(3));
   const struct {
     unsigned board;
     uint32_t kind;
     RM_WWN_STATUS status;
-  } cases[] = {{0, kVolatile, RM_WWN_STATUS_VOLATILE_REBOOT}, {1, kNonVolatile, RM_WWN_STATUS_NON_VOLATILE_REBOOT}};
+  } cases[] = {{1, kVolatile, RM_WWN_STATUS_VOLATILE_REBOOT}, {2, kNonVolatile, RM_WWN_STATUS_NON_VOLATILE_REBOOT}};
   for (const auto& c : cases) {
     const HBA_NAME wwpn = Wwn(0x10000000C9A00000 + c.board), wwnn = Wwn(0x20000000C9A00000 + c.board);
     RM_WWN_STATUS status = 77;
@@ -103,7 +97,7 @@ TEST_F(WwnTest, ChangeIsPolledUntilDoneAndAnswersOnce) {
     EXPECT_EQ(PollChange(Port(c.board), wwpn, wwnn, c.kind, &status, &polls), RM_STATUS_OK) << "board " << c.board;
     EXPECT_GT(polls, 1);
     EXPECT_EQ(status, c.status);
-    EXPECT_EQ(DataFileSize(), 3u * 96u);
+    EXPECT_EQ(DataFileSize(), kBoards * 96u);
     EXPECT_NE(_IntWWNMgmtChange(Port(c.board), wwpn, wwnn, c.kind, &status), RM_STATUS_OK) << "the result went once";
 
     HBA_NAME p{}, n{};
@@ -119,21 +113,19 @@ TEST_F(WwnTest, ChangeIsPolledUntilDoneAndAnswersOnce) {
 }
 
 TEST_F(WwnTest, VolatileChangeWhileOneIsConfiguredIsRefused) {
-  Start(Sli4Boards(2));
   RM_WWN_STATUS status = 0;
-  ASSERT_EQ(PollChange(Port(0), Wwn(0x10000000C9A00001), Wwn(0x20000000C9A00001), kVolatile, &status), RM_STATUS_OK);
+  ASSERT_EQ(PollChange(Port(3), Wwn(0x10000000C9A03001), Wwn(0x20000000C9A03001), kVolatile, &status), RM_STATUS_OK);
   status = 77;
-  EXPECT_EQ(_IntWWNMgmtChange(Port(0), Wwn(0x10000000C9A00002), Wwn(0x20000000C9A00002), kVolatile, &status),
+  EXPECT_EQ(_IntWWNMgmtChange(Port(3), Wwn(0x10000000C9A03002), Wwn(0x20000000C9A03002), kVolatile, &status),
             RM_STATUS_ERROR_WWN_NOT_SUPPORTED);
   EXPECT_EQ(status, RM_WWN_STATUS_NONE);
 }
 
 /* The duplicate and format checks, each a refusal with nothing queued. */
 TEST_F(WwnTest, ChecksRefuseDuplicateAndMalformedNames) {
-  Start(Sli4Boards(2));
-  /* Board 1 sees board 0's port on the fabric, as a remote port. */
-  ASSERT_TRUE(sim::hbaapi::SeeAsRemotePort(1, 0));
-  const HBA_NAME own = Port(0), other = Port(1);
+  /* Board 5 sees board 4's port on the fabric, as a remote port. */
+  ASSERT_TRUE(sim::hbaapi::SeeAsRemotePort(5, 4));
+  const HBA_NAME own = Port(4), other = Port(5);
   const HBA_NAME fresh = Wwn(0x20000000C9B00000);
   struct Case {
     const char* what;
@@ -168,8 +160,7 @@ TEST_F(WwnTest, ChecksRefuseDuplicateAndMalformedNames) {
 }
 
 TEST_F(WwnTest, RestoreRefusalsAndFactoryRestore) {
-  Start(Sli4Boards(2));
-  const HBA_NAME port = Port(0);
+  const HBA_NAME port = Port(6);
   HBA_NAME factoryP{}, factoryN{};
   RM_WWN_STATUS status = 0;
   ASSERT_EQ(_IntWWNMgmtRead(port, RM_WWN_READ_FACTORY, &factoryP, &factoryN, &status), RM_STATUS_OK);
@@ -195,8 +186,7 @@ TEST_F(WwnTest, RestoreRefusalsAndFactoryRestore) {
 /* The polls of two different requests on one port each get their own
  * result: a poll is matched to the request by its names and kind. */
 TEST_F(WwnTest, TwoRequestsOnOnePortEachGetTheirOwnResult) {
-  Start(Sli4Boards(2));
-  const HBA_NAME port = Port(0);
+  const HBA_NAME port = Port(7);
   const HBA_NAME a = Wwn(0x10000000C9C00001), aNode = Wwn(0x20000000C9C00001);
   const HBA_NAME b = Wwn(0x10000000C9C00002), bNode = Wwn(0x20000000C9C00002);
   RM_WWN_STATUS statusA = 0, statusB = 0;
@@ -220,8 +210,7 @@ TEST_F(WwnTest, TwoRequestsOnOnePortEachGetTheirOwnResult) {
 /* A result its caller never collects does not hold the port: a later
  * request on it is carried out and answered. */
 TEST_F(WwnTest, AnUncollectedResultGivesWayToANewerRequest) {
-  Start(Sli4Boards(2));
-  const HBA_NAME port = Port(0);
+  const HBA_NAME port = Port(8);
   const HBA_NAME a = Wwn(0x10000000C9C10001), aNode = Wwn(0x20000000C9C10001);
   const HBA_NAME b = Wwn(0x10000000C9C10002), bNode = Wwn(0x20000000C9C10002);
   RM_WWN_STATUS status = 0;
@@ -240,8 +229,29 @@ TEST_F(WwnTest, AnUncollectedResultGivesWayToANewerRequest) {
   EXPECT_TRUE(Same(p, b) && Same(n, bNode));
 }
 
+/* A discovery pass started for a request whose caller went away is not
+ * taken by a later request on another port: that request's duplicate check
+ * sees the SAN as it is at its own pass. */
+TEST_F(WwnTest, AnAbandonedDiscoveryPassIsNotTakenByAnotherRequest) {
+  RM_WWN_STATUS status = 0;
+  HBA_NAME p{}, n{};
+  ASSERT_EQ(_IntWWNMgmtRead(Port(13), RM_WWN_READ_CURRENT, &p, &n, &status), RM_STATUS_OK);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the manager has prepared every board
+  ASSERT_EQ(_IntWWNMgmtChange(Port(13), Wwn(0x10000000C9C20001), Wwn(0x20000000C9C20001), kNonVolatile, &status),
+            RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // A's pass is done; A never polls again
+  /* Then a port named as B's new name appears behind board 13. */
+  const HBA_NAME taken = Wwn(0x10000000C9C2FFFF);
+  auto& remote = sim::fc::TheDriver().FindBoard(13)->remote_ports;
+  remote.push_back(remote[0]);
+  std::memcpy(remote.back().port_wwn.data(), taken.wwn, 8);
+  status = 77;
+  EXPECT_EQ(PollChange(Port(14), taken, Wwn(0x20000000C9C20002), kNonVolatile, &status),
+            RM_STATUS_ERROR_WWN_DUPLICATE);
+  EXPECT_EQ(status, RM_WWN_STATUS_DUPLICATE);
+}
+
 TEST_F(WwnTest, GatesAnswerBeforeTheManager) {
-  Start(Sli4Boards(1));
   /* A name the feature model does not know passes the gates. */
   RM_WWN_STATUS status = 77;
   EXPECT_EQ(_IntWWNMgmtRestore(Wwn(0x10000000C9999999), RM_WWN_RESTORE_FACTORY, &status),
@@ -269,18 +279,22 @@ TEST(WwnDisco, PortTypeTexts) {
 /* A pass lists, per local port, its discovered ports' names with the board
  * they were seen through and their non-zero fabric names (board -1), or
  * the port's own names when it sees none; a discovered port that stays
- * stale after one refresh is left out. */
+ * stale after one refresh is left out. Board 12 sees three ports, the
+ * others nobody. */
 TEST_F(WwnTest, DiscoveryPassListsTheNamesSeenOnTheSan) {
-  auto boards = Sli4Boards(2);
-  boards[0].link_up = false;  // sees nobody
-  boards[1].remote_ports.push_back(boards[1].remote_ports[1]);
-  boards[1].remote_ports[1].fabric_wwn = sim::fc::WwnFromU64(0x2000000AFAB00001ull);
-  boards[1].remote_ports[2].port_wwn = sim::fc::WwnFromU64(0x2100000000C0FFEEull);
-  Start(boards);
-  /* Board 1's first discovered port answers stale twice: left out. */
-  sim::hbaapi::StaleNext(sim::hbaapi::Query::kDiscoveredPortAttributes, 2, boards[1].instance);
+  constexpr unsigned kSeer = 12;
+  auto& driver = sim::fc::TheDriver();
+  for (unsigned b = 0; b < kBoards; ++b)
+    if (b != kSeer) driver.FindBoard(b)->link_up = false;
+  auto& remote = driver.FindBoard(kSeer)->remote_ports;
+  remote.push_back(remote[1]);
+  remote[1].fabric_wwn = sim::fc::WwnFromU64(0x2000000AFAB00001ull);
+  remote[2].port_wwn = sim::fc::WwnFromU64(0x2100000000C0FFEEull);
+  const auto r = remote;
+  /* Board 12's first discovered port answers stale twice: left out. */
+  sim::hbaapi::StaleNext(sim::hbaapi::Query::kDiscoveredPortAttributes, 2, kSeer);
   RM_WWN_STATUS status = 0;
-  ASSERT_EQ(PollChange(Port(0), Wwn(0x10000000C9A0A000), Wwn(0x20000000C9A0A000), RM_WWN_CHANGE_NON_VOLATILE,
+  ASSERT_EQ(PollChange(Port(11), Wwn(0x10000000C9A0A000), Wwn(0x20000000C9A0A000), RM_WWN_CHANGE_NON_VOLATILE,
                        &status),
             RM_STATUS_OK);
   const std::vector<CCvnWWNDisco> seen = TheWWNMgmt().DiscoveredPorts();
@@ -294,13 +308,20 @@ TEST_F(WwnTest, DiscoveryPassListsTheNamesSeenOnTheSan) {
     uint32_t isPortName;
     int32_t board;
   };
-  const auto& r = boards[1].remote_ports;
-  const Expected expected[] = {
-      {Port(0), 1, 0},           {toName(boards[0].node_wwn), 0, 0},
-      {toName(r[1].port_wwn), 1, 1}, {toName(r[1].node_wwn), 0, 1}, {toName(r[1].fabric_wwn), 0, -1},
-      {toName(r[2].port_wwn), 1, 1}, {toName(r[2].node_wwn), 0, 1},
-  };
-  ASSERT_EQ(seen.size(), std::size(expected));
+  std::vector<Expected> expected;
+  for (unsigned b = 0; b < kBoards; ++b) {
+    const auto board = static_cast<int32_t>(b);
+    if (b != kSeer) {
+      expected.insert(expected.end(), {{Port(b), 1, board}, {toName(boards_[b].node_wwn), 0, board}});
+      continue;
+    }
+    expected.insert(expected.end(), {{toName(r[1].port_wwn), 1, board},
+                                     {toName(r[1].node_wwn), 0, board},
+                                     {toName(r[1].fabric_wwn), 0, -1},
+                                     {toName(r[2].port_wwn), 1, board},
+                                     {toName(r[2].node_wwn), 0, board}});
+  }
+  ASSERT_EQ(seen.size(), expected.size());
   for (size_t i = 0; i < seen.size(); ++i) {
     EXPECT_TRUE(Same(seen[i].m_WWN, expected[i].name)) << i;
     EXPECT_EQ(seen[i].m_bIsPortName, expected[i].isPortName) << i;

@@ -79,8 +79,7 @@ TEST(WwnRecordFile, WriteInterruptedAfterTheWorkFileLeavesTheOldFileWhole) {
  * name, a pending change kept, and dropped once the running names show it
  * took effect. */
 TEST_F(WwnTest, StoredPendingChangeIsMergedUntilItTookEffect) {
-  Start(Sli4Boards(2));
-  const HBA_NAME port = Port(0);
+  const HBA_NAME port = Port(9);
   HBA_NAME current{}, currentNode{};
   RM_WWN_STATUS status = 0;
   ASSERT_EQ(_IntWWNMgmtRead(port, RM_WWN_READ_CURRENT, &current, &currentNode, &status), RM_STATUS_OK);
@@ -98,11 +97,13 @@ TEST_F(WwnTest, StoredPendingChangeIsMergedUntilItTookEffect) {
       {"configured names running", port, current, currentNode, RM_WWN_STATUS_NOT_CONFIGURED},
   };
   for (const auto& c : cases) {
-    CCvnWWN stored = Record(0, c.recordPort);
+    CCvnWWN stored = Record(9, c.recordPort);
     stored.SetPendingConfigFlag(2);
     stored.SetConfiguredWWPN(c.configP);
     stored.SetConfiguredWWNN(c.configN);
-    WriteFile(kDataFile, Records({stored, Record(1, Port(1))}));
+    std::vector<CCvnWWN> records;
+    for (unsigned b = 0; b < kBoards; ++b) records.push_back(b == 9 ? stored : Record(b, Port(b)));
+    WriteFile(kDataFile, Records(records));
     HBA_NAME p{}, n{};
     EXPECT_EQ(_IntWWNMgmtRead(port, RM_WWN_READ_CONFIGURED, &p, &n, &status), RM_STATUS_OK) << c.what;
     EXPECT_EQ(status, c.status) << c.what;

@@ -16,6 +16,7 @@
 #include "adapter_firmware.h"
 #include "adapter_state.h"
 #include "boot_config_state.h"
+#include "attribute_boards.h"
 #include "attribute_list_reader.h"
 #include "callback_ids.h"
 #include "converged_fake.h"
@@ -34,6 +35,8 @@
 #include "started_library.h"
 
 namespace {
+
+using namespace attribute_test;
 
 using fc_test::Attribute;
 using fc_test::ConvergedFake;
@@ -78,16 +81,10 @@ const Attribute& Get(const std::vector<Attribute>& list, uint16_t id) {
 
 class HbaAttributes : public api_test::StartedLibrary {
  protected:
+  void SetUp() override { Start(AttributeBoards()); }
   static sim::fc::Board& Sim(unsigned instance) { return *sim::fc::TheDriver().FindBoard(instance); }
   HBA_NAME Port(unsigned n) const { return api_test::NameOf(boards_[n]); }
 
-  static sim::fc::Board Board(unsigned instance, uint16_t device, uint32_t sli) {
-    sim::fc::Board b = sim::fc::MakeBoard(instance);
-    b.device_id = device;
-    b.subsystem_id = device;
-    b.sli_mode = sli;
-    return b;
-  }
 
   /* READ_REV answers `older` to the first form and `sli3` to the SLI-3 form
    * (request bit 3 of byte 7), each a list of (byte, value) pairs over a
@@ -104,7 +101,6 @@ class HbaAttributes : public api_test::StartedLibrary {
 };
 
 TEST_F(HbaAttributes, ClassicPortListsEveryPhaseInOrder) {
-  Start({Board(0, 0xF100, 3), Board(1, 0xF100, 3)});
   sim::hbaapi::PortCountersState& counters = Sim(0).Area<sim::hbaapi::PortCountersState>();
   counters.fabric_name = {0x20, 0, 0, 0x11, 0x22, 0x33, 0x44, 0x55};
   // SLI-2 form: firmware valid, type 7, program ids; SLI-3 form: type 11.
@@ -153,7 +149,6 @@ TEST_F(HbaAttributes, ReadRevDecoding) {
       {"the SLI-3 form replaces it", {{7, 0x40}, {19, 6}}, {{7, 0x04}, {19, 6}}, "SLI-1 Overlay", ""},
       {"an SLI-3 form without its bit changes nothing", {{7, 0x40}, {19, 7}}, {{19, 11}}, "SLI-2 Overlay", ""},
   };
-  Start({Board(0, 0xF100, 3)});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AnswerReadRev(Sim(0), c.older, c.sli3);
@@ -165,7 +160,6 @@ TEST_F(HbaAttributes, ReadRevDecoding) {
 }
 
 TEST_F(HbaAttributes, FailedRevisionReadsListEmptyTexts) {
-  Start({Board(0, 0xF100, 3)});
   sim::fc::ArmMailboxStatus(Sim(0), 0x11, 0xFE, 2);
   const Built b = Build(Port(0));
   ASSERT_EQ(b.status, 0u);
@@ -179,10 +173,9 @@ TEST_F(HbaAttributes, FailedRevisionReadsListEmptyTexts) {
  * once): each record reader answers 64 and leaves its lock alone; without a
  * board number they answer 3. */
 TEST_F(HbaAttributes, RecordReadersAnswerABusyLockAndAnUnknownPort) {
-  Start({Board(0, 0xE200, 4)});
   closeHbaSemaphore();
   ASSERT_EQ(createHbaSemaphore(0), 0u);
-  const HBA_NAME name = Port(0);
+  const HBA_NAME name = Port(kE200);
   std::mutex mu;
   std::condition_variable cv;
   bool held = false, done = false;
@@ -221,7 +214,6 @@ TEST_F(HbaAttributes, RecordReadersAnswerABusyLockAndAnUnknownPort) {
 }
 
 TEST_F(HbaAttributes, ABufferTooSmallGives191) {
-  Start({Board(0, 0xF100, 3)});
   const Built none = Build(Port(0), 8);
   EXPECT_EQ(none.status, static_cast<uint32_t>(RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE));
   EXPECT_TRUE(none.list.empty());
@@ -236,7 +228,6 @@ TEST_F(HbaAttributes, ABufferTooSmallGives191) {
 }
 
 TEST_F(HbaAttributes, CriticalTemperatureEndsTheListWith551) {
-  Start({Board(0, 0xF100, 3)});
   sim::fc::ArmMailboxStatus(Sim(0), 0x17, 0xFA, 3);
   const Built b = Build(Port(0));
   EXPECT_EQ(b.status, static_cast<uint32_t>(RM_STATUS_ERROR_ADAPTER_STOPPED));
@@ -246,7 +237,6 @@ TEST_F(HbaAttributes, CriticalTemperatureEndsTheListWith551) {
 }
 
 TEST_F(HbaAttributes, HbaApiFailuresAndStaleAnswers) {
-  Start({Board(0, 0xF100, 3)});
   sim::hbaapi::StaleNext(sim::hbaapi::Query::kAdapterAttributes, 1);
   EXPECT_EQ(Build(Port(0)).status, 0u);
   EXPECT_EQ(sim::hbaapi::RefreshCount(), 1u) << "one refresh, then one more read";
@@ -265,11 +255,10 @@ TEST_F(HbaAttributes, HbaApiFailuresAndStaleAnswers) {
 }
 
 TEST_F(HbaAttributes, Sli4PortListsFirmwareAndBootVersions) {
-  Start({Board(0, 0xE200, 4)});
-  auto& versions = Sim(0).Area<sim::fc::SliConfigAttributesState>();
-  const HBA_NAME name = Port(0);
+  auto& versions = Sim(kE200).Area<sim::fc::SliConfigAttributesState>();
+  const HBA_NAME name = Port(kE200);
   // The controller's attribute command fails: the five boot rows are skipped.
-  Sim(0).Area<sim::fc::SliConfigState>().response_status[0x79] = {1, 0};
+  Sim(kE200).Area<sim::fc::SliConfigState>().response_status[0x79] = {1, 0};
   const Built b = Build(name);
   ASSERT_EQ(b.status, 0u);
   EXPECT_EQ(IdsOf(b.list),
@@ -281,8 +270,8 @@ TEST_F(HbaAttributes, Sli4PortListsFirmwareAndBootVersions) {
   EXPECT_EQ(Get(b.list, 528).Text(), versions.running_firmware);
   EXPECT_EQ(Get(b.list, 591).Text(), versions.flash_firmware);
 
-  Sim(0).Area<sim::fc::SliConfigState>().response_status.clear();
-  Sim(0).Area<sim::fc::BootConfigState>().boot_config = 1;
+  Sim(kE200).Area<sim::fc::SliConfigState>().response_status.clear();
+  Sim(kE200).Area<sim::fc::BootConfigState>().boot_config = 1;
   const Built boot = Build(name);
   ASSERT_EQ(boot.status, 0u);
   EXPECT_EQ(IdsOf(boot.list),
@@ -345,8 +334,7 @@ class ConvergedAttributes : public HbaAttributes {
 };
 
 TEST_F(ConvergedAttributes, FcoeFunctionJoinsHbaApiAndConvergedValues) {
-  Start({Board(0, 0x0704, 4)});
-  const HBA_NAME name = Port(0);
+  const HBA_NAME name = Port(kFcoe);
   FakeFunction& f =
       Function(name, FEATURE_TAG_IS_MW_FCoE, {515, 516, 517, 528, 522, 591, 521, 534, 520, 572, 581, 596, 583},
                {562, 559, 595, 597, 584});
@@ -381,7 +369,6 @@ TEST_F(ConvergedAttributes, IscsiAndNicFunctionsListOnlyConvergedValues) {
                                523, 524, 526, 571, 527, 556, 558, 555, 560, 559, 595, 557, 561, 594, 562, 552,
                                567, 568, 569, 570, 585};
   const Case cases[] = {{"iSCSI", FEATURE_TAG_IS_MW_iSCSI, iscsi}, {"NIC", FEATURE_TAG_IS_MW_NIC, nic}};
-  Start({Board(0, 0xF100, 3)});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const HBA_NAME name{{0x10, 0, 0, 0x90, 0xFA, 0x70, 0x04, static_cast<uint8_t>(c.tag)}};
@@ -404,7 +391,6 @@ TEST_F(ConvergedAttributes, IscsiAndNicFunctionsListOnlyConvergedValues) {
 }
 
 TEST_F(ConvergedAttributes, MacTextsThatAreNotAddressesGiveNo571) {
-  Start({Board(0, 0xF100, 3)});
   const HBA_NAME name{{0x10, 0, 0, 0x90, 0xFA, 0x70, 0x04, 0x01}};
   for (const char* text : {"00:11:22:33:44:55", "00-11-22-33-44-5", ""}) {
     SCOPED_TRACE(text);
@@ -425,10 +411,7 @@ namespace {
  * these ids), while a Ferrant board, of no family with a model table, ends
  * the list with 1. */
 TEST_F(HbaAttributes, WithoutAVpdModelThePciIdsNameTheModel) {
-  sim::fc::Board holvick = Board(0, 0xF015, 3), other = Board(1, 0xF180, 3), ferrant = Board(2, 0xE100, 3);
-  holvick.model = other.model = ferrant.model = "";
-  Start({holvick, other, ferrant});
-  for (unsigned n : {0u, 1u}) {
+  for (unsigned n : {kHolvick, kOtherHolvick}) {
     const sim::fc::Board& b = Sim(n);
     SCOPED_TRACE(b.device_id);
     ADAPTER_MODEL_DESC query{};
@@ -444,7 +427,7 @@ TEST_F(HbaAttributes, WithoutAVpdModelThePciIdsNameTheModel) {
     EXPECT_EQ(Get(built.list, 516).Text(), query.model);
     EXPECT_EQ(Get(built.list, 517).Text(), query.shortDescription);
   }
-  EXPECT_EQ(Build(Port(2)).status, static_cast<uint32_t>(RM_STATUS_ERROR));
+  EXPECT_EQ(Build(Port(kFerrant)).status, static_cast<uint32_t>(RM_STATUS_ERROR));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "adapter_firmware.h"
+#include "attribute_boards.h"
 #include "attribute_list_reader.h"
 #include "converged_fake.h"
 #include "fc/attributes/port_statistics.h"
@@ -20,6 +21,8 @@
 #include "vrk/port_info.h"
 
 namespace {
+
+using namespace attribute_test;
 
 using fc_test::Attribute;
 using fc_test::ConvergedFake;
@@ -42,16 +45,10 @@ const std::vector<uint16_t> kExtraIds = {1046, 1047, 1048, 1049, 1056, 1057, 105
 
 class PortStatistics : public api_test::StartedLibrary {
  protected:
+  void SetUp() override { Start(AttributeBoards()); }
   void TearDown() override {
     model_.reset();
     StartedLibrary::TearDown();
-  }
-  static sim::fc::Board Board(unsigned instance, uint16_t device, uint32_t sli) {
-    sim::fc::Board b = sim::fc::MakeBoard(instance);
-    b.device_id = device;
-    b.subsystem_id = device;
-    b.sli_mode = sli;
-    return b;
   }
   static sim::hbaapi::PortCountersState& Counters(unsigned instance) {
     return sim::fc::TheDriver().FindBoard(instance)->Area<sim::hbaapi::PortCountersState>();
@@ -61,7 +58,6 @@ class PortStatistics : public api_test::StartedLibrary {
 };
 
 TEST_F(PortStatistics, FibreChannelPortListsHbaApiAndMailboxCounters) {
-  Start({Board(0, 0xF100, 3)});
   auto& c = Counters(0).statistics;
   for (size_t i = 0; i < c.size(); ++i) c[i] = static_cast<int64_t>(100 + i);
   c[2] = 256;  // TxWords
@@ -101,7 +97,6 @@ TEST_F(PortStatistics, FibreChannelPortListsHbaApiAndMailboxCounters) {
 }
 
 TEST_F(PortStatistics, StaleDataIsReadOnceMoreAfterOneRefresh) {
-  Start({Board(0, 0xF100, 3)});
   sim::hbaapi::StaleNext(sim::hbaapi::Query::kPortStatistics, 1);
   EXPECT_EQ(Statistics(Port(0)).status, 0u);
   EXPECT_EQ(sim::hbaapi::RefreshCount(), 1u);
@@ -118,7 +113,6 @@ TEST_F(PortStatistics, StaleDataIsReadOnceMoreAfterOneRefresh) {
 }
 
 TEST_F(PortStatistics, ConvergedFunctions) {
-  Start({Board(0, 0x0704, 4)});
   struct Case {
     const char* name;
     HBA_NAME port;
@@ -135,7 +129,7 @@ TEST_F(PortStatistics, ConvergedFunctions) {
   const Case cases[] = {
       {"iSCSI without the PHY: an empty list", iscsi, FEATURE_TAG_IS_MW_iSCSI, false, {}},
       {"NIC with the PHY: its counters", nic, FEATURE_TAG_IS_MW_NIC, true, {1060, 1061, 1062, 1063, 1064}},
-      {"10GBASE-T FCoE: no error frames", Port(0), FEATURE_TAG_IS_MW_FCoE, true, fcoe},
+      {"10GBASE-T FCoE: no error frames", Port(kFcoe), FEATURE_TAG_IS_MW_FCoE, true, fcoe},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -159,7 +153,6 @@ TEST_F(PortStatistics, ConvergedFunctions) {
 }
 
 TEST_F(PortStatistics, HostAttributes) {
-  Start({Board(0, 0xF100, 3), Board(1, 0xF100, 3)});
   const HBA_NAME name = Port(0);
   auto build = [&](uint16_t limit) {
     return BuildAttributeList([&](uint8_t* r, uint32_t* c, uint16_t* u, uint16_t l) { return buildServerAttributes(&name, r, c, u, l); },
@@ -174,7 +167,7 @@ TEST_F(PortStatistics, HostAttributes) {
   EXPECT_EQ(find(262).U32(), 0x40000u);
   EXPECT_EQ(find(265).value, std::vector<uint8_t>{2});
   EXPECT_NE(find(266).offset % 4, 0u) << "the unpadded 5-byte record 265 leaves 266 unaligned";
-  EXPECT_EQ(find(266).U32(), 2u);
+  EXPECT_EQ(find(266).U32(), kBoardCount) << "every port of the host";
   const Attribute& r265 = find(265);
   EXPECT_EQ(build(static_cast<uint16_t>(r265.offset + 4)).status,
             static_cast<uint32_t>(RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE))

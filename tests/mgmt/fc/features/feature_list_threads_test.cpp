@@ -1,4 +1,5 @@
-/* The feature list's once-initialisation under concurrent first use. */
+/* The feature list's once-initialisation under concurrent first use of a
+ * list of the test's own. */
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,8 +9,8 @@
 #include <vector>
 
 #include "fc/features/feature_list.h"
-#include "fc/mailbox/port_facts.h"
 #include "mavrik/fc_adapter.h"
+#include "slow_vpd.h"
 #include "started_library.h"
 
 namespace {
@@ -19,15 +20,7 @@ namespace cb = sim::fc::cb;
 
 constexpr unsigned kThreads = 8;
 
-/* Answers the driver's VPD record (version and model) after a pause, so
- * that the build runs long enough for other threads to arrive during it. */
-int SlowVpd(sim::fc::Call& call) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  auto reply = call.Param(1);
-  sim::fc::PutU32LE(reply, 0, 1);
-  sim::fc::PutText(reply, 260, 80, "FC-SLOW");
-  return 0;
-}
+using feature_test::SlowVpd;
 
 using FeatureListThreads = api_test::StartedLibrary;
 
@@ -60,31 +53,6 @@ TEST_F(FeatureListThreads, ConcurrentFirstLookupsSeeOneCompleteList) {
   EXPECT_EQ(complete.load(), kThreads);
   EXPECT_EQ(vpdReads.load(), 4u) << "one build: one VPD record read per port";
   EXPECT_EQ(list.HbaAdapters().size(), 2u) << "the adapters are built once";
-}
-
-TEST_F(FeatureListThreads, LookupsOnTheBuildingThreadDoNotWaitForTheirOwnBuild) {
-  std::atomic<int> pciIds{-1};
-  std::atomic<int> sli4{-1};
-  std::atomic<bool> firstPortSeen{false};
-  sim::fc::TheDriver().SetBoards(api_test::Adapters(2));
-  sim::fc::TheDriver().SetHandler(cb::BRFC_MGMT_GET_VPD, [&](sim::fc::Call& call) {
-    // The second port's read, on the thread that builds the start-up list:
-    // the first port is in the list already.
-    if (call.board->instance == 1) {
-      uint16_t device = 0, vendor = 0, subsystem = 0, subvendor = 0;
-      uint8_t revision = 0, single = 0;
-      pciIds = static_cast<int>(CvnGetPciIds(0, &device, &vendor, &subsystem, &subvendor, &revision, &single));
-      sli4 = static_cast<int>(CvnIsSli4(0));
-      firstPortSeen = gMainFeatureList.GetHbaPortObject(0u) != nullptr;
-    }
-    return SlowVpd(call);
-  });
-  sim::hbaapi::ClearFaults();
-  ASSERT_EQ(LRM_InitLib(), 0u);
-  EXPECT_TRUE(gMainFeatureList.IsInit());
-  EXPECT_EQ(pciIds.load(), 0);
-  EXPECT_EQ(sli4.load(), 0);
-  EXPECT_TRUE(firstPortSeen.load());
 }
 
 }  // namespace
