@@ -15,7 +15,7 @@
 /* IP-address table: empty, so every name gives 301. */
 uint32_t IPAddrTbl_GetIpAddress(HBA_NAME name, _RM_IP_INFO* address);
 
-/* Secure management: off, so 0. */
-int getSecureEnabled();
+/* The secure-management switch (getSecureEnabled) lives in base. */
+#include "mavrik/secure_management.h"
 
 #endif
