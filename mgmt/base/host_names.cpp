@@ -11,18 +11,6 @@ constexpr uint8_t kNameMark = 0xAE, kNameFlagged = 0xFE, kNamePlain = 0xFF;
 constexpr uint8_t kFlagNameBit = 0x2;
 constexpr size_t kIdAt = 4;
 
-/* Holds a lock for a scope. */
-class Hold {
- public:
-  explicit Hold(CCvnThreadLock& lock) : m_lock(lock) { m_lock.GetLock(); }
-  ~Hold() { m_lock.ReleaseLock(); }
-  Hold(const Hold&) = delete;
-  Hold& operator=(const Hold&) = delete;
-
- private:
-  CCvnThreadLock& m_lock;
-};
-
 uint32_t IdOfName(const HBA_NAME& name) {
   uint32_t id;
   std::memcpy(&id, name.wwn + kIdAt, sizeof id);
@@ -43,7 +31,7 @@ CCvnIpAddrDupTable gDupIPAddressTable;
 
 int CCvnItemList::AddEntry(void* item, uint32_t* id) {
   if (item == nullptr) return 0;
-  Hold hold(m_listLock);
+  LockHolder hold(m_listLock);
   const uint32_t next = ++m_counter;
   if (!emplace(next, item).second) return 0;
   if (id != nullptr) *id = next;
@@ -52,7 +40,7 @@ int CCvnItemList::AddEntry(void* item, uint32_t* id) {
 
 int CCvnItemList::AddEntry(void* item, uint32_t id) {
   if (item == nullptr) return 0;
-  Hold hold(m_listLock);
+  LockHolder hold(m_listLock);
   return emplace(id, item).second ? 1 : 0;
 }
 
@@ -61,8 +49,8 @@ int CCvnItemList::RemoveEntry(uint32_t id) {
 }
 
 int CCvnItemList::RemoveEntryWith(uint32_t id, const std::function<void(void*)>& release) {
-  Hold list(m_listLock);
-  Hold removal(m_removalLock);
+  LockHolder list(m_listLock);
+  LockHolder removal(m_removalLock);
   const auto at = find(CCvnItemEntry(id, nullptr));
   if (at == end()) return 0;
   // Waits for a lookup that holds the entry to finish its copy.
@@ -93,7 +81,7 @@ const CCvnItemEntry* CCvnItemList::NextEntry() {
 }
 
 const CCvnItemEntry* CCvnItemList::GetEntry(uint32_t id) {
-  Hold hold(m_listLock);
+  LockHolder hold(m_listLock);
   const auto at = find(CCvnItemEntry(id, nullptr));
   if (at == end()) return nullptr;
   at->GetLock();
@@ -154,18 +142,18 @@ bool CCvnDupIPAddrTableEntry::operator<(const CCvnDupIPAddrTableEntry& other) co
 }
 
 int CCvnIpAddrDupTable::AddEntry(uint32_t id, const _RM_IP_INFO& address) {
-  Hold hold(m_indexLock);
+  LockHolder hold(m_indexLock);
   return emplace(address, id).second ? 1 : 0;
 }
 
 int CCvnIpAddrDupTable::RemoveEntry(const _RM_IP_INFO& address) {
-  Hold index(m_indexLock);
-  Hold removal(m_removalLock);
+  LockHolder index(m_indexLock);
+  LockHolder removal(m_removalLock);
   return erase(CCvnDupIPAddrTableEntry(address, 0)) != 0 ? 1 : 0;
 }
 
 bool CCvnIpAddrDupTable::GetEntry(const _RM_IP_INFO& address, uint32_t& id) {
-  Hold hold(m_indexLock);
+  LockHolder hold(m_indexLock);
   const auto at = find(CCvnDupIPAddrTableEntry(address, 0));
   if (at == end()) return false;
   id = at->ItemId();

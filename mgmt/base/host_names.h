@@ -61,6 +61,8 @@ class CCvnItemList : public std::set<CCvnItemEntry> {
   const CCvnItemEntry* NextEntry();
   /* The entry of `id`, locked (the caller calls ReleaseLock()), or none. */
   const CCvnItemEntry* GetEntry(uint32_t id);
+  /* The first id given to the constructor (ids handed out exceed it). */
+  uint32_t FirstId() const { return m_firstId; }
 
  protected:
   /* Removal with `release` run on the item under the entry's lock. */

@@ -284,6 +284,7 @@ TEST(SecureManagement, InitAuthenticationAndGroups) {
   EXPECT_EQ(getUserGroup(), RM_STATUS_ERROR_NOT_SUPPORTED);
   EXPECT_EQ(SM_FormatSecurityClient(), RM_STATUS_ERROR_NOT_SUPPORTED);
   EXPECT_EQ(SM_EnforceSecurityServer(), RM_STATUS_OK);
+  EXPECT_EQ(g_userName[0], '\0');
   char name[14] = "untouched";
   EXPECT_EQ(getNextGroupName(0, name), RM_STATUS_ERROR);
   EXPECT_EQ(getNextGroupName(5, name), RM_STATUS_ERROR);
