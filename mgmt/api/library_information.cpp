@@ -13,7 +13,7 @@
 #include "fc/inventory/board_map.h"
 #include "fc/features/feature_predicates.h"
 #include "fc/periphery/least_services.h"
-#include "base/stand_ins.h"
+#include "mavrik/secure_management.h"
 #include "mavrik/fc_periphery.h"
 #include "mavrik/library_information.h"
 #include "mavrik/local_adapter_info.h"

@@ -14,6 +14,9 @@ inline constexpr char kInstallDir[] = CVN_INSTALL_DIR;
 inline constexpr char kMainConfigFile[] = CVN_INSTALL_DIR "corvaneRMConfig";
 /* Discovery file: the TCP port of the remote-management service. */
 inline constexpr char kDiscoveryFile[] = CVN_INSTALL_DIR "corvaneDiscConfig";
+/* Key file of secure management: the cipher keys and the anti-replay
+ * digest's static key, one "name:hex" line each (root's, mode 0600). */
+inline constexpr char kSecureKeysFile[] = CVN_INSTALL_DIR "corvaneRMKeys";
 /* Preferences file (dump retention). */
 inline constexpr char kPreferencesFile[] = CVN_INSTALL_DIR "corvaneRMPref";
 

@@ -11,7 +11,7 @@
 #include "base/attributes.h"
 #include "base/feature_query.h"
 #include "base/port_attribute_list.h"
-#include "base/stand_ins.h"
+#include "mavrik/host_names.h"
 #include "mavrik/features.h"
 #include "mavrik/status.h"
 #include "port/clock.h"

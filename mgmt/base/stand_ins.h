@@ -1,21 +1,11 @@
 /*
- * Least forms of services that later parts of the library provide: each
- * answers as a query that fails, which callers treat as "cannot tell" and
- * go on. Each is replaced, with this file, when its real form lands.
+ * What callers of the former stand-ins include: the host-name table and
+ * the secure-management switch, both real now.
  */
 #ifndef MGMT_BASE_STAND_INS_H
 #define MGMT_BASE_STAND_INS_H
 
-#include <cstdint>
-
-#include "mavrik/fc_periphery.h"  // _RM_IP_INFO
-#include "mavrik/types.h"
-
-
-/* IP-address table: empty, so every name gives 301. */
-uint32_t IPAddrTbl_GetIpAddress(HBA_NAME name, _RM_IP_INFO* address);
-
-/* Secure management: off, so 0. */
-int getSecureEnabled();
+#include "mavrik/host_names.h"
+#include "mavrik/secure_management.h"
 
 #endif

@@ -39,18 +39,6 @@ struct PoolStartRecord {
   void* arg;
 };
 
-/* Holds a CCvnThreadLock for a scope. */
-class LockHolder {
- public:
-  explicit LockHolder(CCvnThreadLock& lock) : lock_(lock) { lock_.GetLock(); }
-  ~LockHolder() { lock_.ReleaseLock(); }
-  LockHolder(const LockHolder&) = delete;
-  LockHolder& operator=(const LockHolder&) = delete;
-
- private:
-  CCvnThreadLock& lock_;
-};
-
 }  // namespace
 
 CCvnThreadLock::CCvnThreadLock() { pthread_mutex_init(&m_mutex, nullptr); }

@@ -34,6 +34,18 @@ class CCvnThreadLock {
   pthread_mutex_t m_mutex;
 };
 
+/* Holds a CCvnThreadLock for a scope. */
+class LockHolder {
+ public:
+  explicit LockHolder(CCvnThreadLock& lock) : lock_(lock) { lock_.GetLock(); }
+  ~LockHolder() { lock_.ReleaseLock(); }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+
+ private:
+  CCvnThreadLock& lock_;
+};
+
 class CCvnThread {
  public:
   using Proc = void* (*)(void*);
