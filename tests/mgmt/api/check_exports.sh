@@ -31,7 +31,11 @@ for name in \
   GetTessalyG6AdapterModelAndDesc GetTessalyAdapterModelAndDesc GetHolvickAdapterModelAndDesc \
   MAL_VORI_Init MAL_VORI_Exit MAL_get_node_tag MAL_get_property_val MAL_set_property_val MAL_get_valid_instances \
   MAL_refresh_group MAL_do_action MAL_do_action_with_status MAL_get_last_status MAL_ProcessVORIStatus \
-  MAL_EnterCriticalSection MAL_LeaveCriticalSection
+  MAL_EnterCriticalSection MAL_LeaveCriticalSection MAL_GetBoolProperties MAL_GetIntProperties \
+  MAL_GetInt64Properties MAL_GetHexProperties MAL_GetHex64Properties MAL_GetIpAddrProperties \
+  MAL_GetIpV6AddrProperties MAL_GetMacAddrProperties MAL_GetStringProperties IsIpv4 isIpAddressAllZeros \
+  isIpv6AddressAllZeros isNewIpAddress isNewIpv6Address isNewMacAddress Ipv6AddressToString MAL_IPv6_StrToBin \
+  MAL_StrToByteArray
 do
   if ! printf '%s\n' "$symbols" | grep -qx "$name"; then
     echo "not exported: $name"

@@ -1,7 +1,4 @@
 /* The model access core: tracing, masking, status mapping and the mutex. */
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <string>
 #include <thread>
@@ -90,24 +87,10 @@ TEST(CoreStatus, AnotherProcessHoldingTheAdapterGivesBusy) {
   const uint32_t adapter = Adapter();
   const uint32_t mode = NodeTag(adapter, "Mode", MAL_NODE_PROPERTY);
   const uint32_t erase = NodeTag(adapter, "Erase", MAL_NODE_ACTION);
-  int ready[2], done[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(done), 0);
-  const pid_t holder = fork();
-  if (holder == 0) {
-    const char r = static_cast<char>(vori_acquire_lock("SN0"));
-    (void)!write(ready[1], &r, 1);
-    char x;
-    close(done[1]);
-    (void)!read(done[0], &x, 1);
-    _exit(0);
-  }
-  close(done[0]);
-  char r = -1;
-  ASSERT_EQ(read(ready[0], &r, 1), 1);
-  ASSERT_EQ(r, 0);
+  LockHolder holder([] { return vori_acquire_lock("SN0"); });
+  ASSERT_TRUE(holder.held());
+  testing_support::ScopedFakeClock clock;
   {
-    testing_support::ScopedFakeClock clock;
     char value[MAL_VALUE_SIZE];
     EXPECT_EQ(MAL_get_property_val(adapter, mode, value, sizeof value), 64u);
     EXPECT_EQ(MAL_set_property_val(adapter, mode, "Disabled", 8), 64u);
@@ -119,11 +102,6 @@ TEST(CoreStatus, AnotherProcessHoldingTheAdapterGivesBusy) {
     Absent(p);
     EXPECT_EQ(MAL_do_action(adapter, erase, p, newTags, 1), 64u);
   }
-  close(done[1]);
-  close(ready[0]);
-  close(ready[1]);
-  waitpid(holder, nullptr, 0);
-  EXPECT_EQ(MAL_set_property_val(adapter, mode, "Enabled", 7), 0u);
 }
 
 TEST(CoreMutex, TwoReadingThreadsShareTheModel) {

@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "mal/model_access.h"
@@ -43,6 +47,42 @@ class CapturedLog {
   std::FILE* stream_ = nullptr;
   char* buffer_ = nullptr;
   size_t size_ = 0;
+};
+
+/* Another process holding a lock (`take` runs in it: 0 when taken) for
+ * the holder's lifetime. */
+class LockHolder {
+ public:
+  explicit LockHolder(const std::function<int()>& take) {
+    if (pipe(ready_) != 0 || pipe(done_) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      const char r = static_cast<char>(take());
+      (void)!write(ready_[1], &r, 1);
+      char x;
+      close(done_[1]);
+      (void)!read(done_[0], &x, 1);
+      _exit(0);
+    }
+    close(done_[0]);
+    char r = -1;
+    held_ = read(ready_[0], &r, 1) == 1 && r == 0;
+  }
+  ~LockHolder() {
+    close(done_[1]);
+    close(ready_[0]);
+    close(ready_[1]);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  int ready_[2] = {-1, -1};
+  int done_[2] = {-1, -1};
+  pid_t pid_ = -1;
+  bool held_ = false;
 };
 
 inline uint32_t NodeTag(uint32_t parent, const char* name, uint32_t kind) {
