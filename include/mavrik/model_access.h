@@ -159,6 +159,39 @@ RM_API void MAL_IPv6_StrToBin(char* text, uint8_t* address);
  * Return: RM_STATUS_ERROR_MORE_DATA (7) more bytes than the capacity; `length` holds the count, nothing converted. */
 RM_API uint32_t MAL_StrToByteArray(uint8_t* bytes, const char* text, uint32_t* length);
 
+/* The enumerators: the tags of every instance of one group under a parent
+ * into `tags`, their number into `count`, which holds the list's capacity
+ * (at least 1,024) on entry. The kinds: MAL_EnumerateHbas 0
+ * "PortDiscoveryAndConfiguration", 1 "NICPhysicalHBA", 2
+ * "iSCSIPhysicalHBA", 3 "LogicalHBA"; MAL_EnumerateTargetSubGroup 0
+ * "TargetPortal", 1 "Session", 2 "LUN". MAL_EnumeratePMPorts lists the
+ * ports of `profileGroup` ("ActiveProfile" or "ConfiguredProfile").
+ * Return: RM_STATUS_OK (0) listed (count 0 when there is none).
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null argument.
+ * Return: RM_STATUS_ERROR_INSUFFICIENT_BUFF (29) a capacity below 1,024; nothing read, count unchanged.
+ * Return: RM_STATUS_ERROR_PARAM_VALUE_INVALID (21) an unknown kind.
+ * Return: RM_STATUS_ERROR_MAL_OR_VORI (114) a look-up failed; count holds the number of instances and
+ *         the entries from the failing one on still hold instance numbers. */
+RM_API uint32_t MAL_EnumerateVortigens(uint32_t* count, uint32_t* tags);
+RM_API uint32_t MAL_EnumerateHbas(uint32_t controller, uint32_t kind, uint32_t* count, uint32_t* tags);
+RM_API uint32_t MAL_EnumerateTargets(uint32_t logicalHba, uint32_t* count, uint32_t* tags);
+RM_API uint32_t MAL_EnumerateTargetSubGroup(uint32_t target, uint32_t kind, uint32_t* count, uint32_t* tags);
+RM_API uint32_t MAL_EnumerateSendTargetPortals(uint32_t logicalHba, uint32_t* count, uint32_t* tags);
+RM_API uint32_t MAL_EnumerateExtFatModules(uint32_t controller, uint32_t* count, uint32_t* tags);
+RM_API uint32_t MAL_EnumerateChannels(uint32_t port, uint32_t* count, uint32_t* tags);
+RM_API uint32_t MAL_EnumerateProfiles(uint32_t controller, uint32_t* count, uint32_t* tags);
+RM_API uint32_t MAL_EnumerateProtocols(uint32_t profile, uint32_t* count, uint32_t* tags);
+RM_API uint32_t MAL_EnumeratePMPorts(uint32_t controller, const char* profileGroup, uint32_t* count, uint32_t* tags);
+RM_API uint32_t MAL_EnumeratePMPortFunctions(uint32_t profilePort, uint32_t* count, uint32_t* tags);
+
+/* The instance number of the group `groupTag` among the instances of
+ * `group` under `parent` into `instance`.
+ * Return: RM_STATUS_OK (0) found.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null argument.
+ * Return: RM_STATUS_ERROR_PARAM_VALUE_INVALID (21) no instance of that group has the tag.
+ * Return: RM_STATUS_ERROR_MAL_OR_VORI (114) a look-up failed. */
+RM_API uint32_t MAL_TagToInstance(uint32_t parent, const char* group, uint32_t groupTag, uint32_t* instance);
+
 #ifdef __cplusplus
 }
 #endif

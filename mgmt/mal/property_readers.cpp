@@ -113,20 +113,9 @@ bool MissingBool(const MAL_PROP_ENTRY& e) {
   Field<uint32_t>(e) = kBoolUnread;
   return false;
 }
-bool MissingInt(const MAL_PROP_ENTRY& e) {
-  Field<int32_t>(e) = 0;
-  return true;
-}
-bool MissingInt64(const MAL_PROP_ENTRY& e) {
-  Field<int64_t>(e) = 0;
-  return true;
-}
-bool MissingHex(const MAL_PROP_ENTRY& e) {
-  Field<uint32_t>(e) = 0;
-  return true;
-}
-bool MissingHex64(const MAL_PROP_ENTRY& e) {
-  Field<uint64_t>(e) = 0;
+template <class T>
+bool MissingZero(const MAL_PROP_ENTRY& e) {
+  Field<T>(e) = 0;
   return true;
 }
 bool MissingIpv4(const MAL_PROP_ENTRY& e) {
@@ -164,10 +153,10 @@ struct Reader {
 };
 
 constexpr Reader kBool = {ToBool, MissingBool, true, true};
-constexpr Reader kInt = {ToInt, MissingInt, true, false};
-constexpr Reader kInt64 = {ToInt64, MissingInt64, true, false};
-constexpr Reader kHex = {ToHex, MissingHex, true, false};
-constexpr Reader kHex64 = {ToHex64, MissingHex64, true, false};
+constexpr Reader kInt = {ToInt, MissingZero<int32_t>, true, false};
+constexpr Reader kInt64 = {ToInt64, MissingZero<int64_t>, true, false};
+constexpr Reader kHex = {ToHex, MissingZero<uint32_t>, true, false};
+constexpr Reader kHex64 = {ToHex64, MissingZero<uint64_t>, true, false};
 constexpr Reader kIpv4 = {ToIpv4, MissingIpv4, true, false};
 constexpr Reader kIpv6 = {ToIpv6, MissingIpv6, true, false};
 constexpr Reader kMac = {ToMac, MissingMac, false, false};

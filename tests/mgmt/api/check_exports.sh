@@ -35,7 +35,9 @@ for name in \
   MAL_GetInt64Properties MAL_GetHexProperties MAL_GetHex64Properties MAL_GetIpAddrProperties \
   MAL_GetIpV6AddrProperties MAL_GetMacAddrProperties MAL_GetStringProperties IsIpv4 isIpAddressAllZeros \
   isIpv6AddressAllZeros isNewIpAddress isNewIpv6Address isNewMacAddress Ipv6AddressToString MAL_IPv6_StrToBin \
-  MAL_StrToByteArray
+  MAL_StrToByteArray MAL_EnumerateVortigens MAL_EnumerateHbas MAL_EnumerateTargets MAL_EnumerateTargetSubGroup \
+  MAL_EnumerateSendTargetPortals MAL_EnumerateExtFatModules MAL_EnumerateChannels MAL_EnumerateProfiles \
+  MAL_EnumerateProtocols MAL_EnumeratePMPorts MAL_EnumeratePMPortFunctions MAL_TagToInstance
 do
   if ! printf '%s\n' "$symbols" | grep -qx "$name"; then
     echo "not exported: $name"
