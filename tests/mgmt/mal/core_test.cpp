@@ -1,10 +1,14 @@
 /* The model access core: tracing, masking, status mapping and the mutex. */
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
 
 #include "fake_clock.h"
 #include "mal_fixture.h"
+#include "vori/core/schema.h"
+#include "vori/core/tree_lock.h"
 #include "vori/linux/vorid_lock.h"
 
 namespace {
@@ -104,22 +108,47 @@ TEST(CoreStatus, AnotherProcessHoldingTheAdapterGivesBusy) {
   }
 }
 
-TEST(CoreMutex, TwoReadingThreadsShareTheModel) {
-  const uint32_t adapter = Adapter();
-  const uint32_t serial = NodeTag(adapter, "SerialNumber", MAL_NODE_PROPERTY);
+/* A property whose handler notes any other model call running beside it. */
+std::atomic<int> g_inside{0};
+std::atomic<int> g_overlaps{0};
+
+VORI_status_t Probe(node*, char* value, int op) {
+  if (g_inside.fetch_add(1) != 0) ++g_overlaps;
+  std::this_thread::sleep_for(std::chrono::microseconds(50));
+  if (op == VORI_PROP_GET) std::snprintf(value, MAL_VALUE_SIZE, "probe");
+  g_inside.fetch_sub(1);
+  return VORI_STATUS_SUCCESS;
+}
+
+constexpr NodeSchema kProbeChildren[] = {
+    {.kind = SchemaKind::kProperty, .name = "Probe", .desc = "probe", .prop = {.maxval = 32, .func = Probe}},
+};
+constexpr GroupSchema kProbe = {.name = "Probe", .desc = "a probe", .max_instance = 1, .children = kProbeChildren};
+
+TEST(CoreMutex, TwoReadingThreadsNeverOverlapInTheModel) {
+  static uint8_t bit_field[vori_bucket_bytes(kProbe, 1)];
+  node* group = nullptr;
+  {
+    VoriTreeWriter hold;
+    group = vori_build_instance(kProbe, bit_field, &ROOT, nullptr, nullptr, nullptr);
+  }
+  ASSERT_NE(group, nullptr);
+  const uint32_t tag = static_cast<uint32_t>(group->node_tag);
+  const uint32_t probe = NodeTag(tag, "Probe", MAL_NODE_PROPERTY);
+  g_overlaps = 0;
   auto reader = [&] {
     for (int i = 0; i < 200; ++i) {
-      uint32_t tag = 0;
       char value[MAL_VALUE_SIZE] = {};
-      EXPECT_EQ(MAL_get_node_tag(adapter, "SerialNumber", &tag, MAL_NODE_PROPERTY), 0u);
-      EXPECT_EQ(tag, serial);
-      EXPECT_EQ(MAL_get_property_val(adapter, serial, value, sizeof value), 0u);
-      EXPECT_STREQ(value, "SN0");
+      EXPECT_EQ(MAL_get_property_val(tag, probe, value, sizeof value), 0u);
+      EXPECT_STREQ(value, "probe");
     }
   };
   std::thread a(reader), b(reader);
   a.join();
   b.join();
+  EXPECT_EQ(g_overlaps.load(), 0);
+  VoriTreeWriter hold;
+  delete_node(group);
 }
 
 }  // namespace
