@@ -5,7 +5,9 @@
  */
 #include <strings.h>
 
+#include <algorithm>
 #include <cinttypes>
+#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +59,8 @@ uint32_t ToBool(const MAL_PROP_ENTRY& e, char* text) {
 
 uint32_t ToInt(const MAL_PROP_ENTRY& e, char* text) {
   int64_t value = 0;
-  if (!NotApplicable(e, text, value)) value = std::strtol(text, nullptr, 10);
+  if (!NotApplicable(e, text, value))  // a value beyond 32 bits is held at the nearest end, on every build
+    value = std::clamp<long long>(std::strtoll(text, nullptr, 10), INT32_MIN, INT32_MAX);
   Field<int32_t>(e) = static_cast<int32_t>(value);
   return RM_STATUS_OK;
 }

@@ -29,7 +29,7 @@ constexpr NodeSchema kValueChildren[] = {
     Value("IpShort", "10.1.2"),  Value("IpHigh", "300.1.2.3"), Value("IpGood", "192.168.1.20"),
     Value("V6Gap", "::"),        Value("V6Zero", "0:0:0:0:0:0:0:0"), Value("V6Zone", "fe80::1%eth0"),
     Value("MacShort", "00-11-22-33-44"), Value("MacGood", "00:1b:21:AA:bb:c"), Value("Long", kLong.data()),
-    Value("Hex", "0x1F"),        Value("HexBad", "zz"),     Value("Hex64", "123456789abcdef0"),
+    Value("Hex", "0x1F"),        Value("HexBad", "zz"),     Value("Hex64", "123456789abcdef0"), Value("Huge", "99999999999"),
 };
 constexpr GroupSchema kValues = {.name = "Values", .desc = "stored values", .max_instance = 1, .children = kValueChildren};
 
@@ -56,9 +56,11 @@ class Readers : public testing::Test {
 };
 
 TEST_F(Readers, IntegersAndNotApplicable) {
-  int32_t tsih = -1, eto = -1, count = -1, missing = -1;
-  MAL_PROP_ENTRY e[] = {{"SessionTSIH", &tsih, 4}, {"ETO", &eto, 4}, {"Count", &count, 4}, {"None", &missing, 4}};
-  EXPECT_EQ(MAL_GetIntProperties(tag_, 4, e), 114u);
+  int32_t tsih = -1, eto = -1, count = -1, missing = -1, huge = 0;
+  MAL_PROP_ENTRY e[] = {
+      {"SessionTSIH", &tsih, 4}, {"ETO", &eto, 4}, {"Count", &count, 4}, {"None", &missing, 4}, {"Huge", &huge, 4}};
+  EXPECT_EQ(MAL_GetIntProperties(tag_, 5, e), 114u);
+  EXPECT_EQ(huge, INT32_MAX);
   EXPECT_EQ(tsih, 0);
   EXPECT_EQ(eto, 268435455);
   EXPECT_EQ(count, -42);
