@@ -23,13 +23,17 @@ constexpr NodeSchema Value(const char* name, const char* value) {
 }
 
 constexpr NodeSchema kValueChildren[] = {
-    Value("SessionTSIH", "N/A"), Value("ETO", "N/A"),       Value("Count", " -42abc"),
-    Value("Big", "-9000000000"), Value("Unknown", "Unknown"), Value("Yes", "YES"),
-    Value("Cin", "cin"),         Value("IpLower", "n/a"),   Value("IpUpper", "N/A"),
-    Value("IpShort", "10.1.2"),  Value("IpHigh", "300.1.2.3"), Value("IpGood", "192.168.1.20"),
-    Value("V6Gap", "::"),        Value("V6Zero", "0:0:0:0:0:0:0:0"), Value("V6Zone", "fe80::1%eth0"),
-    Value("MacShort", "00-11-22-33-44"), Value("MacGood", "00:1b:21:AA:bb:c"), Value("Long", kLong.data()),
-    Value("Hex", "0x1F"),        Value("HexBad", "zz"),     Value("Hex64", "123456789abcdef0"), Value("Huge", "99999999999"),
+    Value("SessionTSIH", "N/A"),     Value("ETO", "N/A"),
+    Value("Count", " -42abc"),       Value("Big", "-9000000000"),
+    Value("Unknown", "Unknown"),     Value("Yes", "YES"),
+    Value("Cin", "cin"),             Value("IpLower", "n/a"),
+    Value("IpUpper", "N/A"),         Value("IpShort", "10.1.2"),
+    Value("IpHigh", "300.1.2.3"),    Value("IpGood", "192.168.1.20"),
+    Value("V6Gap", "::"),            Value("V6Zero", "0:0:0:0:0:0:0:0"),
+    Value("V6Zone", "fe80::1%eth0"), Value("MacShort", "00-11-22-33-44"),
+    Value("MacGood", "00:1b:21:AA:bb:c"), Value("Long", kLong.data()),
+    Value("Hex", "0x1F"),            Value("HexBad", "zz"),
+    Value("Hex64", "123456789abcdef0"), Value("Huge", "99999999999"),
 };
 constexpr GroupSchema kValues = {.name = "Values", .desc = "stored values", .max_instance = 1, .children = kValueChildren};
 
