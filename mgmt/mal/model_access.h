@@ -1,22 +1,17 @@
 /*
- * The model access layer: the management library's reads of the property
- * model, each under the one model access lock. Here in its least form (the
- * two reads the feature predicates make); the model access layer replaces
- * this file with its full set of calls.
+ * The model access layer inside the library: its exported calls
+ * (mavrik/model_access.h) and the one mutex held around every call into
+ * the property model.
  */
 #ifndef MGMT_MAL_MODEL_ACCESS_H
 #define MGMT_MAL_MODEL_ACCESS_H
 
-#include <cstdint>
+#include <pthread.h>
 
-/* The tag of the child `name` of group `parentTag` of node kind `kind` (0
- * any, 1 group, 2 property, 3 action) into `tag`: 0, or 114 for any
- * failure. Under the model access lock. */
-uint32_t MAL_get_node_tag(uint32_t parentTag, const char* name, uint32_t* tag, uint32_t kind);
+#include "mavrik/model_access.h"
 
-/* The value text of a property into `value` (at most `size` bytes): 0, 64
- * when the model answers busy, 114 for any other failure. Under the model
- * access lock. */
-uint32_t MAL_get_property_val(uint32_t parentTag, uint32_t propertyTag, char* value, uint32_t size);
+/* Held around each single property-model call, never across two and never
+ * while logging. Created by MAL_VORI_Init, destroyed by MAL_VORI_Exit. */
+extern pthread_mutex_t gVoriMutex;
 
 #endif

@@ -40,7 +40,7 @@ uint32_t CRM_ListDeadNicPorts(RM_DEAD_NIC_PORT* ports, uint32_t* count) {
   const PeripheryNeighbours& mal = ThePeripheryNeighbours().Get();
   std::vector<uint32_t> controllers(kMalTagListSize);
   uint32_t controllerCount = kMalTagListSize;
-  if (const uint32_t st = mal.enumerate_vortigens(controllers.data(), &controllerCount); st != RM_STATUS_OK) {
+  if (const uint32_t st = mal.enumerate_vortigens(&controllerCount, controllers.data()); st != RM_STATUS_OK) {
     LogFailure("MAL_EnumerateVortigens", st);
     *count = 0;
     return st;
@@ -61,7 +61,7 @@ uint32_t CRM_ListDeadNicPorts(RM_DEAD_NIC_PORT* ports, uint32_t* count) {
     }
     std::vector<uint32_t> functions(kMalTagListSize);
     uint32_t functionCount = kMalTagListSize;
-    if (const uint32_t st = mal.enumerate_hbas(tag, kMalNicPhysicalHba, functions.data(), &functionCount);
+    if (const uint32_t st = mal.enumerate_hbas(tag, kMalNicPhysicalHba, &functionCount, functions.data());
         st != RM_STATUS_OK) {
       LogFailure("MAL_EnumerateHbas", st);
       *count = 0;

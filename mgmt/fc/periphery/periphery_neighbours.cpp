@@ -1,5 +1,6 @@
 #include "fc/periphery/periphery_neighbours.h"
 
+#include "mavrik/model_access.h"
 #include "mavrik/status.h"
 
 uint32_t BFS_ReadLmsd(uint32_t, uint8_t*, uint8_t*, uint8_t*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
@@ -37,10 +38,8 @@ uint32_t MAL_DoActionFromPath(const char*, uint32_t, char**, uint32_t* modelStat
   if (modelStatus != nullptr) *modelStatus = 0;
   return RM_STATUS_ERROR_MAL_OR_VORI;
 }
-uint32_t MAL_EnumerateVortigens(uint32_t*, uint32_t*) { return RM_STATUS_ERROR_MAL_OR_VORI; }
 uint32_t MAL_isControllerAlive(uint32_t) { return 1; }
 uint32_t MAL_GetVGProperties(uint32_t, MAL_VG_PROPERTIES*) { return RM_STATUS_ERROR_MAL_OR_VORI; }
-uint32_t MAL_EnumerateHbas(uint32_t, uint32_t, uint32_t*, uint32_t*) { return RM_STATUS_ERROR_MAL_OR_VORI; }
 uint32_t MAL_GetNicPhysicalPropertiesForDiscovery(uint32_t, MAL_NIC_PHYS_PROPERTIES*) {
   return RM_STATUS_ERROR_MAL_OR_VORI;
 }

@@ -1,8 +1,8 @@
 /*
  * What the host-side services of this area use of the dump code, the
  * converged adapter operations, the model access layer and the boot
- * configuration's transceiver reader. Those lie outside this area and are
- * not built yet: each is here in its least form, which answers as the
+ * configuration's transceiver reader. Those lie outside this area; those
+ * not built yet are here in their least form, which answers as the
  * service would when it cannot do the work (an honest failure, never a
  * made-up success), and the services call them through a table, so that a
  * test (or the real code, when it lands) registers its own.
@@ -59,14 +59,15 @@ struct PeripheryNeighbours {
   uint32_t (*nic_sriov_vf_props)(HBA_NAME port, RM_VF_MAC mac, void* properties);
   uint32_t (*nic_running_in_vm)();
 
-  /* The model access layer. */
+  /* The model access layer (its enumerators are the layer's own,
+   * mavrik/model_access.h). */
   uint32_t (*get_prop_val_from_path)(const char* path, char* value, uint32_t* length, uint32_t* modelStatus);
   uint32_t (*set_prop_val_from_path)(const char* path, const char* value, uint32_t length, uint32_t* modelStatus);
   uint32_t (*do_action_from_path)(const char* path, uint32_t argc, char** argv, uint32_t* modelStatus);
-  uint32_t (*enumerate_vortigens)(uint32_t* tags, uint32_t* count);
+  uint32_t (*enumerate_vortigens)(uint32_t* count, uint32_t* tags);
   uint32_t (*is_controller_alive)(uint32_t controller);
   uint32_t (*get_vg_properties)(uint32_t controller, MAL_VG_PROPERTIES* properties);
-  uint32_t (*enumerate_hbas)(uint32_t controller, uint32_t kind, uint32_t* tags, uint32_t* count);
+  uint32_t (*enumerate_hbas)(uint32_t controller, uint32_t kind, uint32_t* count, uint32_t* tags);
   uint32_t (*get_nic_phys_properties)(uint32_t function, MAL_NIC_PHYS_PROPERTIES* properties);
 };
 
@@ -95,10 +96,8 @@ uint32_t CRM_GetNicRunninInVM();
 uint32_t MAL_GetPropValFromPath(const char* path, char* value, uint32_t* length, uint32_t* modelStatus);
 uint32_t MAL_SetPropValFromPath(const char* path, const char* value, uint32_t length, uint32_t* modelStatus);
 uint32_t MAL_DoActionFromPath(const char* path, uint32_t argc, char** argv, uint32_t* modelStatus);
-uint32_t MAL_EnumerateVortigens(uint32_t* tags, uint32_t* count);
 uint32_t MAL_isControllerAlive(uint32_t controller);
 uint32_t MAL_GetVGProperties(uint32_t controller, MAL_VG_PROPERTIES* properties);
-uint32_t MAL_EnumerateHbas(uint32_t controller, uint32_t kind, uint32_t* tags, uint32_t* count);
 uint32_t MAL_GetNicPhysicalPropertiesForDiscovery(uint32_t function, MAL_NIC_PHYS_PROPERTIES* properties);
 
 #endif

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Front ends load libmavrik by name and find the query, local adapter,
-# library information, driver parameter, binding, SLI_CONFIG and adapter
-# model entry points with dlsym: each must stand in the library's dynamic
-# symbol table.
+# library information, driver parameter, binding, SLI_CONFIG, adapter
+# model and model access entry points with dlsym: each must stand in the
+# library's dynamic symbol table.
 # Usage: check_exports.sh LIBRARY
 set -eu
 library=$1
@@ -28,7 +28,16 @@ for name in \
   SC_SetXROMPresentation SC_GetVPD_V0 SC_GetVPD_V1 SC_GetPhyConfig SC_CommonSetFeature SC_GetFRUVPD \
   SC_Perform_FcoeSetLinkDiagState SC_Perform_FcoeSetDPortMode SC_Perform_FcoeGetDPortResults \
   GetAdapterModelAndDesc GetWrenfoldAdapterModelAndDesc GetPellixAdapterModelAndDesc GetMarlowenAdapterModelAndDesc \
-  GetTessalyG6AdapterModelAndDesc GetTessalyAdapterModelAndDesc GetHolvickAdapterModelAndDesc
+  GetTessalyG6AdapterModelAndDesc GetTessalyAdapterModelAndDesc GetHolvickAdapterModelAndDesc \
+  MAL_VORI_Init MAL_VORI_Exit MAL_get_node_tag MAL_get_property_val MAL_set_property_val MAL_get_valid_instances \
+  MAL_refresh_group MAL_do_action MAL_do_action_with_status MAL_get_last_status MAL_ProcessVORIStatus \
+  MAL_EnterCriticalSection MAL_LeaveCriticalSection MAL_GetBoolProperties MAL_GetIntProperties \
+  MAL_GetInt64Properties MAL_GetHexProperties MAL_GetHex64Properties MAL_GetIpAddrProperties \
+  MAL_GetIpV6AddrProperties MAL_GetMacAddrProperties MAL_GetStringProperties IsIpv4 isIpAddressAllZeros \
+  isIpv6AddressAllZeros isNewIpAddress isNewIpv6Address isNewMacAddress Ipv6AddressToString MAL_IPv6_StrToBin \
+  MAL_StrToByteArray MAL_EnumerateVortigens MAL_EnumerateHbas MAL_EnumerateTargets MAL_EnumerateTargetSubGroup \
+  MAL_EnumerateSendTargetPortals MAL_EnumerateExtFatModules MAL_EnumerateChannels MAL_EnumerateProfiles \
+  MAL_EnumerateProtocols MAL_EnumeratePMPorts MAL_EnumeratePMPortFunctions MAL_TagToInstance
 do
   if ! printf '%s\n' "$symbols" | grep -qx "$name"; then
     echo "not exported: $name"

@@ -26,7 +26,7 @@ std::map<uint32_t, FakeController> g_controllers;
 std::map<uint32_t, MAL_NIC_PHYS_PROPERTIES> g_functions;
 uint32_t g_failing_function = 0;
 
-uint32_t Enumerate(uint32_t* tags, uint32_t* count) {
+uint32_t Enumerate(uint32_t* count, uint32_t* tags) {
   if (*count != kMalTagListSize) return RM_STATUS_ERROR_INSUFFICIENT_BUFF;
   uint32_t n = 0;
   for (const auto& [tag, c] : g_controllers) tags[n++] = tag;
@@ -39,7 +39,7 @@ uint32_t Properties(uint32_t tag, MAL_VG_PROPERTIES* p) {
   std::strncpy(p->ModelNumber, g_controllers.at(tag).model, sizeof p->ModelNumber);
   return RM_STATUS_OK;
 }
-uint32_t Functions(uint32_t tag, uint32_t kind, uint32_t* tags, uint32_t* count) {
+uint32_t Functions(uint32_t tag, uint32_t kind, uint32_t* count, uint32_t* tags) {
   if (kind != kMalNicPhysicalHba || *count != kMalTagListSize) return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
   uint32_t n = 0;
   for (const uint32_t f : g_controllers.at(tag).functions) tags[n++] = f;
