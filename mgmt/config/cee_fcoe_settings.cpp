@@ -94,6 +94,15 @@ uint32_t InFrame(uint32_t board, Prepare prepare, Commands commands) {
 
 Go NothingToPrepare(uint32_t*) { return Go::kOn; }
 
+/* Step 4 of the gets: the record's version set to 1. */
+template <class Record>
+auto SetsVersion(Record* record) {
+  return [record](uint32_t*) {
+    record->version = kRecordVersion;
+    return Go::kOn;
+  };
+}
+
 uint32_t StatusOnlyCommand(uint32_t board, uint32_t* command, uint32_t bytes, uint32_t headWords) {
   uint32_t status = 0, size = sizeof status;
   return IssueObrenneCommand(board, command, bytes, headWords, &status, &size);
@@ -175,11 +184,7 @@ uint32_t CopyFcfTable(RM_FCOE_FCF_TABLE* table, uint32_t capacity, const uint8_t
 
 uint32_t CRM_GetAddlParams(uint32_t board, RM_CEE_ADDL_PARAMS* record) {
   if (record == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  auto setVersion = [record](uint32_t*) {
-    record->version = kRecordVersion;
-    return Go::kOn;
-  };
-  return InFrame(board, setVersion, [&] {
+  return InFrame(board, SetsVersion(record), [&] {
     uint32_t reply[2] = {};
     uint32_t status = IssueObrenneQuery(board, OBRENNE_CMD_GET_ADDL_PARAM_1, 0, 8, reply, sizeof reply);
     if (status != RM_STATUS_OK) return status;
@@ -222,11 +227,7 @@ uint32_t CRM_SetEtsPgInfo(uint32_t board, const RM_ETS_PG_INFO* record) {
 
 uint32_t CRM_GetFcoeFipParams(uint32_t board, RM_FCOE_FIP_INFO* record) {
   if (record == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  auto setVersion = [record](uint32_t*) {
-    record->version = kRecordVersion;
-    return Go::kOn;
-  };
-  return InFrame(board, setVersion, [&] {
+  return InFrame(board, SetsVersion(record), [&] {
     uint8_t reply[36] = {};
     const uint32_t status = IssueObrenneQuery(board, OBRENNE_CMD_GET_FIP_PARAMS, GetHbaChannelNumber(board),
                                               sizeof reply, reply, sizeof reply);
