@@ -16,6 +16,7 @@
 #include "api/stand_ins.h"
 #include "api/vm_information.h"
 #include "cna/converged_stand_ins.h"
+#include "config/cee_fcoe_settings.h"
 #include "config/driver_params.h"
 #include "fc/inventory/board_map.h"
 #include "fc/params/driver_settings.h"

@@ -83,13 +83,7 @@ uint32_t BFS_ValidateBootParamsOB(HBA_NAME port, const void* record);
 #define API_OBRENNE_STAND_INS(X)                                 \
   X(CRM_GetObrenneParams, (void*, uint32_t))            \
   X(CRM_SetObrenneParam, (uint32_t, uint32_t))          \
-  X(CRM_ObrenneDownload, (const char*, uint32_t))       \
-  X(CRM_GetAddlParams, (void*))                         \
-  X(CRM_GetEtsPgInfo, (void*))                          \
-  X(CRM_SetEtsPgInfo, (const void*))                    \
-  X(CRM_GetFcoeFipParams, (void*))                      \
-  X(CRM_SetFcoeFipParams, (const void*))                \
-  X(CRM_GetFcfList, (void*))
+  X(CRM_ObrenneDownload, (const char*, uint32_t))
 API_OBRENNE_STAND_INS(API_BOARD_STAND_IN_DECLARE)
 #undef API_BOARD_STAND_IN_DECLARE
 uint32_t CRM_ObrenneTest(int32_t board, uint32_t test, uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e,

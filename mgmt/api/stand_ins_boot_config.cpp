@@ -23,7 +23,7 @@ constexpr uint32_t kObrenneFileCheckLast = 409;
 API_BOOT_STAND_INS(API_BOOT_ANSWER)
 #undef API_BOOT_ANSWER
 
-// Replaced by the Obrenne commands: the ASIC exchange, one operation per command (mgmt/cna).
+// Replaced by the Obrenne parameters and the firmware download (mgmt/config).
 #define API_OBRENNE_ANSWER(name, rest) \
   uint32_t name(int32_t board, API_UNPAREN rest) { return ForBoard(board, RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED); }
 API_OBRENNE_STAND_INS(API_OBRENNE_ANSWER)

@@ -28,9 +28,9 @@ using namespace std::chrono_literals;
 
 /* A child process with its own lock descriptors that takes a port's lock
  * of one kind, holds it until told, then releases it and exits. */
-class LockHolder {
+class PortLockChild {
  public:
-  LockHolder(uint32_t board, bool longTask) {
+  PortLockChild(uint32_t board, bool longTask) {
     if (pipe(ready_) != 0 || pipe(go_) != 0) std::abort();
     pid_ = fork();
     /* Each side keeps only its own pipe ends, so a child whose test died
@@ -88,7 +88,7 @@ TEST_F(AdapterLocks, TheTableHoldsEachPortAtItsBoardNumber) {
 
 TEST_F(AdapterLocks, AServerFailsAtOnceWhileAnotherProcessRunsALongTask) {
   Rebuild(0);
-  LockHolder holder(1, true);
+  PortLockChild holder(1, true);
   ASSERT_TRUE(holder.Holding());
   EXPECT_EQ(acquireHbaSemaphoreByBoardNumber(1), 1u);
   EXPECT_EQ(acquireHbaSemaphoreByBoardNumberLong(1), 64u);
@@ -103,7 +103,7 @@ TEST_F(AdapterLocks, ABuildOnTheServerSideOverTheStartedTableFailsAtOnce) {
   /* The entries of the start-up stay; only the side changes. */
   ASSERT_EQ(createHbaSemaphore(0), 0u);
   EXPECT_EQ(hba_semaphore_count, 4u);
-  LockHolder holder(1, true);
+  PortLockChild holder(1, true);
   ASSERT_TRUE(holder.Holding());
   /* A waiting side would block here until the child lets go. */
   auto answers = std::async(std::launch::async, [] {
@@ -118,7 +118,7 @@ TEST_F(AdapterLocks, ABuildOnTheServerSideOverTheStartedTableFailsAtOnce) {
 }
 
 TEST_F(AdapterLocks, AClientWaitsUntilTheOtherProcessLetsGo) {
-  LockHolder holder(2, true);
+  PortLockChild holder(2, true);
   ASSERT_TRUE(holder.Holding());
   std::atomic<bool> done{false};
   std::atomic<uint32_t> result{99};
@@ -190,7 +190,7 @@ TEST_F(AdapterLocks, AllPortsOfAnAdapterAreTakenOrNoneIs) {
   Rebuild(0);
   const HBA_NAME first = NameOf(boards_[0]);
   {
-    LockHolder holder(1, true); /* the second port of the first adapter */
+    PortLockChild holder(1, true); /* the second port of the first adapter */
     ASSERT_TRUE(holder.Holding());
     EXPECT_EQ(acquireAllAdapterSemaphores(&first), 1u);
     std::thread([] {

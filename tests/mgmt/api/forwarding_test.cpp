@@ -331,6 +331,7 @@ TEST_F(Forwarding, FibreChannelOnlyRowsCheckTheRecordFirstThenTheBoard) {
   const HBA_NAME unknown = {{0x20, 0, 0, 0, 0xC9, 0, 0, 0x99}};
   EXPECT_EQ(LRM_GetEtsPgInfo(unknown, nullptr), RM_STATUS_ERROR_INVALID_ARGUMENT) << "null first, even unknown";
   EXPECT_EQ(LRM_GetEtsPgInfo(unknown, record), RM_STATUS_ERROR_INVALID_HANDLE);
+  EXPECT_EQ(LRM_CEE_GetAddlParams(unknown, nullptr), RM_STATUS_ERROR_INVALID_ARGUMENT) << "its null record too";
   Targets().CvnGetBoardNumber = [](const HBA_NAME*) { return 256; };
   EXPECT_EQ(LRM_GetEtsPgInfo(kPort, record), RM_STATUS_ERROR_INVALID_HANDLE) << "a converged port";
   EXPECT_EQ(LRM_CEE_GetAddlParams(kPort, record), RM_STATUS_ERROR_INVALID_HANDLE);

@@ -91,7 +91,7 @@ TEST(CoreStatus, AnotherProcessHoldingTheAdapterGivesBusy) {
   const uint32_t adapter = Adapter();
   const uint32_t mode = NodeTag(adapter, "Mode", MAL_NODE_PROPERTY);
   const uint32_t erase = NodeTag(adapter, "Erase", MAL_NODE_ACTION);
-  LockHolder holder([] { return vori_acquire_lock("SN0"); });
+  ChildLockHolder holder([] { return vori_acquire_lock("SN0"); });
   ASSERT_TRUE(holder.held());
   testing_support::ScopedFakeClock clock;
   {

@@ -51,9 +51,9 @@ class CapturedLog {
 
 /* Another process holding a lock (`take` runs in it: 0 when taken) for
  * the holder's lifetime. */
-class LockHolder {
+class ChildLockHolder {
  public:
-  explicit LockHolder(const std::function<int()>& take) {
+  explicit ChildLockHolder(const std::function<int()>& take) {
     if (pipe(ready_) != 0 || pipe(done_) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
@@ -68,14 +68,14 @@ class LockHolder {
     char r = -1;
     held_ = read(ready_[0], &r, 1) == 1 && r == 0;
   }
-  ~LockHolder() {
+  ~ChildLockHolder() {
     close(done_[1]);
     close(ready_[0]);
     close(ready_[1]);
     if (pid_ > 0) waitpid(pid_, nullptr, 0);
   }
-  LockHolder(const LockHolder&) = delete;
-  LockHolder& operator=(const LockHolder&) = delete;
+  ChildLockHolder(const ChildLockHolder&) = delete;
+  ChildLockHolder& operator=(const ChildLockHolder&) = delete;
   bool held() const { return held_; }
 
  private:

@@ -161,7 +161,7 @@ TEST_F(Readers, StringsAreCutAndMissingOnesGetTheirFallback) {
 }
 
 TEST_F(Readers, BusyAdapterStopsAtTheFirstEntryButNotTheMacReader) {
-  LockHolder holder([] { return vori_acquire_lock("SN0"); });
+  ChildLockHolder holder([] { return vori_acquire_lock("SN0"); });
   ASSERT_TRUE(holder.held());
   testing_support::ScopedFakeClock clock;
   int32_t first = 5, second = 5;

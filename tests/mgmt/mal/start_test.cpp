@@ -15,7 +15,7 @@ namespace {
 TEST(Start, StartUpLockHeldGivesBusyAndNoVersion) {
   testing_support::ScopedPaths made{"/scratch/Corvane"};
   vori_register_backend(&fake_backend());
-  auto holder = std::make_unique<LockHolder>(vori_init_acquire_lock);
+  auto holder = std::make_unique<ChildLockHolder>(vori_init_acquire_lock);
   ASSERT_TRUE(holder->held());
   char service[MAL_VALUE_SIZE] = "unset";
   char hierarchy[MAL_VALUE_SIZE] = "unset";
