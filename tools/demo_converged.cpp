@@ -1,7 +1,8 @@
 /* The converged adapters as a front end reads them: groups, properties and
  * instances of the property model, by name, through the VORI_* entry
  * points: identity, versions, functions, serial numbers, personalities, the
- * PCI Express link and the NC-SI state. */
+ * PCI Express link and the NC-SI state; then the model once more through
+ * the model access layer, which starts it and reads its two versions. */
 #include "demo_converged.h"
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "demo_library.h"
+#include "mavrik/model_access.h"
 #include "vori/vori_api.h"
 
 namespace {
@@ -109,6 +111,18 @@ void ShowFunctions(const std::vector<Function>& functions) {
   }
 }
 
+/* The model started through the model access layer: its service and
+ * hierarchy versions, then the stop. */
+int ShowModelAccess() {
+  char service[256] = {}, hierarchy[256] = {};
+  const uint32_t started = DEMO_ENTRY(MAL_VORI_Init)(service, hierarchy);
+  std::printf("\nMAL_VORI_Init: %u\n", static_cast<unsigned>(started));
+  if (started != 0) return 1;
+  std::printf("model service version %s, hierarchy version %s\n", service, hierarchy);
+  std::printf("MAL_VORI_Exit: %u\n", static_cast<unsigned>(DEMO_ENTRY(MAL_VORI_Exit)()));
+  return 0;
+}
+
 }  // namespace
 
 int ShowConvergedAdapters() {
@@ -120,5 +134,5 @@ int ShowConvergedAdapters() {
   for (const auto& [instance, vg] : Instances(kRoot, "Vortigen")) ShowAdapter(instance, vg, &functions);
   ShowFunctions(functions);
   std::printf("VORI_exit: %d\n", static_cast<int>(DEMO_ENTRY(VORI_exit)()));
-  return 0;
+  return ShowModelAccess();
 }
