@@ -83,13 +83,7 @@ constexpr std::size_t kNcsiBlock = 32;
 
 /* The reply area, zeroed; none (status 4 answered) when shorter than `size`. */
 std::span<std::uint8_t> ZeroedReply(Command& cmd, std::size_t size) {
-  auto reply = cmd.Payload();
-  cmd.SetActualLength(static_cast<std::uint32_t>(size));
-  if (reply.size() < size) {
-    cmd.Fail(MB_STATUS_INSUFFICIENT_BUFFER, MB_ADDL_NONE);
-    return {};
-  }
-  reply = reply.first(size);
+  auto reply = cmd.Reply(size);
   std::fill(reply.begin(), reply.end(), std::uint8_t{0});
   return reply;
 }

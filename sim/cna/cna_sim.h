@@ -262,6 +262,10 @@ struct Command {
     additional_status = additional;
   }
   void SetActualLength(std::uint32_t n) { actual_length = n; }
+  /* The first `size` bytes of the payload as the reply, with actual_length
+   * set to `size`; none, and the command failed with an insufficient
+   * buffer (status 4), when the payload is shorter. */
+  std::span<std::uint8_t> Reply(std::size_t size);
 };
 
 using CommandHandler = std::function<void(Command&)>;

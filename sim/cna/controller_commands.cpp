@@ -47,15 +47,11 @@ unsigned PortCount(const Adapter& a) {
 }
 
 void ControllerAttributes(Command& cmd) {
-  auto reply = cmd.Payload();
-  if (reply.size() < kAttributesSize) {
-    cmd.Fail(MB_STATUS_INSUFFICIENT_BUFFER, MB_ADDL_NONE);
-    cmd.SetActualLength(kAttributesSize);
-    return;
-  }
+  auto reply = cmd.Reply(kAttributesSize);
+  if (reply.empty()) return;
   const Adapter& a = *cmd.adapter;
   const Function& f = *cmd.function;
-  std::fill(reply.begin(), reply.begin() + kAttributesSize, std::uint8_t{0});
+  std::fill(reply.begin(), reply.end(), std::uint8_t{0});
   fc::PutText(reply, kFlashromVersion, kText, kVersion);
   fc::PutText(reply, kManufacturer, kText, "Corvane");
   fc::PutU32LE(reply, kSupportedModes, 0x7);
@@ -80,7 +76,6 @@ void ControllerAttributes(Command& cmd) {
   fc::PutU8(reply, kFunctionNumber, f.function);
   fc::PutU8(reply, kInterfaceType, static_cast<std::uint8_t>(f.kind == Kind::kIscsi ? 1 : 0));
   fc::PutU64LE(reply, kUniqueIdentifier, std::uint64_t{a.instance} << 8 | f.function);
-  cmd.SetActualLength(kAttributesSize);
 }
 
 void StartManagementService(Command&) {}

@@ -52,17 +52,6 @@ constexpr std::size_t kPhyType = 0;
 constexpr std::size_t kInterfaceType = 2;
 constexpr std::uint8_t kOpcodePhyDetails = 102;
 
-/* The reply area, or none (status 4 answered) when it is shorter than `size`. */
-std::span<std::uint8_t> Reply(Command& cmd, std::size_t size) {
-  auto reply = cmd.Payload();
-  if (reply.size() < size) {
-    cmd.Fail(MB_STATUS_INSUFFICIENT_BUFFER, MB_ADDL_NONE);
-    cmd.SetActualLength(static_cast<std::uint32_t>(size));
-    return {};
-  }
-  cmd.SetActualLength(static_cast<std::uint32_t>(size));
-  return reply.first(size);
-}
 
 /* True (and the command refused) when a virtual function sent it. */
 bool RefusedFromVf(Command& cmd) {
@@ -72,7 +61,7 @@ bool RefusedFromVf(Command& cmd) {
 }
 
 void MacQuery(Command& cmd) {
-  auto reply = Reply(cmd, kMacQuerySize);
+  auto reply = cmd.Reply(kMacQuerySize);
   if (reply.empty()) return;
   std::fill(reply.begin(), reply.end(), std::uint8_t{0});
   fc::PutU16LE(reply, 0, kMacRecordSize);
@@ -88,7 +77,7 @@ void MacQuery(Command& cmd) {
 
 void ReadPciConfig(Command& cmd) {
   if (RefusedFromVf(cmd)) return;
-  auto reply = Reply(cmd, kPciReadSize);
+  auto reply = cmd.Reply(kPciReadSize);
   if (reply.empty()) return;
   /* The offset and length are echoed; the space comes whole from byte 0. */
   fc::PutU32LE(reply, kPciOffset, fc::GetU32LE(reply, kPciOffset));
@@ -98,14 +87,14 @@ void ReadPciConfig(Command& cmd) {
 
 void CoredumpProperties(Command& cmd) {
   if (RefusedFromVf(cmd)) return;
-  auto reply = Reply(cmd, kCoredumpSize);
+  auto reply = cmd.Reply(kCoredumpSize);
   if (reply.empty()) return;
   std::fill(reply.begin(), reply.end(), std::uint8_t{0});
   fc::PutU8(reply, kChipState, 0);
 }
 
 void OemAttributes(Command& cmd) {
-  auto reply = Reply(cmd, kOemSize);
+  auto reply = cmd.Reply(kOemSize);
   if (reply.empty()) return;
   std::fill(reply.begin(), reply.end(), std::uint8_t{0});
   fc::PutText(reply, kMakerSerial, 12, cmd.adapter->serial);
@@ -114,13 +103,13 @@ void OemAttributes(Command& cmd) {
 }
 
 void ZeroFlag(Command& cmd) {
-  auto reply = Reply(cmd, kFlagSize);
+  auto reply = cmd.Reply(kFlagSize);
   if (!reply.empty()) std::fill(reply.begin(), reply.end(), std::uint8_t{0});
 }
 
 void FirmwareConfig(Command& cmd) {
   if (RefusedFromVf(cmd)) return;
-  auto reply = Reply(cmd, kFwConfigSize);
+  auto reply = cmd.Reply(kFwConfigSize);
   if (reply.empty()) return;
   std::fill(reply.begin(), reply.end(), std::uint8_t{0});
   fc::PutU32LE(reply, kAsicRevision, cmd.adapter->asic_revision);
@@ -128,7 +117,7 @@ void FirmwareConfig(Command& cmd) {
 }
 
 void PhyDetails(Command& cmd) {
-  auto reply = Reply(cmd, kPhyDetailsSize);
+  auto reply = cmd.Reply(kPhyDetailsSize);
   if (reply.empty()) return;
   std::fill(reply.begin(), reply.end(), std::uint8_t{0});
   fc::PutU16LE(reply, kPhyType, cmd.adapter->phy_type);

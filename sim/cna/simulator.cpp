@@ -68,6 +68,16 @@ std::span<std::uint8_t> Command::Payload() const {
   return buffer.subspan(kMailboxHeaderSize, n);
 }
 
+std::span<std::uint8_t> Command::Reply(std::size_t size) {
+  auto reply = Payload();
+  SetActualLength(static_cast<std::uint32_t>(size));
+  if (reply.size() < size) {
+    Fail(MB_STATUS_INSUFFICIENT_BUFFER, MB_ADDL_NONE);
+    return {};
+  }
+  return reply.first(size);
+}
+
 CommandRegistration::CommandRegistration(std::uint8_t subsystem, std::uint8_t opcode, std::uint8_t version,
                                          CommandHandler handler) {
   if (!BuiltinHandlers().emplace(std::make_tuple(subsystem, opcode, version), std::move(handler)).second) {
