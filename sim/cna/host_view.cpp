@@ -94,7 +94,12 @@ void WriteHostFiles(const std::vector<HostFunction>& functions) {
 }
 
 std::vector<std::uint8_t> ReadFlashObject(std::string_view serial, std::string_view object) {
-  std::ifstream in(FlashPath(serial, object), std::ios::binary);
+  // An object name can name a directory of the flash (a "/" at its end, or
+  // a prefix of another object's path): such a name holds no object.
+  const std::string path = FlashPath(serial, object);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return {};
+  std::ifstream in(path, std::ios::binary);
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
