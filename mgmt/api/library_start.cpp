@@ -16,6 +16,7 @@
 #include "mavrik/library.h"
 #include "mavrik/status.h"
 #include "vrk/setup.h"
+#include "wwn/wwn_mgmt.h"
 
 uint32_t gTransactionId = 0;
 
@@ -89,6 +90,9 @@ uint32_t LRM_InitLib() {
 uint32_t LRM_ExitLib() {
   if (gLglobalUseCount < 1) return RM_STATUS_OK;
   if (--gLglobalUseCount > 0) return RM_STATUS_OK;
+  /* The WWN workers use the boards and their locks: they wait for the next
+   * start's first WWN call. */
+  PauseWWNMgmtWorkers();
   closeHbaSemaphore();
   return RM_STATUS_OK;
 }

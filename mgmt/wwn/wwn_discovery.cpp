@@ -56,6 +56,7 @@ std::string CCvnWWNDisco::getPortTypeString() const { return std::string("\"") +
 
 void* CCvnWWNMgmt::DiscoveryThreadProc(void* manager) {
   auto* self = static_cast<CCvnWWNMgmt*>(manager);
+  self->WaitUntilBothWorkersExist();
   port::SetThreadStopFlag(&self->m_bTerminate);
   self->DiscoveryProc();
   port::SetThreadStopFlag(nullptr);
@@ -72,7 +73,9 @@ void CCvnWWNMgmt::DiscoveryProc() {
       requested = m_bDoingDiscovery != 0;
     }
     if (!requested) continue;
-    RunDiscoveryPass();
+    /* A pass a stop cut short stays requested: the resumed worker runs it
+     * again. */
+    if (!RunDiscoveryPass()) return;
     Guard held(state_);
     m_bDoingDiscovery = 0;
     m_bDiscoveryDone = 1;
@@ -81,7 +84,7 @@ void CCvnWWNMgmt::DiscoveryProc() {
 
 /* One pass over the local boards; the list is built aside and replaces the
  * last pass's under state_, so a caller never sees it half made. */
-void CCvnWWNMgmt::RunDiscoveryPass() {
+bool CCvnWWNMgmt::RunDiscoveryPass() {
   Log("[WWNMgmtChange(DiscoveryProc)] m_bDoingDiscovery == CVN_TRUE ");
   uint32_t boards = 0;
   {
@@ -131,5 +134,7 @@ void CCvnWWNMgmt::RunDiscoveryPass() {
     releaseHbaSemaphoreByBoardNumber(i);
   }
   Guard held(state_);
+  if (ThreadsTerminated()) return false;
   m_DiscoveredPorts = std::move(seen);
+  return true;
 }

@@ -1,5 +1,6 @@
 /* The five ways into the WWN manager, each behind the port's feature
  * answers: target mode (tag 104) and the change-WWN feature (tag 4). */
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 
@@ -14,10 +15,15 @@ namespace {
  * touched before a caller needs it. Its workers are stopped and joined
  * when the process exits or the library is unloaded, before the statics
  * they use go away. */
+std::atomic<bool> gManagerMade{false};
+
 CCvnWWNMgmt& Manager() {
   static CCvnWWNMgmt manager;
   static std::once_flag stopAtExit;
-  std::call_once(stopAtExit, [] { std::atexit([] { Manager().StopWorkers(); }); });
+  std::call_once(stopAtExit, [] {
+    std::atexit([] { Manager().StopWorkers(); });
+    gManagerMade.store(true);
+  });
   return manager;
 }
 
@@ -36,6 +42,10 @@ uint32_t Gate(HBA_NAME port, bool targetModeToo) {
 }  // namespace
 
 CCvnWWNMgmt& TheWWNMgmt() { return Manager(); }
+
+void PauseWWNMgmtWorkers() {
+  if (gManagerMade.load()) Manager().PauseWorkers();
+}
 
 uint32_t _IntWWNMgmtAvailable(HBA_NAME portName, uint32_t* version) {
   if (const uint32_t refused = Gate(portName, false); refused != RM_STATUS_OK) return refused;

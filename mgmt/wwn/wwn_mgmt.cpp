@@ -162,6 +162,7 @@ void CCvnWWNMgmt::ResetToConstructed() {
   m_DiscoveryWaiters.clear();
   initialiseSignal_ = false;
   discoverySignal_ = false;
+  workersPaused_ = false;
   m_bTerminate.store(false);
 }
 
@@ -204,6 +205,10 @@ bool CCvnWWNMgmt::ThreadsTerminated() const {
 }
 
 void CCvnWWNMgmt::StartWorkers() {
+  /* Called with state_ held, which each worker takes once before its first
+   * ThreadsTerminated() test (WaitUntilBothWorkersExist): the second
+   * worker's terminate request, still set from a pause until it is
+   * created, never ends the first. */
   if (m_bTerminate.load()) return;
   m_InitializeThread.Create(InitializeThreadProc, this, 0, 1);
   m_DiscoveryThread.Create(DiscoveryThreadProc, this, 0, 1);
@@ -211,6 +216,19 @@ void CCvnWWNMgmt::StartWorkers() {
 
 void CCvnWWNMgmt::StopWorkers() {
   std::lock_guard serial(workers_);
+  JoinWorkers();
+}
+
+void CCvnWWNMgmt::PauseWorkers() {
+  std::lock_guard serial(workers_);
+  if (m_bTerminate.load()) return;
+  JoinWorkers();
+  std::lock_guard hold(state_);
+  m_bTerminate.store(false);
+  workersPaused_ = m_bInitStarted != 0;
+}
+
+void CCvnWWNMgmt::JoinWorkers() {
   /* Set before taking state_, so that a worker holding it in an adapter
    * wait sees the stop through its sleeps. */
   m_bTerminate.store(true);
@@ -219,6 +237,17 @@ void CCvnWWNMgmt::StopWorkers() {
   m_InitializeThread.Terminate();
   m_DiscoveryThread.Terminate();
 }
+
+void CCvnWWNMgmt::ResumeWorkersLocked() {
+  if (!workersPaused_ || m_bTerminate.load()) return;
+  workersPaused_ = false;
+  StartWorkers();
+  if (m_bInitialzied == 0) initialiseSignal_ = true;
+  if (m_bDoingDiscovery != 0 || m_nPendingChanges > 0) discoverySignal_ = true;
+  wake_.notify_all();
+}
+
+void CCvnWWNMgmt::WaitUntilBothWorkersExist() { std::lock_guard hold(state_); }
 
 void CCvnWWNMgmt::SignalInitialise() {
   initialiseSignal_ = true;
@@ -240,6 +269,7 @@ bool CCvnWWNMgmt::WaitForWork(bool& signal) {
 
 void* CCvnWWNMgmt::InitializeThreadProc(void* manager) {
   auto* self = static_cast<CCvnWWNMgmt*>(manager);
+  self->WaitUntilBothWorkersExist();
   port::SetThreadStopFlag(&self->m_bTerminate);
   self->InitializeProc();
   port::SetThreadStopFlag(nullptr);
@@ -265,6 +295,7 @@ void CCvnWWNMgmt::InitializeProc() {
 
 uint32_t CCvnWWNMgmt::WWNMgmtInit(int mode, HBA_NAME portName) {
   Guard held(state_);
+  ResumeWorkersLocked();
   return InitLocked(held, mode, portName);
 }
 
@@ -362,6 +393,7 @@ void CCvnWWNMgmt::Prepare(unsigned int b, const char* prefix, bool allPorts) {
 /* Lookups */
 
 CCvnWWN* CCvnWWNMgmt::FindLocked(Guard& held, HBA_NAME portName) {
+  ResumeWorkersLocked();
   if (m_bInitialzied == 0) InitLocked(held, 1, portName);
   for (uint32_t i = 0; i < m_nBoardCount; ++i)
     if (wwn::SameName(*m_pWWNArray[i].GetWWPN(), portName)) return &m_pWWNArray[i];

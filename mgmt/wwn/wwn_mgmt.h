@@ -112,6 +112,11 @@ class CCvnWWNMgmt {
    * 2 writes all objects. Takes m_Lock; callers hold state_. */
   void Resync(CCvnWWN* objects, unsigned int mode, int onePort, HBA_NAME* portName);
   void WriteExecute(const CCvnWWN* objects, IOBuffer* buffer, int count);
+  /* Writes the record file after a change the adapter took, even when the
+   * workers are being stopped or paused meanwhile: the adapter keeps the
+   * new names, and a stale file would have the next read merge the old
+   * ones back. Takes m_Lock; the caller holds state_. */
+  void RecordChange();
   void ReadExecute(CCvnWWN* objects, IOBuffer* buffer, int count);
 
   /* Results as _IntWWNMgmtAvailable, _IntWWNMgmtGetCapability,
@@ -137,6 +142,11 @@ class CCvnWWNMgmt {
   /* Stops and joins both workers (the destructor's first step); at once
    * when they are not running. Safe to call more than once. */
   void StopWorkers();
+  /* Stops and joins both workers until the next call into the manager,
+   * which starts them again and hands them what they left: the library's
+   * last stop, so that no worker uses the adapters while the library is
+   * stopped or started again. Nothing when they are stopped for good. */
+  void PauseWorkers();
 
   /* A copy of the discovered-ports list of the last pass. */
   std::vector<CCvnWWNDisco> DiscoveredPorts();
@@ -145,6 +155,8 @@ class CCvnWWNMgmt {
   using Guard = std::unique_lock<std::mutex>;
 
   void ResetToConstructed();
+  /* Resync mode 2's write of all objects; m_Lock held. */
+  void WriteObjects(CCvnWWN* objects);
   void OpenLogFromConfiguration();
   void Log(const std::string& text);
   void LogComment(const std::string& text);
@@ -156,6 +168,14 @@ class CCvnWWNMgmt {
   CCvnWWN* ObjectOfBoard(unsigned int board);
   void Prepare(unsigned int board, const char* prefix, bool allPorts);
   void StartWorkers();
+  /* A worker's first step: returns once the starter, which holds state_,
+   * has made both. */
+  void WaitUntilBothWorkersExist();
+  /* Stops and joins both workers; workers_ held. */
+  void JoinWorkers();
+  /* Starts paused workers again, re-signalling an unfinished preparation,
+   * discovery pass or queued change; state_ held. */
+  void ResumeWorkersLocked();
   void SignalInitialise();
   void SignalDiscovery();
   /* Waits for `signal` (cleared on return); false when stopping. */
@@ -180,7 +200,8 @@ class CCvnWWNMgmt {
   bool TakeDiscoveryWaiter(const CCvnWWN& object, HBA_NAME wwpn, HBA_NAME wwnn, unsigned int kind);
   void ExecuteQueuedChanges();
   void ExecuteChange(unsigned int board);
-  void RunDiscoveryPass();
+  /* False when a stop cut the pass short: its list is not kept. */
+  bool RunDiscoveryPass();
 
   // The fields named by the manager's design, each GUARDED_BY(state_) but
   // the terminate flag (atomic: the sleeps of the workers watch it) and the
@@ -208,11 +229,15 @@ class CCvnWWNMgmt {
   std::condition_variable wake_;
   bool initialiseSignal_ = false;  // GUARDED_BY(state_)
   bool discoverySignal_ = false;   // GUARDED_BY(state_)
+  bool workersPaused_ = false;     // GUARDED_BY(state_)
   std::mutex workers_;             // serialises starting and stopping the workers
 };
 
 /* The process's manager, behind the entry points. */
 CCvnWWNMgmt& TheWWNMgmt();
+/* The library's last stop: pauses the manager's workers (PauseWorkers)
+ * when a WWN call has made the manager; touches nothing otherwise. */
+void PauseWWNMgmtWorkers();
 
 namespace wwn {
 /* The fixed paths. */

@@ -86,20 +86,30 @@ void CCvnWWNMgmt::Resync(CCvnWWN* objects, unsigned int mode, int onePort, HBA_N
       if (!message.empty()) Log(message);
     }
   } else if (mode == 2) {
-    {
-      IOBuffer buffer(fc::kIoBufferFields, fc::kIoBufferBytes);
-      CCvnWWN::initBuffer(&buffer);
-      WriteExecute(objects, &buffer, count);
-    }
-    if (Logging()) {
-      LogComment("Write objects to file. (after a name change or restore). Time: " + LogFile::todayDate());
-      for (int i = 0; i < count; ++i) {
-        std::ostringstream dump;
-        dump << objects[i];
-        Log(dump.str());
-      }
-    }
+    WriteObjects(objects);
   }
+  m_Lock.ReleaseLock();
+}
+
+void CCvnWWNMgmt::WriteObjects(CCvnWWN* objects) {
+  const int count = static_cast<int>(m_nBoardCount);
+  {
+    IOBuffer buffer(fc::kIoBufferFields, fc::kIoBufferBytes);
+    CCvnWWN::initBuffer(&buffer);
+    WriteExecute(objects, &buffer, count);
+  }
+  if (!Logging()) return;
+  LogComment("Write objects to file. (after a name change or restore). Time: " + LogFile::todayDate());
+  for (int i = 0; i < count; ++i) {
+    std::ostringstream dump;
+    dump << objects[i];
+    Log(dump.str());
+  }
+}
+
+void CCvnWWNMgmt::RecordChange() {
+  m_Lock.GetLock();
+  WriteObjects(m_pWWNArray.get());
   m_Lock.ReleaseLock();
 }
 

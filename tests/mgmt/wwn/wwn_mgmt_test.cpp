@@ -251,6 +251,30 @@ TEST_F(WwnTest, AnAbandonedDiscoveryPassIsNotTakenByAnotherRequest) {
   EXPECT_EQ(status, RM_WWN_STATUS_DUPLICATE);
 }
 
+/* The library's last stop pauses the workers with a discovery pass or a
+ * queued change in hand; the next start's first call hands them back, and
+ * each request is still carried out and answered. */
+TEST_F(WwnTest, WorkLeftAtTheLastStopIsCarriedOutAfterTheNextStart) {
+  const HBA_NAME port = Port(10);
+  const struct {
+    uint64_t name;
+    uint32_t type;
+  } cases[] = {{0x10000000C9C30001, kNonVolatile}, {0x10000000C9C30002, kNonVolatile | kNoCheck}};
+  for (const auto& c : cases) {
+    const HBA_NAME wwpn = Wwn(c.name), wwnn = Wwn(c.name + 0x1000000000000000);
+    RM_WWN_STATUS status = 0;
+    ASSERT_EQ(_IntWWNMgmtChange(port, wwpn, wwnn, c.type, &status), RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS);
+    ASSERT_EQ(LRM_ExitLib(), RM_STATUS_OK);
+    ASSERT_EQ(LRM_InitLib(), RM_STATUS_OK);
+    status = 77;
+    EXPECT_EQ(PollChange(port, wwpn, wwnn, c.type, &status), RM_STATUS_OK) << std::hex << c.name;
+    EXPECT_EQ(status, RM_WWN_STATUS_NON_VOLATILE_REBOOT);
+    HBA_NAME p{}, n{};
+    ASSERT_EQ(_IntWWNMgmtRead(port, RM_WWN_READ_CONFIGURED, &p, &n, &status), RM_STATUS_OK);
+    EXPECT_TRUE(Same(p, wwpn) && Same(n, wwnn));
+  }
+}
+
 TEST_F(WwnTest, GatesAnswerBeforeTheManager) {
   /* A name the feature model does not know passes the gates. */
   RM_WWN_STATUS status = 77;
