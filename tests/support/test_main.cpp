@@ -4,13 +4,17 @@
  * root. Where namespaces are unavailable every test is skipped with the
  * reason, rather than touching the host; where the sandbox cannot be made as
  * asked (a kept tree it cannot show), the program fails with the reason.
+ * A program of first-start tests (*_fresh_test) run whole runs each test in
+ * a fresh copy of itself (fresh_runner.h).
  */
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "fresh_runner.h"
 #include "sandbox.h"
 
 namespace {
@@ -33,6 +37,9 @@ bool ListingOnly(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv, argv + argc);
+  if (testing_support::IsFreshProgram(args.front()) && !ListingOnly(argc, argv))
+    if (const auto status = testing_support::RunEachTestInAFreshProcess(args)) return *status;
   testing::InitGoogleTest(&argc, argv);
   if (!ListingOnly(argc, argv)) {
     const sim::sandbox::Result entry = sim::sandbox::Enter(sim::sandbox::DefaultOptions());

@@ -1,0 +1,32 @@
+/*
+ * Programs named *_fresh_test hold tests of a first start: each needs a
+ * process of its own, as a front end starting the libraries for the first
+ * time. Run whole (more than one test selected), such a program runs each
+ * selected test as the only test of a fresh copy of itself, in order or
+ * shuffled as asked, and passes when every one passes; a run of one test
+ * (as ctest makes) is an ordinary run.
+ */
+#ifndef TESTS_SUPPORT_FRESH_RUNNER_H
+#define TESTS_SUPPORT_FRESH_RUNNER_H
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+/* True for a program whose file name ends in "_fresh_test". */
+bool IsFreshProgram(const std::string& program);
+
+/* The tests a listing of GoogleTest (--gtest_list_tests) names, as
+ * "Suite.Name". */
+std::vector<std::string> ParseTestListing(const std::string& listing);
+
+/* The exit status of the whole run when the arguments (the program's own,
+ * before GoogleTest reads them) select more than one test; nothing when
+ * the program is to run as usual. */
+std::optional<int> RunEachTestInAFreshProcess(const std::vector<std::string>& args);
+
+}  // namespace testing_support
+
+#endif
