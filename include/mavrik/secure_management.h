@@ -116,6 +116,12 @@ RM_API uint32_t SM_Init(void);
 
 /* Return: RM_STATUS_ERROR_NOT_SUPPORTED (no authentication here). */
 RM_API uint32_t authenticateUser(void);
+/* Checks that both credentials are given, then authenticates through
+ * authenticateUser: no user is recorded and `group` is not written.
+ * Return: RM_STATUS_ERROR_BAD_CREDENTIALS for an empty (or null) user name
+ * (up to 32 characters looked at) or password (up to 64); else
+ * authenticateUser's result, RM_STATUS_ERROR_NOT_SUPPORTED. */
+RM_API uint32_t SM_AuthenticateUser(const char *user, const char *password, uint32_t *group);
 /* Return: RM_STATUS_ERROR_NOT_SUPPORTED (no user groups here). */
 RM_API uint32_t getUserGroup(void);
 

@@ -101,6 +101,14 @@ uint32_t SM_Init(void) {
 
 uint32_t authenticateUser(void) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 
+uint32_t SM_AuthenticateUser(const char* user, const char* password, uint32_t*) {
+  constexpr size_t kUserChars = 32, kPasswordChars = 64;
+  if (user == nullptr || password == nullptr || strnlen(user, kUserChars) == 0 ||
+      strnlen(password, kPasswordChars) == 0)
+    return RM_STATUS_ERROR_BAD_CREDENTIALS;
+  return authenticateUser();
+}
+
 uint32_t getUserGroup(void) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 
 uint32_t getNextGroupName(uint8_t number, char* name) {

@@ -281,6 +281,11 @@ TEST(SecureManagement, InitAuthenticationAndGroups) {
   EXPECT_EQ(gSecureEnabled, 0u);
   EXPECT_EQ(getSecureEnabled(), 0u);
   EXPECT_EQ(authenticateUser(), RM_STATUS_ERROR_NOT_SUPPORTED);
+  uint32_t group = 7;
+  EXPECT_EQ(SM_AuthenticateUser(std::string(40, 'u').c_str(), "pw", &group), RM_STATUS_ERROR_NOT_SUPPORTED)
+      << "a name past 32 characters is not empty";
+  EXPECT_EQ(SM_AuthenticateUser("root", nullptr, &group), RM_STATUS_ERROR_BAD_CREDENTIALS);
+  EXPECT_EQ(group, 7u);
   EXPECT_EQ(getUserGroup(), RM_STATUS_ERROR_NOT_SUPPORTED);
   EXPECT_EQ(SM_FormatSecurityClient(), RM_STATUS_ERROR_NOT_SUPPORTED);
   EXPECT_EQ(SM_EnforceSecurityServer(), RM_STATUS_OK);
