@@ -18,6 +18,7 @@
 #include "config/driver_param_text.h"
 #include "config/driver_params.h"
 #include "config/linux_driver_files.h"
+#include "config/running_driver_params.h"
 #include "config/solaris_conf_image.h"
 #include "fc/inventory/board_map.h"
 #include "fc/inventory/os_version.h"
@@ -148,23 +149,15 @@ bool SameDriver(int board, const std::string& driver) {
   return ReadDriverName(board, &other) && other.reported == driver;
 }
 
-uint32_t ChangeOnEveryBoard(HBA_NAME port, const char* text) {
+uint32_t ChangeOnBoardsOfTheDriver(HBA_NAME port, const char* text) {
   const int own = CvnGetBoardNumber(&port);
   if (own < 0) return RM_STATUS_ERROR_INVALID_HANDLE;
   DriverName driver;
   if (!ReadDriverName(own, &driver)) return RM_STATUS_ERROR;
-  const int boards = GetNumberOfHbaAdapters();
-  for (int board = 0; board < boards; ++board) {
-    HBA_NAME name{};
-    if (TheDriverParamServices().portName(static_cast<uint32_t>(board), &name) != RM_STATUS_OK) {
-      LogMessage(LogFp, "ERROR: SdpSolarisDynamic: CvnGetWwpn() failed");
-      continue;
-    }
-    if (IsCorvaneHBA(name) == 0) continue;
-    if (board != own && !SameDriver(board, driver.reported)) continue;
-    if (const uint32_t status = ChangeOnBoard(board, port, text); status != RM_STATUS_OK) return status;
-  }
-  return RM_STATUS_OK;
+  return ChangeOnEveryBoard("SdpSolarisDynamic", [&](int board) {
+    if (board != own && !SameDriver(board, driver.reported)) return uint32_t{RM_STATUS_OK};
+    return ChangeOnBoard(board, port, text);
+  });
 }
 
 /* The change of a permanent operation, with the table it was checked
@@ -259,7 +252,7 @@ uint32_t SetDriverParamSolaris(HBA_NAME portName, const char* text, uint32_t fla
 
 uint32_t SdpSolarisDynamic(HBA_NAME portName, const char* text, uint32_t flags) {
   if (text == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  if ((flags & DP_SET_ALL_ADAPTERS) != 0) return ChangeOnEveryBoard(portName, text);
+  if ((flags & DP_SET_ALL_ADAPTERS) != 0) return ChangeOnBoardsOfTheDriver(portName, text);
   /* One port: its own table, whatever the other boards hold. */
   if (IsCorvaneHBA(portName) == 0) return RM_STATUS_OK;
   return ChangeOnBoard(-1, portName, text);

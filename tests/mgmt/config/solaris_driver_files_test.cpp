@@ -25,7 +25,9 @@
 #include "fc_driver.h"
 #include "file_text.h"
 #include "mavrik/driver_params.h"
+#include "fc/params/driver_settings.h"
 #include "mavrik/fc_adapter.h"
+#include "mavrik/log.h"
 #include "mavrik/solaris_driver_files.h"
 #include "mavrik/status.h"
 #include "sandbox.h"
@@ -397,10 +399,7 @@ TEST_F(SolarisDriverFiles, DynamicChange) {
 
 TEST_F(SolarisDriverFiles, BoardsWithoutAPortName) {
   static constexpr DriverParamServices kNoName = {
-      .driverType = [](HBA_NAME, HBA_HANDLE, uint32_t* type) -> uint32_t {
-        *type = 7;
-        return RM_STATUS_OK;
-      },
+      .driverType = GetDriverType,
       .portName = [](uint32_t board, HBA_NAME* name) -> uint32_t {
         if (board == 0) return RM_STATUS_ERROR;
         return CvnGetWwpn(board, name);
@@ -416,6 +415,8 @@ TEST_F(SolarisDriverFiles, BoardsWithoutAPortName) {
   EXPECT_EQ(SdpSolarisDynamic(Port(0), "log=5", DP_SET_ALL_ADAPTERS), 0u);
   const std::vector<sim::fc::CfgChange> second{{1, 0, 5}};
   EXPECT_EQ(Changes(), second);
+  std::fflush(LogFp);
+  EXPECT_NE(Contents("/tmp/rm.log").find("ERROR: SdpSolarisDynamic: CvnGetWwpn() failed"), std::string::npos);
 }
 
 TEST_F(SolarisDriverFiles, PermanentChangeOfAParameterTheDriverCannotChange) {
