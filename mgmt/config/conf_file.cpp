@@ -38,7 +38,6 @@ bool LinkTarget(std::string* target) {
   return true;
 }
 
-
 bool HasHex(std::string_view text) { return text.find("0x") != std::string_view::npos; }
 
 /* A line with its value replaced: its text through the first '=', a
