@@ -38,44 +38,12 @@ bool LinkTarget(std::string* target) {
   return true;
 }
 
-/* The driver's table of the port and the record a change names. */
-struct NamedChange {
-  std::vector<DriverParam> table = std::vector<DriverParam>(fc::kMaxDriverParams);
-  const DriverParam* record = nullptr;
-  uint32_t value = 0;
-};
-
-uint32_t ReadChange(HBA_NAME port, const char* text, NamedChange* change) {
-  if (text == nullptr || HasControlCharacter(text)) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  uint32_t count = 0;
-  if (const uint32_t status = GetCfgParamUnix(-1, port, change->table.data(), &count); status != RM_STATUS_OK)
-    return status;
-  const std::optional<uint32_t> value = ParamValue(text);
-  if (!value) return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
-  const int at = FindParam(change->table.data(), count, ParamName(text));
-  if (at < 0) return RM_STATUS_ERROR_DRVPARAM_BAD_NAME;
-  change->record = &change->table[static_cast<size_t>(at)];
-  if (*value < change->record->low || *value > change->record->high) return RM_STATUS_ERROR_DRVPARAM_OUT_OF_RANGE;
-  change->value = *value;
-  return RM_STATUS_OK;
-}
-
-std::string_view RecordName(const DriverParam& record) {
-  return {record.name, strnlen(record.name, sizeof record.name)};
-}
-
 bool HasHex(std::string_view text) { return text.find("0x") != std::string_view::npos; }
 
 /* A line with its value replaced: its text through the first '=', a
  * blank, the value text, ";" and a newline. */
 std::string RewrittenLine(std::string_view line, const std::string& value) {
   return std::string(line.substr(0, line.find('=') + 1)) + " " + value + ";\n";
-}
-
-std::string NumberText(uint32_t value, bool hex) {
-  char text[16];
-  std::snprintf(text, sizeof text, hex ? "0x%x" : "%d", hex ? value : static_cast<int>(value));
-  return text;
 }
 
 bool ReadConfPieces(Lines* lines) { return ReadPieces(kConfFile, lines); }
@@ -86,6 +54,32 @@ uint32_t ReadConfLines(Lines* lines) {
 }
 
 }  // namespace
+
+uint32_t ReadChange(HBA_NAME port, const char* text, NamedChange* change, std::string_view withoutRecord) {
+  if (text == nullptr || HasControlCharacter(text)) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  uint32_t count = 0;
+  if (const uint32_t status = GetCfgParamUnix(-1, port, change->table.data(), &count); status != RM_STATUS_OK)
+    return status;
+  const std::optional<uint32_t> value = ParamValue(text);
+  if (!value) return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
+  change->value = *value;
+  if (!withoutRecord.empty() && ParamName(text) == withoutRecord) return RM_STATUS_OK;
+  const int at = FindParam(change->table.data(), count, ParamName(text));
+  if (at < 0) return RM_STATUS_ERROR_DRVPARAM_BAD_NAME;
+  change->record = &change->table[static_cast<size_t>(at)];
+  if (*value < change->record->low || *value > change->record->high) return RM_STATUS_ERROR_DRVPARAM_OUT_OF_RANGE;
+  return RM_STATUS_OK;
+}
+
+std::string_view RecordName(const DriverParam& record) {
+  return {record.name, strnlen(record.name, sizeof record.name)};
+}
+
+std::string NumberText(uint32_t value, bool hex) {
+  char text[16];
+  std::snprintf(text, sizeof text, hex ? "0x%x" : "%d", hex ? value : static_cast<int>(value));
+  return text;
+}
 
 uint32_t WriteConfLines(const Lines& lines) {
   std::string target;

@@ -27,10 +27,17 @@ constexpr uint16_t kFixedClasses[] = {0, 2};
 bool ListKeeps(ParamList list, uint16_t exp) {
   if ((exp & DP_EXP_VISIBLE) == 0) return false;
   if (list == ParamList::kFileGlobal) return (exp & (DP_EXP_GLOBAL | DP_EXP_NO_FILE)) == DP_EXP_GLOBAL;
+  if (list == ParamList::kSolarisAdapter) return (exp & DP_EXP_ADAPTER) != 0;
+  if (list == ParamList::kSolarisGlobal) return (exp & DP_EXP_GLOBAL) != 0;
   return kKeeps[list == ParamList::kGlobal][(exp & DP_EXP_ADAPTER) != 0][(exp & DP_EXP_GLOBAL) != 0];
 }
 
 uint16_t LibraryClass(uint16_t raw) { return raw < std::size(kLibraryClass) ? kLibraryClass[raw] : 0; }
+
+uint16_t SolarisClass(uint16_t raw) {
+  if (raw == 1) return 1;
+  return raw == 2 || raw == 3 ? 5 : 0;
+}
 
 bool ChangesWhileRunning(uint16_t raw) {
   return std::find(std::begin(kFixedClasses), std::end(kFixedClasses), raw) == std::end(kFixedClasses);
@@ -47,9 +54,10 @@ uint32_t StoreParamList(ParamList list, const DriverParam* table, uint32_t count
     to.low = from.low;
     to.high = from.high;
     to.def = from.def;
-    to.cur = list == ParamList::kAdapter ? from.cur : from.def;
+    const bool solaris = list == ParamList::kSolarisAdapter || list == ParamList::kSolarisGlobal;
+    to.cur = list == ParamList::kAdapter || list == ParamList::kSolarisAdapter ? from.cur : from.def;
     to.exp = from.exp;
-    to.dyn = LibraryClass(from.dyn);
+    to.dyn = solaris ? SolarisClass(from.dyn) : LibraryClass(from.dyn);
     CopyParamText(to.desc, from.desc);
   }
   return stored;

@@ -18,6 +18,9 @@ enum class ParamList {
                the default */
   kFileGlobal, /* visible, with global scope, with a line in the driver's
                   files (no DP_EXP_NO_FILE); `cur` is the default */
+  kSolarisAdapter, /* visible, with adapter scope; the Solaris class */
+  kSolarisGlobal,  /* visible, with global scope; `cur` is the default; the
+                      Solaris class */
 };
 
 /* Whether `list` keeps a record with these DP_EXP_ bits. */
@@ -26,6 +29,10 @@ bool ListKeeps(ParamList list, uint16_t exp);
 /* The class a list stores for a raw class of the driver: 0 gives 3, 1
  * gives 1, 2 gives 4, 3 gives 5, any other 0. */
 uint16_t LibraryClass(uint16_t raw);
+
+/* The class the Solaris lists store for a raw class: 1 gives 1, 2 and 3
+ * give 5, any other 0. */
+uint16_t SolarisClass(uint16_t raw);
 
 /* Whether the running driver takes a change of a parameter of this raw
  * class (1 and 3, and the classes it does not name; not 0 and 2). */

@@ -23,13 +23,6 @@ int DigitOf(char c, unsigned base) {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool SameWithoutCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
-
 /* An unsigned number of `base` as the C library reads one. */
 std::optional<uint32_t> ReadNumber(const char* text, unsigned base) {
   while (IsSpace(*text)) ++text;
@@ -52,6 +45,13 @@ std::optional<uint32_t> ReadNumber(const char* text, unsigned base) {
 }
 
 }  // namespace
+
+bool SameWithoutCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
 
 std::string_view ParamName(const char* text) {
   const char* equals = std::strchr(text, '=');

@@ -24,6 +24,9 @@ std::string_view ParamName(const char* text);
  * '='. */
 std::optional<uint32_t> ParamValue(const char* text);
 
+/* Whether `a` and `b` are the same text without regard to (ASCII) case. */
+bool SameWithoutCase(std::string_view a, std::string_view b);
+
 /* The position of the first of `count` records whose name equals `name`
  * without regard to case; -1 when none (always for a name of 32
  * characters or more). */

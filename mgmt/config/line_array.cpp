@@ -20,31 +20,33 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-Lines ReadPieces(FILE* in) {
+Lines ReadPieces(FILE* in, size_t pieceLength) {
   Lines lines;
   std::string piece;
   for (int c = std::fgetc(in); c != EOF; c = std::fgetc(in)) {
     piece.push_back(static_cast<char>(c));
-    if (c == '\n' || piece.size() == kLinePiece) lines.push_back(std::move(piece)), piece.clear();
+    if (c == '\n' || piece.size() == pieceLength) lines.push_back(std::move(piece)), piece.clear();
   }
   if (!piece.empty()) lines.push_back(std::move(piece));
   return lines;
 }
 
-bool ReadPieces(const char* path, Lines* lines) {
+bool ReadPieces(const char* path, Lines* lines, size_t piece) {
   std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(path, "re"), std::fclose);
   if (!in) return false;
-  *lines = ReadPieces(in.get());
+  *lines = ReadPieces(in.get(), piece);
   return std::ferror(in.get()) == 0;
 }
 
-char* ToLineArray(const Lines& lines, uint32_t extra, uint32_t* count, uint32_t* slot, uint32_t* status) {
+char* ToLineArray(const Lines& lines, uint32_t extra, uint32_t* count, uint32_t* slot, uint32_t* status,
+                  uint32_t extraSlots) {
   size_t longest = 0;
   for (const std::string& line : lines) longest = std::max(longest, line.size());
   const size_t width = longest + extra;
+  const uint64_t slots = uint64_t{lines.size()} + extraSlots;
   char* buffer = nullptr;
-  if (lines.size() <= std::numeric_limits<uint32_t>::max() / width)
-    buffer = static_cast<char*>(std::calloc(std::max<size_t>(lines.size() * width, 1), 1));
+  if (width <= std::numeric_limits<uint32_t>::max() && slots <= std::numeric_limits<uint32_t>::max() / width)
+    buffer = static_cast<char*>(std::calloc(std::max<size_t>(static_cast<size_t>(slots) * width, 1), 1));
   if (buffer == nullptr) {
     *status = RM_STATUS_ERROR_BUFFER_ALLOCATION;
     return nullptr;

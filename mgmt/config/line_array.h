@@ -25,16 +25,17 @@ inline constexpr size_t kLinePiece = 1023;
  * (NUL bytes kept). */
 using Lines = std::vector<std::string>;
 
-/* Reads `in` to its end once. */
-Lines ReadPieces(FILE* in);
+/* Reads `in` to its end once, in pieces of at most `piece` characters. */
+Lines ReadPieces(FILE* in, size_t piece = kLinePiece);
 /* Reads the file at `path`; false when it cannot be opened. */
-bool ReadPieces(const char* path, Lines* lines);
+bool ReadPieces(const char* path, Lines* lines, size_t piece = kLinePiece);
 
 /* The exported line array of `lines`: *count the lines, *slot the longest
- * piece + `extra`, a zeroed buffer of count * slot bytes (at least one)
- * the caller frees with free(). Null with *status
+ * piece + `extra`, a zeroed buffer of (count + `extraSlots`) * slot bytes
+ * (at least one) the caller frees with free(). Null with *status
  * RM_STATUS_ERROR_BUFFER_ALLOCATION when it cannot be had. */
-char* ToLineArray(const Lines& lines, uint32_t extra, uint32_t* count, uint32_t* slot, uint32_t* status);
+char* ToLineArray(const Lines& lines, uint32_t extra, uint32_t* count, uint32_t* slot, uint32_t* status,
+                  uint32_t extraSlots = 0);
 
 /* The exported line array of the lines `read` gives (slot: the longest
  * piece + `extra`). Null with *status RM_STATUS_ERROR_DRVPARAM_CONF_OPEN

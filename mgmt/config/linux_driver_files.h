@@ -9,6 +9,9 @@
 #define MGMT_CONFIG_LINUX_DRIVER_FILES_H
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "config/line_array.h"
 #include "fc/params/driver_settings.h"
@@ -32,6 +35,31 @@ inline constexpr const char* kModprobeConfBackup = "/etc/modprobe.conf.old";
 inline constexpr const char* kOptionsComment = "# Corvane brfc options";
 inline constexpr const char* kOptionsStart = "options brfc ";
 inline constexpr const char* kNewOptionsFileLine = "# This file is used to configure brfc parameters and aliases";
+
+/* The driver's table of the port and the record a change names (null for
+ * a name taken without a record). */
+struct NamedChange {
+  std::vector<DriverParam> table = std::vector<DriverParam>(fc::kMaxDriverParams);
+  const DriverParam* record = nullptr;
+  uint32_t value = 0;
+};
+
+/* Reads the port's table and the change of `text` ("name=value") into
+ * `change`, in this order of checks: a null text or one holding a control
+ * character, the table read, the value, the name (a name equal to
+ * `withoutRecord`, when given, is taken with no record and no range), the
+ * range.
+ * Return: RM_STATUS_OK; RM_STATUS_ERROR_INVALID_ARGUMENT (4);
+ * RM_STATUS_ERROR_PARAM_VALUE_INVALID (21);
+ * RM_STATUS_ERROR_DRVPARAM_BAD_NAME (208);
+ * RM_STATUS_ERROR_DRVPARAM_OUT_OF_RANGE (156); the table read's. */
+uint32_t ReadChange(HBA_NAME port, const char* text, NamedChange* change, std::string_view withoutRecord = {});
+
+/* A record's name as text. */
+std::string_view RecordName(const DriverParam& record);
+
+/* A value in a file: "0x%x" when `hex`, else "%d". */
+std::string NumberText(uint32_t value, bool hex);
 
 /* Rewrites /etc/brfc.conf's link target from `lines`, after a backup of
  * it as the target + ".old" (a relative target taken from /etc).

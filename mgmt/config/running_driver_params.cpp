@@ -1,5 +1,6 @@
 #include "config/running_driver_params.h"
 
+#include <string>
 #include <vector>
 
 #include "base/log.h"
@@ -85,15 +86,19 @@ uint32_t SdpLinuxDynamic(HBA_NAME port, const char* text, uint32_t flags) {
     if (IsCorvaneHBA(port) == 0) return RM_STATUS_OK;
     return ChangeOnBoard(-1, port, text);
   }
+  return ChangeOnEveryBoard("SdpLinuxDynamic", [&](int board) { return ChangeOnBoard(board, port, text); });
+}
+
+uint32_t ChangeOnEveryBoard(const char* caller, const std::function<uint32_t(int board)>& change) {
   const int adapters = GetNumberOfHbaAdapters();
   for (int board = 0; board < adapters; ++board) {
     HBA_NAME name{};
     if (TheDriverParamServices().portName(static_cast<uint32_t>(board), &name) != RM_STATUS_OK) {
-      LogMessage(LogFp, "ERROR: SdpLinuxDynamic: CvnGetWwpn() failed");
+      LogMessage(LogFp, ("ERROR: " + std::string(caller) + ": CvnGetWwpn() failed").c_str());
       continue;
     }
     if (IsCorvaneHBA(name) == 0) continue;
-    if (const uint32_t status = ChangeOnBoard(board, port, text); status != RM_STATUS_OK) return status;
+    if (const uint32_t status = change(board); status != RM_STATUS_OK) return status;
   }
   return RM_STATUS_OK;
 }

@@ -9,6 +9,7 @@
 #define MGMT_CONFIG_RUNNING_DRIVER_PARAMS_H
 
 #include <cstdint>
+#include <functional>
 
 #include "mavrik/driver_params.h"
 #include "mavrik/types.h"
@@ -42,5 +43,11 @@ uint32_t SetDriverParamLinux(HBA_NAME port, const char* text, uint32_t flags, ui
  * failure of a board, which ends the change: 21, 156, 157, 208 (see
  * SetDriverParam) or the table read's and change's 3, 5, 163, 164. */
 uint32_t SdpLinuxDynamic(HBA_NAME port, const char* text, uint32_t flags);
+
+/* Runs `change(board)` on every HBA API board of the vendor in turn; a
+ * board without a port name is logged ("ERROR: <caller>: CvnGetWwpn()
+ * failed") and skipped.
+ * Return: RM_STATUS_OK; the first failure of `change`, which ends it. */
+uint32_t ChangeOnEveryBoard(const char* caller, const std::function<uint32_t(int board)>& change);
 
 #endif
