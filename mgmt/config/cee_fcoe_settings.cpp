@@ -14,6 +14,7 @@
 #include "config/obrenne_commands.h"
 #include "fc/inventory/adapter_identification.h"
 #include "fc/inventory/board_map.h"
+#include "mavrik/features.h"
 #include "mavrik/status.h"
 
 namespace {
@@ -73,7 +74,7 @@ enum class Go { kOn, kStop };
  * *stopStatus), the phase-2 test, `commands`, the return to normal mode. */
 template <class Prepare, class Commands>
 uint32_t InFrame(uint32_t board, Prepare prepare, Commands commands) {
-  if (!IsBramwick(board) || ObrenneFeatureOff(board, kObrenneFeatureCeeConfig))
+  if (!IsBramwick(board) || ObrenneFeatureOff(board, FEATURE_TAG_CEECONFIG))
     return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
   uint32_t portState = HBA_PORTSTATE_ONLINE;
   const uint32_t mode = SetObrenneModeForCmd(board, &portState);

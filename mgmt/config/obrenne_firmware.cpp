@@ -16,6 +16,7 @@
 #include "base/options.h"
 #include "config/obrenne_commands.h"
 #include "fc/inventory/adapter_identification.h"
+#include "mavrik/features.h"
 #include "mavrik/status.h"
 
 namespace {
@@ -201,7 +202,7 @@ uint32_t MapObrenneFwDownloadStatus(uint32_t code) {
 }
 
 uint32_t CRM_ObrenneDownload(uint32_t board, const char* path, uint32_t /*flags*/) {
-  if (!IsBramwick(board) || ObrenneFeatureOff(board, kObrenneFeatureDownload))
+  if (!IsBramwick(board) || ObrenneFeatureOff(board, FEATURE_TAG_CEEDOWNLOAD))
     return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
   Bytes buffer;
   uint32_t type = 0, size = 0;

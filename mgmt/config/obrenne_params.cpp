@@ -16,6 +16,7 @@
 #include "fc/inventory/adapter_identification.h"
 #include "fc/inventory/board_map.h"
 #include "mavrik/host.h"
+#include "mavrik/features.h"
 #include "mavrik/status.h"
 
 namespace {
@@ -147,7 +148,7 @@ const ParamSetter kSetters[] = {
 uint32_t CRM_GetObrenneParams(uint32_t board, ObrenneParams* params, uint32_t enterMaintenance) {
   HBA_NAME port{};
   if (CvnGetWwpn(board, &port) != RM_STATUS_OK) return RM_STATUS_ERROR_NOT_CORVANE_PORT;
-  if (!IsBramwick(board) || ObrenneFeatureOff(board, kObrenneFeatureCeeConfig))
+  if (!IsBramwick(board) || ObrenneFeatureOff(board, FEATURE_TAG_CEECONFIG))
     return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
   if (params == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   if (enterMaintenance == 0) return ReadParams(board, params);
@@ -155,7 +156,7 @@ uint32_t CRM_GetObrenneParams(uint32_t board, ObrenneParams* params, uint32_t en
 }
 
 uint32_t CRM_SetObrenneParam(uint32_t board, uint32_t code, uint32_t value) {
-  if (!IsBramwick(board) || ObrenneFeatureOff(board, kObrenneFeatureCeeConfig))
+  if (!IsBramwick(board) || ObrenneFeatureOff(board, FEATURE_TAG_CEECONFIG))
     return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
   for (const ParamSetter& s : kSetters)
     if (s.code == code) return s.set(board, code, value);
