@@ -53,7 +53,7 @@ uint32_t Word(std::span<const uint8_t> bytes, size_t at) {
   return v;
 }
 
-void Dashes() { rm_printf("\n%s", std::string(75, '-').c_str()); }
+void Dashes() { rm_printf("%s", std::string(75, '-').c_str()); }
 
 /* A record's word under a label: a format with one %08x and the offset. */
 struct WordLine {
