@@ -106,9 +106,12 @@ uint32_t ReadConfigFirst(uint32_t board, ObrenneConfig* config) {
   return status;
 }
 
-/* The log table into `table` (LogConfigSize + 8 bytes). */
-uint32_t ReadLogTable(uint32_t board, const ObrenneConfig& config, Bytes* table, uint32_t* size,
-                      const char* function) {
+/* The start of the log table queries: the configuration ("\nSuccess\n"
+ * after it), then the log table into `table` (LogConfigSize + 8 bytes). */
+uint32_t ReadLogTable(uint32_t board, Bytes* table, uint32_t* size, const char* function) {
+  ObrenneConfig config{};
+  const uint32_t status = ReadConfigFirst(board, &config);
+  if (status != RM_STATUS_OK) return status;
   const uint64_t bytes = uint64_t{config.LogConfigSize} + offsetof(ObrenneLogConfig, Logs);
   *table = Buffer(bytes);
   if (*table == nullptr) return MallocError(function);
@@ -431,23 +434,17 @@ uint32_t CRM_ObrenneTest_GetLifStats(uint32_t board, const ObrenneTestArgs& args
 }
 
 uint32_t CRM_ObrenneTest_GetLogConfig(uint32_t board, const ObrenneTestArgs&) {
-  ObrenneConfig config{};
-  uint32_t status = ReadConfigFirst(board, &config);
-  if (status != RM_STATUS_OK) return status;
   Bytes table;
   uint32_t size = 0;
-  status = ReadLogTable(board, config, &table, &size, "CRM_ObrenneTest_GetLogConfig");
+  const uint32_t status = ReadLogTable(board, &table, &size, "CRM_ObrenneTest_GetLogConfig");
   if (status == RM_STATUS_OK) PrintObrenneLogTable({table.get(), size});
   return status;
 }
 
 uint32_t CRM_ObrenneTest_GetLogData(uint32_t board, const ObrenneTestArgs& args) {
-  ObrenneConfig config{};
-  uint32_t status = ReadConfigFirst(board, &config);
-  if (status != RM_STATUS_OK) return status;
   Bytes table;
   uint32_t size = 0;
-  status = ReadLogTable(board, config, &table, &size, "CRM_ObrenneTest_GetLogData");
+  uint32_t status = ReadLogTable(board, &table, &size, "CRM_ObrenneTest_GetLogData");
   if (status != RM_STATUS_OK) return status;
   rm_printf("\nSuccess\n");
   const std::span<const uint8_t> logs(table.get(), size);
