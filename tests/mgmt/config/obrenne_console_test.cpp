@@ -2,6 +2,7 @@
  * table, against the simulated ASIC: what each number sends and prints. */
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ class ObrenneConsole : public ObrenneBoards {
   static uint32_t Run(uint32_t number, std::string* out, uint32_t a = 0, uint32_t b = 0) {
     testing::internal::CaptureStdout();
     const uint32_t status = CRM_ObrenneTest(kOnline, number, a, b, 0, 0, 0, 0);
+    std::fflush(stdout);
     *out = testing::internal::GetCapturedStdout();
     return status;
   }

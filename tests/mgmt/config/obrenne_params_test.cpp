@@ -2,9 +2,12 @@
  * operations and entry points, against the simulated ASIC. */
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "base/log.h"
 #include "config/obrenne_params.h"
 #include "mavrik/entry_points.h"
 #include "mavrik/obrenne.h"
@@ -183,6 +186,21 @@ TEST_F(ObrenneParamsTest, TransferFormTwiceGivesTheRecordBack) {
   }
   CRM_XfrObrenneParams(nullptr, &host);
   CRM_XfrObrenneParams(&host, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ObrenneParamsTest, TracesNameTheChannel) {
+  Options.LOG_MODE = kLogObrenneCommands;
+  ObrenneParams p{};
+  testing::internal::CaptureStdout();
+  const uint32_t status = CRM_GetObrenneParams(kDown, &p, 0);
+  std::fflush(stdout);
+  const std::string trace = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, RM_STATUS_OK);
+  EXPECT_NE(trace.find("\nCalling GetHbaChannelNumber: Board=1\n Port=1"), std::string::npos) << trace;
 }
 
 }  // namespace
