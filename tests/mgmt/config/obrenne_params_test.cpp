@@ -20,12 +20,6 @@ using namespace obrenne_test;
 
 class ObrenneParamsTest : public ObrenneBoards {
  protected:
-  static std::vector<uint32_t> SetModes() {
-    std::vector<uint32_t> modes;
-    for (const auto& c : asic::Sent(OBRENNE_CMD_SET_MODE))
-      modes.push_back(c.Word(0) == OBRENNE_CMD_SET_MODE ? c.Word(1) : __builtin_bswap32(c.Word(1)));
-    return modes;
-  }
   /* The record the simulated ASIC's state gives for `channel`. */
   static ObrenneParams Expected(const asic::AsicState& s, uint32_t channel) {
     const auto& c = s.config;
