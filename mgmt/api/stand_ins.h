@@ -77,21 +77,8 @@ uint32_t BFS_ValidateBootParamsX86(HBA_NAME port, const void* record);
 uint32_t BFS_ValidateBootParamsEFI(HBA_NAME port, const void* record);
 uint32_t BFS_ValidateBootParamsOB(HBA_NAME port, const void* record);
 
-/* The FCoE converged ASIC code-named Obrenne: no adapter of this library
- * is one, so its operations answer 251 (3 for a negative board); its test
- * console and maintenance dump refuse unknown numbers first (4, 21). */
-#define API_OBRENNE_STAND_INS(X)                                 \
-  X(CRM_GetObrenneParams, (void*, uint32_t))            \
-  X(CRM_SetObrenneParam, (uint32_t, uint32_t))          \
-  X(CRM_ObrenneDownload, (const char*, uint32_t))
-API_OBRENNE_STAND_INS(API_BOARD_STAND_IN_DECLARE)
 #undef API_BOARD_STAND_IN_DECLARE
-uint32_t CRM_ObrenneTest(int32_t board, uint32_t test, uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e,
-                         uint32_t f);
+/* The maintenance dump refuses unknown sub-commands first (21). */
 uint32_t CRM_SecretCommand(int32_t board, uint32_t subCommand, uint32_t a, uint32_t b, uint32_t c);
-
-/* The library status of an Obrenne firmware download's result: 0 -> 0,
- * 251 -> 251, 400 -> 200, 401 to 409 -> 195, anything else -> 1. */
-uint32_t MapObrenneFwDownloadStatus(uint32_t code);
 
 #endif

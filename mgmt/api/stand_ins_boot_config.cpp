@@ -1,5 +1,5 @@
-/* Least forms of the boot-from-SAN and Obrenne
- * operations (api/stand_ins.h). */
+/* Least forms of the boot-from-SAN operations and the maintenance dump
+ * (api/stand_ins.h). */
 #include "api/stand_ins.h"
 #include "mavrik/status.h"
 
@@ -10,11 +10,6 @@ uint32_t ForBoard(int32_t board, uint32_t answer) {
   return answer;
 }
 
-/* Results of the Obrenne firmware file check and download. */
-constexpr uint32_t kObrenneFileNotOpened = 400;
-constexpr uint32_t kObrenneFileCheckFirst = 401;
-constexpr uint32_t kObrenneFileCheckLast = 409;
-
 }  // namespace
 
 // Replaced by the boot parameters' Get and Set of x86 BIOS, EFI and OpenBoot records (mgmt/config).
@@ -23,25 +18,10 @@ constexpr uint32_t kObrenneFileCheckLast = 409;
 API_BOOT_STAND_INS(API_BOOT_ANSWER)
 #undef API_BOOT_ANSWER
 
-// Replaced by the Obrenne parameters and the firmware download (mgmt/config).
-#define API_OBRENNE_ANSWER(name, rest) \
-  uint32_t name(int32_t board, API_UNPAREN rest) { return ForBoard(board, RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED); }
-API_OBRENNE_STAND_INS(API_OBRENNE_ANSWER)
-#undef API_OBRENNE_ANSWER
-
 // Replaced by the boot parameters' validation (mgmt/config).
 uint32_t BFS_ValidateBootParamsX86(HBA_NAME, const void*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 uint32_t BFS_ValidateBootParamsEFI(HBA_NAME, const void*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 uint32_t BFS_ValidateBootParamsOB(HBA_NAME, const void*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
-
-// Replaced by the Obrenne test console (mgmt/cna).
-/* Tests 1 to 10 run actions and 21 to 32 print queries; others are
- * refused. */
-uint32_t CRM_ObrenneTest(int32_t board, uint32_t test, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
-  const bool known = (test >= 1 && test <= 10) || (test >= 21 && test <= 32);
-  if (!known) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  return ForBoard(board, RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED);
-}
 
 // Replaced by the maintenance dump (mgmt/diag).
 /* Sub-command 1 dumps adapter memory, a region or transceiver data, 2 the
@@ -49,11 +29,4 @@ uint32_t CRM_ObrenneTest(int32_t board, uint32_t test, uint32_t, uint32_t, uint3
 uint32_t CRM_SecretCommand(int32_t board, uint32_t subCommand, uint32_t, uint32_t, uint32_t) {
   if (subCommand != 1 && subCommand != 2) return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
   return ForBoard(board, RM_STATUS_ERROR_NOT_SUPPORTED);
-}
-
-uint32_t MapObrenneFwDownloadStatus(uint32_t code) {
-  if (code == RM_STATUS_OK || code == RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED) return code;
-  if (code == kObrenneFileNotOpened) return RM_STATUS_ERROR_OPENING_RESOURCE;
-  if (code >= kObrenneFileCheckFirst && code <= kObrenneFileCheckLast) return RM_STATUS_ERROR_BAD_CHECKSUM;
-  return RM_STATUS_ERROR;
 }

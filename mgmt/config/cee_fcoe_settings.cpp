@@ -11,15 +11,14 @@
 #include <memory>
 #include <new>
 
-#include "base/feature_query.h"
 #include "config/obrenne_commands.h"
 #include "fc/inventory/adapter_identification.h"
 #include "fc/inventory/board_map.h"
+#include "mavrik/features.h"
 #include "mavrik/status.h"
 
 namespace {
 
-constexpr uint32_t kFeatureCeeConfig = 22;
 constexpr uint32_t kRecordVersion = 1;
 
 /* Wire layout of the command-36 reply. */
@@ -75,13 +74,8 @@ enum class Go { kOn, kStop };
  * *stopStatus), the phase-2 test, `commands`, the return to normal mode. */
 template <class Prepare, class Commands>
 uint32_t InFrame(uint32_t board, Prepare prepare, Commands commands) {
-  if (!IsBramwick(board)) return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
-  HBA_NAME port{};
-  if (CvnGetWwpn(board, &port) == RM_STATUS_OK) {
-    uint32_t answer = 1;
-    if (AskHbaFeature(port, kFeatureCeeConfig, &answer) == RM_STATUS_OK && answer == 0)
-      return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
-  }
+  if (!IsBramwick(board) || ObrenneFeatureOff(board, FEATURE_TAG_CEECONFIG))
+    return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
   uint32_t portState = HBA_PORTSTATE_ONLINE;
   const uint32_t mode = SetObrenneModeForCmd(board, &portState);
   if (mode != RM_STATUS_OK) return mode;

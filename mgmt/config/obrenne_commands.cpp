@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/feature_query.h"
 #include "base/log.h"
 #include "base/options.h"
 #include "base/registered_table.h"
@@ -233,6 +234,13 @@ uint32_t SetObrenneModeForCmd(uint32_t board, uint32_t* portState) {
   }
   CloseLocalAdapter(handle);
   return result;
+}
+
+bool ObrenneFeatureOff(uint32_t board, uint32_t tag) {
+  HBA_NAME port{};
+  if (CvnGetWwpn(board, &port) != RM_STATUS_OK) return false;
+  uint32_t answer = 1;
+  return AskHbaFeature(port, tag, &answer) == RM_STATUS_OK && answer == 0;
 }
 
 bool CheckForBramwickPhase2Fw(uint32_t board) {

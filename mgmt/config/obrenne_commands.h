@@ -233,6 +233,11 @@ uint16_t ObrenneHalf(uint16_t value);
  *   the adapter open's status, or the maintenance switch's status */
 uint32_t SetObrenneModeForCmd(uint32_t board, uint32_t* portState);
 
+/* True when the board's port name is known and the feature query answers
+ * `tag` (FEATURE_TAG_*, mavrik/features.h) with 0; an unknown port name or
+ * a failing query tells nothing. */
+bool ObrenneFeatureOff(uint32_t board, uint32_t tag);
+
 /* True when the ASIC answers its init query and runs phase-2 firmware
  * (a non-zero major number). */
 bool CheckForBramwickPhase2Fw(uint32_t board);

@@ -15,7 +15,7 @@ namespace {
 
 /* Command codes and reply sizes of the ASIC. */
 namespace code {
-constexpr std::uint32_t kReadMem = 3, kWriteMem = 4, kGetInit = 7, kGetConfig = 8, kPortStats = 9,
+constexpr std::uint32_t kDownload = 2, kReadMem = 3, kWriteMem = 4, kGetInit = 7, kGetConfig = 8, kPortStats = 9,
                         kLifStats = 10, kAsicStats = 11, kLogConfig = 12, kLogData = 13, kPanicLog = 14,
                         kLbMode = 15, kSfp = 22, kSetFru = 23, kGetFru = 24, kDiagLog = 32, kSetFip = 34,
                         kGetFip = 35, kFcfList = 36, kSetEts = 41, kGetEts = 42, kPfc = 43, kAddl1 = 44,
@@ -77,6 +77,20 @@ void PutLines(const Wire& w, std::size_t from, const Log& log) {
 
 void Counters(const Wire& w, std::uint32_t code, std::uint32_t id, unsigned words) {
   for (unsigned i = 0; i < words; ++i) w.Put32(4 + 4 * i, id << 24 | code << 16 | i);
+}
+
+/* Command 2: the image after the three head words, as many bytes as the
+ * size word says and the command holds. */
+std::uint32_t Download(AsicState& s, std::span<const std::uint8_t> cmd, std::uint32_t size, std::uint32_t type) {
+  if (s.refused_downloads > 0) {
+    --s.refused_downloads;
+    return 1;
+  }
+  constexpr std::size_t kHead = 12;
+  const auto image = cmd.size() > kHead ? cmd.subspan(kHead) : std::span<const std::uint8_t>{};
+  s.image.assign(image.begin(), image.begin() + std::min<std::size_t>(size, image.size()));
+  s.image_type = type;
+  return 0;
 }
 
 /* Writes the reply of one command into `w` (sized as the ASIC answers);
@@ -176,8 +190,12 @@ std::uint32_t Answer(AsicState& s, std::span<const std::uint8_t> cmd, std::uint3
     case code::kSetMode:
       if (a1 > 1) return kStatusUnknownCode;
       return s.maint_status = a1, 0;
-    case code::kReset: return a1 > 1 ? kStatusUnknownCode : (s.maint_status = 0, 0);
-    case 2: case 16: case 17: case 18: case 19: case 20: case 25: case 33: return 0;
+    case code::kReset:
+      if (a1 > 1) return kStatusUnknownCode;
+      s.fw_type = a1 == 0 ? kFwOperational : kFwGolden;
+      return s.maint_status = 0, 0;
+    case code::kDownload: return Download(s, cmd, a1, a2);
+    case 16: case 17: case 18: case 19: case 20: case 25: case 33: return 0;
     default: return kStatusUnknownCode;
   }
 }

@@ -15,6 +15,11 @@
  * status, a failed exchange (the sender's return value, nothing written),
  * the reply size reported lowered or raised. A board that is no such ASIC
  * fails the exchange with 2.
+ *
+ * A download (command 2: code, image size, image type, then the image)
+ * keeps the image and its type; `refused_downloads` downloads are answered
+ * status 1 first. Reset 0 runs the operational image and reset 1 the golden
+ * one (FwType follows).
  */
 #ifndef SIM_FC_OBRENNE_ASIC_H
 #define SIM_FC_OBRENNE_ASIC_H
@@ -56,12 +61,31 @@ struct Fault {
   unsigned after = 0;
 };
 
+/* FwType of the images. */
+inline constexpr std::uint32_t kFwOperational = 0xABCD0001u, kFwGolden = 0xABCD0002u;
+
+/* The configuration reply's words from byte 4: each per-channel value
+ * differs between the channels and between defaults and current values. */
+inline constexpr std::array<std::uint32_t, 23> kDefaultConfig{
+    0x11, 0x12,          /* default pause type, channels 0 and 1 */
+    0x21, 0x22,          /* default priority */
+    0x31, 0x32,          /* default FCoE class of service */
+    0x41, 0x42,          /* default UIF port type */
+    4 * 28, 160 + 4 * 64, /* LogConfigSize, PanicLogSize */
+    1, 0,                /* DcxPresent */
+    0x51, 0x52,          /* current pause type */
+    0x61, 0x62,          /* current priority */
+    0x71, 0x72,          /* current FCoE class of service */
+    0x81, 0x82,          /* current UIF port type */
+    2, 3, 7,             /* FcoeFormat, FcoeFormatCurrent, FcoeFormatSupported */
+};
+
 struct AsicState {
   bool swapped_host = false;
   std::array<std::uint8_t, 4> fw_version{0x04, 0x03, 0x01, 0x02}; /* byte 3: major */
   std::uint32_t bb_credit = 16, frame_size = 2112, reset_status = 0, maint_status = 0;
-  std::uint32_t fw_type = 0xABCD0001, fru_valid = 1;
-  std::array<std::uint32_t, 23> config{};
+  std::uint32_t fw_type = kFwOperational, fru_valid = 1;
+  std::array<std::uint32_t, 23> config = kDefaultConfig;
   std::vector<Log> logs;
   std::uint32_t panic_type = 0, panic_epc = 0, panic_cause = 0, panic_stat = 0;
   std::array<std::uint32_t, 32> panic_gp{};
@@ -75,6 +99,9 @@ struct AsicState {
   std::array<Channel, 2> channels;
   std::uint32_t addl1 = 0, addl2 = 0, pfc_flag = 0;
   Fault asic_status, exchange_fails, reply_size;
+  std::vector<std::uint8_t> image; /* the last image downloaded */
+  std::uint32_t image_type = 0;
+  unsigned refused_downloads = 0;
 };
 
 struct Command {

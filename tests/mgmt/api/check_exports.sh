@@ -37,7 +37,8 @@ for name in \
   isIpv6AddressAllZeros isNewIpAddress isNewIpv6Address isNewMacAddress Ipv6AddressToString MAL_IPv6_StrToBin \
   MAL_StrToByteArray MAL_EnumerateVortigens MAL_EnumerateHbas MAL_EnumerateTargets MAL_EnumerateTargetSubGroup \
   MAL_EnumerateSendTargetPortals MAL_EnumerateExtFatModules MAL_EnumerateChannels MAL_EnumerateProfiles \
-  MAL_EnumerateProtocols MAL_EnumeratePMPorts MAL_EnumeratePMPortFunctions MAL_TagToInstance
+  MAL_EnumerateProtocols MAL_EnumeratePMPorts MAL_EnumeratePMPortFunctions MAL_TagToInstance \
+  CRM_XfrObrenneParams
 do
   if ! printf '%s\n' "$symbols" | grep -qx "$name"; then
     echo "not exported: $name"

@@ -578,13 +578,9 @@ TEST(LeastForms, ANegativeBoardIsAnsweredWithAFailure) {
       {"CRM_SetBootParamsX86", CRM_SetBootParamsX86(-1, nullptr)},
       {"CRM_SetBootParamsEFI", CRM_SetBootParamsEFI(-1, record)},
       {"CRM_SetBootParamsOB", CRM_SetBootParamsOB(-1, record)},
-      {"CRM_GetObrenneParams", CRM_GetObrenneParams(-1, record, 1)},
-      {"CRM_SetObrenneParam", CRM_SetObrenneParam(-1, 3, 1)},
-      {"CRM_ObrenneTest", CRM_ObrenneTest(-1, 1, 0, 0, 0, 0, 0, 0)},
       {"CRM_SecretCommand", CRM_SecretCommand(-1, 2, 0, 0, 0)},
   };
   for (const auto& c : cases) EXPECT_EQ(c.status, RM_STATUS_ERROR_INVALID_HANDLE) << c.name;
-  EXPECT_EQ(CRM_ObrenneTest(-1, 11, 0, 0, 0, 0, 0, 0), RM_STATUS_ERROR_INVALID_ARGUMENT) << "an unknown test";
   EXPECT_EQ(CRM_SecretCommand(-1, 3, 0, 0, 0), RM_STATUS_ERROR_PARAM_VALUE_INVALID) << "an unknown sub-command";
   EXPECT_EQ(CRM_MalTest(-1, 431, "", "", "", "", "", ""), RM_STATUS_ERROR_INVALID_ARGUMENT);
   EXPECT_EQ(CRM_MalTest(-1, 1, "", "", "", "", "", ""), RM_STATUS_ERROR_NOT_SUPPORTED);

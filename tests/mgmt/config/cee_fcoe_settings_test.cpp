@@ -16,11 +16,6 @@ using namespace obrenne_test;
 
 class CeeFcoeSettings : public ObrenneBoards {
  protected:
-  static std::vector<uint32_t> SetModes() {
-    std::vector<uint32_t> modes;
-    for (const auto& c : asic::Sent(OBRENNE_CMD_SET_MODE)) modes.push_back(c.Word(1));
-    return modes;
-  }
   static RM_ETS_PG_INFO Ets(std::array<uint8_t, 3> bandwidth, std::array<uint8_t, 3> bitmaps, uint32_t version = 3) {
     RM_ETS_PG_INFO r{};
     r.version = version;

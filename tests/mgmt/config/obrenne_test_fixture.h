@@ -52,6 +52,14 @@ class ObrenneBoards : public api_test::StartedLibrary {
     gHostEndian = 1;
     for (uint32_t b : {kOnline, kDown}) Asic(b).swapped_host = true;
   }
+  /* The modes of the set-mode commands sent, in order, on either host
+   * order. */
+  static std::vector<uint32_t> SetModes() {
+    std::vector<uint32_t> modes;
+    for (const auto& c : asic::Sent(OBRENNE_CMD_SET_MODE))
+      modes.push_back(c.Word(0) == OBRENNE_CMD_SET_MODE ? c.Word(1) : __builtin_bswap32(c.Word(1)));
+    return modes;
+  }
   HBA_NAME Port(uint32_t board) const { return api_test::NameOf(boards_[board]); }
 
  private:
