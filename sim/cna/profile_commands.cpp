@@ -15,7 +15,6 @@ namespace sim::cna {
 namespace {
 
 constexpr std::size_t kResourceLength = 88;
-constexpr std::size_t kIsapLength = 68;
 constexpr std::size_t kCapsPcieLength = 40;
 constexpr std::size_t kProfileEntry = 516;
 constexpr std::size_t kProfileText = 512;
