@@ -10,6 +10,7 @@
 #include "vg/vori-backend/controller_identity.h"
 #include "vg/vori-backend/linux/backend_linux.h"
 #include "vg/vori-backend/node_context.h"
+#include "vg/vori-backend/port/profile_common.h"
 #include "vg/vori-backend/property_answers.h"
 #include "vg/vori-backend/schema/handlers.h"
 #include "vori/core/debug.h"
@@ -141,6 +142,7 @@ SetResult SetField(node* vg, const char* fun_num, const char* value, int flag, i
 }  // namespace cprof
 
 using namespace cprof;
+using namespace profile_common;
 
 int VORI_compare_cprofile_data(const char* str, const char* serial_num, const char* bus_num, const char* fun_num,
                                cprofile_slots cprofile_props, int comp_flag) {
@@ -208,28 +210,17 @@ int VORI_delete_cfg_prof_from_file(const char* serial_num, const char* bus_num) 
 
 namespace {
 
-bool NoProfiles(node* vg) {
-  const std::int32_t generation = get_vg_type(vg);
-  return generation == VORI_VG_TYPE_VG2 || generation == VORI_VG_TYPE_VG3 || generation == VORI_VG_TYPE_TESSALY;
-}
-
 /* The ancestor `levels` groups above `n`, or none. */
 node* Up(node* n, int levels) {
   for (int i = 0; i < levels && n != nullptr; ++i) n = n->parent;
   return n;
 }
 
-/* Answers "N/A" inside a virtual function, with status 256. */
-VORI_status_t RefuseInVirtualFunction(node* property, char* value) {
-  AnswerText(property, value, "N/A");
-  vori_set_backend_status(VORI_STATUS_OPERATION_NOT_SUPPORTED_ON_VM);
-  return VORI_STATUS_FAILURE;
-}
+}  // namespace
 
-/* A set of a pending field: a value that would break its record is refused
- * with 6; a record that cannot be rewritten gives 1 with 48 and leaves the
- * node as it was; with no file yet the node still takes the value. */
-VORI_status_t SetPending(node* property, node* vg, const char* fun_num, const char* value, int flag, int field) {
+VORI_status_t vori_set_pending_profile_field(node* property, node* vg, const char* fun_num, const char* value,
+                                             int flag, int field) {
+  if (property == nullptr || value == nullptr) return VORI_STATUS_FAILURE;
   if (!Storable(value)) {
     vori_set_last_status(VORI_STATUS_INVALID_VALUE, "Invalid Value.");
     return VORI_STATUS_INVALID_VALUE;
@@ -240,8 +231,6 @@ VORI_status_t SetPending(node* property, node* vg, const char* fun_num, const ch
   }
   return Write(property->parent, property->node_name, value);
 }
-
-}  // namespace
 
 VORI_status_t handle_ConfiguredProfile_Port_Function_Protocol(node* property, char* value, int op) {
   node* function = property != nullptr ? property->parent : nullptr;
@@ -259,7 +248,7 @@ VORI_status_t handle_ConfiguredProfile_Port_Function_Protocol(node* property, ch
   if (op != VORI_PROP_SET) return VORI_STATUS_SUCCESS;
   /* Function 0 cannot be switched off. */
   const char* protocol = strcasecmp(number, "0x0") == 0 && strcasecmp(value, "None") == 0 ? "NIC" : value;
-  return SetPending(property, vg, number, protocol, 1, kProtocol);
+  return vori_set_pending_profile_field(property, vg, number, protocol, 1, kProtocol);
 }
 
 VORI_status_t handle_ConfiguredProfile_ProfileId(node* property, char* value, int op) {
@@ -274,5 +263,5 @@ VORI_status_t handle_ConfiguredProfile_ProfileId(node* property, char* value, in
     return Answer(property, value);
   }
   if (op != VORI_PROP_SET) return VORI_STATUS_SUCCESS;
-  return SetPending(property, vg, nullptr, value, 0, kProfileId);
+  return vori_set_pending_profile_field(property, vg, nullptr, value, 0, kProfileId);
 }

@@ -132,6 +132,16 @@ int VORI_get_config_prof_prop(node* vg, const char* fun_num, cprofile_slots cpro
  * when the file is absent, the keys, lock or replacement fail, or `value`
  * holds ",", CR or LF. */
 int VORI_set_config_prof_prop(node* vg, const char* fun_num, const char* value, int flag, int prop_num);
+/* The set of a pending property kept in the file (`property` of adapter
+ * `vg`; function `fun_num` with `flag` 1, the adapter with `flag` 0):
+ * field `field` of the matching records becomes `value`, and so does the
+ * property's stored value. Return: 0, also with no file yet (the node
+ *   still changes); 6 (VORI_STATUS_INVALID_VALUE, "Invalid Value.") for a
+ *   value holding ",", CR or LF, nothing changed; 1 with status 48
+ *   (VORI_STATUS_CANNOT_SET) when the records cannot be rewritten, the node
+ *   unchanged. */
+VORI_status_t vori_set_pending_profile_field(node* property, node* vg, const char* fun_num, const char* value,
+                                             int flag, int field);
 /* Removes every record of the adapter. Return: 0; 1 when the file is absent
  * or cannot be rewritten. */
 int VORI_delete_cfg_prof_from_file(const char* serial_num, const char* bus_num);

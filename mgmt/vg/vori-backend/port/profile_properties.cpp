@@ -8,6 +8,7 @@
 
 #include "vg/vori-backend/ioctl_builders.h"
 #include "vg/vori-backend/node_context.h"
+#include "vg/vori-backend/port/profile_common.h"
 #include "vg/vori-backend/port/profile_descriptors.h"
 #include "vg/vori-backend/port/profiles.h"
 #include "vg/vori-backend/property_answers.h"
@@ -18,24 +19,13 @@
 using namespace vori_props;
 using namespace profile_layout;
 using profile_desc::Descriptor;
+using namespace profile_common;
 
 namespace {
 
 /* The NIC driver's channel. */
 constexpr std::int32_t kNicDriver = 2;
 
-bool NoProfiles(node* vg) {
-  const std::int32_t generation = get_vg_type(vg);
-  return generation == VORI_VG_TYPE_VG2 || generation == VORI_VG_TYPE_VG3 || generation == VORI_VG_TYPE_TESSALY;
-}
-
-VORI_status_t RefuseInVirtualFunction(node* property, char* value) {
-  AnswerText(property, value, "N/A");
-  vori_set_backend_status(VORI_STATUS_OPERATION_NOT_SUPPORTED_ON_VM);
-  return VORI_STATUS_FAILURE;
-}
-
-std::span<const std::uint8_t> ConfigReply(const Buffer& b) { return {b.get(), kConfigReplySize}; }
 
 /* The mission roles' names in bit order, joined by ",". */
 std::string RoleNames(std::uint8_t roles) {
@@ -85,17 +75,9 @@ VORI_status_t handle_IsRoCEEnabled(node* property, char* value, int /*op*/) {
   char number[VORI_VALUE_SIZE] = {};
   if (!Read(Group(nic, "PCI"), "FunctionNumber", number)) return VORI_STATUS_FAILURE;
   const unsigned long function = std::strtoul(number, nullptr, 16);
-  const Buffer cfg = Allocate(kConfigReplySize);
-  if (cfg == nullptr) {
-    vori_set_backend_status(VORI_STATUS_INSUFFICIENT_MEMORY);
-    return VORI_STATUS_FAILURE;
-  }
-  PutLe32(cfg.get(), kConfigActive << kConfigTypeShift);
-  if (ioctl_get_profile_config(get_port_number(nic), cfg.get(), kConfigReplySize, get_domain_id(nic),
-                               get_phba_port_number(nic), kNicDriver) != VORI_STATUS_SUCCESS) {
-    vori_set_backend_status(VORI_STATUS_GET_PROFILE_CONFIG_FAILED);
-    return VORI_STATUS_FAILURE;
-  }
+  const Buffer cfg(vori_read_profile_config(get_port_number(nic), get_domain_id(nic), get_phba_port_number(nic),
+                                            kNicDriver, kConfigActive << kConfigTypeShift));
+  if (cfg == nullptr) return VORI_STATUS_FAILURE;
   profile_desc::WalkResources(ConfigReply(cfg), [&](const Descriptor& d) {
     const auto rdma = profile_desc::AsRdma(d);
     if (!rdma || rdma->pf_number != function) return true;

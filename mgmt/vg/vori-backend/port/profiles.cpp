@@ -11,6 +11,7 @@
 #include "vg/vori-backend/ioctl_builders.h"
 #include "vg/vori-backend/ioctl_path.h"
 #include "vg/vori-backend/node_context.h"
+#include "vg/vori-backend/port/profile_common.h"
 #include "vg/vori-backend/port/profile_descriptors.h"
 #include "vg/vori-backend/property_answers.h"
 #include "vg/vori-backend/schema/builders.h"
@@ -22,6 +23,8 @@
 using namespace vori_props;
 using namespace profile_layout;
 using profile_desc::Descriptor;
+using profile_common::ConfigReply;
+using profile_common::NoProfiles;
 
 namespace {
 
@@ -47,12 +50,6 @@ std::optional<Route> RouteOf(node* vg) {
   return Route{get_port_number(f), get_phba_port_number(f), get_domain_id(f), get_vg_instance(vg)};
 }
 
-bool NoProfiles(node* vg) {
-  const std::int32_t generation = get_vg_type(vg);
-  return generation == VORI_VG_TYPE_VG2 || generation == VORI_VG_TYPE_VG3 || generation == VORI_VG_TYPE_TESSALY;
-}
-
-std::span<const std::uint8_t> ConfigReply(const Buffer& b) { return {b.get(), kConfigReplySize}; }
 
 std::string Hex(unsigned n) {
   char text[16];
@@ -220,24 +217,30 @@ const char* vori_mc_type_text(std::uint32_t mc_type) {
   return mc_type < std::size(kMcTypeTexts) ? kMcTypeTexts[mc_type] : nullptr;
 }
 
-std::uint8_t* VORI_get_profile(node* vg, int config_type, int profile_id, int census_mode) {
-  const auto route = RouteOf(vg);
-  if (!route) return nullptr;
+std::uint8_t* vori_read_profile_config(std::int32_t vg_port_number, std::uint32_t domain, std::uint32_t phba_port,
+                                       std::int32_t driver_type, std::uint32_t request) {
   Buffer buf = Allocate(kConfigReplySize);
   if (buf == nullptr) {
     vori_set_backend_status(VORI_STATUS_INSUFFICIENT_MEMORY);
     return nullptr;
   }
-  const std::uint32_t word = (static_cast<std::uint32_t>(profile_id) & kProfileIdMask) << kProfileIdShift |
-                             (static_cast<std::uint32_t>(config_type) & kConfigTypeMask) << kConfigTypeShift |
-                             (static_cast<std::uint32_t>(census_mode) & kCensusModeMask) << kCensusModeShift;
-  PutLe32(buf.get(), word);
-  if (ioctl_get_profile_config(route->function, buf.get(), kConfigReplySize, route->domain, route->phba_port,
-                               get_the_protocol(route->chip)) != VORI_STATUS_SUCCESS) {
+  PutLe32(buf.get(), request);
+  if (ioctl_get_profile_config(vg_port_number, buf.get(), kConfigReplySize, domain, phba_port, driver_type) !=
+      VORI_STATUS_SUCCESS) {
     vori_set_backend_status(VORI_STATUS_GET_PROFILE_CONFIG_FAILED);
     return nullptr;
   }
   return buf.release();
+}
+
+std::uint8_t* VORI_get_profile(node* vg, int config_type, int profile_id, int census_mode) {
+  const auto route = RouteOf(vg);
+  if (!route) return nullptr;
+  const std::uint32_t word = (static_cast<std::uint32_t>(profile_id) & kProfileIdMask) << kProfileIdShift |
+                             (static_cast<std::uint32_t>(config_type) & kConfigTypeMask) << kConfigTypeShift |
+                             (static_cast<std::uint32_t>(census_mode) & kCensusModeMask) << kCensusModeShift;
+  return vori_read_profile_config(route->function, route->domain, route->phba_port, get_the_protocol(route->chip),
+                                  word);
 }
 
 int VORI_list_available_profiles(node* vg) {
@@ -322,19 +325,38 @@ int VORI_get_profile_capacities(int profile_id, node* profile, node* vg) {
   return refused ? 1 : 0;
 }
 
-int VORI_get_active_profiles(node* vg) {
-  if (vg == nullptr || NoProfiles(vg)) return 1;
-  const auto route = RouteOf(vg);
-  node* active = Group(Group(vg, "ProfileManagement"), "ActiveProfile");
-  if (!route || active == nullptr) return 1;
+namespace {
+
+/* The ProfileId of `tree` from the active profile get: the active
+ * profile's (`next` false) or the next start's. Return: the id, or -1 (with
+ * status 277 when the command failed). */
+int TreeProfileId(const Route& route, node* tree, bool next) {
   std::uint8_t ids[sizeof(GetActiveProfileOut)] = {};
-  if (ioctl_get_active_profile(route->function, ids, route->domain, route->phba_port, route->chip) !=
+  if (ioctl_get_active_profile(route.function, ids, route.domain, route.phba_port, route.chip) !=
       VORI_STATUS_SUCCESS) {
     vori_set_backend_status(VORI_STATUS_GET_ACTIVE_PROFILE_FAILED);
-    return 1;
+    return -1;
   }
-  const int id = Le16(ids + offsetof(GetActiveProfileOut, active_profile_id));
-  Write(active, "ProfileId", std::to_string(id));
+  const int id = Le16(ids + (next ? offsetof(GetActiveProfileOut, next_active_profile_id)
+                                  : offsetof(GetActiveProfileOut, active_profile_id)));
+  Write(tree, "ProfileId", std::to_string(id));
+  return id;
+}
+
+/* The tree `name` of an adapter with profiles and a route, or none. */
+node* ProfileTree(node* vg, const char* name, std::optional<Route>* route) {
+  if (vg == nullptr || NoProfiles(vg)) return nullptr;
+  *route = RouteOf(vg);
+  return *route ? Group(Group(vg, "ProfileManagement"), name) : nullptr;
+}
+
+}  // namespace
+
+int VORI_get_active_profiles(node* vg) {
+  std::optional<Route> route;
+  node* active = ProfileTree(vg, "ActiveProfile", &route);
+  const int id = active != nullptr ? TreeProfileId(*route, active, false) : -1;
+  if (id < 0) return 1;
   std::uint8_t ari[sizeof(GetAriSettingsOut)] = {};
   int active_pf_id = 0;
   if (ioctl_get_ari_settings(route->function, ari, route->domain, route->phba_port, get_the_protocol(route->chip)) ==
@@ -344,18 +366,10 @@ int VORI_get_active_profiles(node* vg) {
 }
 
 int VORI_get_configured_profiles(node* vg) {
-  if (vg == nullptr || NoProfiles(vg)) return 1;
-  const auto route = RouteOf(vg);
-  node* configured = Group(Group(vg, "ProfileManagement"), "ConfiguredProfile");
-  if (!route || configured == nullptr) return 1;
-  std::uint8_t ids[sizeof(GetActiveProfileOut)] = {};
-  if (ioctl_get_active_profile(route->function, ids, route->domain, route->phba_port, route->chip) !=
-      VORI_STATUS_SUCCESS) {
-    vori_set_backend_status(VORI_STATUS_GET_ACTIVE_PROFILE_FAILED);
-    return 1;
-  }
-  const int id = Le16(ids + offsetof(GetActiveProfileOut, next_active_profile_id));
-  Write(configured, "ProfileId", std::to_string(id));
+  std::optional<Route> route;
+  node* configured = ProfileTree(vg, "ConfiguredProfile", &route);
+  const int id = configured != nullptr ? TreeProfileId(*route, configured, true) : -1;
+  if (id < 0) return 1;
   return VORI_get_port_profile(vg, configured, id, kConfigSaved, 0) == 0 ? 0 : 1;
 }
 

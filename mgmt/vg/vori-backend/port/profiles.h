@@ -28,6 +28,11 @@
  *   fails. */
 std::uint8_t* VORI_get_profile(node* vg, int config_type, int profile_id, int census_mode);
 
+/* The same read through function `vg_port_number` with request word
+ * `request` on channel `driver_type`; the statuses of VORI_get_profile. */
+std::uint8_t* vori_read_profile_config(std::int32_t vg_port_number, std::uint32_t domain, std::uint32_t phba_port,
+                                       std::int32_t driver_type, std::uint32_t request);
+
 /* Builds the Profile instances of the adapter, each with its protocols.
  * Return: 0; 1 for generations 2 to 4, no route or group, the schema's
  *   limit of instances reached (no status), status 31

@@ -194,6 +194,25 @@ TEST_F(ProfilesTest, FunctionWalkLimitsAndStates) {
   }
 }
 
+TEST_F(ProfilesTest, AFailedCensusReadGivesOneAndKeepsThePortsBuilt) {
+  Start({ProfiledAdapter(0)});
+  backend_test::Sim().SetCommandHandler(1, sim::cna::MB_OPCODE_GET_PROFILE_CONFIG, 1, [](sim::cna::Command& cmd) {
+    const bool census = (cmd.Payload()[1] & 0x4) != 0;
+    if (census) return cmd.Fail(1, 0);
+    const auto bytes = TwoPorts().Bytes();
+    auto p = cmd.Payload();
+    std::fill(p.begin(), p.end(), std::uint8_t{0});
+    std::copy_n(bytes.begin(), std::min(bytes.size(), p.size()), p.begin());
+    cmd.SetActualLength(static_cast<std::uint32_t>(p.size()));
+  });
+  node* active = Group(Pm(), "ActiveProfile");
+  ASSERT_EQ(purge_nodes_within(active, "Port"), VORI_STATUS_SUCCESS);
+  EXPECT_EQ(VORI_get_active_profiles(Adapter()), 1);
+  EXPECT_EQ(backend_test::LastStatusCode(), VORI_STATUS_GET_PROFILE_CONFIG_FAILED);
+  ASSERT_EQ(Ports("ActiveProfile").size(), 1u);
+  EXPECT_TRUE(Functions(Ports("ActiveProfile")[0]).empty());
+}
+
 TEST_F(ProfilesTest, RoceWithoutAnEarlierFunctionHasNoMac) {
   Start({ProfiledAdapter(0, DescriptorList().Port(0, 5, 4).Pcie(6, 1, 8, 8).Rdma(6))});
   node* f = Instances(Ports("ActiveProfile").at(0), "Function").at(0);
