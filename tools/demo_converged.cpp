@@ -1,7 +1,7 @@
 /* The converged adapters as a front end reads them: groups, properties and
  * instances of the property model, by name, through the VORI_* entry
  * points: identity, versions, functions, serial numbers, personalities, the
- * PCI Express link and the NC-SI state; then the model once more through
+ * PCI Express link, the NC-SI state and the profiles; then the model once more through
  * the model access layer, which starts it and reads its two versions. */
 #include "demo_converged.h"
 
@@ -72,6 +72,51 @@ void ShowAdapterData(node_tag_t vg) {
               Value(ncsi, "NCSIVGHandShake").c_str(), Value(ncsi, "NCSIVersion").c_str());
 }
 
+/* The ports and functions of one profile tree. */
+void ShowProfileTree(node_tag_t pm, const char* tree) {
+  const node_tag_t group = Child(pm, tree, VORI_NODE_GROUP);
+  std::printf("  %s %s:", tree, Value(group, "ProfileId").c_str());
+  for (const auto& [number, port] : Instances(group, "Port")) {
+    /* A "?" (the configured tree's pending MCType and MACAddress have no
+     * handler yet) is left out. */
+    const std::string mc = Value(port, "MCType");
+    std::printf(" port %d%s%s [", static_cast<int>(number), mc == "?" ? "" : " ", mc == "?" ? "" : mc.c_str());
+    const char* sep = "";
+    for (const auto& [n, f] : Instances(port, "Function")) {
+      const std::string mac = Value(f, "MACAddress");
+      std::printf("%s%s %s%s%s", sep, Value(f, "FunctionNumber").c_str(), Value(f, "Protocol").c_str(),
+                  mac == "?" ? "" : " ", mac == "?" ? "" : mac.c_str());
+      sep = ", ";
+    }
+    std::printf("]");
+  }
+  std::printf("\n");
+}
+
+/* The profiles an adapter offers and its two profile trees, where its
+ * generation has profiles. */
+void ShowProfiles(node_tag_t vg) {
+  const node_tag_t pm = Child(vg, "ProfileManagement", VORI_NODE_GROUP);
+  const auto profiles = Instances(pm, "Profile");
+  if (profiles.empty()) return;
+  std::printf("  profiles:");
+  const char* between = "";
+  for (const auto& [number, profile] : profiles) {
+    std::printf("%s %s \"%s\" (", between, Value(profile, "ProfileId").c_str(),
+                Value(profile, "ProfileDescription").c_str());
+    between = ",";
+    const char* sep = "";
+    for (const auto& [n, protocol] : Instances(profile, "Protocol")) {
+      std::printf("%s%s %s", sep, Value(protocol, "ProtocolName").c_str(), Value(protocol, "FunctionCount").c_str());
+      sep = ", ";
+    }
+    std::printf(")");
+  }
+  std::printf("; at most %s functions per port\n", Value(pm, "MaxFunctionsPerPort").c_str());
+  ShowProfileTree(pm, "ActiveProfile");
+  ShowProfileTree(pm, "ConfiguredProfile");
+}
+
 struct Function {
   std::string kind;
   std::string pci;
@@ -97,6 +142,7 @@ void ShowAdapter(int32_t instance, node_tag_t vg, std::vector<Function>* functio
       functions->push_back({nic ? "NIC" : "iSCSI", PciName(pci), ifname});
     }
   ShowAdapterData(vg);
+  ShowProfiles(vg);
 }
 
 void ShowFunctions(const std::vector<Function>& functions) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "adapter_state.h"
+#include "cna_sim.h"
 #include "fc_driver.h"
 #include "oas_state.h"
 #include "sandbox.h"
@@ -44,6 +45,32 @@ void PutDumpFiles() {
     std::ofstream(folder + "/" + name) << std::string(5000, 'd');
 }
 
+/* A second converged adapter, of a generation with profiles: one NIC
+ * port whose NIC function's profile adds RoCE, and two profiles to choose
+ * from. */
+void AddAProfiledAdapter() {
+  sim::cna::Simulator& sim = sim::cna::TheSimulator();
+  std::vector<sim::cna::Adapter> adapters = sim.Adapters();
+  sim::cna::Adapter a = sim::cna::MakeAdapter(static_cast<std::uint32_t>(adapters.size()), 5, 1);
+  std::erase_if(a.functions, [](const sim::cna::Function& f) { return f.kind == sim::cna::Kind::kFcoe; });
+  const auto config = sim::cna::DescriptorList()
+                          .Port(0, 5, 2, 2, 1)
+                          .Pcie(0, 1, 1, 0x9, 1, false, true)
+                          .Protocol(sim::cna::RESC_NIC, 0, 0, a.functions[0].mac)
+                          .Rdma(0)
+                          .Bytes();
+  auto& p = a.profiles;
+  p.saved = p.active = p.census = p.listed[2] = config;
+  p.listed[1] = sim::cna::DescriptorList().Port(0, 5, 2, 2).Bytes();
+  p.list = sim::cna::ProfileListReply({{1, "NIC only"}, {2, "NIC and RoCE"}});
+  p.capacities[1] = sim::cna::DescriptorList().Capability(sim::cna::CAPS_NIC).Bytes();
+  p.capacities[2] =
+      sim::cna::DescriptorList().Capability(sim::cna::CAPS_NIC).Capability(sim::cna::CAPS_ROCE).Bytes();
+  p.active_id = p.next_id = 2;
+  adapters.push_back(std::move(a));
+  sim.SetAdapters(std::move(adapters));
+}
+
 }  // namespace
 
 bool SetUpSimulatedHost() {
@@ -54,6 +81,7 @@ bool SetUpSimulatedHost() {
   }
   GiveTheFirstPortVirtualPorts();
   PutDumpFiles();
+  AddAProfiledAdapter();
   return true;
 }
 

@@ -10,7 +10,8 @@ namespace demo {
  * ones), and on the first Fibre Channel port what its driver would hold on
  * a real host, which no topology line carries: two virtual ports (NPIV
  * ready), the OAS feature and three OAS LUNs on its first remote port; and
- * a datastore with a few dump files. False, with a message, when the
+ * a datastore with a few dump files; and a second converged adapter, of a
+ * generation with profiles. False, with a message, when the
  * sandbox cannot be entered. */
 bool SetUpSimulatedHost();
 

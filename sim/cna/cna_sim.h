@@ -103,6 +103,7 @@
 #include <tuple>
 #include <vector>
 
+#include "profile_lists.h"
 #include "vmk_mgmt_driver.h"
 #include "wire.h"
 
@@ -191,6 +192,8 @@ struct Adapter {
   std::uint16_t interface_type = 0;
   /* What a write of a flash object answers in change_status (object_commands). */
   std::uint8_t object_change_status = 0;
+  /* Profiles and their descriptor lists (profile_commands.cpp). */
+  ProfileState profiles;
 
   Function* FindFunction(std::string_view pci_name);
 };

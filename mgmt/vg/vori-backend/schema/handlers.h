@@ -10,9 +10,17 @@
 
 #include "vori/core/hm.h"
 
-#define PROPERTY_HANDLER(name, state) VORI_status_t name(node* property, char* value, int op);
-#define GROUP_HANDLER(name, state) VORI_status_t name(node* group);
-#define ACTION_HANDLER(name, state) VORI_status_t name(node* context, node* action, char params[][VORI_VALUE_SIZE]);
+/* Each row declares its handler and the placeholder that answers "not
+ * implemented" for it until a back-end area registers the handler. */
+#define PROPERTY_HANDLER(name, state)                           \
+  VORI_status_t name(node* property, char* value, int op);      \
+  VORI_status_t vori_placeholder_##name(node* property, char* value, int op);
+#define GROUP_HANDLER(name, state)     \
+  VORI_status_t name(node* group);     \
+  VORI_status_t vori_placeholder_##name(node* group);
+#define ACTION_HANDLER(name, state)                                                    \
+  VORI_status_t name(node* context, node* action, char params[][VORI_VALUE_SIZE]); \
+  VORI_status_t vori_placeholder_##name(node* context, node* action, char params[][VORI_VALUE_SIZE]);
 #include "vg/vori-backend/schema/handlers.inc"
 #undef PROPERTY_HANDLER
 #undef GROUP_HANDLER
@@ -29,6 +37,14 @@ struct VoriHandler {
   group_function group;
   action_function act;
 };
+
+/* A back-end area built above the schema (the iSCSI and port back ends)
+ * registers the handlers of its PLACEHOLDER rows at load, before the first
+ * model is built; the row then binds `f` instead of its placeholder.
+ * Return: false when `name` is no row of that kind (nothing changes). */
+bool vori_register_property_handler(std::string_view name, property_function f);
+bool vori_register_group_handler(std::string_view name, group_function f);
+bool vori_register_action_handler(std::string_view name, action_function f);
 
 /* Every registered handler, in the order of handlers.inc. */
 std::span<const VoriHandler> vori_handlers();

@@ -4,7 +4,9 @@
  * and a text naming the handler as the last status. A property read gets
  * the empty text, never a stored default that would pass for the
  * adapter's value.
- * Replaced handler by handler by the iSCSI and port back ends (vg/vori-backend/iscsi, vg/vori-backend/port).
+ * Each is named vori_placeholder_<handler>; the iSCSI and port back ends
+ * (vg/vori-backend/iscsi, vg/vori-backend/port) register the real handlers
+ * over them (vori_register_property_handler and its kin).
  */
 #include "vg/vori-backend/schema/handlers.h"
 #include "vori/core/debug.h"
@@ -23,14 +25,14 @@ VORI_status_t NotImplemented(const char* name) {
 #define GROUP_BODY_BUILT(name)
 #define ACTION_BODY_BUILT(name)
 #define PROPERTY_BODY_PLACEHOLDER(name)                 \
-  VORI_status_t name(node*, char* value, int) {         \
+  VORI_status_t vori_placeholder_##name(node*, char* value, int) {         \
     if (value != nullptr) value[0] = '\0';              \
     return NotImplemented(#name);                       \
   }
 #define GROUP_BODY_PLACEHOLDER(name) \
-  VORI_status_t name(node*) { return NotImplemented(#name); }
+  VORI_status_t vori_placeholder_##name(node*) { return NotImplemented(#name); }
 #define ACTION_BODY_PLACEHOLDER(name) \
-  VORI_status_t name(node*, node*, char[][VORI_VALUE_SIZE]) { return NotImplemented(#name); }
+  VORI_status_t vori_placeholder_##name(node*, node*, char[][VORI_VALUE_SIZE]) { return NotImplemented(#name); }
 
 #define PROPERTY_HANDLER(name, state) PROPERTY_BODY_##state(name)
 #define GROUP_HANDLER(name, state) GROUP_BODY_##state(name)

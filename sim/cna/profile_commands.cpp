@@ -1,0 +1,210 @@
+/* Firmware commands of the profile family: configuration get and set,
+ * capacities, profile list, active profile get and set, link
+ * reconfiguration get and set and the ARI settings (profile_lists.h). */
+#include <algorithm>
+#include <cstring>
+
+#include "cna_sim.h"
+#include "firmware_codes.h"
+#include "profile_lists.h"
+
+namespace sim::cna {
+
+/* ---- descriptor lists ---- */
+
+namespace {
+
+constexpr std::size_t kResourceLength = 88;
+constexpr std::size_t kCapsPcieLength = 40;
+constexpr std::size_t kProfileEntry = 516;
+constexpr std::size_t kProfileText = 512;
+constexpr std::uint32_t kVfTemplateBit = 1u << 27;
+
+void Or32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+  fc::PutU32LE(b, at, fc::GetU32LE(b, at) | v);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t>& DescriptorList::Append(std::uint8_t type, std::size_t length) {
+  last_ = body_.size();
+  body_.resize(body_.size() + length);
+  body_[last_] = type;
+  if (length > 1) body_[last_ + 1] = static_cast<std::uint8_t>(length);
+  ++entries_;
+  return body_;
+}
+
+DescriptorList& DescriptorList::Raw(std::uint8_t type, std::size_t length) {
+  body_.resize(body_.size() + std::max<std::size_t>(length, 4));
+  last_ = body_.size() - std::max<std::size_t>(length, 4);
+  body_[last_] = type;
+  body_[last_ + 1] = static_cast<std::uint8_t>(length);
+  ++entries_;
+  return *this;
+}
+
+DescriptorList& DescriptorList::Capability(std::uint8_t type, std::size_t length) {
+  if (type == CAPS_PCIE && length == 4) length = kCapsPcieLength;
+  Append(type, length);
+  return *this;
+}
+
+DescriptorList& DescriptorList::Pcie(unsigned pf, std::uint8_t pf_state, std::uint8_t pf_type, std::uint8_t roles,
+                                     std::uint8_t sriov_state, bool presentation_chg, bool sriov_chg) {
+  auto& b = Append(RESC_PCIE, kResourceLength);
+  const std::size_t d = last_;
+  Or32(b, d + 4, (pf & 0x3FF) << 16);
+  b[d + 12] = sriov_state;
+  b[d + 13] = pf_state;
+  b[d + 14] = pf_type;
+  Or32(b, d + 20, roles | (presentation_chg ? 1u << 27 : 0) | (sriov_chg ? 1u << 28 : 0));
+  return *this;
+}
+
+DescriptorList& DescriptorList::Protocol(std::uint8_t type, unsigned pf, unsigned link, Mac mac, bool vf_template) {
+  auto& b = Append(type, kResourceLength);
+  const std::size_t d = last_;
+  if (vf_template) Or32(b, d, kVfTemplateBit);
+  Or32(b, d + 4, (pf & 0x3FF) << 16);
+  /* The MAC and the link word of each protocol's table. */
+  const std::size_t mac_at = type == RESC_NIC ? 10 : type == RESC_ISCSI ? 14 : 40;
+  const std::size_t link_at = type == RESC_NIC ? 44 : type == RESC_ISCSI ? 32 : 52;
+  std::copy(mac.begin(), mac.end(), b.begin() + static_cast<std::ptrdiff_t>(d + mac_at));
+  Or32(b, d + link_at, link & 0x3F);
+  return *this;
+}
+
+DescriptorList& DescriptorList::Rdma(unsigned pf, bool vf_template) {
+  auto& b = Append(RESC_RDMA, kResourceLength);
+  if (vf_template) Or32(b, last_, kVfTemplateBit);
+  Or32(b, last_ + 4, (pf & 0x3FF) << 16);
+  return *this;
+}
+
+DescriptorList& DescriptorList::Port(unsigned link, std::uint8_t mc_type, unsigned max_pf, unsigned max_nic,
+                                     unsigned max_roce, unsigned max_iscsi, unsigned max_fcoe, unsigned max_storage) {
+  auto& b = Append(RESC_PORT, kResourceLength);
+  const std::size_t d = last_;
+  Or32(b, d + 4, (link & 0x3F) | static_cast<std::uint32_t>(mc_type) << 8);
+  Or32(b, d + 12, (max_pf & 0xFFF) | (max_storage & 0xFFF) << 16);
+  Or32(b, d + 16, (max_nic & 0xFFF) | (max_roce & 0xFFF) << 16);
+  Or32(b, d + 20, (max_iscsi & 0xFFF) | (max_fcoe & 0xFFF) << 16);
+  return *this;
+}
+
+std::vector<std::uint8_t> DescriptorList::Bytes(std::optional<std::uint32_t> count) const {
+  std::vector<std::uint8_t> out(4);
+  fc::PutU32LE(out, 0, count.value_or(static_cast<std::uint32_t>(entries_)));
+  out.insert(out.end(), body_.begin(), body_.end());
+  return out;
+}
+
+std::vector<std::uint8_t> ProfileListReply(const std::vector<std::pair<std::uint8_t, std::string>>& profiles,
+                                           std::optional<std::uint32_t> count) {
+  std::vector<std::uint8_t> out(4 + profiles.size() * kProfileEntry);
+  fc::PutU32LE(out, 0, count.value_or(static_cast<std::uint32_t>(profiles.size())));
+  for (std::size_t i = 0; i < profiles.size(); ++i) {
+    const std::size_t at = 4 + i * kProfileEntry;
+    out[at] = profiles[i].first;
+    out[at + 2] = static_cast<std::uint8_t>(i);
+    const std::string& text = profiles[i].second;
+    std::memcpy(out.data() + at + 4, text.data(), std::min(text.size(), kProfileText));
+  }
+  return out;
+}
+
+/* ---- the commands ---- */
+
+namespace {
+
+/* Answers `bytes` (cut at the payload) over a zeroed payload. */
+void AnswerBytes(Command& cmd, const std::vector<std::uint8_t>& bytes) {
+  auto p = cmd.Payload();
+  std::fill(p.begin(), p.end(), std::uint8_t{0});
+  std::copy_n(bytes.begin(), std::min(bytes.size(), p.size()), p.begin());
+  cmd.SetActualLength(static_cast<std::uint32_t>(p.size()));
+}
+
+void GetProfileConfig(Command& cmd) {
+  const auto p = cmd.Payload();
+  if (p.size() < 4) return cmd.Fail(MB_STATUS_INSUFFICIENT_BUFFER, MB_ADDL_NONE);
+  const std::uint32_t word = fc::GetU32LE(p, 0);
+  const auto id = static_cast<std::uint8_t>(word & 0xFF);
+  const unsigned type = (word >> 8) & 3;
+  const bool census = ((word >> 10) & 1) != 0;
+  ProfileState& s = cmd.adapter->profiles;
+  static const std::vector<std::uint8_t> kNone;
+  const std::vector<std::uint8_t>* reply = &kNone;
+  if (census)
+    reply = &s.census;
+  else if (type == 0)
+    reply = &s.saved;
+  else if (type == 2)
+    reply = &s.active;
+  else if (type == 1 && s.listed.count(id) != 0)
+    reply = &s.listed.at(id);
+  AnswerBytes(cmd, *reply);
+}
+
+/* Stores the set's descriptors as the saved configuration. */
+void SetProfileConfig(Command& cmd) {
+  const auto p = cmd.Payload();
+  ProfileState& s = cmd.adapter->profiles;
+  if (p.size() < 8 || s.refuse_set) return cmd.Fail(MB_STATUS_ILLEGAL_FIELD, MB_ADDL_NONE);
+  std::vector<std::uint8_t> saved(4);
+  fc::PutU32LE(saved, 0, fc::GetU32LE(p, 4) & 0xFFFF);
+  saved.insert(saved.end(), p.begin() + 8, p.end());
+  s.saved = std::move(saved);
+}
+
+void GetCapacities(Command& cmd) {
+  const auto p = cmd.Payload();
+  if (p.size() < 4) return cmd.Fail(MB_STATUS_INSUFFICIENT_BUFFER, MB_ADDL_NONE);
+  const ProfileState& s = cmd.adapter->profiles;
+  const auto it = s.capacities.find(p[0]);
+  AnswerBytes(cmd, it != s.capacities.end() ? it->second : std::vector<std::uint8_t>{});
+}
+
+void GetProfileList(Command& cmd) { AnswerBytes(cmd, cmd.adapter->profiles.list); }
+
+void GetActiveProfile(Command& cmd) {
+  auto reply = cmd.Reply(4);
+  if (reply.empty()) return;
+  fc::PutU16LE(reply, 0, cmd.adapter->profiles.active_id);
+  fc::PutU16LE(reply, 2, cmd.adapter->profiles.next_id);
+}
+
+void SetActiveProfile(Command& cmd) {
+  const auto p = cmd.Payload();
+  if (p.size() < 4) return cmd.Fail(MB_STATUS_ILLEGAL_FIELD, MB_ADDL_NONE);
+  const std::uint32_t word = fc::GetU32LE(p, 0);
+  cmd.adapter->profiles.next_id = (word >> 31) != 0 ? 0 : static_cast<std::uint16_t>(word & 0xFF);
+}
+
+void GetLinkReconfig(Command& cmd) { AnswerBytes(cmd, cmd.adapter->profiles.link_reconfig); }
+
+void SetLinkReconfig(Command& cmd) {
+  const auto p = cmd.Payload();
+  if (p.size() < 4) return cmd.Fail(MB_STATUS_ILLEGAL_FIELD, MB_ADDL_NONE);
+  const std::uint32_t word = fc::GetU32LE(p, 0);
+  cmd.adapter->profiles.next_link_config_id = (word >> 31) != 0 ? 0 : static_cast<std::uint8_t>(word & 0xFF);
+}
+
+void GetAriSettings(Command& cmd) {
+  auto reply = cmd.Reply(4);
+  if (!reply.empty()) fc::PutU32LE(reply, 0, cmd.adapter->profiles.ari_word);
+}
+
+const CommandRegistration kGetConfig(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_PROFILE_CONFIG, 1, GetProfileConfig);
+const CommandRegistration kSetConfig(MB_SUBSYSTEM_COMMON, MB_OPCODE_SET_PROFILE_CONFIG, 1, SetProfileConfig);
+const CommandRegistration kGetCaps(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_PROFILE_CAPACITIES, 1, GetCapacities);
+const CommandRegistration kGetList(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_PROFILE_LIST, 0, GetProfileList);
+const CommandRegistration kGetActive(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_ACTIVE_PROFILE, 0, GetActiveProfile);
+const CommandRegistration kSetActive(MB_SUBSYSTEM_COMMON, MB_OPCODE_SET_ACTIVE_PROFILE, 0, SetActiveProfile);
+const CommandRegistration kGetLink(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_LINK_RECONFIG, 0, GetLinkReconfig);
+const CommandRegistration kSetLink(MB_SUBSYSTEM_COMMON, MB_OPCODE_SET_LINK_RECONFIG, 0, SetLinkReconfig);
+const CommandRegistration kGetAri(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_ARI_SETTINGS, 0, GetAriSettings);
+
+}  // namespace
+}  // namespace sim::cna
