@@ -4,7 +4,8 @@
  * and a text naming the handler as the last status. A property read gets
  * the empty text, never a stored default that would pass for the
  * adapter's value.
- * Replaced handler by handler by the iSCSI and port back ends (vg/vori-backend/iscsi, vg/vori-backend/port).
+ * Replaced handler by handler by the iSCSI and port back ends (vg/vori-backend/iscsi, vg/vori-backend/port),
+ * which register theirs at load (REGISTERED rows).
  */
 #include "vg/vori-backend/schema/handlers.h"
 #include "vori/core/debug.h"
@@ -31,6 +32,21 @@ VORI_status_t NotImplemented(const char* name) {
   VORI_status_t name(node*) { return NotImplemented(#name); }
 #define ACTION_BODY_PLACEHOLDER(name) \
   VORI_status_t name(node*, node*, char[][VORI_VALUE_SIZE]) { return NotImplemented(#name); }
+
+/* A REGISTERED row's stand-in lives apart from the function of its name,
+ * which the area that registers it defines. */
+#define PROPERTY_BODY_REGISTERED(name) \
+  namespace vori_placeholder {         \
+  PROPERTY_BODY_PLACEHOLDER(name)      \
+  }
+#define GROUP_BODY_REGISTERED(name) \
+  namespace vori_placeholder {      \
+  GROUP_BODY_PLACEHOLDER(name)      \
+  }
+#define ACTION_BODY_REGISTERED(name) \
+  namespace vori_placeholder {       \
+  ACTION_BODY_PLACEHOLDER(name)      \
+  }
 
 #define PROPERTY_HANDLER(name, state) PROPERTY_BODY_##state(name)
 #define GROUP_HANDLER(name, state) GROUP_BODY_##state(name)
