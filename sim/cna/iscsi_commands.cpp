@@ -13,6 +13,25 @@ IscsiFunction& IscsiOf(Function& f) {
   return *f.iscsi;
 }
 
+void AddDefaultIscsiTargets(Function& f) {
+  IscsiFunction& st = IscsiOf(f);
+  st.targets = {
+      {1, "iqn.2001-04.com.example:storage1", {{1, {{IscsiAddress::V4(192, 168, 10, 20), 3260},
+                                                    {IscsiAddress::V4(192, 168, 11, 20), 3260}}}}},
+      {2, "iqn.2001-04.com.example:archive", {{2, {{IscsiAddress::V4(192, 168, 10, 30), 3260}}}}},
+  };
+  IscsiSession s;
+  s.handle = 0x101;
+  s.target_name = st.targets[0].name;
+  s.extended_timeout = 45;
+  IscsiConnection c;
+  c.handle = 0x201;
+  c.src = IscsiAddress::V4(192, 168, 10, 2);
+  c.dest = IscsiAddress::V4(192, 168, 10, 20);
+  s.connections.push_back(c);
+  st.sessions.push_back(s);
+}
+
 std::uint32_t DefaultExtendedTimeout(const Function& f) {
   return f.iscsi != nullptr ? f.iscsi->default_extended_timeout : IscsiFunction{}.default_extended_timeout;
 }

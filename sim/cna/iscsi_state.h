@@ -111,6 +111,9 @@ struct IscsiFunction {
 
 /* The iSCSI state of `f`, made on first use. */
 IscsiFunction& IscsiOf(Function& f);
+/* The built-in default topology's firmware state of its first iSCSI
+ * function: two targets, one with two portals and an open session. */
+void AddDefaultIscsiTargets(Function& f);
 /* The default extended time-out `f` reports. */
 std::uint32_t DefaultExtendedTimeout(const Function& f);
 
