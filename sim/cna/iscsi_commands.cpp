@@ -167,11 +167,12 @@ void SessionIds(Command& cmd) {
   for (std::size_t i = 0; i < st.sessions.size(); ++i) fc::PutU32LE(out, kSessionIds + 4 * i, st.sessions[i].handle);
 }
 
-const IscsiSession* FindSession(Command& cmd) {
+/* The session the request's first word names. */
+IscsiSession* FindSession(Command& cmd) {
   auto request = cmd.Payload();
   if (request.size() < 4) return nullptr;
   const std::uint32_t handle = fc::GetU32LE(request, 0);
-  const IscsiFunction& st = State(cmd);
+  IscsiFunction& st = State(cmd);
   const auto s = std::find_if(st.sessions.begin(), st.sessions.end(),
                               [&](const IscsiSession& x) { return x.handle == handle; });
   return s == st.sessions.end() ? nullptr : &*s;
@@ -224,11 +225,8 @@ void SessionConfiguration(Command& cmd) {
 void SetSessionConfiguration(Command& cmd) {
   auto request = cmd.Payload();
   if (request.size() < kSetTimeout + 4) return cmd.Fail(MB_STATUS_ILLEGAL_FIELD, MB_ADDL_NONE);
-  const std::uint32_t handle = fc::GetU32LE(request, 0);
-  IscsiFunction& st = State(cmd);
-  const auto s = std::find_if(st.sessions.begin(), st.sessions.end(),
-                              [&](const IscsiSession& x) { return x.handle == handle; });
-  if (s == st.sessions.end()) return cmd.Fail(MB_STATUS_INVALID_SESSION, MB_ADDL_NONE);
+  IscsiSession* s = FindSession(cmd);
+  if (s == nullptr) return cmd.Fail(MB_STATUS_INVALID_SESSION, MB_ADDL_NONE);
   if ((fc::GetU32LE(request, kSetFlags) & 1) != 0) s->extended_timeout = fc::GetU32LE(request, kSetTimeout);
   cmd.SetActualLength(4);
 }

@@ -38,27 +38,29 @@ const char* NameOf(Match match) {
 
 /* The row `name` of `kind` that an area may fill; nullptr for another. */
 VoriHandler* Registrable(std::string_view name, HandlerKind kind) {
-  const auto it = std::find_if(std::begin(kHandlers), std::end(kHandlers),
-                               [&](const VoriHandler& h) { return name == h.name; });
-  return it == std::end(kHandlers) || it->kind != kind || !it->placeholder ? nullptr : &*it;
+  /* The row is one of kHandlers, which is not const. */
+  auto* h = const_cast<VoriHandler*>(vori_find_handler(name));
+  return h == nullptr || h->kind != kind || !h->placeholder ? nullptr : h;
+}
+
+/* Fills the row `name` of `kind` with `f` through the row's member `slot`. */
+template <class Fn>
+bool Fill(std::string_view name, HandlerKind kind, Fn f, Fn VoriHandler::*slot) {
+  VoriHandler* h = f != nullptr ? Registrable(name, kind) : nullptr;
+  if (h == nullptr) return false;
+  h->*slot = f;
+  h->placeholder = false;
+  return true;
 }
 
 }  // namespace
 
 bool vori_register_property_handler(std::string_view name, property_function f) {
-  VoriHandler* h = f != nullptr ? Registrable(name, HandlerKind::kProperty) : nullptr;
-  if (h == nullptr) return false;
-  h->property = f;
-  h->placeholder = false;
-  return true;
+  return Fill(name, HandlerKind::kProperty, f, &VoriHandler::property);
 }
 
 bool vori_register_group_handler(std::string_view name, group_function f) {
-  VoriHandler* h = f != nullptr ? Registrable(name, HandlerKind::kGroup) : nullptr;
-  if (h == nullptr) return false;
-  h->group = f;
-  h->placeholder = false;
-  return true;
+  return Fill(name, HandlerKind::kGroup, f, &VoriHandler::group);
 }
 
 std::span<const VoriHandler> vori_handlers() { return kHandlers; }

@@ -45,6 +45,8 @@ TEST_F(IscsiRefreshTest, TargetListRefreshes) {
   for (int i = 0; i < 65; ++i) many.push_back(Portal(static_cast<std::uint8_t>(i + 10)));
   Fw().targets.push_back(Target(3, "iqn.many", many));
   Fw().targets.push_back(Target(4, "iqn.after", {Portal(9)}));
+  /* A name the saved-target file cannot hold is skipped. */
+  Fw().targets.push_back(Target(5, "iqn.x,y", {Portal(9)}));
   EXPECT_EQ(AllTargets(), 0);
   EXPECT_EQ(TargetNames(), (std::vector<std::string>{"iqn.a", "iqn.after"}));
   EXPECT_EQ(Instances(TargetNamed("iqn.a"), "TargetPortal").size(), 2u);
