@@ -25,8 +25,7 @@ namespace {
 
 constexpr std::size_t kSecretChars = 16;
 
-/* The (name, value) of the first instance of `group` under `parent` whose
- * `property` satisfies `match`. */
+/* The first instance of `group` under `parent` that satisfies `match`. */
 template <class Match>
 node* FirstInstanceWhere(node* parent, const char* group, Match match) {
   for (node* g = get_first_instance(parent, group); g != nullptr; g = vori_next_instance(g))
@@ -150,16 +149,13 @@ node* setup_target(node* lhba, const char* name, node* context, node* action, ch
   Put(target, "TargetISCSIName", name);
   if (Put(target, "TargetType", target_type != 0 ? "Discovered" : "Static") != 0) return Undo(target);
   const std::int32_t vg_port_number = get_port_number(lhba);
-  std::string eto = "N/A";
-  if (!vori_iscsi_callback_function(vg_port_number)) {
-    std::uint32_t value = 0;
-    if (vori_default_eto(vg_port_number, get_domain_id(lhba), get_phba_port_number(lhba), &value) != 0) {
-      pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:controller attributes failed\n", fn);
-      return Undo(target);
-    }
-    eto = std::to_string(value);
+  std::uint32_t eto = 0;
+  if (vori_default_eto(vg_port_number, get_domain_id(lhba), get_phba_port_number(lhba), &eto) != 0) {
+    pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:controller attributes failed\n", fn);
+    return Undo(target);
   }
-  if (Put(target, "ETO", eto) != 0) return Undo(target);
+  if (Put(target, "ETO", vori_iscsi_callback_function(vg_port_number) ? "N/A" : std::to_string(eto)) != 0)
+    return Undo(target);
   return target;
 }
 
