@@ -278,13 +278,15 @@ int BuildTargetInfoList(const std::uint8_t* data, std::size_t length, node* lhba
   for (std::uint32_t t = 0; t < count; ++t) {
     if (length - at < VORI_SEND_TARGET_HEADER) break;
     const std::uint32_t n = vori_props::Le32(data + at);
-    const std::size_t size = VORI_SEND_TARGET_HEADER + sizeof(MGMT_ISCSI_DISCOVERED_PORTAL_ENTRY) * std::max<std::uint64_t>(n, 1);
+    /* In 64 bits: 32 times a 32-bit count does not fit a 32-bit size. */
+    const std::uint64_t size =
+        VORI_SEND_TARGET_HEADER + std::uint64_t{sizeof(MGMT_ISCSI_DISCOVERED_PORTAL_ENTRY)} * std::max<std::uint32_t>(n, 1);
     if (size > length - at) {
       pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:record %u runs past the answer\n", fn, t);
       break;
     }
     const std::uint8_t* record = data + at;
-    at += size;
+    at += static_cast<std::size_t>(size);
     std::string name;
     if (!SavableName(reinterpret_cast<const char*>(record + 4), &name)) {
       pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:target %u has a name that cannot be kept; skipped\n", fn, t);

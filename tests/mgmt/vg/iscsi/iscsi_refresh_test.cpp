@@ -228,6 +228,12 @@ TEST_F(SendTargetsTest, NamesThatCannotBeSavedAndRecordsPastTheAnswer) {
   const auto claimed = SendTargets().Add("iqn.more", 1).Bytes(50);
   EXPECT_EQ(Build(claimed), 0);
   EXPECT_NE(TargetNamed("iqn.more"), nullptr);
+  /* An entry count whose room passes 32 bits ends the walk too. */
+  auto huge = SendTargets().Add("iqn.first", 1).Add("iqn.huge", 1).Bytes();
+  backend_test::PutLe32(huge.data(), 4 + 260, 0x08000000);
+  EXPECT_EQ(Build(huge), 0);
+  EXPECT_NE(TargetNamed("iqn.first"), nullptr);
+  EXPECT_EQ(TargetNamed("iqn.huge"), nullptr);
   EXPECT_EQ(Build({1, 0}), 1) << "shorter than its count";
 }
 
