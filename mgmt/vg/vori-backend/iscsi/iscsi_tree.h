@@ -16,6 +16,7 @@
 
 #include "vg/vori-backend/iscsi/iscsi_records.h"
 #include "vg/vori-backend/node_context.h"
+#include "vg/vori-backend/property_answers.h"
 #include "vori/core/backend.h"
 #include "vori/core/hm.h"
 
@@ -39,37 +40,23 @@ inline std::int32_t InstanceOf(const node* g) {
   return IsGroupNode(g) && g->u.grp->multi_instance != nullptr ? g->u.grp->multi_instance->instance : -1;
 }
 
-inline node* Child(node* parent, const char* name) {
-  return parent != nullptr ? internal_get_node(parent, name, VORI_NODE_GROUP) : nullptr;
-}
+inline node* Child(node* parent, const char* name) { return vori_props::Group(parent, name); }
 
 inline node_handle* HandleOf(node* g) {
   return IsGroupNode(g) ? static_cast<node_handle*>(g->u.grp->handle) : nullptr;
 }
 
-/* The cached value of property `name` of `group` into `value` (256 bytes),
- * without running its handler; false when it is missing. */
-inline bool Stored(node* group, const char* name, char* value) {
-  node* p = group != nullptr ? internal_get_node(group, name, VORI_NODE_PROPERTY) : nullptr;
-  if (p == nullptr || p->node_type != VORI_NODE_PROPERTY || p->u.prop == nullptr) return false;
-  std::snprintf(value, VORI_VALUE_SIZE, "%s", p->u.prop->val);
-  return true;
-}
+/* Cached values read without running a handler, and written. */
+using vori_props::Stored;
 inline std::string StoredText(node* group, const char* name) {
   char value[VORI_VALUE_SIZE] = {};
   return Stored(group, name, value) ? value : "";
 }
-
-/* Writes the cached value of `group`'s property `name`; 1 when missing. */
-inline int Put(node* group, const char* name, const std::string& text) {
-  return group != nullptr ? set_prop_val(group, name, "%s", text.c_str()) : 1;
-}
+inline int Put(node* group, const char* name, const std::string& text) { return vori_props::Write(group, name, text); }
 
 /* A fixed text field of `width` bytes up to its first NUL. */
 inline std::string FieldText(const char* field, std::size_t width) {
-  std::size_t n = 0;
-  while (n < width && field[n] != '\0') ++n;
-  return std::string(field, n);
+  return vori_props::FieldText(reinterpret_cast<const std::uint8_t*>(field), width);
 }
 
 std::string AddressText(const IP_ADDRESS_FORMAT& a);
