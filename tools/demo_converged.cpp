@@ -1,7 +1,8 @@
 /* The converged adapters as a front end reads them: groups, properties and
  * instances of the property model, by name, through the VORI_* entry
- * points: identity, versions, functions, serial numbers, personalities, the
- * PCI Express link, the NC-SI state and the profiles; then the model once more through
+ * points: identity, versions, functions with their iSCSI targets, portals,
+ * time-outs and sessions, serial numbers, personalities, the PCI Express
+ * link, the NC-SI state and the profiles; then the model once more through
  * the model access layer, which starts it and reads its two versions. */
 #include "demo_converged.h"
 
@@ -117,6 +118,27 @@ void ShowProfiles(node_tag_t vg) {
   ShowProfileTree(pm, "ConfiguredProfile");
 }
 
+/* The targets of an iSCSI function's LogicalHBA: each with its type and
+ * extended time-out, its portals and its sessions. */
+void ShowTargets(node_tag_t iscsi) {
+  for (const auto& [l, lhba] : Instances(iscsi, "LogicalHBA"))
+    for (const auto& [t, target] : Instances(lhba, "Target")) {
+      std::printf("    target %s (%s), ETO %s\n", Value(target, "TargetISCSIName").c_str(),
+                  Value(target, "TargetType").c_str(), Value(target, "ETO").c_str());
+      for (const auto& [p, portal] : Instances(target, "TargetPortal"))
+        std::printf("      portal %s:%s, group %s\n", Value(portal, "TargetIPAddress").c_str(),
+                    Value(portal, "TargetPortNumber").c_str(), Value(portal, "PortalGroupTag").c_str());
+      for (const auto& [n, session] : Instances(target, "Session")) {
+        const std::string status = Value(session, "SessionStatus"); /* refreshes the session first */
+        std::printf("      session %s, ISID %s", status.c_str(), Value(session, "ISID").c_str());
+        for (const auto& [c, conn] : Instances(session, "Connection"))
+          std::printf(", to %s:%s", Value(conn, "DestinationIPAddress").c_str(),
+                      Value(conn, "DestinationPortNumber").c_str());
+        std::printf("\n");
+      }
+    }
+}
+
 struct Function {
   std::string kind;
   std::string pci;
@@ -140,6 +162,7 @@ void ShowAdapter(int32_t instance, node_tag_t vg, std::vector<Function>* functio
                   Value(pci, "BusNumber").c_str(), Value(pci, "FunctionNumber").c_str(),
                   Value(pci, "DeviceID").c_str(), nic ? ", " : "", ifname.c_str());
       functions->push_back({nic ? "NIC" : "iSCSI", PciName(pci), ifname});
+      if (!nic) ShowTargets(f);
     }
   ShowAdapterData(vg);
   ShowProfiles(vg);

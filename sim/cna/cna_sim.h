@@ -94,6 +94,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -125,6 +126,8 @@ inline constexpr std::uint32_t kStatusBadLength = 0xBAD1003;
 
 enum class Kind { kNic, kIscsi, kFcoe };
 
+struct IscsiFunction; /* iscsi_state.h */
+
 /* One PCI function of an adapter. */
 struct Function {
   Kind kind = Kind::kNic;
@@ -145,6 +148,9 @@ struct Function {
   std::string vmhba;          /* iSCSI: vmhba name; empty: numbered in driver order */
   std::array<std::uint8_t, 6> mac{};
   std::array<std::uint8_t, kConfigSpaceSize> config{};
+  /* iSCSI: targets, sessions and discovery (iscsi_state.h); shared by the
+   * copies of the function. */
+  std::shared_ptr<IscsiFunction> iscsi;
 
   /* "SSSS:BB:DD.F", lower-case hexadecimal. */
   std::string PciName() const;

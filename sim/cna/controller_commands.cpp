@@ -3,6 +3,7 @@
  * management service (opcode 88). */
 #include "cna_sim.h"
 #include "firmware_codes.h"
+#include "iscsi_state.h"
 
 namespace sim::cna {
 namespace {
@@ -13,6 +14,7 @@ constexpr std::size_t kFlashromVersion = 0;
 constexpr std::size_t kManufacturer = 32;
 constexpr std::size_t kSupportedModes = 64;
 constexpr std::size_t kNcsiVersion = 80;
+constexpr std::size_t kDefaultExtendedTimeout = 92;
 constexpr std::size_t kModelNumber = 96;
 constexpr std::size_t kDescription = 128;
 constexpr std::size_t kSerialNumber = 192;
@@ -56,6 +58,7 @@ void ControllerAttributes(Command& cmd) {
   fc::PutText(reply, kManufacturer, kText, "Corvane");
   fc::PutU32LE(reply, kSupportedModes, 0x7);
   fc::PutBytes(reply, kNcsiVersion, a.ncsi_version);
+  fc::PutU32LE(reply, kDefaultExtendedTimeout, DefaultExtendedTimeout(f));
   fc::PutText(reply, kModelNumber, kText, "VG" + std::to_string(a.generation) + "-" + std::to_string(PortCount(a)) + "P");
   fc::PutText(reply, kDescription, 64, "Simulated converged adapter");
   fc::PutText(reply, kSerialNumber, kText, a.serial);

@@ -16,6 +16,8 @@ namespace sim::cna {
 /* Subsystems (request header byte 1). */
 enum : std::uint8_t {
   MB_SUBSYSTEM_COMMON = 1,
+  MB_SUBSYSTEM_ISCSI_NETWORK = 2,
+  MB_SUBSYSTEM_ISCSI_INITIATOR = 6,
   MB_SUBSYSTEM_LOWLEVEL = 11,
   MB_SUBSYSTEM_PHY_10GBASET = 18,
   MB_SUBSYSTEM_FRU_QFV = 19
@@ -24,6 +26,14 @@ enum : std::uint8_t {
 /* Opcodes (request header byte 0). */
 enum : std::uint8_t {
   MB_OPCODE_MAC_QUERY = 1,                   /* common */
+  MB_OPCODE_GET_A_SESSION = 14,              /* iSCSI initiator */
+  MB_OPCODE_GET_SESSION_CONFIG = 16,         /* iSCSI initiator */
+  MB_OPCODE_SET_SESSION_CONFIG = 17,         /* iSCSI initiator */
+  MB_OPCODE_GET_DISCOVERY_PARAMS = 28,       /* iSCSI network */
+  MB_OPCODE_SET_DISCOVERY_PARAMS = 29,       /* iSCSI network */
+  MB_OPCODE_ACTIVE_SESSION_IDS = 29,         /* iSCSI initiator */
+  MB_OPCODE_ALL_TARGET_IDS = 30,             /* iSCSI initiator */
+  MB_OPCODE_GET_A_TARGET = 32,               /* iSCSI initiator */
   MB_OPCODE_PHY_STATS = 8,                   /* 10GBASE-T */
   MB_OPCODE_FLASH_COMPONENT_DETAILS = 6,     /* common */
   MB_OPCODE_WRITE_FLASH = 7,                 /* common */
@@ -50,12 +60,14 @@ enum : std::uint8_t {
   MB_STATUS_ILLEGAL_FIELD = 3,
   MB_STATUS_INSUFFICIENT_BUFFER = 4,
   MB_STATUS_UNAUTHORIZED = 5,
+  MB_STATUS_INVALID_SESSION = 31,
   MB_STATUS_NOT_SUPPORTED = 66
 };
 
 /* Additional statuses (response bytes 5-6). */
 enum : std::uint16_t {
   MB_ADDL_NONE = 0,
+  MB_ADDL_HOST_UNREACHABLE = 19,
   MB_ADDL_INVALID_OPCODE = 30
 };
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cna_sim.h"
+#include "iscsi_state.h"
 #include "default_topology.h"
 #include "topology_fields.h"
 
@@ -302,6 +303,8 @@ std::vector<Adapter> DefaultAdapters() {
   a.bus = d::kBus;
   a.serial = d::kSerial;
   AddPortFunctions(a, d::kPorts);
+  for (Function& f : a.functions)
+    if (f.kind == Kind::kIscsi && f.port == 0) AddDefaultIscsiTargets(f);
   return {a};
 }
 

@@ -80,7 +80,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   for (int i = 0; i < 4; ++i) {
     node* iscsi = get_first_instance(AdapterGroup(i), "iSCSIPhysicalHBA");
     if (iscsi == nullptr) continue;
-    node* lhba = initialize_LogicalHBA(iscsi, nullptr, nullptr, nullptr);
+    node* lhba = get_first_instance(iscsi, "LogicalHBA");
+    if (lhba == nullptr) lhba = initialize_LogicalHBA(iscsi, nullptr, nullptr, nullptr);
     if (lhba != nullptr) set_prop_val(lhba, "IfName", "vmhba%d", 30 + i);
     /* Read through its device, so that the host configuration is read. */
     vori_glob.iscsi.driver_type[get_port_number(iscsi) - 1] &= ~VORI_CHANNEL_CALLBACK;

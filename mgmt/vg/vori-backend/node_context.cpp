@@ -274,6 +274,8 @@ node* get_selected_group_node(node* context, const char* group_name, const char*
   return internal_get_node(context, name.c_str(), VORI_NODE_GROUP);
 }
 
+VORI_status_t vori_delete_with_handles(node* g) { return DeleteWithHandles(g); }
+
 VORI_status_t purge_nodes_within(node* parent_node, const char* group_name) {
   node* instance = get_first_instance(parent_node, group_name);
   while (instance != nullptr) {

@@ -124,5 +124,9 @@ node* get_selected_group_node(node* context, const char* group_name, const char*
  * Return: 0; or the model's status (4, VORI_STATUS_IN_USE, while a link
  *   refers to the instance) at the first deletion refused. */
 VORI_status_t purge_nodes_within(node* parent_node, const char* group_name);
+/* Deletes group `g` with its subtree, then frees the handles its groups
+ * owned. Return: 0; or the model's status of the refused deletion
+ * (nothing freed). */
+VORI_status_t vori_delete_with_handles(node* g);
 
 #endif

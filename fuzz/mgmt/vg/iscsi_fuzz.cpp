@@ -1,0 +1,101 @@
+/* The iSCSI back end's readers of firmware replies and of the parsed
+ * send-targets answer (mgmt/vg/vori-backend/iscsi): the back end starts
+ * once over the default adapter; each input either is a send-targets
+ * answer, or holds the bytes and lengths the firmware answers the target,
+ * session and discovery commands with, before the target and session
+ * refreshes run. Every property written must stay a text of the value
+ * buffer, and nothing may be read past a reply. */
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "cna_answers.h"
+#include "cna_sim.h"
+#include "fuzz_support.h"
+#include "vg/vori-backend/iscsi/iscsi_nodes.h"
+#include "vg/vori-backend/iscsi/iscsi_refresh.h"
+#include "vg/vori-backend/node_context.h"
+#include "vg/vori-backend/schema/handlers.h"
+#include "vg/vori-backend/vori_glob.h"
+#include "vori/core/hm.h"
+#include "vori/vori_api.h"
+
+namespace {
+
+constexpr std::size_t kMaxReply = 4096;
+
+node* Lhba() {
+  node* vg = get_first_instance(hm_get_root(vori_current_hierarchy), "Vortigen");
+  return get_first_instance(get_first_instance(vg, "iSCSIPhysicalHBA"), "LogicalHBA");
+}
+
+void ResetSimulator() {
+  sim::cna::Simulator& sim = sim::cna::TheSimulator();
+  sim.Reset();
+  sim.SetJournaling(false);
+}
+
+void CheckTexts(node* group) {
+  if (group == nullptr || group->node_type != VORI_NODE_GROUP) return;
+  for (node* c = group->u.grp->next_child; c != nullptr && c != group; c = c->next_sibling) {
+    if (c->node_type == VORI_NODE_PROPERTY && strnlen(c->u.prop->val, VORI_VALUE_SIZE) == VORI_VALUE_SIZE)
+      fuzz_support::Fail("%s is no text", c->node_name);
+    if (c->node_type == VORI_NODE_GROUP) CheckTexts(c);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_support::EnterSandbox();
+  fuzz_support::UseConvergedSimulator();
+  ResetSimulator();
+  if (VORI_init() != VORI_STATUS_SUCCESS || Lhba() == nullptr) fuzz_support::Fail("no LogicalHBA");
+  /* Read through its device, so that the time-outs are read. */
+  vori_glob.iscsi.driver_type[get_port_number(Lhba()) - 1] &= ~VORI_CHANNEL_CALLBACK;
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider in(data, size);
+  node* lhba = Lhba();
+  char params[VORI_MAX_PARAMS][VORI_VALUE_SIZE] = {};
+  if (in.ConsumeBool()) {
+    const std::vector<std::uint8_t> answer = in.ConsumeRemainingBytes<std::uint8_t>();
+    BuildTargetInfoList(answer.data(), answer.size(), lhba, lhba, internal_get_node(lhba, "AddTarget", VORI_NODE_ACTION),
+                        params);
+  } else {
+    ResetSimulator();
+    const std::vector<std::uint8_t> reply =
+        in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<std::size_t>(0, kMaxReply));
+    const std::uint16_t length = in.ConsumeIntegral<std::uint16_t>();
+    const sim::cna::CommandHandler answer = [&reply, length](sim::cna::Command& cmd) {
+      auto payload = cmd.Payload();
+      std::memcpy(payload.data(), reply.data(), std::min(payload.size(), reply.size()));
+      cmd.SetActualLength(std::min<std::uint32_t>(length, static_cast<std::uint32_t>(payload.size())));
+      if (length > payload.size()) {
+        cmd.SetActualLength(length);
+        cmd.Fail(4, 0);
+      }
+    };
+    const struct {
+      std::uint8_t subsystem, opcode;
+    } kCommands[] = {{6, 30}, {6, 32}, {6, 29}, {6, 14}, {6, 16}, {2, 28}};
+    const std::size_t answered = in.ConsumeIntegralInRange<std::size_t>(1, std::size(kCommands));
+    for (std::size_t i = 0; i < answered; ++i)
+      sim::cna::TheSimulator().SetCommandHandler(kCommands[i].subsystem, kCommands[i].opcode, 0, answer);
+    const std::uint32_t domain = get_domain_id(lhba), port = get_phba_port_number(lhba);
+    const std::int32_t function = get_port_number(lhba);
+    get_all_targets(lhba, function, domain, port, in.ConsumeBool(), nullptr, nullptr, params);
+    get_all_sessions(lhba, function, domain, port, nullptr, nullptr, params);
+    for (node* t = get_first_instance(lhba, "Target"); t != nullptr; t = vori_next_instance(t)) group_Target(t);
+    ResetSimulator();
+  }
+  CheckTexts(lhba);
+  /* The next input starts without targets. */
+  purge_nodes_within(lhba, "Target");
+  return 0;
+}

@@ -1,0 +1,20 @@
+/* Stand-ins for the parts not built yet (later_stand_ins.h). */
+#include "vg/vori-backend/iscsi/later_stand_ins.h"
+
+int VORI_add_target_into_file(node*, node*, const char*, const char*, const char*, node*, const char*) { return 0; }
+
+int get_all_luns(node*, std::uint32_t, std::uint32_t, node*, node*, char[][VORI_VALUE_SIZE], char*) { return 0; }
+
+void scan_from_os(node*) {}
+
+int get_all_interfaces(node*, std::int32_t, std::uint32_t, std::uint32_t) { return 0; }
+
+int get_routeEntry_attribs(node*, std::int32_t, std::uint32_t, std::uint32_t) { return 0; }
+
+int get_Arp_Entry_attribs(node*, std::int32_t, std::uint32_t, std::uint32_t) { return 0; }
+
+int VORI_get_IPv6configuration_properties(std::int32_t, std::uint32_t, std::uint32_t, int,
+                                          char addresses[][VORI_IPV6_TEXT_SIZE], int count) {
+  for (int i = 0; addresses != nullptr && i < count; ++i) addresses[i][0] = '\0';
+  return 0;
+}

@@ -1,0 +1,36 @@
+/*
+ * Stand-ins for the parts of the iSCSI back end that are not built yet:
+ * the saved-target file, LUN discovery, the interface, route, ARP and IPv6
+ * readers. Each answers 0 and changes nothing; the code that builds one
+ * replaces its definition in later_stand_ins.cpp.
+ */
+#ifndef VG_VORI_BACKEND_ISCSI_LATER_STAND_INS_H
+#define VG_VORI_BACKEND_ISCSI_LATER_STAND_INS_H
+
+#include <cstdint>
+
+#include "vg/vori-backend/value_helpers.h"
+#include "vori/core/hm.h"
+
+/* Address type of the initiator's routable IPv6 addresses. */
+inline constexpr int VORI_IPV6_ROUTABLE = 48;
+
+/* Adds the line of target `name` at portal `ip`:`port` to the saved-target
+ * file. */
+int VORI_add_target_into_file(node* lhba, node* target, const char* name, const char* ip, const char* port,
+                              node* send_target_portal, const char* persistent);
+/* Rebuilds the LUN list of `target`; "1" in `check` when it changed. */
+int get_all_luns(node* target, std::uint32_t domainid, std::uint32_t phba_port, node* context, node* action,
+                 char params[][VORI_VALUE_SIZE], char* check);
+/* The operating system's rescan after a LUN change. */
+void scan_from_os(node* target);
+/* The interfaces, route table and ARP table of `tcpip`. */
+int get_all_interfaces(node* tcpip, std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port);
+int get_routeEntry_attribs(node* tcpip, std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port);
+int get_Arp_Entry_attribs(node* tcpip, std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port);
+/* The first `count` IPv6 addresses of `address_type` in full text form
+ * (empty when there is none). */
+int VORI_get_IPv6configuration_properties(std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port,
+                                          int address_type, char addresses[][VORI_IPV6_TEXT_SIZE], int count);
+
+#endif

@@ -1,0 +1,113 @@
+/* Fixture of the iSCSI back-end tests: the back end started over one
+ * simulated adapter whose first iSCSI function holds the targets and
+ * sessions a test gives it, with helpers over its LogicalHBA. */
+#ifndef TESTS_MGMT_VG_ISCSI_ISCSI_FIXTURE_H
+#define TESTS_MGMT_VG_ISCSI_ISCSI_FIXTURE_H
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "iscsi_state.h"
+#include "started_fixture.h"
+#include "vg/vori-backend/iscsi/iscsi_nodes.h"
+#include "vg/vori-backend/iscsi/iscsi_refresh.h"
+#include "vg/vori-backend/schema/builders.h"
+#include "vg/vori-backend/schema/handlers.h"
+#include "vg/vori-backend/value_helpers.h"
+
+namespace iscsi_test {
+
+using backend_test::Sim;
+
+using sim::cna::IscsiAddress;
+using sim::cna::IscsiConnection;
+using sim::cna::IscsiFunction;
+using sim::cna::IscsiPortal;
+using sim::cna::IscsiPortalGroup;
+using sim::cna::IscsiSession;
+using sim::cna::IscsiTarget;
+
+inline constexpr std::uint8_t kInitiator = 6;
+inline constexpr std::uint8_t kNetwork = 2;
+
+inline IscsiPortal Portal(std::uint8_t last, std::uint16_t port = 3260) {
+  return {IscsiAddress::V4(10, 0, 0, last), port};
+}
+
+inline IscsiTarget Target(std::uint32_t id, const std::string& name, std::vector<IscsiPortal> portals,
+                          std::uint16_t tag = 1) {
+  return {id, name, {{tag, std::move(portals)}}};
+}
+
+/* An open session of `target` through 10.0.0.`last`:3260. */
+inline IscsiSession Session(std::uint32_t handle, const std::string& target, std::uint8_t last = 5) {
+  IscsiSession s;
+  s.handle = handle;
+  s.target_name = target;
+  s.isid[5] = static_cast<std::uint8_t>(handle);
+  IscsiConnection c;
+  c.handle = handle * 10;
+  c.dest = IscsiAddress::V4(10, 0, 0, last);
+  c.src = IscsiAddress::V4(10, 0, 0, 100);
+  s.connections.push_back(c);
+  return s;
+}
+
+class IscsiTest : public backend_test::StartedTest {
+ protected:
+  /* Starts the back end with the first iSCSI function's firmware state
+   * made by `fill`. */
+  void StartWith(const std::function<void(IscsiFunction&)>& fill) {
+    std::vector<sim::cna::Adapter> adapters{sim::cna::MakeAdapter(0)};
+    for (auto& f : adapters[0].functions)
+      if (f.kind == sim::cna::Kind::kIscsi && f.port == 0) {
+        fw_ = &sim::cna::IscsiOf(f);
+        keep_ = f.iscsi;
+      }
+    ASSERT_NE(fw_, nullptr);
+    fill(*fw_);
+    /* Served through the device: the callbacks' functions show no ETO. */
+    Drivers([](sim::cna::Drivers& d) { d.iscsi_callbacks = false; });
+    Start(adapters);
+  }
+  IscsiFunction& Fw() { return *fw_; }
+
+  /* The LogicalHBA of the port-0 iSCSI function. */
+  static node* Lhba() {
+    for (node* f = get_first_instance(Adapter(), "iSCSIPhysicalHBA"); f != nullptr; f = vori_next_instance(f))
+      if (Cached(f, "PortNumber") == "0") return get_first_instance(f, "LogicalHBA");
+    return nullptr;
+  }
+  static std::vector<node*> Instances(node* parent, const char* name) {
+    std::vector<node*> out;
+    for (node* n = get_first_instance(parent, name); n != nullptr; n = vori_next_instance(n)) out.push_back(n);
+    return out;
+  }
+  static std::vector<std::string> TargetNames() {
+    std::vector<std::string> out;
+    for (node* t : Instances(Lhba(), "Target")) out.push_back(Cached(t, "TargetISCSIName"));
+    return out;
+  }
+  static node* TargetNamed(const char* name) { return find_target(Lhba(), name); }
+  static std::int32_t Function() { return get_port_number(Lhba()); }
+  static std::uint32_t Port() { return get_phba_port_number(Lhba()); }
+
+  int AllTargets(int discovery = 0) {
+    char params[VORI_MAX_PARAMS][VORI_VALUE_SIZE] = {};
+    return get_all_targets(Lhba(), Function(), 0, Port(), discovery, nullptr, nullptr, params);
+  }
+  int AllSessions(node* context) {
+    char params[VORI_MAX_PARAMS][VORI_VALUE_SIZE] = {};
+    return get_all_sessions(Lhba(), Function(), 0, Port(), context, nullptr, params);
+  }
+
+  IscsiFunction* fw_ = nullptr;
+  std::shared_ptr<IscsiFunction> keep_;
+};
+
+}  // namespace iscsi_test
+
+#endif
