@@ -155,6 +155,30 @@ struct Function {
   }
 };
 
+/* What an adapter's core-dump commands answer (coredump_commands.cpp). */
+struct CoreDumpState {
+  bool dead = false; /* the chip's firmware has stopped: chip_state 1 */
+  std::uint8_t low_version = 1;
+  std::uint8_t high_version = 0;
+  std::uint32_t components = 5; /* max_components: 1 to 4 are read */
+  /* The segments of components 2 and up, by component and segment id. */
+  struct Segment {
+    std::uint32_t max_instance = 0;
+    std::uint32_t length = 0x100;
+    std::uint32_t status = 0; /* segment_status */
+  };
+  std::map<std::uint32_t, std::vector<Segment>> segments{
+      {2, {{0, 0x100, 0}}}, {3, {{1, 0x80, 0}}}, {4, {{0, 0x200, 0}, {0, 0x40, 1}}}};
+  std::map<std::uint32_t, std::uint32_t> component_status; /* unset: 0 */
+  /* Firmware command lines and their output; any other text answers
+   * segment_status 0x30004. */
+  std::map<std::string, std::string> cli{{"help", "commands: help, version\n"}, {"version", "11.2.156.0\n"}};
+};
+
+/* Byte `position` of instance `inst` of segment `seg` of component `comp`
+ * as the simulated firmware's segment read answers it. */
+std::uint8_t CoreDumpMemoryByte(std::uint32_t comp, std::uint32_t seg, std::uint32_t inst, std::uint32_t position);
+
 /* One converged adapter. */
 struct Adapter {
   std::uint32_t instance = 0;
@@ -191,6 +215,7 @@ struct Adapter {
   std::uint16_t interface_type = 0;
   /* What a write of a flash object answers in change_status (object_commands). */
   std::uint8_t object_change_status = 0;
+  CoreDumpState core_dump;
 
   Function* FindFunction(std::string_view pci_name);
 };

@@ -1,5 +1,5 @@
 /* Firmware commands of a function's identity and state: the MAC query,
- * PCI configuration reads, the core-dump properties, the OEM attributes,
+ * PCI configuration reads, the OEM attributes,
  * the reset-needed flag, the beacon state, the firmware configuration, the
  * PHY details and the switch type (the additional attributes are in
  * adapter_data_commands.cpp). A virtual function refuses the
@@ -25,10 +25,6 @@ constexpr std::size_t kPciReadSize = 264;
 constexpr std::size_t kPciOffset = 0;
 constexpr std::size_t kPciLength = 4;
 constexpr std::size_t kPciData = 8;
-
-/* Core-dump properties (20 bytes): chip_state u8 at 2. */
-constexpr std::size_t kCoredumpSize = 20;
-constexpr std::size_t kChipState = 2;
 
 /* OEM attributes (44 bytes): maker serial u8[12] at 0, OEM serial u8[24]
  * at 12, personality management word u32 at 36. */
@@ -85,14 +81,6 @@ void ReadPciConfig(Command& cmd) {
   fc::PutBytes(reply, kPciData, cmd.function->config);
 }
 
-void CoredumpProperties(Command& cmd) {
-  if (RefusedFromVf(cmd)) return;
-  auto reply = cmd.Reply(kCoredumpSize);
-  if (reply.empty()) return;
-  std::fill(reply.begin(), reply.end(), std::uint8_t{0});
-  fc::PutU8(reply, kChipState, 0);
-}
-
 void OemAttributes(Command& cmd) {
   auto reply = cmd.Reply(kOemSize);
   if (reply.empty()) return;
@@ -128,7 +116,6 @@ void SetSwitchType(Command& cmd) { cmd.SetActualLength(0); }
 
 const CommandRegistration kMacQuery(MB_SUBSYSTEM_COMMON, MB_OPCODE_MAC_QUERY, 0, MacQuery);
 const CommandRegistration kReadPciConfig(MB_SUBSYSTEM_COMMON, MB_OPCODE_READ_PCI_CONFIG, 0, ReadPciConfig);
-const CommandRegistration kCoredump(MB_SUBSYSTEM_LOWLEVEL, MB_OPCODE_COREDUMP_PROPERTIES, 0, CoredumpProperties);
 const CommandRegistration kOem(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_OEM_ATTRIBUTES, 0, OemAttributes);
 const CommandRegistration kResetNeeded(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_RESET_NEEDED, 0, ZeroFlag);
 const CommandRegistration kBeaconGet(MB_SUBSYSTEM_COMMON, MB_OPCODE_BEACON_GET, 0, ZeroFlag);
