@@ -194,7 +194,14 @@ struct Adapter {
   /* Adapter data of the property commands (adapter_data_commands.cpp). */
   std::uint32_t oem_personality_word = 0;   /* OEM attributes, at 36 */
   std::string personalities = "NIC/iSCSI";  /* available personalities */
-  std::uint8_t loopback_mode = 0;           /* 254: loopback not supported */
+  /* Loopback mode of a port not set since (diagnostic_commands.cpp): 255
+   * none, 254 loopback not supported. */
+  std::uint8_t loopback_mode = 255;
+  std::map<std::uint8_t, std::uint8_t> port_loopback; /* modes set, by port */
+  std::array<std::uint8_t, 4> beacon{};               /* beacon on, by port */
+  /* The controller attributes' functionalities_supported (0x100: PHY
+   * loopback). */
+  std::uint32_t functionalities = 0x100;
   bool oneview = false;                     /* features 20: under OneView management */
   std::string qfv_name = "QFV0";            /* flex-function name */
   std::uint8_t ncsi_state = 1;              /* 1: NC-SI enabled */

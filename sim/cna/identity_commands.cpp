@@ -1,6 +1,6 @@
 /* Firmware commands of a function's identity and state: the MAC query,
  * PCI configuration reads, the OEM attributes,
- * the reset-needed flag, the beacon state, the firmware configuration, the
+ * the reset-needed flag, the firmware configuration, the
  * PHY details and the switch type (the additional attributes are in
  * adapter_data_commands.cpp). A virtual function refuses the
  * adapter-wide reads (status 5 with the function's refusal: additional
@@ -33,7 +33,7 @@ constexpr std::size_t kMakerSerial = 0;
 constexpr std::size_t kOemSerial = 12;
 constexpr std::size_t kPersonalityWord = 36;
 
-/* Reset needed, beacon state (4 bytes each): the flag u8 at 0. */
+/* Reset needed (4 bytes): the flag u8 at 0. */
 constexpr std::size_t kFlagSize = 4;
 
 /* Firmware configuration (156 bytes): asic_revision u32 at 4,
@@ -118,7 +118,6 @@ const CommandRegistration kMacQuery(MB_SUBSYSTEM_COMMON, MB_OPCODE_MAC_QUERY, 0,
 const CommandRegistration kReadPciConfig(MB_SUBSYSTEM_COMMON, MB_OPCODE_READ_PCI_CONFIG, 0, ReadPciConfig);
 const CommandRegistration kOem(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_OEM_ATTRIBUTES, 0, OemAttributes);
 const CommandRegistration kResetNeeded(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_RESET_NEEDED, 0, ZeroFlag);
-const CommandRegistration kBeaconGet(MB_SUBSYSTEM_COMMON, MB_OPCODE_BEACON_GET, 0, ZeroFlag);
 const CommandRegistration kFwConfig(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_FW_CONFIG, 0, FirmwareConfig);
 const CommandRegistration kPhyDetails(MB_SUBSYSTEM_COMMON, kOpcodePhyDetails, 0, PhyDetails);
 const CommandRegistration kSwitchType(MB_SUBSYSTEM_COMMON, MB_OPCODE_SET_SWITCH_TYPE, 0, SetSwitchType);
