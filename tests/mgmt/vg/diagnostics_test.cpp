@@ -2,6 +2,7 @@
  * adapters: beacon, transceiver and PCI configuration dumps, loopback
  * modes and the loopback test, the host-to-DDR DMA test, and the client
  * exit that switches beacons off and leaves loopback modes. */
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -333,6 +334,22 @@ TEST_F(DiagnosticsTest, DmaTestFillsThePatternAndCountsMismatches) {
   EXPECT_EQ(Result("SendErrorCount"), "4");
   EXPECT_EQ(Result("ReceiveErrorCount"), "4");
   EXPECT_EQ(Result("TotalCompleteCount"), "0");
+
+  /* A firmware that clears the reserved area where the send buffer was:
+   * every loop still sends the pattern, and an echo counts no error. */
+  Sim().SetCommandHandler(kLowLevel, kOpDdrDma, 0, [](sim::cna::Command& cmd) {
+    auto p = cmd.Payload();
+    cmd.SetActualLength(8208);
+    std::copy_n(p.begin() + 16, 4096, p.begin() + 4112);
+    std::fill_n(p.begin() + 16, 4096, std::uint8_t{0});
+  });
+  Sim().ClearJournal();
+  ASSERT_EQ(Run(Diagnostics(), "HostToDDRDMATest", {"0A5", "64", "3"}), VORI_STATUS_SUCCESS);
+  const auto cleared = Sent(kLowLevel, kOpDdrDma);
+  ASSERT_EQ(cleared.size(), 3u);
+  EXPECT_EQ(cleared[2][16], 0xA5);
+  EXPECT_EQ(Result("ReceiveErrorCount"), "0");
+  EXPECT_EQ(Result("TotalCompleteCount"), "3");
 
   Sim().ClearJournal();
   EXPECT_NE(Run(Diagnostics(), "HostToDDRDMATest", {"12G4", "64", "1"}), 0);
