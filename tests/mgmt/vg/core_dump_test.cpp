@@ -32,7 +32,6 @@ namespace fs = std::filesystem;
 constexpr std::uint8_t kSubsystemLowLevel = 11;
 constexpr std::uint8_t kOpComponent = 22;
 constexpr std::uint8_t kOpSegment = 24;
-constexpr std::size_t kHeader = 16;
 
 struct Segment {
   CORE_DUMP_HEADER header;
@@ -95,36 +94,22 @@ std::set<std::uint32_t> Components(const DumpFile& f) {
   return out;
 }
 
-class CoreDumpTest : public BackendTest {
+class CoreDumpTest : public ModelTest {
  protected:
   void SetUp() override {
-    BackendTest::SetUp();
-    vm_flag.store(0);
+    ModelTest::SetUp();
     char dir[] = "/tmp/core-dump-XXXXXX";
     ASSERT_NE(::mkdtemp(dir), nullptr);
     dir_ = dir;
     path_ = dir_ + "/dump.bin";
   }
   void TearDown() override {
-    if (started_) VORI_exit();
-    vm_flag.store(0);
     successful_segments = 0;
     VORI_CORE_DUMP_STATUS = 0;
     std::error_code ec;
     fs::remove_all(dir_, ec);
-    BackendTest::TearDown();
+    ModelTest::TearDown();
   }
-
-  void Start(std::vector<sim::cna::Adapter> adapters = {}) {
-    if (!adapters.empty()) Sim().SetAdapters(std::move(adapters));
-    ASSERT_EQ(VORI_init(), VORI_STATUS_SUCCESS);
-    started_ = true;
-    vg_ = get_first_instance(hm_get_root(vori_current_hierarchy), "Vortigen");
-    ASSERT_NE(vg_, nullptr);
-    Sim().ClearJournal();
-    vori_reset_last_status();
-  }
-  sim::cna::Adapter& Adapter() { return *Sim().FindAdapter(0); }
 
   VORI_status_t Run(const char* action_name, const std::string& p0, const std::string& p1) {
     char params[VORI_MAX_PARAMS][VORI_VALUE_SIZE] = {};
@@ -137,18 +122,9 @@ class CoreDumpTest : public BackendTest {
   }
   VORI_status_t Dump(const std::string& kind) { return Run("RetrieveDuocrestCoreDump", path_, kind); }
 
-  /* The low-level commands of one opcode, their payloads as sent. */
-  static std::vector<std::vector<std::uint8_t>> Sent(std::uint8_t opcode) {
-    std::vector<std::vector<std::uint8_t>> out;
-    for (const auto& e : Mailboxes())
-      if (e.MailboxHeader()[0] == opcode && e.MailboxHeader()[1] == kSubsystemLowLevel)
-        out.emplace_back(e.sent.begin() + kHeader, e.sent.end());
-    return out;
-  }
+  static std::vector<std::vector<std::uint8_t>> Sent(std::uint8_t opcode) { return Payloads(kSubsystemLowLevel, opcode); }
 
   std::string dir_, path_;
-  bool started_ = false;
-  node* vg_ = nullptr;
 };
 
 TEST_F(CoreDumpTest, Generation4WritesTheTrailerAlone) {

@@ -27,27 +27,11 @@ constexpr std::uint8_t kOpDdrDma = 17;
 constexpr std::uint8_t kOpLoopbackTest = 18;
 constexpr std::uint8_t kOpSetLoopback = 19;
 constexpr std::uint8_t kOpGetLoopback = 20;
-constexpr std::size_t kHeader = 16;
 
 using Params = std::vector<std::string>;
 
-class DiagnosticsTest : public BackendTest {
+class DiagnosticsTest : public ModelTest {
  protected:
-  void TearDown() override {
-    if (started_) VORI_exit();
-    vm_flag.store(0);
-    BackendTest::TearDown();
-  }
-  void Start(std::vector<sim::cna::Adapter> adapters = {}) {
-    if (!adapters.empty()) Sim().SetAdapters(std::move(adapters));
-    ASSERT_EQ(VORI_init(), VORI_STATUS_SUCCESS);
-    started_ = true;
-    vg_ = get_first_instance(hm_get_root(vori_current_hierarchy), "Vortigen");
-    ASSERT_NE(vg_, nullptr);
-    Sim().ClearJournal();
-    vori_reset_last_status();
-  }
-  sim::cna::Adapter& Adapter() { return *Sim().FindAdapter(0); }
   node* Port(int n) {
     for (node* p = get_first_instance(vg_, "PortDiscoveryAndConfiguration"); p != nullptr; p = vori_next_instance(p))
       if (get_phba_port_number(p) == static_cast<std::uint32_t>(n)) return p;
@@ -67,11 +51,7 @@ class DiagnosticsTest : public BackendTest {
     return VORI_do_action(context->node_tag, action->node_tag, p, nullptr);
   }
   static std::vector<std::vector<std::uint8_t>> Sent(std::uint8_t subsystem, std::uint8_t opcode) {
-    std::vector<std::vector<std::uint8_t>> out;
-    for (const auto& e : Mailboxes())
-      if (e.MailboxHeader()[0] == opcode && e.MailboxHeader()[1] == subsystem)
-        out.emplace_back(e.sent.begin() + kHeader, e.sent.begin() + kHeader + Le32(e.MailboxHeader(), 8));
-    return out;
+    return Payloads(subsystem, opcode);
   }
   static std::string LastText() {
     char text[1024] = {};
@@ -84,9 +64,6 @@ class DiagnosticsTest : public BackendTest {
     EXPECT_EQ(internal_get_property(Diagnostics(), name, v), VORI_STATUS_SUCCESS) << name;
     return v;
   }
-
-  bool started_ = false;
-  node* vg_ = nullptr;
 };
 
 TEST_F(DiagnosticsTest, BeaconChecksDurationsAndSendsTheRequestedState) {
