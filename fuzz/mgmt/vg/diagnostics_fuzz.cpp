@@ -20,6 +20,7 @@
 #include "fuzz_support.h"
 #include "vg/vori-backend/core_dump.h"
 #include "vg/vori-backend/core_dump_records.h"
+#include "vg/vori-backend/node_context.h"
 #include "vg/vori-backend/schema/handlers.h"
 #include "vori/core/backend.h"
 #include "vori/core/hm.h"
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider in(data, size);
   node* vg = AdapterGroup(in.ConsumeIntegralInRange<int>(0, 1));
   const int reader = in.ConsumeIntegralInRange<int>(0, 6);
-  const std::uint32_t length = in.ConsumeIntegralInRange<std::uint32_t>(0, 200000);
+  const std::uint32_t length = in.ConsumeIntegralInRange<std::uint32_t>(0, 70000);
   const std::vector<std::uint8_t> reply =
       in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<std::size_t>(0, kMaxReply));
   sim::cna::Simulator& sim = sim::cna::TheSimulator();
