@@ -1,6 +1,6 @@
 /* Firmware commands of an adapter's data: additional attributes (boot
  * image versions, IPL file, on-die temperature), available personalities,
- * loopback mode, 10GBASE-T statistics version 1, the features query,
+ * 10GBASE-T statistics version 1, the features query,
  * function VPD (version 0, and version 1 on generation 4), the FRU EEPROM,
  * the flex-function name and the NC-SI configuration get and set. Replies
  * are written at the offsets of each record's layout. */
@@ -15,7 +15,6 @@ namespace sim::cna {
 namespace {
 
 /* Opcodes of these commands (common subsystem unless stated). */
-constexpr std::uint8_t kOpLoopbackMode = 20; /* low level */
 constexpr std::uint8_t kOpFeatures = 191;
 constexpr std::uint8_t kOpVpd = 91;
 constexpr std::uint8_t kOpFruEeprom = 3;     /* FRU and QFV */
@@ -45,9 +44,6 @@ constexpr std::uint8_t kSimIplVersion = 0x1A;
 /* Available personalities: a 512-byte payload, the text from its start,
  * its length in the header's response_length. */
 constexpr std::size_t kPersonalitiesSize = 512;
-
-/* Loopback mode (4 bytes): port_num in, loopback_mode out, both at 0. */
-constexpr std::size_t kLoopbackSize = 4;
 
 /* 10GBASE-T statistics version 1 (112 bytes): phy_addr u32 at 0. */
 constexpr std::size_t kBaseTStatsSize = 112;
@@ -107,13 +103,6 @@ void AvailablePersonalities(Command& cmd) {
   const std::string& text = cmd.adapter->personalities;
   fc::PutText(reply, 0, kPersonalitiesSize, text);
   cmd.response_length = static_cast<std::uint32_t>(std::min(text.size(), kPersonalitiesSize));
-}
-
-void LoopbackMode(Command& cmd) {
-  auto reply = cmd.Payload();
-  if (reply.size() < kLoopbackSize) return cmd.Fail(MB_STATUS_INSUFFICIENT_BUFFER, MB_ADDL_NONE);
-  cmd.SetActualLength(kLoopbackSize);
-  fc::PutU8(reply, 0, cmd.adapter->loopback_mode);
 }
 
 void BaseTStats(Command& cmd) {
@@ -200,7 +189,6 @@ const CommandRegistration kAdditional(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_ADDITIO
                                       AdditionalAttributes);
 const CommandRegistration kPersonalities(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_AVAILABLE_PERSONALITIES, 0,
                                          AvailablePersonalities);
-const CommandRegistration kLoopbackMode(MB_SUBSYSTEM_LOWLEVEL, kOpLoopbackMode, 0, LoopbackMode);
 const CommandRegistration kBaseTStats(MB_SUBSYSTEM_PHY_10GBASET, MB_OPCODE_PHY_STATS, 1, BaseTStats);
 const CommandRegistration kFeatures(MB_SUBSYSTEM_COMMON, kOpFeatures, 0, Features);
 const CommandRegistration kVpdV0(MB_SUBSYSTEM_COMMON, kOpVpd, 0, VpdV0);

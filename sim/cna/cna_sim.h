@@ -162,6 +162,30 @@ struct Function {
   }
 };
 
+/* What an adapter's core-dump commands answer (coredump_commands.cpp). */
+struct CoreDumpState {
+  bool dead = false; /* the chip's firmware has stopped: chip_state 1 */
+  std::uint8_t low_version = 1;
+  std::uint8_t high_version = 0;
+  std::uint32_t components = 5; /* max_components: 1 to 4 are read */
+  /* The segments of components 2 and up, by component and segment id. */
+  struct Segment {
+    std::uint32_t max_instance = 0;
+    std::uint32_t length = 0x100;
+    std::uint32_t status = 0; /* segment_status */
+  };
+  std::map<std::uint32_t, std::vector<Segment>> segments{
+      {2, {{0, 0x100, 0}}}, {3, {{1, 0x80, 0}}}, {4, {{0, 0x200, 0}, {0, 0x40, 1}}}};
+  std::map<std::uint32_t, std::uint32_t> component_status; /* unset: 0 */
+  /* Firmware command lines and their output; any other text answers
+   * segment_status 0x30004. */
+  std::map<std::string, std::string> cli{{"help", "commands: help, version\n"}, {"version", "11.2.156.0\n"}};
+};
+
+/* Byte `position` of instance `inst` of segment `seg` of component `comp`
+ * as the simulated firmware's segment read answers it. */
+std::uint8_t CoreDumpMemoryByte(std::uint32_t comp, std::uint32_t seg, std::uint32_t inst, std::uint32_t position);
+
 /* One converged adapter. */
 struct Adapter {
   std::uint32_t instance = 0;
@@ -177,7 +201,14 @@ struct Adapter {
   /* Adapter data of the property commands (adapter_data_commands.cpp). */
   std::uint32_t oem_personality_word = 0;   /* OEM attributes, at 36 */
   std::string personalities = "NIC/iSCSI";  /* available personalities */
-  std::uint8_t loopback_mode = 0;           /* 254: loopback not supported */
+  /* Loopback mode of a port not set since (diagnostic_commands.cpp): 255
+   * none, 254 loopback not supported. */
+  std::uint8_t loopback_mode = 255;
+  std::map<std::uint8_t, std::uint8_t> port_loopback; /* modes set, by port */
+  std::array<std::uint8_t, 4> beacon{};               /* beacon on, by port */
+  /* The controller attributes' functionalities_supported (0x100: PHY
+   * loopback). */
+  std::uint32_t functionalities = 0x100;
   bool oneview = false;                     /* features 20: under OneView management */
   std::string qfv_name = "QFV0";            /* flex-function name */
   std::uint8_t ncsi_state = 1;              /* 1: NC-SI enabled */
@@ -200,6 +231,7 @@ struct Adapter {
   std::uint8_t object_change_status = 0;
   /* Profiles and their descriptor lists (profile_commands.cpp). */
   ProfileState profiles;
+  CoreDumpState core_dump;
 
   Function* FindFunction(std::string_view pci_name);
 };

@@ -23,6 +23,7 @@ constexpr std::size_t kBiosVersion = 288;
 constexpr std::size_t kRedbootVersion = 320;
 constexpr std::size_t kDriverVersion = 352;
 constexpr std::size_t kFlashFirmwareVersion = 384;
+constexpr std::size_t kFunctionalities = 416;
 constexpr std::size_t kMaxCdbLength = 420;
 constexpr std::size_t kPortCount = 439;
 constexpr std::size_t kLinkDownTimeout = 440;
@@ -69,6 +70,7 @@ void ControllerAttributes(Command& cmd) {
   fc::PutU16LE(reply, kLinkDownTimeout, 30);
   fc::PutU8(reply, kMaxDomains, f.kind == Kind::kIscsi ? 1 : 0);
   fc::PutU8(reply, kPhyPort, f.port);
+  fc::PutU32LE(reply, kFunctionalities, a.functionalities);
   fc::PutU8(reply, kAsicGeneration, static_cast<std::uint8_t>(a.generation));
   fc::PutU16LE(reply, kVendorId, a.vendor_id);
   fc::PutU16LE(reply, kDeviceId, f.device_id);

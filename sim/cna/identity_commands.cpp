@@ -1,6 +1,6 @@
 /* Firmware commands of a function's identity and state: the MAC query,
- * PCI configuration reads, the core-dump properties, the OEM attributes,
- * the reset-needed flag, the beacon state, the firmware configuration, the
+ * PCI configuration reads, the OEM attributes,
+ * the reset-needed flag, the firmware configuration, the
  * PHY details and the switch type (the additional attributes are in
  * adapter_data_commands.cpp). A virtual function refuses the
  * adapter-wide reads (status 5 with the function's refusal: additional
@@ -26,10 +26,6 @@ constexpr std::size_t kPciOffset = 0;
 constexpr std::size_t kPciLength = 4;
 constexpr std::size_t kPciData = 8;
 
-/* Core-dump properties (20 bytes): chip_state u8 at 2. */
-constexpr std::size_t kCoredumpSize = 20;
-constexpr std::size_t kChipState = 2;
-
 /* OEM attributes (44 bytes): maker serial u8[12] at 0, OEM serial u8[24]
  * at 12, personality management word u32 at 36. */
 constexpr std::size_t kOemSize = 44;
@@ -37,7 +33,7 @@ constexpr std::size_t kMakerSerial = 0;
 constexpr std::size_t kOemSerial = 12;
 constexpr std::size_t kPersonalityWord = 36;
 
-/* Reset needed, beacon state (4 bytes each): the flag u8 at 0. */
+/* Reset needed (4 bytes): the flag u8 at 0. */
 constexpr std::size_t kFlagSize = 4;
 
 /* Firmware configuration (156 bytes): asic_revision u32 at 4,
@@ -85,14 +81,6 @@ void ReadPciConfig(Command& cmd) {
   fc::PutBytes(reply, kPciData, cmd.function->config);
 }
 
-void CoredumpProperties(Command& cmd) {
-  if (RefusedFromVf(cmd)) return;
-  auto reply = cmd.Reply(kCoredumpSize);
-  if (reply.empty()) return;
-  std::fill(reply.begin(), reply.end(), std::uint8_t{0});
-  fc::PutU8(reply, kChipState, 0);
-}
-
 void OemAttributes(Command& cmd) {
   auto reply = cmd.Reply(kOemSize);
   if (reply.empty()) return;
@@ -128,10 +116,8 @@ void SetSwitchType(Command& cmd) { cmd.SetActualLength(0); }
 
 const CommandRegistration kMacQuery(MB_SUBSYSTEM_COMMON, MB_OPCODE_MAC_QUERY, 0, MacQuery);
 const CommandRegistration kReadPciConfig(MB_SUBSYSTEM_COMMON, MB_OPCODE_READ_PCI_CONFIG, 0, ReadPciConfig);
-const CommandRegistration kCoredump(MB_SUBSYSTEM_LOWLEVEL, MB_OPCODE_COREDUMP_PROPERTIES, 0, CoredumpProperties);
 const CommandRegistration kOem(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_OEM_ATTRIBUTES, 0, OemAttributes);
 const CommandRegistration kResetNeeded(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_RESET_NEEDED, 0, ZeroFlag);
-const CommandRegistration kBeaconGet(MB_SUBSYSTEM_COMMON, MB_OPCODE_BEACON_GET, 0, ZeroFlag);
 const CommandRegistration kFwConfig(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_FW_CONFIG, 0, FirmwareConfig);
 const CommandRegistration kPhyDetails(MB_SUBSYSTEM_COMMON, kOpcodePhyDetails, 0, PhyDetails);
 const CommandRegistration kSwitchType(MB_SUBSYSTEM_COMMON, MB_OPCODE_SET_SWITCH_TYPE, 0, SetSwitchType);

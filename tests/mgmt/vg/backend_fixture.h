@@ -23,7 +23,7 @@
 #include "vori/core/backend.h"
 #include "vori/core/hm.h"
 #include "vori/core/schema.h"
-#include "vori/core/hm.h"
+#include "vori/vori_api.h"
 
 namespace backend_test {
 
@@ -117,6 +117,46 @@ class CommandTest : public BackendTest {
     Sim().ClearJournal();
     vori_reset_last_status();
   }
+};
+
+/* The model started over the simulated adapters, its first adapter group
+ * at hand: where action tests start. */
+class ModelTest : public BackendTest {
+ protected:
+  void TearDown() override {
+    if (started_) VORI_exit();
+    vm_flag.store(0);
+    BackendTest::TearDown();
+  }
+  /* Starts the model over `adapters` (default: the built-in one), with an
+   * empty journal and no last status. */
+  void Start(std::vector<sim::cna::Adapter> adapters = {}) {
+    if (!adapters.empty()) Sim().SetAdapters(std::move(adapters));
+    ASSERT_EQ(VORI_init(), VORI_STATUS_SUCCESS);
+    started_ = true;
+    vg_ = get_first_instance(hm_get_root(vori_current_hierarchy), "Vortigen");
+    ASSERT_NE(vg_, nullptr);
+    Sim().ClearJournal();
+    vori_reset_last_status();
+  }
+  sim::cna::Adapter& Adapter() { return *Sim().FindAdapter(0); }
+
+  /* The payloads, as sent, of the mailbox commands of one subsystem and
+   * opcode (request_length bytes after the header). */
+  static std::vector<std::vector<std::uint8_t>> Payloads(std::uint8_t subsystem, std::uint8_t opcode) {
+    constexpr std::size_t kHeader = 16;
+    std::vector<std::vector<std::uint8_t>> out;
+    for (const auto& e : Mailboxes()) {
+      const auto h = e.MailboxHeader();
+      if (h[0] != opcode || h[1] != subsystem) continue;
+      const std::size_t n = std::min<std::size_t>(Le32(h, 8), e.sent.size() - kHeader);
+      out.emplace_back(e.sent.begin() + kHeader, e.sent.begin() + static_cast<std::ptrdiff_t>(kHeader + n));
+    }
+    return out;
+  }
+
+  bool started_ = false;
+  node* vg_ = nullptr;
 };
 
 /* A model tree with ROOT's part only (the placeholder back end builds it),

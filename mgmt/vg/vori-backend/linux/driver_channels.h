@@ -16,6 +16,7 @@
 #define VG_VORI_BACKEND_LINUX_DRIVER_CHANNELS_H
 
 #include <cstdint>
+#include <string>
 
 #include "vg/vori-backend/linux/channel_records.h"
 #include "vg/vori-backend/vori_glob.h"
@@ -78,6 +79,12 @@ int ioctl_tessaly_read_pci_conf(std::int32_t vg_port_number, std::uint32_t domai
                                 std::uint32_t* value);
 /* The vmhba name (`interface_name`, 32 bytes) of an iSCSI function. */
 int ioctl_get_vmhba_name(std::int32_t vg_port_number, char* interface_name);
+
+/* Bytes of a function's PCI configuration space. */
+inline constexpr std::uint32_t VORI_PCI_CONFIG_SPACE_SIZE = 256;
+/* `n` bytes of configuration space as text: "%02x " per byte, a newline
+ * before every sixteenth. */
+std::string vori_format_pci_bytes(const std::uint8_t* bytes, std::size_t n);
 
 /* `cnt` bytes (at most 256) of PCI configuration space as text: "%02x "
  * per byte, a newline before every sixteenth; into `final_pci_data` (600

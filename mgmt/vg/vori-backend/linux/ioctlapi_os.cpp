@@ -299,6 +299,17 @@ int ioctl_get_vmhba_name(std::int32_t vg_port_number, char* interface_name) {
   return 0;
 }
 
+std::string vori_format_pci_bytes(const std::uint8_t* bytes, std::size_t n) {
+  std::string text;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0 && i % 16 == 0) text += '\n';
+    char group[4];
+    std::snprintf(group, sizeof group, "%02x ", static_cast<unsigned>(bytes[i]));
+    text += group;
+  }
+  return text;
+}
+
 int VORI_get_tessaly_pci_data(std::int32_t vg_port_number, std::uint32_t register_offset, std::uint32_t cnt,
                               char* final_pci_data) {
   constexpr std::size_t kWords = 600;
@@ -309,14 +320,7 @@ int VORI_get_tessaly_pci_data(std::int32_t vg_port_number, std::uint32_t registe
   std::uint8_t bytes[256];
   for (std::size_t w = 0; w < 64; ++w)
     for (std::size_t b = 0; b < 4; ++b) bytes[4 * w + b] = static_cast<std::uint8_t>(words[w] >> (8 * b));
-  std::string text;
-  const std::uint32_t n = std::min<std::uint32_t>(cnt, sizeof bytes);
-  for (std::uint32_t i = 0; i < n; ++i) {
-    if (i > 0 && i % 16 == 0) text += '\n';
-    char group[4];
-    std::snprintf(group, sizeof group, "%02x ", static_cast<unsigned>(bytes[i]));
-    text += group;
-  }
+  const std::string text = vori_format_pci_bytes(bytes, std::min<std::uint32_t>(cnt, sizeof bytes));
   vori_copy_field(final_pci_data, kTextSize, text.c_str(), kTextSize - 1);
   return 0;
 }

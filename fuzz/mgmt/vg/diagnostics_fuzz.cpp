@@ -1,0 +1,140 @@
+/* The firmware replies of the core-dump and diagnostic actions
+ * (mgmt/vg/vori-backend/core_dump.cpp, diagnostic_actions.cpp): the back
+ * end starts once over a generation-3 and a generation-4 adapter; each
+ * input picks an adapter and one reader, and every command of that reader
+ * answers the input's bytes. Segment data must be written whole (never
+ * past what was asked), dump texts must stay within the last-status text
+ * and loop results must never be negative. */
+#include <fuzzer/FuzzedDataProvider.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cna_answers.h"
+#include "cna_sim.h"
+#include "fuzz_support.h"
+#include "vg/vori-backend/core_dump.h"
+#include "vg/vori-backend/core_dump_records.h"
+#include "vg/vori-backend/node_context.h"
+#include "vg/vori-backend/schema/handlers.h"
+#include "vori/core/backend.h"
+#include "vori/core/hm.h"
+#include "vori/vori_api.h"
+
+namespace {
+
+constexpr std::size_t kMaxReply = 1100;
+constexpr const char* kFile = "/tmp/diagnostics-fuzz.bin";
+
+void ResetSimulator() {
+  sim::cna::Simulator& sim = sim::cna::TheSimulator();
+  sim.Reset();
+  sim.SetJournaling(false);
+  sim.SetAdapters({sim::cna::MakeAdapter(0, 3, 2), sim::cna::MakeAdapter(1, 4, 2)});
+}
+
+node* AdapterGroup(int instance) {
+  node* vg = get_first_instance(hm_get_root(vori_current_hierarchy), "Vortigen");
+  for (int i = 0; vg != nullptr && i < instance; ++i) vg = vori_next_instance(vg);
+  return vg;
+}
+
+VORI_status_t Run(node* context, action_function action, std::initializer_list<const char*> texts) {
+  char params[VORI_MAX_PARAMS][VORI_VALUE_SIZE] = {};
+  int i = 0;
+  for (const char* t : texts) std::snprintf(params[i++], VORI_VALUE_SIZE, "%s", t);
+  return context != nullptr ? action(context, nullptr, params) : 0;
+}
+
+void CheckResults(node* diagnostics) {
+  for (const char* name : {"TotalTestCycles", "TotalCompleteCycles", "TotalErrorCycles", "SendErrorCount",
+                           "ReceiveErrorCount", "TotalCompleteCount"}) {
+    char v[VORI_VALUE_SIZE] = {};
+    if (internal_get_property(diagnostics, name, v) == VORI_STATUS_SUCCESS && v[0] == '-')
+      fuzz_support::Fail("%s is negative: %s", name, v);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_support::EnterSandbox();
+  fuzz_support::UseConvergedSimulator();
+  ResetSimulator();
+  if (VORI_init() != VORI_STATUS_SUCCESS || AdapterGroup(1) == nullptr) fuzz_support::Fail("no adapters");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider in(data, size);
+  node* vg = AdapterGroup(in.ConsumeIntegralInRange<int>(0, 1));
+  const int reader = in.ConsumeIntegralInRange<int>(0, 6);
+  const std::uint32_t length = in.ConsumeIntegralInRange<std::uint32_t>(0, 70000);
+  const std::vector<std::uint8_t> reply =
+      in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<std::size_t>(0, kMaxReply));
+  sim::cna::Simulator& sim = sim::cna::TheSimulator();
+  ResetSimulator();
+  const sim::cna::CommandHandler answer = [&reply](sim::cna::Command& cmd) {
+    auto payload = cmd.Payload();
+    if (!reply.empty()) std::memcpy(payload.data(), reply.data(), std::min(payload.size(), reply.size()));
+    cmd.SetActualLength(static_cast<std::uint32_t>(payload.size()));
+  };
+  const struct {
+    std::uint8_t subsystem, opcode;
+  } kCommands[] = {{11, 24}, {1, 69}, {1, 70}, {1, 73}, {1, 72}, {11, 17}, {11, 18}, {11, 19}, {11, 20}, {1, 32}};
+  for (const auto& c : kCommands) sim.SetCommandHandler(c.subsystem, c.opcode, 0, answer);
+
+  node* diagnostics = internal_get_node(vg, "Diagnostics", VORI_NODE_GROUP);
+  node* port = get_first_instance(vg, "PortDiscoveryAndConfiguration");
+  switch (reader) {
+    case 0: {
+      ::unlink(kFile);
+      VoriOutputFile file = VoriOutputFile::Create(kFile);
+      VORI_write_each_segment_data(length % 2 == 0 ? 1 : 4, 9, 0, 0, length, 0, nullptr, &file, vg,
+                                   static_cast<std::uint8_t>(length % 3 == 0), 0, 1, nullptr);
+      struct stat st {};
+      if (::stat(kFile, &st) == 0 && st.st_size != 0 &&
+          static_cast<std::uint64_t>(st.st_size) > sizeof(CORE_DUMP_HEADER) + length + length / 1000 + 64)
+        fuzz_support::Fail("segment of %u bytes wrote %lld", length, static_cast<long long>(st.st_size));
+      ::unlink(kFile);
+      break;
+    }
+    case 1:
+      Run(vg, do_RetrieveFwCliData, {kFile, "help"});
+      ::unlink(kFile);
+      break;
+    case 2:
+      Run(port, do_DumpTransceiverData, {"A0"});
+      break;
+    case 3: {
+      node* nic = get_first_instance(vg, "NICPhysicalHBA");
+      Run(internal_get_node(nic, "PCI", VORI_NODE_GROUP), do_DumpNICPCIConfigRegion,
+          {std::to_string(length % 253).c_str(), std::to_string(1 + length % 64).c_str()});
+      break;
+    }
+    case 4:
+      Run(diagnostics, do_NetworkLoopBackTest, {"A55", "2000", std::to_string(1 + length % 4096).c_str(), "0", "0",
+                                                length % 2 ? "MacLoopBack" : "PhyLoopBack"});
+      CheckResults(diagnostics);
+      break;
+    case 5:
+      Run(diagnostics, do_HostToDDRDMATest, {"A55", std::to_string(64 + length % 4033).c_str(), "2"});
+      CheckResults(diagnostics);
+      break;
+    default:
+      Run(diagnostics, do_EnterLoopBackMode, {"0", "0", "OnePortLoopBack"});
+      Run(diagnostics, do_ExitLoopBackMode, {"0", "0"});
+      Run(port, do_Beacon, {"1", "1", length % 2 ? "Enabled" : "Disabled"});
+      break;
+  }
+  char text[600] = {}; /* the last-status text's size */
+  VORI_status_t code = 0;
+  vori_get_last_status(&code, text);
+  ResetSimulator();
+  return 0;
+}
