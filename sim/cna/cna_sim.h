@@ -155,6 +155,27 @@ struct Function {
   }
 };
 
+/* The answers of the 10GBASE-T PHY, the configuration erases, the factory
+ * profile and the event log (phy_event_commands.cpp). */
+struct PhyState {
+  /* The statistics reply, version 1 layout (112 bytes: phy_addr answered
+   * over by status at 0; version 0 takes the first 84). A version 1 read
+   * with CTR set zeroes the counters from 48 on, after the reply. */
+  std::array<std::uint8_t, 112> stats{};
+  bool stats_v1 = true;          /* false: version 1 answers "not supported" (66) */
+  std::array<std::uint32_t, 6> tdr{}; /* PairStatus, PairA..DLen, NVPUsed */
+  std::uint32_t selftest_result = 0;
+  std::uint32_t nvp_value = 72;
+  /* Erase answers: open iSCSI sessions refuse op_type 6 (status 1,
+   * additional 16); reboot-needed answers status 44 to op_types 14 and 15. */
+  bool sessions_open = false;
+  bool erase_needs_reboot = false;
+  /* What the factory profile command (169) answers: 30 reboot needed. */
+  std::uint8_t factory_status = 30;
+  /* The firmware event log, 64-byte records. */
+  std::vector<std::array<std::uint8_t, 64>> event_log;
+};
+
 /* One converged adapter. */
 struct Adapter {
   std::uint32_t instance = 0;
@@ -191,6 +212,8 @@ struct Adapter {
   std::uint16_t interface_type = 0;
   /* What a write of a flash object answers in change_status (object_commands). */
   std::uint8_t object_change_status = 0;
+  /* The 10GBASE-T PHY, the erases and the event log (phy_event_commands). */
+  PhyState phy;
 
   Function* FindFunction(std::string_view pci_name);
 };
