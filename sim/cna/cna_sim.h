@@ -156,7 +156,8 @@ struct Function {
 };
 
 /* The answers of the 10GBASE-T PHY, the configuration erases, the factory
- * profile and the event log (phy_event_commands.cpp). */
+ * profile, the event log and the iSCSI NIC parameters
+ * (phy_event_commands.cpp). */
 struct PhyState {
   /* The statistics reply, version 1 layout (112 bytes: phy_addr answered
    * over by status at 0; version 0 takes the first 84). A version 1 read
@@ -174,6 +175,10 @@ struct PhyState {
   std::uint8_t factory_status = 30;
   /* The firmware event log, 64-byte records. */
   std::vector<std::array<std::uint8_t, 64>> event_log;
+  /* The iSCSI function's NIC parameters (opcode 7 of the iSCSI network
+   * subsystem): the first port's max_speed code and max_frame_size. */
+  std::uint32_t nic_max_speed = 4;
+  std::uint32_t nic_max_frame_size = 8342;
 };
 
 /* One converged adapter. */

@@ -1,7 +1,7 @@
 /* Firmware commands of the 10GBASE-T PHY (statistics versions 0 and 1, the
  * self test, the NVP value set and get, the cable test), the factory
- * profile (versions 0 and 1) and the event log (read and clear), answered
- * from the adapter's PhyState. */
+ * profile (versions 0 and 1), the event log (read and clear) and the iSCSI
+ * function's NIC parameters, answered from the adapter's PhyState. */
 #include <algorithm>
 
 #include "cna_sim.h"
@@ -18,6 +18,12 @@ constexpr std::uint8_t kOpGetNvp = 12;
 constexpr std::uint8_t kOpFactoryProfile = 169;
 constexpr std::uint8_t kOpClearEventLog = 62;
 constexpr std::uint8_t kOpReadEventLog = 63;
+constexpr std::uint8_t kOpNicParams = 7;
+/* NIC parameters, 52 bytes: port count at 0, the first port's max_speed
+ * at 8 and max_frame_size at 16. */
+constexpr std::size_t kNicParamsSize = 52;
+constexpr std::size_t kNicMaxSpeed = 8;
+constexpr std::size_t kNicMaxFrame = 16;
 
 /* Statistics: 84 bytes (version 0) or 112 (version 1, CTR bit 0 at 4);
  * the counters the clear zeroes run from 48 to 88. */
@@ -97,6 +103,15 @@ void ClearEventLog(Command& cmd) {
   cmd.SetActualLength(0);
 }
 
+void NicParams(Command& cmd) {
+  auto reply = cmd.Reply(kNicParamsSize);
+  if (reply.empty()) return;
+  std::fill(reply.begin(), reply.end(), std::uint8_t{0});
+  fc::PutU32LE(reply, 0, 1);
+  fc::PutU32LE(reply, kNicMaxSpeed, cmd.adapter->phy.nic_max_speed);
+  fc::PutU32LE(reply, kNicMaxFrame, cmd.adapter->phy.nic_max_frame_size);
+}
+
 const CommandRegistration kStatsV0Reg(MB_SUBSYSTEM_PHY_10GBASET, MB_OPCODE_PHY_STATS, 0, StatsV0);
 const CommandRegistration kStatsV1Reg(MB_SUBSYSTEM_PHY_10GBASET, MB_OPCODE_PHY_STATS, 1, StatsV1);
 const CommandRegistration kSelfTestReg(MB_SUBSYSTEM_PHY_10GBASET, kOpSelfTest, 0, SelfTest);
@@ -107,6 +122,7 @@ const CommandRegistration kFactoryV0(MB_SUBSYSTEM_COMMON, kOpFactoryProfile, 0, 
 const CommandRegistration kFactoryV1(MB_SUBSYSTEM_COMMON, kOpFactoryProfile, 1, FactoryProfile);
 const CommandRegistration kReadLog(kIscsiNetwork, kOpReadEventLog, 0, ReadEventLog);
 const CommandRegistration kClearLog(kIscsiNetwork, kOpClearEventLog, 0, ClearEventLog);
+const CommandRegistration kNicParamsReg(kIscsiNetwork, kOpNicParams, 0, NicParams);
 
 }  // namespace
 }  // namespace sim::cna

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "started_fixture.h"
+#include "vg/vori-backend/iscsi_network_params.h"
 #include "vg/vori-backend/mailbox_status.h"
 #include "vori/vori_backend_status.h"
 
@@ -131,6 +132,27 @@ TEST_F(EraseTest, ResetFactoryDefaults) {
     EXPECT_EQ(LastStatusCode(), VORI_STATUS_RESET_FACTORY_DEFAULTS_NOT_SUPPORTED);
     EXPECT_TRUE(Commands(MB_SUBSYSTEM_COMMON, kOpFactoryProfile).empty());
   }
+}
+
+TEST_F(EraseTest, IscsiNicParametersFillTheNicConfiguration) {
+  Start({MakeAdapter(0, 3, 2)});
+  node* iscsi = First("iSCSIPhysicalHBA");
+  node* nic = Group(Group(iscsi, "Network"), "NICConfiguration");
+  ASSERT_NE(nic, nullptr);
+  Simulated().phy.nic_max_speed = 3;
+  Simulated().phy.nic_max_frame_size = 9000;
+  ASSERT_EQ(VORI_get_iscsi_ntwk_params(get_port_number(iscsi), 0, 0, nic), VORI_STATUS_SUCCESS);
+  EXPECT_EQ(Cached(nic, "MaxMTUSize"), "9000");
+  EXPECT_EQ(Cached(nic, "PortMaxSpeed"), "1Gb");
+  /* An unknown speed code leaves the speed; the frame size still changes. */
+  Simulated().phy.nic_max_speed = 7;
+  Simulated().phy.nic_max_frame_size = 1500;
+  ASSERT_EQ(VORI_get_iscsi_ntwk_params(get_port_number(iscsi), 0, 0, nic), VORI_STATUS_SUCCESS);
+  EXPECT_EQ(Cached(nic, "MaxMTUSize"), "1500");
+  EXPECT_EQ(Cached(nic, "PortMaxSpeed"), "1Gb");
+  Sim().InjectFault(sim::cna::Fault::CommandStatus(0, MB_STATUS_FAILED, 0));
+  EXPECT_EQ(VORI_get_iscsi_ntwk_params(get_port_number(iscsi), 0, 0, nic), VORI_STATUS_FAILURE);
+  EXPECT_EQ(LastStatusCode(), VORI_STATUS_NIC_CONFIG_FAILED);
 }
 
 }  // namespace
