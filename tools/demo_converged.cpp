@@ -1,7 +1,8 @@
 /* The converged adapters as a front end reads them: groups, properties and
  * instances of the property model, by name, through the VORI_* entry
  * points: identity, versions, functions, serial numbers, personalities, the
- * PCI Express link and the NC-SI state; then the model once more through
+ * PCI Express link, the NC-SI state, a port's PHY and the firmware event
+ * log; then the model once more through
  * the model access layer, which starts it and reads its two versions. */
 #include "demo_converged.h"
 
@@ -72,6 +73,27 @@ void ShowAdapterData(node_tag_t vg) {
               Value(ncsi, "NCSIVGHandShake").c_str(), Value(ncsi, "NCSIVersion").c_str());
 }
 
+/* The first port's PHY type and statistics, and the first entries of the
+ * firmware event log. */
+void ShowPhyAndEventLog(node_tag_t vg) {
+  constexpr std::size_t kEntriesShown = 3;
+  const auto ports = Instances(vg, "PortDiscoveryAndConfiguration");
+  if (!ports.empty()) {
+    const node_tag_t port = ports.front().second;
+    const node_tag_t baset = Child(port, "BaseT10G", VORI_NODE_GROUP);
+    std::printf("  port %d PHY type %s: temperature %s, diagnostic status %s, frames %s\n", ports.front().first,
+                Value(port, "PHYType").c_str(), Value(baset, "Temperature").c_str(),
+                Value(baset, "10GBaseTDiagStatus").c_str(), Value(baset, "PHYFrameCounter").c_str());
+  }
+  const auto entries = Instances(Child(vg, "EventLog", VORI_NODE_GROUP), "EventLogEntry");
+  std::printf("  event log: %zu entries\n", entries.size());
+  for (std::size_t i = 0; i < entries.size() && i < kEntriesShown; ++i) {
+    const node_tag_t e = entries[i].second;
+    std::printf("    #%s at %s s, %s: %s\n", Value(e, "SequenceNumber").c_str(), Value(e, "TimeStamp").c_str(),
+                Value(e, "Severity").c_str(), Value(e, "Description").c_str());
+  }
+}
+
 struct Function {
   std::string kind;
   std::string pci;
@@ -97,6 +119,7 @@ void ShowAdapter(int32_t instance, node_tag_t vg, std::vector<Function>* functio
       functions->push_back({nic ? "NIC" : "iSCSI", PciName(pci), ifname});
     }
   ShowAdapterData(vg);
+  ShowPhyAndEventLog(vg);
 }
 
 void ShowFunctions(const std::vector<Function>& functions) {

@@ -93,6 +93,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -180,6 +181,11 @@ struct PhyState {
   std::uint32_t nic_max_speed = 4;
   std::uint32_t nic_max_frame_size = 8342;
 };
+
+/* A 64-byte event log record: code, severity, sequence number, time stamp
+ * and up to five parameters. */
+std::array<std::uint8_t, 64> EventRecord(std::uint16_t code, std::uint16_t severity, std::uint32_t seq,
+                                         std::uint32_t time, std::initializer_list<std::uint32_t> params = {});
 
 /* One converged adapter. */
 struct Adapter {

@@ -125,4 +125,21 @@ const CommandRegistration kClearLog(kIscsiNetwork, kOpClearEventLog, 0, ClearEve
 const CommandRegistration kNicParamsReg(kIscsiNetwork, kOpNicParams, 0, NicParams);
 
 }  // namespace
+
+std::array<std::uint8_t, 64> EventRecord(std::uint16_t code, std::uint16_t severity, std::uint32_t seq,
+                                         std::uint32_t time, std::initializer_list<std::uint32_t> params) {
+  std::array<std::uint8_t, 64> r{};
+  fc::PutU16LE(r, 0, code);
+  fc::PutU32LE(r, 4, time);
+  fc::PutU32LE(r, 8, seq);
+  fc::PutU16LE(r, 12, severity);
+  std::size_t at = 16;
+  for (std::uint32_t p : params) {
+    if (at + 4 > r.size()) break;
+    fc::PutU32LE(r, at, p);
+    at += 4;
+  }
+  return r;
+}
+
 }  // namespace sim::cna
