@@ -23,14 +23,6 @@ class EraseTest : public StartedTest {
  protected:
   static sim::cna::Adapter& Simulated() { return *Sim().FindAdapter(0); }
   static node* First(const char* group) { return get_first_instance(Adapter(), group); }
-  static VORI_status_t Run(node* context, const char* name, const char* param = "") {
-    char params[VORI_MAX_PARAMS][VORI_VALUE_SIZE] = {};
-    std::snprintf(params[0], VORI_VALUE_SIZE, "%s", param);
-    if (param[0] == '\0') params[0][0] = static_cast<char>(VORI_PARAM_ABSENT);
-    node* action = internal_get_node(context, name, VORI_NODE_ACTION);
-    EXPECT_NE(action, nullptr) << name;
-    return action == nullptr ? -1 : VORI_do_action(context->node_tag, action->node_tag, params, nullptr);
-  }
   /* The op_type of every erase sent, in order. */
   static std::vector<std::uint32_t> Erased() {
     std::vector<std::uint32_t> out;
@@ -44,20 +36,20 @@ TEST_F(EraseTest, PortAndNicErasesReportTheirOutcome) {
   Start({MakeAdapter(0, 3, 2)});
   node* port = First("PortDiscoveryAndConfiguration");
   node* nic = First("NICPhysicalHBA");
-  ASSERT_EQ(Run(port, "ErasePortandDiscoveryConfiguration"), VORI_STATUS_SUCCESS);
+  ASSERT_EQ(Act(port, "ErasePortandDiscoveryConfiguration"), VORI_STATUS_SUCCESS);
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_ERASED_REBOOT);
-  ASSERT_EQ(Run(nic, "EraseNICConfiguration"), VORI_STATUS_SUCCESS);
+  ASSERT_EQ(Act(nic, "EraseNICConfiguration"), VORI_STATUS_SUCCESS);
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_ERASED_REBOOT);
   EXPECT_EQ(Erased(), (std::vector<std::uint32_t>{15, 14}));
 
   Simulated().phy.erase_needs_reboot = true;
-  EXPECT_EQ(Run(nic, "EraseNICConfiguration"), VORI_STATUS_SUCCESS);
+  EXPECT_EQ(Act(nic, "EraseNICConfiguration"), VORI_STATUS_SUCCESS);
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_IMMEDIATE_REBOOT_REQUIRED);
 
   Sim().InjectFault(sim::cna::Fault::CommandStatus(0, MB_STATUS_FAILED, 0, 2).Of(MB_SUBSYSTEM_COMMON, kOpFlash));
-  EXPECT_EQ(Run(nic, "EraseNICConfiguration"), VORI_STATUS_INTERNAL_ERROR);
+  EXPECT_EQ(Act(nic, "EraseNICConfiguration"), VORI_STATUS_INTERNAL_ERROR);
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_NIC_ERASE_FAILED);
-  EXPECT_EQ(Run(port, "ErasePortandDiscoveryConfiguration"), VORI_STATUS_INTERNAL_ERROR);
+  EXPECT_EQ(Act(port, "ErasePortandDiscoveryConfiguration"), VORI_STATUS_INTERNAL_ERROR);
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_PORTDISC_ERASE_FAILED);
 
   vm_flag.store(1);
@@ -66,7 +58,7 @@ TEST_F(EraseTest, PortAndNicErasesReportTheirOutcome) {
     const char* name = context == port ? "ErasePortandDiscoveryConfiguration"
                        : context == nic ? "EraseNICConfiguration"
                                         : "EraseAllConfiguration";
-    EXPECT_EQ(Run(context, name), VORI_STATUS_FAILURE) << name;
+    EXPECT_EQ(Act(context, name), VORI_STATUS_FAILURE) << name;
     EXPECT_EQ(LastStatusCode(), VORI_STATUS_OPERATION_NOT_SUPPORTED_ON_VM) << name;
   }
   EXPECT_TRUE(Erased().empty());
@@ -76,7 +68,7 @@ TEST_F(EraseTest, EraseAllRunsEveryEraseAndReturnsTheFirstFailure) {
   /* The iSCSI function's own erase is not there yet: it fails, and the
    * port and NIC erases after it succeeding must not hide that. */
   Start({MakeAdapter(0, 3, 2)});
-  EXPECT_EQ(Run(Adapter(), "EraseAllConfiguration"), VORI_STATUS_NOT_IMPLIMENTED);
+  EXPECT_EQ(Act(Adapter(), "EraseAllConfiguration"), VORI_STATUS_NOT_IMPLIMENTED);
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_NOT_IMPLIMENTED);
   EXPECT_EQ(Erased(), (std::vector<std::uint32_t>{15, 15, 14, 14}));
 
@@ -87,21 +79,21 @@ TEST_F(EraseTest, EraseAllRunsEveryEraseAndReturnsTheFirstFailure) {
   Sim().ClearJournal();
   Simulated().phy.erase_needs_reboot = true;
   Sim().InjectFault(sim::cna::Fault::CommandStatus(0, MB_STATUS_FAILED, 0).Of(MB_SUBSYSTEM_COMMON, kOpFlash));
-  EXPECT_EQ(Run(Adapter(), "EraseAllConfiguration"), VORI_STATUS_NOT_IMPLIMENTED);
+  EXPECT_EQ(Act(Adapter(), "EraseAllConfiguration"), VORI_STATUS_NOT_IMPLIMENTED);
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_NOT_IMPLIMENTED);
   EXPECT_EQ(Erased().size(), 4u);
 }
 
 TEST_F(EraseTest, EraseAllOnGenerationFiveSetsTheFactoryProfile) {
   Start({MakeAdapter(0, 5, 2)});
-  EXPECT_EQ(Run(Adapter(), "EraseAllConfiguration"), VORI_STATUS_NOT_IMPLIMENTED);
+  EXPECT_EQ(Act(Adapter(), "EraseAllConfiguration"), VORI_STATUS_NOT_IMPLIMENTED);
   const auto sent = Commands(MB_SUBSYSTEM_COMMON, kOpFactoryProfile);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].MailboxHeader()[12], 0);
   EXPECT_EQ(Request(sent[0])[0], 0);
   /* Its failure changes nothing. */
   Simulated().phy.factory_status = MB_STATUS_FAILED;
-  EXPECT_EQ(Run(Adapter(), "EraseAllConfiguration"), VORI_STATUS_NOT_IMPLIMENTED);
+  EXPECT_EQ(Act(Adapter(), "EraseAllConfiguration"), VORI_STATUS_NOT_IMPLIMENTED);
 }
 
 TEST_F(EraseTest, ResetFactoryDefaults) {
@@ -113,7 +105,7 @@ TEST_F(EraseTest, ResetFactoryDefaults) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.profile);
     Sim().ClearJournal();
-    EXPECT_EQ(Run(Adapter(), "ResetFactoryDefaults", c.profile), VORI_STATUS_SUCCESS);
+    EXPECT_EQ(Act(Adapter(), "ResetFactoryDefaults", {c.profile}), VORI_STATUS_SUCCESS);
     EXPECT_EQ(LastStatusCode(), VORI_STATUS_IMMEDIATE_REBOOT_REQUIRED);
     const auto sent = Commands(MB_SUBSYSTEM_COMMON, kOpFactoryProfile);
     ASSERT_EQ(sent.size(), 1u);
@@ -123,12 +115,12 @@ TEST_F(EraseTest, ResetFactoryDefaults) {
   }
   /* Only the reboot answer counts: a plain success is a failure. */
   Simulated().phy.factory_status = MB_STATUS_SUCCESS;
-  EXPECT_EQ(Run(Adapter(), "ResetFactoryDefaults"), VORI_STATUS_FAILURE);
+  EXPECT_EQ(Act(Adapter(), "ResetFactoryDefaults"), VORI_STATUS_FAILURE);
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_RESET_FACTORY_DEFAULTS_FAILED);
 
   for (int generation : {2, 3}) {
     Start({MakeAdapter(0, generation, 2)});
-    EXPECT_EQ(Run(Adapter(), "ResetFactoryDefaults"), VORI_STATUS_FAILURE);
+    EXPECT_EQ(Act(Adapter(), "ResetFactoryDefaults"), VORI_STATUS_FAILURE);
     EXPECT_EQ(LastStatusCode(), VORI_STATUS_RESET_FACTORY_DEFAULTS_NOT_SUPPORTED);
     EXPECT_TRUE(Commands(MB_SUBSYSTEM_COMMON, kOpFactoryProfile).empty());
   }

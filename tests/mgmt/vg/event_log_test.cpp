@@ -48,12 +48,6 @@ class EventLogTest : public StartedTest {
     for (node* e = get_first_instance(Log(), "EventLogEntry"); e != nullptr; e = vori_next_instance(e)) ++n;
     return n;
   }
-  static VORI_status_t Run(const char* name) {
-    char params[VORI_MAX_PARAMS][VORI_VALUE_SIZE] = {};
-    node* action = internal_get_node(Log(), name, VORI_NODE_ACTION);
-    EXPECT_NE(action, nullptr) << name;
-    return action == nullptr ? -1 : VORI_do_action(Log()->node_tag, action->node_tag, params, nullptr);
-  }
   void StartWith(std::vector<Record> log, int generation = 3) {
     sim::cna::Adapter a = MakeAdapter(0, generation, 2);
     a.phy.event_log = std::move(log);
@@ -100,24 +94,24 @@ TEST_F(EventLogTest, RefreshAndClear) {
   StartWith({MakeRecord(0, 0)});
   ASSERT_EQ(Entries(), 1);
   Sim().FindAdapter(0)->phy.event_log.push_back(MakeRecord(21, 0));
-  ASSERT_EQ(Run("RefreshEventLog"), VORI_STATUS_SUCCESS);
+  ASSERT_EQ(Act(Log(), "RefreshEventLog"), VORI_STATUS_SUCCESS);
   ASSERT_EQ(Entries(), 2);
   EXPECT_EQ(Cached(Entry(1), "Description"), "Initialization Success");
 
   Sim().InjectFault(sim::cna::Fault::CommandStatus(0, MB_STATUS_FAILED, 0).Of(MB_SUBSYSTEM_ISCSI_NETWORK, kOpReadLog));
-  EXPECT_EQ(Run("RefreshEventLog"), VORI_STATUS_FAILURE);
+  EXPECT_EQ(Act(Log(), "RefreshEventLog"), VORI_STATUS_FAILURE);
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_GET_EVENTLOG_FAILED);
   EXPECT_EQ(Entries(), 0);
 
-  ASSERT_EQ(Run("ClearEventLog"), VORI_STATUS_SUCCESS);
+  ASSERT_EQ(Act(Log(), "ClearEventLog"), VORI_STATUS_SUCCESS);
   EXPECT_TRUE(Sim().FindAdapter(0)->phy.event_log.empty());
   EXPECT_EQ(Entries(), 0);
   Sim().InjectFault(sim::cna::Fault::CommandStatus(0, MB_STATUS_FAILED, 0));
-  EXPECT_NE(Run("ClearEventLog"), VORI_STATUS_SUCCESS);
+  EXPECT_NE(Act(Log(), "ClearEventLog"), VORI_STATUS_SUCCESS);
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_CLEAR_EVENTLOG_FAILED);
 
   vm_flag.store(1);
-  EXPECT_EQ(Run("RefreshEventLog"), VORI_STATUS_FAILURE);
+  EXPECT_EQ(Act(Log(), "RefreshEventLog"), VORI_STATUS_FAILURE);
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_OPERATION_NOT_SUPPORTED_ON_VM);
 }
 
@@ -128,7 +122,7 @@ TEST_F(EventLogTest, GenerationFourHasNoLog) {
   node* entry = initialize_EventLogEntry(Log(), nullptr, nullptr, nullptr);
   ASSERT_NE(entry, nullptr);
   for (const char* name : {"RefreshEventLog", "ClearEventLog"}) {
-    EXPECT_EQ(Run(name), VORI_STATUS_FAILURE) << name;
+    EXPECT_EQ(Act(Log(), name), VORI_STATUS_FAILURE) << name;
     EXPECT_EQ(LastStatusCode(), VORI_STATUS_NOT_SUPPORTED_FOR_TESSALY) << name;
   }
   EXPECT_EQ(Entries(), 1);

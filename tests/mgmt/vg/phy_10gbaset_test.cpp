@@ -30,18 +30,6 @@ class PhyTest : public StartedTest {
   node* BaseT(int port = 0, int adapter = 0) { return Group(Port(port, adapter), "BaseT10G"); }
   static sim::cna::Adapter& Simulated(std::uint32_t instance = 0) { return *Sim().FindAdapter(instance); }
   static std::size_t StatsReads() { return Commands(MB_SUBSYSTEM_PHY_10GBASET, kOpStats).size(); }
-  VORI_status_t Run(node* context, const char* name, std::initializer_list<const char*> values = {}) {
-    char params[VORI_MAX_PARAMS][VORI_VALUE_SIZE] = {};
-    int i = 0;
-    for (auto& p : params) p[0] = static_cast<char>(VORI_PARAM_ABSENT);
-    for (const char* v : values) {
-      if (v[0] != '\0') std::snprintf(params[i], VORI_VALUE_SIZE, "%s", v);
-      ++i;
-    }
-    node* action = internal_get_node(context, name, VORI_NODE_ACTION);
-    EXPECT_NE(action, nullptr) << name;
-    return action == nullptr ? -1 : VORI_do_action(context->node_tag, action->node_tag, params, nullptr);
-  }
   /* Statistics words of the simulated PHY (version 1 layout). */
   static void SetStat(std::uint32_t instance, std::size_t at, std::uint32_t v) {
     PutLe32(Simulated(instance).phy.stats.data(), at, v);
@@ -133,7 +121,7 @@ TEST_F(PhyTest, CableTestSplitsThePairStatus) {
   set_prop_val(BaseT(), "PairBLengthEstimation", "%s", "77");
   set_prop_val(BaseT(), "PairDLengthEstimation", "%s", "88");
   Simulated().phy.tdr = {0x1210, 5, 6, 7, 8, 69};
-  ASSERT_EQ(Run(BaseT(), "RunTDR"), VORI_STATUS_SUCCESS);
+  ASSERT_EQ(Act(BaseT(), "RunTDR"), VORI_STATUS_SUCCESS);
   EXPECT_EQ(Cached(BaseT(), "PairAResult"), "0");
   EXPECT_EQ(Cached(BaseT(), "PairBResult"), "1");
   EXPECT_EQ(Cached(BaseT(), "PairCResult"), "2");
@@ -145,7 +133,7 @@ TEST_F(PhyTest, CableTestSplitsThePairStatus) {
   EXPECT_EQ(Cached(BaseT(), "NVPUsed"), "69");
 
   Sim().InjectFault(sim::cna::Fault::CommandStatus(0, MB_STATUS_FAILED, 0));
-  EXPECT_EQ(Run(BaseT(), "RunTDR"), VORI_STATUS_FAILURE);
+  EXPECT_EQ(Act(BaseT(), "RunTDR"), VORI_STATUS_FAILURE);
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_RUN_TDR_TEST_FAILED);
 }
 
@@ -165,7 +153,7 @@ TEST_F(PhyTest, SelfTestSendsTheCodesOfItsParameters) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     Sim().ClearJournal();
-    ASSERT_EQ(Run(BaseT(), "SelfTest", {c.type, c.source, c.target}), VORI_STATUS_SUCCESS);
+    ASSERT_EQ(Act(BaseT(), "SelfTest", {c.type, c.source, c.target}), VORI_STATUS_SUCCESS);
     const auto sent = Commands(MB_SUBSYSTEM_PHY_10GBASET, kOpSelfTest);
     ASSERT_EQ(sent.size(), 1u);
     const auto request = Request(sent[0]);
@@ -175,11 +163,11 @@ TEST_F(PhyTest, SelfTestSendsTheCodesOfItsParameters) {
     EXPECT_EQ(Cached(BaseT(), "SelfTestResult"), "4");
   }
   Sim().ClearJournal();
-  EXPECT_EQ(Run(BaseT(), "SelfTest", {"CrossTalk", "PairA"}), VORI_STATUS_FAILURE);
+  EXPECT_EQ(Act(BaseT(), "SelfTest", {"CrossTalk", "PairA"}), VORI_STATUS_FAILURE);
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_TGTCABLE_NEED);
   EXPECT_TRUE(Commands(MB_SUBSYSTEM_PHY_10GBASET, kOpSelfTest).empty());
   Sim().InjectFault(sim::cna::Fault::CommandStatus(0, MB_STATUS_FAILED, 0));
-  EXPECT_EQ(Run(BaseT(), "SelfTest", {"Noise", "PairA"}), VORI_STATUS_FAILURE);
+  EXPECT_EQ(Act(BaseT(), "SelfTest", {"Noise", "PairA"}), VORI_STATUS_FAILURE);
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_SELF_TEST_FAILED);
 }
 
@@ -227,7 +215,7 @@ TEST_F(PhyTest, PhyTypeAndLinkDownReason) {
 
 TEST_F(PhyTest, ClearCountersOnlyOnGenerationFive) {
   Start({MakeAdapter(0, 3, 2)});
-  EXPECT_EQ(Run(BaseT(), "ClearCounters"), VORI_STATUS_FAILURE);
+  EXPECT_EQ(Act(BaseT(), "ClearCounters"), VORI_STATUS_FAILURE);
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_CLR_COUNTERS_NOT_SUPPORTED);
   EXPECT_EQ(StatsReads(), 0u);
 
@@ -235,7 +223,7 @@ TEST_F(PhyTest, ClearCountersOnlyOnGenerationFive) {
   SetStat(0, VORI_BASET_LDPC_LO, 9);
   SetStat(0, VORI_BASET_TEMPERATURE, 40);
   EXPECT_EQ(Got(BaseT(), "LDPCFrameLow"), "9");
-  ASSERT_EQ(Run(BaseT(), "ClearCounters"), VORI_STATUS_SUCCESS);
+  ASSERT_EQ(Act(BaseT(), "ClearCounters"), VORI_STATUS_SUCCESS);
   const auto reads = Commands(MB_SUBSYSTEM_PHY_10GBASET, kOpStats);
   ASSERT_EQ(reads.size(), 2u);
   EXPECT_EQ(Le32(Request(reads[1]), 4), 1u); /* CTR */
@@ -243,7 +231,7 @@ TEST_F(PhyTest, ClearCountersOnlyOnGenerationFive) {
   EXPECT_EQ(Cached(BaseT(), "LDPCFrameLow"), "9"); /* the reply is discarded */
 
   set_prop_val(BaseT(), "IsClearCountersSupported", "%s", "False");
-  EXPECT_EQ(Run(BaseT(), "ClearCounters"), VORI_STATUS_FAILURE);
+  EXPECT_EQ(Act(BaseT(), "ClearCounters"), VORI_STATUS_FAILURE);
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_CLR_COUNTERS_NOT_SUPPORTED);
 }
 
