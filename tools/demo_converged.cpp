@@ -2,7 +2,8 @@
  * instances of the property model, by name, through the VORI_* entry
  * points: identity, versions, functions with their iSCSI targets, portals,
  * time-outs and sessions, serial numbers, personalities, the PCI Express
- * link, the NC-SI state and the profiles; then the model once more through
+ * link, the NC-SI state, the profiles, a port's PHY and the firmware event
+ * log; then the model once more through
  * the model access layer, which starts it and reads its two versions. */
 #include "demo_converged.h"
 
@@ -139,6 +140,27 @@ void ShowTargets(node_tag_t iscsi) {
     }
 }
 
+/* The first port's PHY type and statistics, and the first entries of the
+ * firmware event log. */
+void ShowPhyAndEventLog(node_tag_t vg) {
+  constexpr std::size_t kEntriesShown = 3;
+  const auto ports = Instances(vg, "PortDiscoveryAndConfiguration");
+  if (!ports.empty()) {
+    const node_tag_t port = ports.front().second;
+    const node_tag_t baset = Child(port, "BaseT10G", VORI_NODE_GROUP);
+    std::printf("  port %d PHY type %s: temperature %s, diagnostic status %s, frames %s\n", ports.front().first,
+                Value(port, "PHYType").c_str(), Value(baset, "Temperature").c_str(),
+                Value(baset, "10GBaseTDiagStatus").c_str(), Value(baset, "PHYFrameCounter").c_str());
+  }
+  const auto entries = Instances(Child(vg, "EventLog", VORI_NODE_GROUP), "EventLogEntry");
+  std::printf("  event log: %zu entries\n", entries.size());
+  for (std::size_t i = 0; i < entries.size() && i < kEntriesShown; ++i) {
+    const node_tag_t e = entries[i].second;
+    std::printf("    #%s at %s s, %s: %s\n", Value(e, "SequenceNumber").c_str(), Value(e, "TimeStamp").c_str(),
+                Value(e, "Severity").c_str(), Value(e, "Description").c_str());
+  }
+}
+
 struct Function {
   std::string kind;
   std::string pci;
@@ -166,6 +188,7 @@ void ShowAdapter(int32_t instance, node_tag_t vg, std::vector<Function>* functio
     }
   ShowAdapterData(vg);
   ShowProfiles(vg);
+  ShowPhyAndEventLog(vg);
 }
 
 void ShowFunctions(const std::vector<Function>& functions) {

@@ -1,6 +1,6 @@
 /* Firmware commands of an adapter's data: additional attributes (boot
  * image versions, IPL file, on-die temperature), available personalities,
- * 10GBASE-T statistics version 1, the features query,
+ * the features query,
  * function VPD (version 0, and version 1 on generation 4), the FRU EEPROM,
  * the flex-function name and the NC-SI configuration get and set. Replies
  * are written at the offsets of each record's layout. */
@@ -45,8 +45,6 @@ constexpr std::uint8_t kSimIplVersion = 0x1A;
  * its length in the header's response_length. */
 constexpr std::size_t kPersonalitiesSize = 512;
 
-/* 10GBASE-T statistics version 1 (112 bytes): phy_addr u32 at 0. */
-constexpr std::size_t kBaseTStatsSize = 112;
 
 /* Features (16 bytes): feature u32 at 0, parameters at 8. */
 constexpr std::size_t kFeaturesSize = 16;
@@ -103,13 +101,6 @@ void AvailablePersonalities(Command& cmd) {
   const std::string& text = cmd.adapter->personalities;
   fc::PutText(reply, 0, kPersonalitiesSize, text);
   cmd.response_length = static_cast<std::uint32_t>(std::min(text.size(), kPersonalitiesSize));
-}
-
-void BaseTStats(Command& cmd) {
-  auto reply = cmd.Payload();
-  if (reply.size() < kBaseTStatsSize) return cmd.Fail(MB_STATUS_INSUFFICIENT_BUFFER, MB_ADDL_NONE);
-  cmd.SetActualLength(kBaseTStatsSize);
-  std::fill(reply.begin() + 4, reply.begin() + kBaseTStatsSize, std::uint8_t{0});
 }
 
 void Features(Command& cmd) {
@@ -189,7 +180,6 @@ const CommandRegistration kAdditional(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_ADDITIO
                                       AdditionalAttributes);
 const CommandRegistration kPersonalities(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_AVAILABLE_PERSONALITIES, 0,
                                          AvailablePersonalities);
-const CommandRegistration kBaseTStats(MB_SUBSYSTEM_PHY_10GBASET, MB_OPCODE_PHY_STATS, 1, BaseTStats);
 const CommandRegistration kFeatures(MB_SUBSYSTEM_COMMON, kOpFeatures, 0, Features);
 const CommandRegistration kVpdV0(MB_SUBSYSTEM_COMMON, kOpVpd, 0, VpdV0);
 const CommandRegistration kVpdV1(MB_SUBSYSTEM_COMMON, kOpVpd, 1, VpdV1);

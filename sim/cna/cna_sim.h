@@ -93,6 +93,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -185,6 +186,36 @@ struct CoreDumpState {
 /* Byte `position` of instance `inst` of segment `seg` of component `comp`
  * as the simulated firmware's segment read answers it. */
 std::uint8_t CoreDumpMemoryByte(std::uint32_t comp, std::uint32_t seg, std::uint32_t inst, std::uint32_t position);
+/* The answers of the 10GBASE-T PHY, the configuration erases, the factory
+ * profile, the event log and the iSCSI NIC parameters
+ * (phy_event_commands.cpp). */
+struct PhyState {
+  /* The statistics reply, version 1 layout (112 bytes: phy_addr answered
+   * over by status at 0; version 0 takes the first 84). A version 1 read
+   * with CTR set zeroes the counters from 48 on, after the reply. */
+  std::array<std::uint8_t, 112> stats{};
+  bool stats_v1 = true;          /* false: version 1 answers "not supported" (66) */
+  std::array<std::uint32_t, 6> tdr{}; /* PairStatus, PairA..DLen, NVPUsed */
+  std::uint32_t selftest_result = 0;
+  std::uint32_t nvp_value = 72;
+  /* Erase answers: open iSCSI sessions refuse op_type 6 (status 1,
+   * additional 16); reboot-needed answers status 44 to op_types 14 and 15. */
+  bool sessions_open = false;
+  bool erase_needs_reboot = false;
+  /* What the factory profile command (169) answers: 30 reboot needed. */
+  std::uint8_t factory_status = 30;
+  /* The firmware event log, 64-byte records. */
+  std::vector<std::array<std::uint8_t, 64>> event_log;
+  /* The iSCSI function's NIC parameters (opcode 7 of the iSCSI network
+   * subsystem): the first port's max_speed code and max_frame_size. */
+  std::uint32_t nic_max_speed = 4;
+  std::uint32_t nic_max_frame_size = 8342;
+};
+
+/* A 64-byte event log record: code, severity, sequence number, time stamp
+ * and up to five parameters. */
+std::array<std::uint8_t, 64> EventRecord(std::uint16_t code, std::uint16_t severity, std::uint32_t seq,
+                                         std::uint32_t time, std::initializer_list<std::uint32_t> params = {});
 
 /* One converged adapter. */
 struct Adapter {
@@ -232,6 +263,8 @@ struct Adapter {
   /* Profiles and their descriptor lists (profile_commands.cpp). */
   ProfileState profiles;
   CoreDumpState core_dump;
+  /* The 10GBASE-T PHY, the erases and the event log (phy_event_commands). */
+  PhyState phy;
 
   Function* FindFunction(std::string_view pci_name);
 };

@@ -5,7 +5,8 @@
  * A write collects its chunks (op_code 2) until the one that ends the
  * component (op_code 1), which replaces the component whole. For op_type 7
  * the chunks land at their `offset` in the whole flash instead, and the
- * rest of it is kept. op_code 3 erases the component. The read-back
+ * rest of it is kept. op_code 3 erases the component (the iSCSI, NIC and
+ * port configurations answer as the adapter's PhyState says). The read-back
  * (op_code 4, 4 bytes) answers the bytes at `offset` of the component;
  * bytes never written read as 0xFF, as erased flash does. An op_type in the
  * adapter's `flash_refusals` is refused with its status, the chunks
@@ -34,6 +35,13 @@ constexpr std::uint32_t kErase = 3;
 constexpr std::uint32_t kReadBack = 4;
 constexpr std::uint32_t kReadBackBytes = 4;
 constexpr std::uint32_t kWholeFlash = 7;
+/* The configuration areas an erase names, and its two refusals: open
+ * iSCSI sessions (op_type 6 only) and a reboot before the erase counts. */
+constexpr std::uint32_t kIscsiConfiguration = 6;
+constexpr std::uint32_t kNicConfiguration = 14;
+constexpr std::uint32_t kPortConfiguration = 15;
+constexpr std::uint16_t kAdditionalActiveSessions = 16;
+constexpr std::uint8_t kStatusRebootRequired = 44;
 /* Larger than any flash the simulator keeps. */
 constexpr std::size_t kFlashSize = 32u << 20;
 constexpr std::uint8_t kErased = 0xFF;
@@ -49,8 +57,12 @@ void WriteFlash(Command& cmd) {
   const std::uint32_t offset = fc::GetU32LE(p, kOffset);
   Adapter& a = *cmd.adapter;
   if (op_code == kErase) {
+    if (op_type == kIscsiConfiguration && a.phy.sessions_open)
+      return cmd.Fail(MB_STATUS_FAILED, kAdditionalActiveSessions);
     a.flash_pending.erase(op_type);
     WriteFlashObject(a.serial, ComponentName(op_type), {});
+    if ((op_type == kNicConfiguration || op_type == kPortConfiguration) && a.phy.erase_needs_reboot)
+      cmd.Fail(kStatusRebootRequired, MB_ADDL_NONE);
     return;
   }
   if (const auto refusal = a.flash_refusals.find(op_type); refusal != a.flash_refusals.end()) {

@@ -305,6 +305,9 @@ std::vector<Adapter> DefaultAdapters() {
   AddPortFunctions(a, d::kPorts);
   for (Function& f : a.functions)
     if (f.kind == Kind::kIscsi && f.port == 0) AddDefaultIscsiTargets(f);
+  /* A PHY at 45 degrees, and a firmware log of its start. */
+  fc::PutU32LE(a.phy.stats, 4, 45);
+  a.phy.event_log = {EventRecord(0, 0, 1, 2), EventRecord(41, 0, 2, 5, {0})};
   return {a};
 }
 

@@ -6,7 +6,9 @@
 #define TESTS_MGMT_VG_STARTED_FIXTURE_H
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,20 @@ class StartedTest : public BackendTest {
     if (p == nullptr) return -1;
     return VORI_set_property_val(group->node_tag, p->node_tag, value.c_str(),
                                  static_cast<std::int32_t>(value.size() + 1));
+  }
+  /* Runs action `name` of `context` as a front end does, parameters in
+   * order; an empty text is a parameter not given. */
+  static VORI_status_t Act(node* context, const char* name, std::initializer_list<const char*> values = {}) {
+    char params[VORI_MAX_PARAMS][VORI_VALUE_SIZE] = {};
+    for (auto& p : params) p[0] = static_cast<char>(VORI_PARAM_ABSENT);
+    std::size_t i = 0;
+    for (const char* v : values) {
+      if (i < VORI_MAX_PARAMS && v[0] != '\0') std::snprintf(params[i], VORI_VALUE_SIZE, "%s", v);
+      ++i;
+    }
+    node* action = context != nullptr ? internal_get_node(context, name, VORI_NODE_ACTION) : nullptr;
+    EXPECT_NE(action, nullptr) << name;
+    return action == nullptr ? -1 : VORI_do_action(context->node_tag, action->node_tag, params, nullptr);
   }
   /* The mailbox commands of (subsystem, opcode) the journal holds. */
   static std::vector<sim::cna::JournalEntry> Commands(std::uint8_t subsystem, std::uint8_t opcode) {
