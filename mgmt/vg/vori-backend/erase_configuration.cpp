@@ -83,8 +83,12 @@ struct EmptyParams {
 }  // namespace
 
 VORI_status_t vori_erase_iscsi_function(node* iscsi_phba, node* action) {
+  /* The iSCSI back end registers the function's erase above this area:
+   * run whatever the schema's row binds. */
+  const VoriHandler* erase = vori_find_handler("do_EraseConfiguration");
+  if (erase == nullptr || erase->act == nullptr) return VORI_STATUS_FAILURE;
   EmptyParams params;
-  return do_EraseConfiguration(iscsi_phba, action, params.values);
+  return erase->act(iscsi_phba, action, params.values);
 }
 
 VORI_status_t do_ErasePortandDiscoveryConfiguration(node* context, node* /*action*/,
