@@ -14,6 +14,7 @@
 #include "vg/vori-backend/linux/backend_linux.h"
 #include "vg/vori-backend/linux/driver_channels.h"
 #include "vg/vori-backend/node_context.h"
+#include "vg/vori-backend/phy_10gbaset.h"
 #include "vg/vori-backend/schema/builders.h"
 #include "vg/vori-backend/schema/handlers.h"
 #include "vg/vori-backend/startup_steps.h"
@@ -384,6 +385,8 @@ VORI_status_t backend_init() {
   std::memset(vori_glob.port_bitmap, 0, sizeof vori_glob.port_bitmap);
   vori_glob.ioctl_version = 0;
   VORI_config_dir_permssions();
+  /* The 10GBASE-T statistics stamps restart with the stopwatch table. */
+  vori_clear_baset_stamps();
   {
     std::lock_guard lock(vori_tables_mutex());
     /* The discovery below sees the hardware as it is now: a change an

@@ -19,7 +19,6 @@
 #include "vg/vori-backend/ioctl_builders.h"
 #include "vg/vori-backend/linux/driver_channels.h"
 #include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/phy_10gbaset.h"
 #include "vg/vori-backend/schema/builders.h"
 #include "vg/vori-backend/startup_steps.h"
 #include "vg/vori-backend/vori_glob.h"
@@ -193,7 +192,6 @@ int VORI_config_dir_permssions() {
   if (kind != VORI_HOST_ESXI) ConfigureDirectory(kScratchDir);
   ConfigureDirectory(kBackendDir);
   vori_glob_timer = vori_global_timer{};
-  vori_clear_baset_stamps();
   /* The saved-target consistency check of the iSCSI back end. */
   vori_run_host_step(VoriHostStep::kCorruptedDatabaseCheck);
   for (const char* path : kSavedFiles) ProtectSavedFile(path);
