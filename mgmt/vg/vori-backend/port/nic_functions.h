@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "vori/core/hm.h"
+#include "vori/vori_api.h"
 
 /* MAC text selector of the function kinds. */
 inline constexpr int VORI_MAC_ISCSI = 1;
@@ -62,8 +63,8 @@ int VORI_set_legacy_last_configured_mac(node* phba, node* target, const char* va
  *   text in PermanentMACAddress; 1 for a missing node, an invalid PF
  *   number (8 and up too), a failed write (its status), or status 159
  *   (VORI_STATUS_MAC_QUERY_SEEPROM) when the MAC query fails. */
-extern "C" VORI_status_t do_NICPhysicalHBA_ResetMACAddress(node* group, node* action, char params[][VORI_VALUE_SIZE]);
-extern "C" VORI_status_t do_iSCSIPhysicalHBA_Network_NICConfiguration_ResetMACAddress(node* group, node* action,
+extern "C" VORI_API VORI_status_t do_NICPhysicalHBA_ResetMACAddress(node* group, node* action, char params[][VORI_VALUE_SIZE]);
+extern "C" VORI_API VORI_status_t do_iSCSIPhysicalHBA_Network_NICConfiguration_ResetMACAddress(node* group, node* action,
                                                                                        char params[][VORI_VALUE_SIZE]);
 
 /* The text of one parameter of virtual function `vf` of NIC function
