@@ -268,6 +268,24 @@ TEST_F(NicFunctionsTest, ResetWritesTheFactoryAddressBack) {
   EXPECT_EQ(do_NICPhysicalHBA_ResetMACAddress(nullptr, action, nullptr), 1);
 }
 
+TEST_F(NicFunctionsTest, ConfiguredProfileFunctionMacIsTheFactoryAddressOfItsPf) {
+  sim::cna::Adapter a = Profiled(DescriptorList().Port(0, 5, 4, 4).Pcie(1, 1, 1, 1).Protocol(RESC_NIC, 1, 0));
+  a.functions[1].mac = {0x00, 0x90, 0xfa, 0x0f, 0x0e, 0x0d};
+  Start({a});
+  node* port = get_first_instance(Group(Group(Adapter(), "ProfileManagement"), "ConfiguredProfile"), "Port");
+  node* function = get_first_instance(port, "Function");
+  ASSERT_NE(function, nullptr);
+  EXPECT_EQ(Cached(function, "FunctionNumber"), "0x1");
+  EXPECT_EQ(Got(function, "MACAddress"), "00-90-fa-0f-0e-0d");
+  const auto lists = Commands(kCommon, kMacList);
+  ASSERT_FALSE(lists.empty());
+  EXPECT_EQ(Request(lists.back())[0], 9);
+  Sim().InjectFault(sim::cna::Fault::CommandStatus(0, 3, 0).Of(kCommon, kMacList));
+  std::string value;
+  EXPECT_NE(Get(function, "MACAddress", &value), VORI_STATUS_SUCCESS);
+  EXPECT_EQ(backend_test::LastStatusCode(), VORI_STATUS_MAC_QUERY);
+}
+
 /* ---- virtual functions ---- */
 
 /* A NIC adapter of generation 5 whose first NIC function has `vfs` VFs. */
@@ -329,6 +347,10 @@ TEST_F(NicFunctionsTest, VfSetsRunIpWithOneArgumentPerValue) {
   EXPECT_EQ(IpRuns(), (std::vector<Args>{{"link", "set", "vmnic0", "vf", "1", "mac", "00:11:22:33:44:55"},
                                          {"link", "set", "vmnic0", "vf", "1", "vlan", "0", "rate", "500"},
                                          {"link", "set", "vmnic0", "vf", "1", "vlan", "12"}}));
+  /* The rate names the VLAN the VF has. */
+  Sim().SetAnswerRewrite(sim::cna::Route::kNicCallback, sim::cna::CVNNET_CB_DRV_INFO, RewriteVf0);
+  EXPECT_EQ(Set(Vfs(Nic()).at(0), "TxRate", "0x10"), VORI_STATUS_SUCCESS);
+  EXPECT_EQ(IpRuns().back(), (Args{"link", "set", "vmnic0", "vf", "0", "vlan", "7", "rate", "16"}));
 }
 
 TEST_F(NicFunctionsTest, VfSetFailuresRunNothingOrReportTheExit) {
