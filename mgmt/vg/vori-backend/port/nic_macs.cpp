@@ -83,11 +83,9 @@ bool FunctionNumberText(node* phba, char* text, const char* fn) {
   return true;
 }
 
-/* The PF number, read with base `base`; false (logged) for a text that
+/* A PF number text read with base `base`; false (logged) for a text that
  * does not parse whole or a negative number. */
-bool PfNumberOf(node* phba, int base, long* pf, const char* fn) {
-  char text[VORI_VALUE_SIZE] = {};
-  if (!FunctionNumberText(phba, text, fn)) return false;
+bool ParsePf(const char* text, int base, long* pf, const char* fn) {
   char* end = nullptr;
   errno = 0;
   *pf = std::strtol(text, &end, base);
@@ -96,6 +94,12 @@ bool PfNumberOf(node* phba, int base, long* pf, const char* fn) {
     return false;
   }
   return true;
+}
+
+/* The PF number of function group `phba`. */
+bool PfNumberOf(node* phba, int base, long* pf, const char* fn) {
+  char text[VORI_VALUE_SIZE] = {};
+  return FunctionNumberText(phba, text, fn) && ParsePf(text, base, pf, fn);
 }
 
 /* The factory address of PF `pf` from the MAC query's stored records; none
@@ -142,21 +146,47 @@ std::optional<std::size_t> LegacyRecord(const std::uint8_t* conf, const char* pf
   return std::nullopt;
 }
 
-bool IsIscsiGroup(node* phba) { return std::strcmp(phba->node_name, "iSCSIPhysicalHBA") == 0; }
 
 std::uint8_t* LegacyMacField(std::uint8_t* conf, std::size_t record, bool iscsi) {
   return conf + kLegacyRecords + record * kLegacyRecordSize + (iscsi ? kLegacyIscsiMac : kLegacyNicMac);
 }
 
-/* The legacy configuration of `phba`'s adapter into `conf` (836 bytes).
- * Return: 0; status 160 and 1 when the get fails. */
-int ReadLegacy(node* phba, std::uint8_t* conf) {
-  if (ioctl_get_vg_conf(get_port_number(phba), conf, kLegacySize, get_domain_id(phba), get_phba_port_number(phba),
-                        get_vg_instance(phba)) != VORI_STATUS_SUCCESS) {
-    vori_set_backend_status(VORI_STATUS_GET_LAST_MAC);
-    return 1;
+/* The legacy configuration of `phba`'s adapter (836 bytes); null with
+ * status 16 when memory is short, 160 when the get fails. */
+Buffer ReadLegacy(node* phba) {
+  Buffer conf = Allocate(kLegacySize);
+  if (conf == nullptr) {
+    vori_set_backend_status(VORI_STATUS_INSUFFICIENT_MEMORY);
+    return nullptr;
   }
-  return 0;
+  if (ioctl_get_vg_conf(get_port_number(phba), conf.get(), kLegacySize, get_domain_id(phba),
+                        get_phba_port_number(phba), get_vg_instance(phba)) != VORI_STATUS_SUCCESS) {
+    vori_set_backend_status(VORI_STATUS_GET_LAST_MAC);
+    return nullptr;
+  }
+  return conf;
+}
+
+bool IsIscsiGroup(node* phba) { return std::strcmp(phba->node_name, "iSCSIPhysicalHBA") == 0; }
+
+/* The legacy configuration and the index of the record holding the
+ * address of function `phba`; none (logged or with a status) when it
+ * cannot be read or has no such record. */
+struct LegacyMatch {
+  Buffer conf;
+  std::size_t record = 0;
+  bool iscsi = false;
+  std::uint8_t* MacField() const { return LegacyMacField(conf.get(), record, iscsi); }
+};
+std::optional<LegacyMatch> FindLegacy(node* phba, const char* fn) {
+  char pf_text[VORI_VALUE_SIZE] = {};
+  if (!FunctionNumberText(phba, pf_text, fn)) return std::nullopt;
+  LegacyMatch m{ReadLegacy(phba), 0, IsIscsiGroup(phba)};
+  if (m.conf == nullptr) return std::nullopt;
+  const auto record = LegacyRecord(m.conf.get(), pf_text, m.iscsi);
+  if (!record) return std::nullopt;
+  m.record = *record;
+  return m;
 }
 
 /* Descriptor `d` rewritten as the one of a stored-address set. */
@@ -326,18 +356,9 @@ int VORI_set_last_configured_mac(node* phba, node* target, const char* value, in
 int VORI_get_legacy_last_configured_mac(node* phba, node* target, char* /*value*/) {
   const char* fn = "VORI_get_legacy_last_configured_mac";
   if (phba == nullptr || target == nullptr) return 1;
-  char pf_text[VORI_VALUE_SIZE] = {};
-  if (!FunctionNumberText(phba, pf_text, fn)) return 1;
-  const Buffer conf = Allocate(kLegacySize);
-  if (conf == nullptr) {
-    vori_set_backend_status(VORI_STATUS_INSUFFICIENT_MEMORY);
-    return 1;
-  }
-  if (ReadLegacy(phba, conf.get()) != 0) return 1;
-  const bool iscsi = IsIscsiGroup(phba);
-  const auto record = LegacyRecord(conf.get(), pf_text, iscsi);
-  if (!record) return 1;
-  Write(target, "PermanentMACAddress", MacText(LegacyMacField(conf.get(), *record, iscsi)));
+  const auto match = FindLegacy(phba, fn);
+  if (!match) return 1;
+  Write(target, "PermanentMACAddress", MacText(match->MacField()));
   return 0;
 }
 
@@ -349,22 +370,13 @@ int VORI_set_legacy_last_configured_mac(node* phba, node* target, const char* va
     vori_set_backend_status(VORI_STATUS_API_INVALID_VALUE);
     return 1;
   }
-  char pf_text[VORI_VALUE_SIZE] = {};
-  if (!FunctionNumberText(phba, pf_text, fn)) return 1;
-  const Buffer conf = Allocate(kLegacySize);
-  if (conf == nullptr) {
-    vori_set_backend_status(VORI_STATUS_INSUFFICIENT_MEMORY);
-    return 1;
-  }
-  if (ReadLegacy(phba, conf.get()) != 0) return 1;
-  const bool iscsi = IsIscsiGroup(phba);
-  const auto record = LegacyRecord(conf.get(), pf_text, iscsi);
-  if (!record) {
+  const auto match = FindLegacy(phba, fn);
+  if (!match) {
     pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s: Cannot get a resource with required pf_num\n", fn);
     return 1;
   }
-  std::copy(mac.begin(), mac.end(), LegacyMacField(conf.get(), *record, iscsi));
-  if (ioctl_set_vg_conf(get_port_number(phba), conf.get(), kLegacySize, get_domain_id(phba),
+  std::copy(mac.begin(), mac.end(), match->MacField());
+  if (ioctl_set_vg_conf(get_port_number(phba), match->conf.get(), kLegacySize, get_domain_id(phba),
                         get_phba_port_number(phba), get_vg_instance(phba)) != VORI_STATUS_SUCCESS) {
     vori_set_backend_status(VORI_STATUS_SET_LAST_MAC);
     return 1;
@@ -423,13 +435,8 @@ VORI_status_t handle_ProfileManagement_ConfiguredProfile_Port_Function_MACAddres
     pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s: Failed to get function number\n", fn);
     return VORI_STATUS_FAILURE;
   }
-  char* end = nullptr;
-  errno = 0;
-  const long pf = std::strtol(text, &end, 0);
-  if (end == text || *end != '\0' || errno != 0 || pf < 0) {
-    pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s: pf num is invalid\n", fn);
-    return VORI_STATUS_FAILURE;
-  }
+  long pf = 0;
+  if (!ParsePf(text, 0, &pf, fn)) return VORI_STATUS_FAILURE;
   Mac mac{};
   if (!ListedFactoryMac(get_port_number(route), get_domain_id(route), get_phba_port_number(route),
                         get_the_protocol(get_vg_instance(vg)), pf, &mac)) {

@@ -76,12 +76,20 @@ VORI_status_t RunIpLink(const Vf& vf, const std::string& ifname, std::vector<std
   return VORI_STATUS_SUCCESS;
 }
 
-/* Reads one VF parameter and stores it as the property's value. */
+/* Reads one VF parameter into `*text`. */
 bool ReadParam(const Vf& vf, const char* name, std::string* text) {
   char value[VORI_VALUE_SIZE] = {};
   if (VORI_get_vf_params(vf.function, vf.index, value, name) != 0) return false;
   *text = value;
   return true;
+}
+
+/* A get: the VF parameter of the property's name stored and answered
+ * (`empty` for an empty text). */
+VORI_status_t AnswerParam(node* property, const Vf& vf, char* value, const char* empty = "") {
+  std::string text;
+  if (!ReadParam(vf, property->node_name, &text)) return VORI_STATUS_FAILURE;
+  return AnswerText(property, value, text.empty() ? empty : text);
 }
 
 }  // namespace
@@ -122,12 +130,9 @@ VORI_status_t group_NICPhysicalHBA(node* group) {
 
 VORI_status_t handle_niclogicalhba_macaddress(node* property, char* value, int op) {
   Vf vf;
-  std::string ifname, text;
+  std::string ifname;
   if (value == nullptr || !VfOf(property, &vf) || !IfNameOf(vf, &ifname)) return VORI_STATUS_FAILURE;
-  if (op != VORI_PROP_SET) {
-    if (!ReadParam(vf, "MACAddress", &text)) return VORI_STATUS_FAILURE;
-    return AnswerText(property, value, text);
-  }
+  if (op != VORI_PROP_SET) return AnswerParam(property, vf, value);
   std::uint8_t m[6] = {};
   if (validateMACAddress(value, m) != 1) {
     vori_set_backend_status(VORI_STATUS_API_INVALID_VALUE);
@@ -140,12 +145,9 @@ VORI_status_t handle_niclogicalhba_macaddress(node* property, char* value, int o
 
 VORI_status_t handle_niclogicalhba_vlanid(node* property, char* value, int op) {
   Vf vf;
-  std::string ifname, text;
+  std::string ifname;
   if (value == nullptr || !VfOf(property, &vf) || !IfNameOf(vf, &ifname)) return VORI_STATUS_FAILURE;
-  if (op != VORI_PROP_SET) {
-    if (!ReadParam(vf, "VLANID", &text)) return VORI_STATUS_FAILURE;
-    return AnswerText(property, value, text.empty() ? "0" : text);
-  }
+  if (op != VORI_PROP_SET) return AnswerParam(property, vf, value, "0");
   errno = 0;
   const long vlan = std::strtol(value, nullptr, 10);
   if (errno != 0 || vlan < 0 || vlan > kMaxVlan) {
@@ -166,12 +168,9 @@ VORI_status_t handle_LinkStatus(node* property, char* value, int /*op*/) {
 
 VORI_status_t handle_niclogicalhba_txrate(node* property, char* value, int op) {
   Vf vf;
-  std::string ifname, text;
+  std::string ifname;
   if (value == nullptr || !VfOf(property, &vf) || !IfNameOf(vf, &ifname)) return VORI_STATUS_FAILURE;
-  if (op != VORI_PROP_SET) {
-    if (!ReadParam(vf, "TxRate", &text)) return VORI_STATUS_FAILURE;
-    return AnswerText(property, value, text);
-  }
+  if (op != VORI_PROP_SET) return AnswerParam(property, vf, value);
   char vlan_text[VORI_VALUE_SIZE] = {};
   if (!Read(vf.group, "VLANID", vlan_text)) return VORI_STATUS_FAILURE;
   const long vlan = strcasecmp(vlan_text, "N/A") == 0 ? 0 : std::strtol(vlan_text, nullptr, 10);

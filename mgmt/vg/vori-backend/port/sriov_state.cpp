@@ -124,13 +124,20 @@ std::optional<std::size_t> LegacyRecord(const std::uint8_t* conf, const char* pf
   return std::nullopt;
 }
 
-int ReadLegacy(node* nic, std::uint8_t* conf) {
-  if (ioctl_get_vg_conf_V1(get_port_number(nic), conf, kLegacySize, get_domain_id(nic), get_phba_port_number(nic),
-                           VORI_DRIVER_NIC) != VORI_STATUS_SUCCESS) {
-    vori_set_backend_status(VORI_STATUS_GET_SRIOV_STATE);
-    return 1;
+/* The version-1 legacy configuration (1,092 bytes); null with status 16
+ * when memory is short, 241 when the get fails. */
+Buffer ReadLegacy(node* nic) {
+  Buffer conf = Allocate(kLegacySize);
+  if (conf == nullptr) {
+    vori_set_backend_status(VORI_STATUS_INSUFFICIENT_MEMORY);
+    return nullptr;
   }
-  return 0;
+  if (ioctl_get_vg_conf_V1(get_port_number(nic), conf.get(), kLegacySize, get_domain_id(nic),
+                           get_phba_port_number(nic), VORI_DRIVER_NIC) != VORI_STATUS_SUCCESS) {
+    vori_set_backend_status(VORI_STATUS_GET_SRIOV_STATE);
+    return nullptr;
+  }
+  return conf;
 }
 
 /* The census table entry of step 2 of the rewrite: a PF number and the
@@ -195,6 +202,17 @@ std::optional<std::vector<Entry>> MergedPcieTable(std::span<const std::uint8_t> 
     }
   }
   return table;
+}
+
+/* The adapter four levels above a profile Function (Port, the profile,
+ * ProfileManagement) and its generation; null for a missing level or an
+ * unreadable generation. */
+node* ProfileAdapter(node* function, std::int32_t* generation) {
+  node* vg = function;
+  for (int i = 0; i < 4 && vg != nullptr; ++i) vg = vg->parent;
+  if (vg == nullptr) return nullptr;
+  *generation = get_vg_type(vg);
+  return *generation == VORI_VG_TYPE_FAILED ? nullptr : vg;
 }
 
 }  // namespace
@@ -359,12 +377,8 @@ int VORI_get_legacy_sriov_state(std::int32_t generation, node* nic, std::int32_t
   if (!FunctionNumberOf(nic, pf_text)) return 1;
   const char* state = nullptr;
   if (generation == VORI_VG_TYPE_VG3) {
-    const Buffer conf = Allocate(kLegacySize);
-    if (conf == nullptr) {
-      vori_set_backend_status(VORI_STATUS_INSUFFICIENT_MEMORY);
-      return 1;
-    }
-    if (ReadLegacy(nic, conf.get()) != 0) return 1;
+    const Buffer conf = ReadLegacy(nic);
+    if (conf == nullptr) return 1;
     if (const auto r = LegacyRecord(conf.get(), pf_text)) {
       const std::uint8_t s = conf[kLegacyRecords + *r * kLegacyRecordSize + kLegacySriov];
       state = s == 255 ? "N/A" : StateText(s);
@@ -409,12 +423,8 @@ int VORI_set_legacy_sriov_state(std::int32_t generation, node* nic, std::int32_t
     return 1;
   }
   if (generation == VORI_VG_TYPE_VG3) {
-    const Buffer conf = Allocate(kLegacySize);
-    if (conf == nullptr) {
-      vori_set_backend_status(VORI_STATUS_INSUFFICIENT_MEMORY);
-      return 1;
-    }
-    if (ReadLegacy(nic, conf.get()) != 0) return 1;
+    const Buffer conf = ReadLegacy(nic);
+    if (conf == nullptr) return 1;
     if (const auto r = LegacyRecord(conf.get(), pf_text)) {
       conf[kLegacyRecords + *r * kLegacyRecordSize + kLegacySriov] = strcasecmp(value, "Disabled") == 0 ? 0 : 1;
       const VORI_status_t rc = ioctl_set_vg_conf_V1(get_port_number(nic), conf.get(), kLegacySize, get_domain_id(nic),
@@ -471,11 +481,9 @@ VORI_status_t handle_AProf_SRIOVState(node* property, char* value, int /*op*/) {
   if (property == nullptr || value == nullptr) return VORI_STATUS_FAILURE;
   if (InVirtualFunction()) return profile_common::RefuseInVirtualFunction(property, value);
   node* function = property->parent;
-  node* vg = function;
-  for (int i = 0; i < 4 && vg != nullptr; ++i) vg = vg->parent;
+  std::int32_t generation = 0;
+  node* vg = ProfileAdapter(function, &generation);
   if (vg == nullptr) return VORI_STATUS_FAILURE;
-  const std::int32_t generation = get_vg_type(vg);
-  if (generation == VORI_VG_TYPE_FAILED) return VORI_STATUS_FAILURE;
   if (RouteOf(generation).active == Store::kNotApplicable) return AnswerText(property, value, "N/A");
   node* nic = get_first_instance(vg, "NICPhysicalHBA");
   if (nic == nullptr) return VORI_STATUS_FAILURE;
@@ -491,11 +499,9 @@ VORI_status_t handle_AProf_SRIOVState(node* property, char* value, int /*op*/) {
 VORI_status_t handle_CProf_SRIOVState(node* property, char* value, int op) {
   if (property == nullptr || value == nullptr) return VORI_STATUS_FAILURE;
   node* function = property->parent;
-  node* vg = function;
-  for (int i = 0; i < 4 && vg != nullptr; ++i) vg = vg->parent;
+  std::int32_t generation = 0;
+  node* vg = ProfileAdapter(function, &generation);
   if (vg == nullptr) return VORI_STATUS_FAILURE;
-  const std::int32_t generation = get_vg_type(vg);
-  if (generation == VORI_VG_TYPE_FAILED) return VORI_STATUS_FAILURE;
   if (RouteOf(generation).configured == Store::kNotApplicable) return AnswerText(property, value, "N/A");
   char pf_text[VORI_VALUE_SIZE] = {};
   if (!Stored(function, "FunctionNumber", pf_text)) return VORI_STATUS_FAILURE;
