@@ -38,7 +38,7 @@ void Answer(std::uint8_t opcode, std::uint8_t version, const std::vector<std::ui
   sim::cna::TheSimulator().SetCommandHandler(1, opcode, version, [&reply](sim::cna::Command& cmd) {
     auto payload = cmd.Payload();
     std::fill(payload.begin(), payload.end(), std::uint8_t{0});
-    std::memcpy(payload.data(), reply.data(), std::min(payload.size(), reply.size()));
+    std::copy_n(reply.begin(), std::min(payload.size(), reply.size()), payload.begin());
     cmd.SetActualLength(static_cast<std::uint32_t>(payload.size()));
   });
 }
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       sim::cna::TheSimulator().SetAnswerRewrite(
           sim::cna::Route::kNicCallback, sim::cna::CVNNET_CB_DRV_INFO,
           [&info](std::span<std::uint8_t>, std::span<std::uint8_t> param, int result) {
-            std::memcpy(param.data(), info.data(), std::min(param.size(), info.size()));
+            std::copy_n(info.begin(), std::min(param.size(), info.size()), param.begin());
             return result;
           });
       char value[VORI_VALUE_SIZE] = {};
