@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "vg/vori-backend/linux/backend_linux.h"
 #include "vg/vori-backend/node_context.h"
 #include "vg/vori-backend/port/nic_functions.h"
+#include "vg/vori-backend/port/nic_layouts.h"
 #include "vg/vori-backend/port/profile_descriptors.h"
 #include "vg/vori-backend/port/profiles.h"
 #include "vg/vori-backend/property_answers.h"
@@ -34,15 +36,19 @@ namespace {
 
 using Mac = std::array<std::uint8_t, 6>;
 
-/* MAC query (72 bytes): request type u8 at 0; the address record at 0 of
- * the reply, eight stored records (PF 0 to 7) from 8, each address 2 bytes
- * into its 8-byte record. */
-constexpr std::size_t kQuerySize = 72, kQueryType = 0, kRecordAddress = 2, kStoredRecords = 8, kRecordSize = 8;
-constexpr std::size_t kStoredPfCount = 8;
+/* MAC query: the request type, then eight stored records (PF 0 to 7). */
+using nic_layout::kStoredPfCount;
+constexpr std::size_t kQuerySize = sizeof(nic_layout::NTWK_MAC_QUERY_PARAMS);
+constexpr std::size_t kQueryType = offsetof(nic_layout::NTWK_MAC_QUERY_REQUEST, type);
+constexpr std::size_t kRecordAddress = offsetof(nic_layout::MAC_ADDRESS_FORMAT, MACAddress);
+constexpr std::size_t kStoredRecords = offsetof(nic_layout::NTWK_MAC_QUERY_PARAMS, seeprom_mac);
+constexpr std::size_t kRecordSize = sizeof(nic_layout::MAC_ADDRESS_FORMAT);
 constexpr std::uint8_t kFactoryType = 9;
-/* MAC list (532 bytes): mac_type u8 at 0, permanent_override u8 at 1; the
- * factory address record at 0. */
-constexpr std::size_t kListSize = 532, kListType = 0, kListOverride = 1;
+/* MAC list: mac_type and permanent_override; the factory address first. */
+constexpr std::size_t kListSize = sizeof(nic_layout::NTWK_GET_MAC_LIST_PARAMS);
+constexpr std::size_t kListType = offsetof(nic_layout::NTWK_GET_MAC_LIST_REQUEST, mac_type);
+constexpr std::size_t kListOverride = offsetof(nic_layout::NTWK_GET_MAC_LIST_REQUEST, permanent_override);
+static_assert(offsetof(nic_layout::NTWK_GET_MAC_LIST_PARAMS, fd_mac_address) == 0);
 
 /* Profile configuration set of one descriptor: 184 bytes, count at 4,
  * the descriptor at 8. */
@@ -56,12 +62,15 @@ constexpr std::size_t kIscsiBwMin = 36, kIscsiBwMax = 40;
 constexpr std::size_t kNicCounts[] = {8, 18, 20, 28, 32, 38, 60, 62};
 constexpr std::uint8_t kLinkMask = 0x3F;
 
-/* Legacy configuration (836 bytes): count u32 at 0, 16 records of 52 bytes
- * from 4; a PCIe record's pf_num, pf_state, pf_type at 4, 5, 6; the NIC
- * address at 8, the iSCSI address at 12 of the record behind it. */
-constexpr std::size_t kLegacySize = 836, kLegacyRecords = 4, kLegacyRecordSize = 52, kLegacyMaxRecords = 16;
-constexpr std::size_t kLegacyPfNum = 4, kLegacyPfState = 5, kLegacyPfType = 6;
-constexpr std::size_t kLegacyNicMac = 8, kLegacyIscsiMac = 12;
+/* Legacy configuration (version 0): a PCIe record's pf_num, pf_state and
+ * pf_type; the NIC or iSCSI address in the record behind it. */
+using Legacy = nic_layout::GET_VG_CONFIGURATION_AND_RESOURCES_PARAMS;
+constexpr std::size_t kLegacySize = sizeof(Legacy), kLegacyRecords = offsetof(Legacy, resources);
+constexpr std::size_t kLegacyRecordSize = sizeof(nic_layout::VG_RESOURCES);
+constexpr std::size_t kLegacyMaxRecords = nic_layout::kLegacyRecordCount;
+constexpr std::size_t kLegacyPfNum = nic_layout::kPcieRecordPfNum, kLegacyPfState = nic_layout::kPcieRecordPfState,
+                      kLegacyPfType = nic_layout::kPcieRecordPfType;
+constexpr std::size_t kLegacyNicMac = nic_layout::kNicRecordMac, kLegacyIscsiMac = nic_layout::kIscsiRecordMac;
 
 std::string MacText(const std::uint8_t* m) {
   char text[18];

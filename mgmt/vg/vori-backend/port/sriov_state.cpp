@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "vg/vori-backend/ioctl_path.h"
 #include "vg/vori-backend/node_context.h"
 #include "vg/vori-backend/port/config_prof_file.h"
+#include "vg/vori-backend/port/nic_layouts.h"
 #include "vg/vori-backend/port/profile_common.h"
 #include "vg/vori-backend/port/profile_descriptors.h"
 #include "vg/vori-backend/port/profiles.h"
@@ -72,10 +74,13 @@ constexpr std::size_t kOneSetSize = 22624, kSetDescriptors = 8;
 constexpr std::size_t kIsapSize = 68, kMcType = 52, kMcTypePorts = 4;
 constexpr std::size_t kCensusLimit = 256;
 
-/* Version-1 legacy configuration: count u32 at 0, 16 records of 68 bytes
- * from 4; pf_num, pf_state, pf_type at 4, 5, 6; sriov_state at 12. */
-constexpr std::size_t kLegacySize = 1092, kLegacyRecords = 4, kLegacyRecordSize = 68, kLegacyMaxRecords = 16;
-constexpr std::size_t kLegacySriov = 12;
+/* Version-1 legacy configuration: a PCIe record's pf_num, pf_state,
+ * pf_type and sriov_state. */
+using LegacyV1 = nic_layout::GET_VG_CONFIGURATION_AND_RESOURCES_PARAMS_V1;
+constexpr std::size_t kLegacySize = sizeof(LegacyV1), kLegacyRecords = offsetof(LegacyV1, resources);
+constexpr std::size_t kLegacyRecordSize = sizeof(nic_layout::VG_RESOURCES_V1);
+constexpr std::size_t kLegacyMaxRecords = nic_layout::kLegacyRecordCount;
+constexpr std::size_t kLegacySriov = nic_layout::kPcieRecordSriovState;
 
 /* Common profile configuration: count u32 at 0, descriptors of 72 bytes
  * from 4 (256 fit); type 64 for PCIe, PF number low 10 bits of the u16 at
@@ -119,7 +124,9 @@ std::optional<std::size_t> LegacyRecord(const std::uint8_t* conf, const char* pf
   const std::size_t count = std::min<std::size_t>(Le32(conf), kLegacyMaxRecords);
   for (std::size_t r = 0; r < count; ++r) {
     const std::uint8_t* rec = conf + kLegacyRecords + r * kLegacyRecordSize;
-    if (rec[0] == 0 && strcasecmp(PfText(rec[4]).c_str(), pf_text) == 0 && rec[6] == 0 && rec[5] == 0) return r;
+    if (rec[0] == 0 && strcasecmp(PfText(rec[nic_layout::kPcieRecordPfNum]).c_str(), pf_text) == 0 &&
+        rec[nic_layout::kPcieRecordPfType] == 0 && rec[nic_layout::kPcieRecordPfState] == 0)
+      return r;
   }
   return std::nullopt;
 }
