@@ -2,7 +2,8 @@
  * instances of the property model, by name, through the VORI_* entry
  * points: identity, versions, functions with their iSCSI targets, portals,
  * time-outs and sessions, serial numbers, personalities, the PCI Express
- * link, the NC-SI state, the profiles, a port's PHY and the firmware event
+ * link, the NC-SI state, the profiles, each NIC function's MACs, MTU,
+ * SR-IOV state and virtual functions, a port's PHY and the firmware event
  * log; then the model once more through
  * the model access layer, which starts it and reads its two versions. */
 #include "demo_converged.h"
@@ -161,6 +162,17 @@ void ShowPhyAndEventLog(node_tag_t vg) {
   }
 }
 
+/* A NIC function's MACs, MTU and SR-IOV state, then its virtual
+ * functions. */
+void ShowNicFunction(node_tag_t nic) {
+  std::printf("    MAC %s, permanent %s, factory %s; MTU %s; SR-IOV %s\n", Value(nic, "MACAddress").c_str(),
+              Value(nic, "PermanentMACAddress").c_str(), Value(nic, "FactoryDefaultMACAddress").c_str(),
+              Value(nic, "MTUSize").c_str(), Value(nic, "SRIOVState").c_str());
+  for (const auto& [n, vf] : Instances(nic, "NICLogicalHBA"))
+    std::printf("    VF %d: MAC %s, VLAN %s, rate %s Mb/s, link %s\n", static_cast<int>(n), Value(vf, "MACAddress").c_str(),
+                Value(vf, "VLANID").c_str(), Value(vf, "TxRate").c_str(), Value(vf, "LinkStatus").c_str());
+}
+
 struct Function {
   std::string kind;
   std::string pci;
@@ -185,6 +197,7 @@ void ShowAdapter(int32_t instance, node_tag_t vg, std::vector<Function>* functio
                   Value(pci, "DeviceID").c_str(), nic ? ", " : "", ifname.c_str());
       functions->push_back({nic ? "NIC" : "iSCSI", PciName(pci), ifname});
       if (!nic) ShowTargets(f);
+      if (nic) ShowNicFunction(f);
     }
   ShowAdapterData(vg);
   ShowProfiles(vg);

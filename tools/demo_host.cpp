@@ -46,13 +46,14 @@ void PutDumpFiles() {
 }
 
 /* A second converged adapter, of a generation with profiles: one NIC
- * port whose NIC function's profile adds RoCE, and two profiles to choose
- * from. */
+ * port whose NIC function's profile adds RoCE and which exposes two
+ * virtual functions, and two profiles to choose from. */
 void AddAProfiledAdapter() {
   sim::cna::Simulator& sim = sim::cna::TheSimulator();
   std::vector<sim::cna::Adapter> adapters = sim.Adapters();
   sim::cna::Adapter a = sim::cna::MakeAdapter(static_cast<std::uint32_t>(adapters.size()), 5, 1);
   std::erase_if(a.functions, [](const sim::cna::Function& f) { return f.kind == sim::cna::Kind::kFcoe; });
+  a.functions[0].vf_count = 2;
   const auto config = sim::cna::DescriptorList()
                           .Port(0, 5, 2, 2, 1)
                           .Pcie(0, 1, 1, 0x9, 1, false, true)

@@ -38,7 +38,8 @@ for name in \
   MAL_StrToByteArray MAL_EnumerateVortigens MAL_EnumerateHbas MAL_EnumerateTargets MAL_EnumerateTargetSubGroup \
   MAL_EnumerateSendTargetPortals MAL_EnumerateExtFatModules MAL_EnumerateChannels MAL_EnumerateProfiles \
   MAL_EnumerateProtocols MAL_EnumeratePMPorts MAL_EnumeratePMPortFunctions MAL_TagToInstance \
-  CRM_XfrObrenneParams
+  CRM_XfrObrenneParams \
+  do_NICPhysicalHBA_ResetMACAddress do_iSCSIPhysicalHBA_Network_NICConfiguration_ResetMACAddress
 do
   if ! printf '%s\n' "$symbols" | grep -qx "$name"; then
     echo "not exported: $name"

@@ -1,0 +1,77 @@
+/*
+ * The MAC addresses, MTU and virtual functions of the NIC and iSCSI
+ * functions of a converged adapter: the factory address read at
+ * enumeration, the address kept in the adapter's stored configuration
+ * (profile descriptors, or the legacy adapter configuration on generation
+ * 2) with its two reset actions, and the NICLogicalHBA instances of a NIC
+ * function's virtual functions, whose settings change through the host's
+ * `ip` tool (run without a shell, every value one argument).
+ */
+#ifndef VG_VORI_BACKEND_PORT_NIC_FUNCTIONS_H
+#define VG_VORI_BACKEND_PORT_NIC_FUNCTIONS_H
+
+#include <cstdint>
+
+#include "vori/core/hm.h"
+#include "vori/vori_api.h"
+
+/* MAC text selector of the function kinds. */
+inline constexpr int VORI_MAC_ISCSI = 1;
+inline constexpr int VORI_MAC_NIC = 2;
+
+/* Writes the factory address of function `vg_port_number` (its group
+ * `group`; `selector` 1 iSCSI, 2 NIC) into FactoryDefaultMACAddress of the
+ * NICPhysicalHBA group or of the iSCSI function's Network/NICConfiguration.
+ * Generations 2 and 3 take the MAC query's address of the function's PF
+ * number (PF 0 to 7 only), 4 and 5 the MAC list's factory address; other
+ * generations write nothing.
+ * Return: 0; 1 for a missing group, generation 1, an invalid PF number
+ *   (also 8 and up on generations 2 and 3), a missing property, or status
+ *   76 (VORI_STATUS_MAC_QUERY) when the command fails. */
+int VORI_update_fd_mac(std::int32_t vg_port_number, node* group, int selector);
+
+/* Fills PermanentMACAddress of `target` with the address the adapter's
+ * saved profile keeps for function group `phba` (`selector` 2 NIC, 1
+ * iSCSI); generation 2 reads the legacy configuration. A descriptor that is
+ * a virtual-function template is passed over; without a match nothing is
+ * written. `value` is not read.
+ * Return: 0; 1 for a missing group or adapter, another selector, no
+ *   FunctionNumber, or a failed profile read (its status). */
+int VORI_get_last_configured_mac(node* phba, node* target, char* value, int selector);
+/* Writes `value` (six hexadecimal groups, "-" or ":") as the stored address
+ * of function group `phba` with one descriptor (generation 2: the legacy
+ * configuration).
+ * Return: 0; 1 for a missing argument, another selector, no matching
+ *   descriptor, a failed profile read; status 17
+ *   (VORI_STATUS_API_INVALID_VALUE) for a refused text, 16
+ *   (VORI_STATUS_INSUFFICIENT_MEMORY) when memory is short, 161
+ *   (VORI_STATUS_SET_LAST_MAC) when the set command fails. */
+int VORI_set_last_configured_mac(node* phba, node* target, const char* value, int selector);
+/* The generation-2 forms; NIC or iSCSI by the name of `phba`. A match is a
+ * PCIe record followed by its NIC or iSCSI record (of the first 16).
+ * Return: 0; 1 for a missing group or property, no match (the write also
+ *   logs it), status 16 when memory is short, 160
+ *   (VORI_STATUS_GET_LAST_MAC) when the get fails; the write also status 17
+ *   for a refused text and 161 when the set fails. */
+int VORI_get_legacy_last_configured_mac(node* phba, node* target, char* value);
+int VORI_set_legacy_last_configured_mac(node* phba, node* target, const char* value);
+
+/* Write the function's factory address back as its stored address: `group`
+ * any, `action` the ResetMACAddress action under the NICPhysicalHBA group
+ * or under the iSCSI function's Network/NICConfiguration group.
+ * Return: 0 with status 304 (VORI_STATUS_CONFIG_STATE_CHANGED), the new
+ *   text in PermanentMACAddress; 1 for a missing node, an invalid PF
+ *   number (8 and up too), a failed write (its status), or status 159
+ *   (VORI_STATUS_MAC_QUERY_SEEPROM) when the MAC query fails. */
+extern "C" VORI_API VORI_status_t do_NICPhysicalHBA_ResetMACAddress(node* group, node* action, char params[][VORI_VALUE_SIZE]);
+extern "C" VORI_API VORI_status_t do_iSCSIPhysicalHBA_Network_NICConfiguration_ResetMACAddress(node* group, node* action,
+                                                                                       char params[][VORI_VALUE_SIZE]);
+
+/* The text of one parameter of virtual function `vf` of NIC function
+ * `vg_port_number` into `value` (256 bytes), by `name` ignoring case:
+ * "TxRate" (Mb/s), "VLANID", "MACAddress" ("%02x:" form), "LinkStatus";
+ * another name writes nothing.
+ * Return: 0; 1 for a VF index outside 0 to 63 or a failed driver query. */
+int VORI_get_vf_params(std::int32_t vg_port_number, int vf, char* value, const char* name);
+
+#endif
