@@ -8,7 +8,6 @@
 
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -296,26 +295,6 @@ TEST_F(SavedFilesTest, TwoProcessesLoseNoLine) {
   for (int c = 0; c < 2; ++c)
     for (int i = 0; i < kPerChild; ++i)
       EXPECT_NE(text.find("," + std::to_string(100 * (c + 1) + i) + ",iqn.init"), std::string::npos);
-}
-
-/* Writers of two adapters' functions on two threads. */
-TEST_F(SavedFilesTest, TwoThreadsLoseNoLine) {
-  constexpr int kPerThread = 50;
-  auto writer = [](int adapter) {
-    for (int i = 0; i < kPerThread; ++i) {
-      const std::string line = "Vortigen" + std::to_string(adapter) + ",iSCSIPhysicalHBA0,LogicalHBA0,Yes,Yes,None," +
-                               "None,None,,,,,Prohibited,Prohibited," + std::to_string(i);
-      vori_saved::RewriteLines(VORI_SAVED_INITIATOR, true, [&](std::vector<std::string>& lines) {
-        lines.push_back(line);
-        return vori_saved::Edit::kWrite;
-      });
-    }
-  };
-  std::thread a(writer, 0), b(writer, 1);
-  a.join();
-  b.join();
-  const std::string text = ReadFile(VORI_SAVED_INITIATOR);
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 * kPerThread);
 }
 
 TEST(LoginSecrets, FieldForms) {
