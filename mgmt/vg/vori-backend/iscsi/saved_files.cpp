@@ -256,7 +256,7 @@ int RewriteLines(const char* path, bool create, const std::function<Edit(std::ve
   if (what == Edit::kKeep) return 0;
   const bool written = safe_file::Rewrite(path, kSavedMode, [&lines](std::FILE* out) {
     for (const std::string& line : lines)
-      if (std::fputs(line.c_str(), out) < 0 || std::fputc('\n', out) == EOF) return false;
+      if (std::fwrite(line.data(), 1, line.size(), out) != line.size() || std::fputc('\n', out) == EOF) return false;
     return true;
   });
   if (!lock.Release()) {

@@ -180,6 +180,14 @@ TEST_F(SavedFilesTest, RemovalSelectsWholeFields) {
   EXPECT_FALSE(Exists(VORI_SAVED_SEND_TARGETS));
 }
 
+/* A rewrite keeps the lines it does not change byte for byte, a NUL too. */
+TEST_F(SavedFilesTest, RewriteKeepsOtherLinesWhole) {
+  const std::string odd = std::string("x\0y", 3) + "\n";
+  WriteFile(VORI_SAVED_TARGETS, odd + TargetLine("10.0.0.5", "3260") + "\n");
+  ASSERT_EQ(Set(TargetLogin(), "DataDigest", "CRC32C"), VORI_STATUS_SUCCESS);
+  EXPECT_EQ(ReadFile(VORI_SAVED_TARGETS).substr(0, 4), odd);
+}
+
 TEST_F(SavedFilesTest, InitiatorOptionNeedsItsFileAndAStorableValue) {
   EXPECT_NE(Set(InitiatorLogin(), "HeaderDigest", "CRC32C"), VORI_STATUS_SUCCESS);
   EXPECT_FALSE(Exists(VORI_SAVED_INITIATOR)) << "a field update never creates its file";
