@@ -180,6 +180,16 @@ TEST_F(SavedFilesTest, RemovalSelectsWholeFields) {
   EXPECT_FALSE(Exists(VORI_SAVED_SEND_TARGETS));
 }
 
+/* An append that cannot replace the file says so. */
+TEST_F(SavedFilesTest, AnAppendThatCannotWriteFails) {
+  WriteFile(VORI_SAVED_INITIATOR, kDefaultInitiator + "\n");
+  ASSERT_EQ(::mkdir(VORI_SAVED_TARGETS, 0700), 0);
+  EXPECT_EQ(VORI_add_target_into_file(Lhba(), TheTarget(), kName, "10.0.0.5", "3260", nullptr, "False"), 1);
+  EXPECT_EQ(VORI_update_tgt_entry(Lhba(), TheTarget(), "10.0.0.5", "3260", 1, "True"), 1);
+  ::rmdir(VORI_SAVED_TARGETS);
+  EXPECT_TRUE(StrayFiles().empty());
+}
+
 /* A rewrite keeps the lines it does not change byte for byte, a NUL too. */
 TEST_F(SavedFilesTest, RewriteKeepsOtherLinesWhole) {
   const std::string odd = std::string("x\0y", 3) + "\n";
