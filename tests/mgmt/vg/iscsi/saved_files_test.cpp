@@ -272,11 +272,17 @@ TEST_F(SavedFilesTest, StartUpCheckDeletesAFileWithABadLine) {
       {VORI_SAVED_SEND_TARGETS, kKey + ",10.0.0.9,3260,00-11-22-33-44-55,Yes,Yes,None,None,None,,,,,P,P,P\n", true},
       {VORI_SAVED_SEND_TARGETS, std::string(1100, 'x') + "\n", false},
   };
+  const std::pair<const char*, std::string> kGood[] = {{VORI_SAVED_TARGETS, kCases[0].text},
+                                                       {VORI_SAVED_SEND_TARGETS, kCases[8].text},
+                                                       {VORI_SAVED_INITIATOR, kCases[5].text}};
   for (const auto& c : kCases) {
-    WriteFile(c.path, c.text);
-    WriteFile(VORI_SAVED_SEND_TARGETS == c.path ? VORI_SAVED_INITIATOR : VORI_SAVED_SEND_TARGETS, "untouched\n");
+    for (const auto& [path, text] : kGood) WriteFile(path, path == c.path ? c.text : text);
     EXPECT_EQ(VORI_check_for_corrupted_database(), 0);
     EXPECT_EQ(Exists(c.path), c.kept) << c.path << ": " << c.text;
+    for (const auto& [path, text] : kGood)
+      if (path != c.path) {
+        EXPECT_EQ(ReadFile(path), text) << "checked on its own: " << path;
+      }
     ::unlink(VORI_SAVED_TARGETS);
     ::unlink(VORI_SAVED_SEND_TARGETS);
     ::unlink(VORI_SAVED_INITIATOR);
