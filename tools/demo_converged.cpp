@@ -120,10 +120,26 @@ void ShowProfiles(node_tag_t vg) {
   ShowProfileTree(pm, "ConfiguredProfile");
 }
 
+/* The initiator's login options of a LogicalHBA as the back end saved
+ * them; its CHAP secrets read masked, as every front end sees them. */
+void ShowInitiatorOptions(node_tag_t lhba) {
+  const node_tag_t login = Child(lhba, "InitiatorLoginOptions", VORI_NODE_GROUP);
+  const node_tag_t auth = Child(login, "Authentication", VORI_NODE_GROUP);
+  std::printf("    initiator login options: InitialR2T %s, ImmediateData %s, HeaderDigest %s (%s), DataDigest %s (%s)\n",
+              Value(login, "InitialR2T").c_str(), Value(login, "ImmediateData").c_str(),
+              Value(login, "HeaderDigest").c_str(), Value(login, "HeaderParam").c_str(),
+              Value(login, "DataDigest").c_str(), Value(login, "DataParam").c_str());
+  std::printf("      CHAP %s (%s), target CHAP name %s, target secret \"%s\", initiator secret \"%s\"\n",
+              Value(auth, "AuthenticationMethod").c_str(), Value(auth, "CHAPParam").c_str(),
+              Value(auth, "TargetCHAPName").c_str(), Value(auth, "TargetSecret").c_str(),
+              Value(auth, "InitiatorSecret").c_str());
+}
+
 /* The targets of an iSCSI function's LogicalHBA: each with its type and
  * extended time-out, its portals and its sessions. */
 void ShowTargets(node_tag_t iscsi) {
-  for (const auto& [l, lhba] : Instances(iscsi, "LogicalHBA"))
+  for (const auto& [l, lhba] : Instances(iscsi, "LogicalHBA")) {
+    if (Value(iscsi, "PortNumber") == "0") ShowInitiatorOptions(lhba);
     for (const auto& [t, target] : Instances(lhba, "Target")) {
       std::printf("    target %s (%s), ETO %s\n", Value(target, "TargetISCSIName").c_str(),
                   Value(target, "TargetType").c_str(), Value(target, "ETO").c_str());
@@ -139,6 +155,7 @@ void ShowTargets(node_tag_t iscsi) {
         std::printf("\n");
       }
     }
+  }
 }
 
 /* The first port's PHY type and statistics, and the first entries of the

@@ -72,6 +72,19 @@ void AddAProfiledAdapter() {
   sim.SetAdapters(std::move(adapters));
 }
 
+/* The initiator login options a user saved on the first iSCSI function
+ * (one-way CHAP, the header digest preferred); the back end reads them
+ * from its saved file. */
+void PutSavedInitiatorOptions() {
+  const std::string folder = "/scratch/Corvane";
+  std::filesystem::create_directories(folder);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+  const std::string path = folder + "/intr_logopts.txt";
+  std::ofstream(path) << "Vortigen0,iSCSIPhysicalHBA0,LogicalHBA0,Yes,Yes,CRC32C,None,One-Way CHAP,,,"
+                         "storage-chap,demo-secret-12,Preferred,Preferred,Prohibited\n";
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 }  // namespace
 
 bool SetUpSimulatedHost() {
@@ -82,6 +95,7 @@ bool SetUpSimulatedHost() {
   }
   GiveTheFirstPortVirtualPorts();
   PutDumpFiles();
+  PutSavedInitiatorOptions();
   AddAProfiledAdapter();
   return true;
 }

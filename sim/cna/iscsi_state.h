@@ -12,6 +12,9 @@
  *           492)
  *   (6, 16) a session's configuration: size query, then the record;
  *   (6, 17) its write (the extended time-out when param_flags bit 0)
+ *   (6, 27) add persistent target: the 1,420-byte request is kept in the
+ *           state directory (PersistentLogins reads it back); answers
+ *           status 25 or 243 when persistent_answer asks for it
  *   (2, 28), (2, 29) the discovery parameters, read and written as 888
  *           bytes; the write answers "host unreachable" when asked to
  *
@@ -107,7 +110,27 @@ struct IscsiFunction {
   bool discovery_unreachable = false;
   /* The controller attributes' default_extended_timeout (at 92). */
   std::uint32_t default_extended_timeout = 20;
+  /* Add persistent target answers authentication failure (25) or a digest
+   * mismatch (243) instead of adding; 0 adds. */
+  std::uint8_t persistent_answer = 0;
 };
+
+/* A persistent login as add persistent target received it, read at the
+ * request's offsets. */
+struct IscsiPersistentLogin {
+  std::string target_name;
+  std::uint8_t ip_type = 0;
+  std::array<std::uint8_t, 16> address{};
+  std::uint16_t port = 0;
+  std::uint32_t session_flags = 0;
+  std::uint32_t extended_timeout = 0;
+  std::uint16_t isid_qualifier = 0;
+  std::array<std::uint8_t, 600> options{};
+  std::string initiator_name;
+};
+/* The persistent logins added to `f`, oldest first; and their removal. */
+std::vector<IscsiPersistentLogin> PersistentLogins(const Function& f);
+void ClearPersistentLogins(const Function& f);
 
 /* The iSCSI state of `f`, made on first use. */
 IscsiFunction& IscsiOf(Function& f);

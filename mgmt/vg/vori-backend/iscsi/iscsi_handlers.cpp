@@ -78,14 +78,18 @@ VORI_status_t handle_Target_ETO(node* property, char* value, int op) {
   return handle_internal_property(property, value, VORI_PROP_SET);
 }
 
-/* The initiator names and the target type hold what was stored until
- * their firmware readers are built. */
+/* The initiator names hold what was stored until their firmware reader
+ * is built. */
 VORI_status_t handle_name_params(node* property, char* value, int op) {
   return handle_internal_property(property, value, op);
 }
 
+/* TargetType from the target's saved line; a set changes nothing. */
 VORI_status_t handle_target_type(node* property, char* value, int op) {
-  return handle_internal_property(property, value, op);
+  if (op == VORI_PROP_SET) return 0;
+  if (!Valid(property)) return 1;
+  get_target_type(property->parent);
+  return handle_internal_property(property, value, VORI_PROP_GET);
 }
 
 VORI_status_t handle_iSCSIPhysicalHBA_Network_NICConfiguration_MACAddress(node* property, char* value, int op) {

@@ -1,8 +1,6 @@
 /* Stand-ins for the parts not built yet (later_stand_ins.h). */
 #include "vg/vori-backend/iscsi/later_stand_ins.h"
 
-int VORI_add_target_into_file(node*, node*, const char*, const char*, const char*, node*, const char*) { return 0; }
-
 int get_all_luns(node*, std::uint32_t, std::uint32_t, node*, node*, char[][VORI_VALUE_SIZE], char*) { return 0; }
 
 void scan_from_os(node*) {}
@@ -18,3 +16,5 @@ int VORI_get_IPv6configuration_properties(std::int32_t, std::uint32_t, std::uint
   for (int i = 0; addresses != nullptr && i < count; ++i) addresses[i][0] = '\0';
   return 0;
 }
+
+int VORI_update_session_authentication(node*) { return 0; }

@@ -1,6 +1,6 @@
 /*
  * Stand-ins for the parts of the iSCSI back end that are not built yet:
- * the saved-target file, LUN discovery, the interface, route, ARP and IPv6
+ * LUN discovery, the interface, route, ARP and IPv6
  * readers. Each answers 0 and changes nothing; the code that builds one
  * replaces its definition in later_stand_ins.cpp.
  */
@@ -10,15 +10,15 @@
 #include <cstdint>
 
 #include "vg/vori-backend/value_helpers.h"
+#include "vg/vori-backend/iscsi/saved_files.h"
 #include "vori/core/hm.h"
 
 /* Address type of the initiator's routable IPv6 addresses. */
 inline constexpr int VORI_IPV6_ROUTABLE = 48;
 
-/* Adds the line of target `name` at portal `ip`:`port` to the saved-target
- * file. */
-int VORI_add_target_into_file(node* lhba, node* target, const char* name, const char* ip, const char* port,
-                              node* send_target_portal, const char* persistent);
+/* Re-creates the closed or failed sessions of `target` with its current
+ * login options. */
+int VORI_update_session_authentication(node* target);
 /* Rebuilds the LUN list of `target`; "1" in `check` when it changed. */
 int get_all_luns(node* target, std::uint32_t domainid, std::uint32_t phba_port, node* context, node* action,
                  char params[][VORI_VALUE_SIZE], char* check);
