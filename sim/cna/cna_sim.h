@@ -104,6 +104,7 @@
 #include <tuple>
 #include <vector>
 
+#include "firmware_log_state.h"
 #include "profile_lists.h"
 #include "vmk_mgmt_driver.h"
 #include "wire.h"
@@ -232,6 +233,7 @@ struct Adapter {
   /* Profiles and their descriptor lists (profile_commands.cpp). */
   ProfileState profiles;
   CoreDumpState core_dump;
+  FirmwareLogState firmware_log; /* extended trace and FAT data */
 
   Function* FindFunction(std::string_view pci_name);
 };
