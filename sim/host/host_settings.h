@@ -15,6 +15,15 @@ inline constexpr const char* kLoadedModulesVar = "CVN_SIM_LOADED_MODULES";
 /* The "supported:" value `modinfo vg2net` prints; unset: no such module. */
 inline constexpr const char* kNicSupportVar = "CVN_SIM_NIC_MODULE_SUPPORT";
 
+/* Interfaces that are down, separated by blanks (all others are up). */
+inline constexpr const char* kDownInterfacesVar = "CVN_SIM_DOWN_INTERFACES";
+/* What `getenforce` prints (default "Disabled"). */
+inline constexpr const char* kSelinuxVar = "CVN_SIM_SELINUX";
+/* Set: `ethtool -h` lists no flash option. */
+inline constexpr const char* kNoEthtoolFlashVar = "CVN_SIM_ETHTOOL_NO_FLASH";
+/* Set: `ethtool -f` fails (exit status 255) with this error line. */
+inline constexpr const char* kEthtoolFlashErrorVar = "CVN_SIM_ETHTOOL_FLASH_ERROR";
+
 inline std::string Setting(const char* name, const char* fallback) {
   const char* v = std::getenv(name);
   return v != nullptr ? v : fallback;

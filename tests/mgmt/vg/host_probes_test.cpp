@@ -15,8 +15,11 @@
 
 #include "backend_fixture.h"
 #include "host_settings.h"
+#include "sandbox.h"
 #include "vg/vori-backend/linux/backend_linux.h"
+#include "vg/vori-backend/linux/firmware_download.h"
 #include "vg/vori-backend/linux/host_probes.h"
+#include "vori/vori_backend_status.h"
 
 namespace backend_test {
 namespace {
@@ -170,6 +173,112 @@ TEST_F(HostProbesTest, TheLogFileModeIsSetOnlyOnARegularFileOfItsOwn) {
   fs::remove(target);
   if (had_log) fs::rename(aside, log);
   fs::remove_all("/var/opt/corvane", ec);
+}
+
+TEST(FlashErrors, TheFirstLineNamesTheRefusal) {
+  const std::pair<const char*, VORI_status_t> cases[] = {
+      {"Flashing failed: Required key not available\n", VORI_STATUS_DIGITAL_SIGNATURE_MISSING},
+      {"Flashing failed: Key was rejected by service\n", VORI_STATUS_INVALID_DIGITAL_SIGNATURE},
+      {"Flashing failed: Resource temporarily unavailable\n", VORI_STATUS_INT_REBOOT_REQ},
+      {"Flashing failed: No such file\nRequired key not available\n", VORI_STATUS_FAILURE},
+      {"", VORI_STATUS_SUCCESS}};
+  for (const auto& [text, status] : cases) EXPECT_EQ(vori_flash_error_status(text), status) << text;
+}
+
+/* A firmware file in a folder of its own, the first NIC function's
+ * interface, and the host tools' run log. */
+class FirmwareDownloadTest : public ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    Start();
+    char dir[] = "/tmp/fw-download-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    dir_ = dir;
+    file_ = dir_ + "/image.ufi";
+    std::ofstream(file_) << "firmware image";
+    for (int i = 0; i < VORI_MAX_FUNCTIONS && index_ == 0; ++i)
+      if (vori_glob.nic.ifnames[i][0] != '\0') index_ = i + 1;
+    ASSERT_NE(index_, 0);
+    ifname_ = vori_glob.nic.ifnames[index_ - 1];
+    fs::remove(RunLog(), ec_);
+  }
+  void TearDown() override {
+    fs::remove_all(dir_, ec_);
+    fs::remove("/lib/firmware/image.ufi", ec_);
+    fs::remove_all("/sys/class", ec_);
+    ModelTest::TearDown();
+  }
+  static std::string RunLog() { return sim::cna::StateDir() + "/host-tools.log"; }
+  static std::string Text(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  VORI_status_t Download(const std::string& file) {
+    return VORI_firmware_download(vg_, index_, 3, file.c_str());
+  }
+
+  std::error_code ec_;
+  std::string dir_, file_, ifname_;
+  int index_ = 0;
+};
+
+TEST_F(FirmwareDownloadTest, TheSysfsRoadWritesTheBaseNameAndRestoresTheTimeOut) {
+  ScopedEnv no_flash(sim::host::kNoEthtoolFlashVar, "1");
+  ScopedEnv down(sim::host::kDownInterfacesVar, ifname_.c_str());
+  const std::string flash_file = "/sys/class/net/" + ifname_ + "/flash_fw";
+  sim::sandbox::WriteFile(flash_file, "");
+  sim::sandbox::WriteFile("/sys/class/firmware/timeout", "60\n");
+  const auto before = TmpEntries();
+  EXPECT_EQ(Download(file_), VORI_STATUS_SUCCESS);
+  EXPECT_EQ(LastStatusCode(), VORI_STATUS_REBOOT_REQUIRED);
+  EXPECT_EQ(Text(flash_file), "image.ufi");
+  EXPECT_EQ(Text("/sys/class/firmware/timeout"), "60");
+  EXPECT_EQ(Text("/lib/firmware/image.ufi"), "firmware image");
+  EXPECT_EQ(TmpEntries(), before);
+  const std::string log = Text(RunLog());
+  EXPECT_NE(log.find("ifconfig " + ifname_ + " up\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("ifconfig " + ifname_ + " down\n"), std::string::npos) << log;
+}
+
+TEST_F(FirmwareDownloadTest, WithoutAFlashFileTheSysfsRoadFails) {
+  ScopedEnv no_flash(sim::host::kNoEthtoolFlashVar, "1");
+  EXPECT_EQ(Download(file_), VORI_STATUS_FAILURE);
+  EXPECT_EQ(LastStatusCode(), VORI_STATUS_FAILED_FLASH);
+  EXPECT_FALSE(fs::exists("/lib/firmware/image.ufi"));
+}
+
+TEST_F(FirmwareDownloadTest, EthtoolFlashesTheCopyAndLeavesAPlantedLinkAlone) {
+  const fs::path planted = "/tmp/tkd_vori_flash.txt";
+  const std::string target = dir_ + "/target";
+  std::ofstream(target) << "keep";
+  fs::create_symlink(target, planted);
+  ScopedEnv selinux(sim::host::kSelinuxVar, "Enforcing");
+  EXPECT_EQ(Download(file_), VORI_STATUS_SUCCESS);
+  EXPECT_EQ(Text("/lib/firmware/image.ufi"), "firmware image");
+  EXPECT_TRUE(fs::is_symlink(planted));
+  EXPECT_EQ(Text(target), "keep");
+  fs::remove(planted);
+  const std::string log = Text(RunLog());
+  const auto off = log.find("setenforce 0\n"), flash = log.find("ethtool -f " + ifname_ + " image.ufi\n"),
+             on = log.find("setenforce 1\n");
+  ASSERT_NE(flash, std::string::npos) << log;
+  EXPECT_TRUE(off < flash && flash < on) << log;
+}
+
+TEST_F(FirmwareDownloadTest, ARefusedFlashGivesTheStatusOfItsErrorLine) {
+  ScopedEnv error(sim::host::kEthtoolFlashErrorVar, "Flashing failed: Required key not available");
+  EXPECT_EQ(Download(file_), VORI_STATUS_DIGITAL_SIGNATURE_MISSING);
+  EXPECT_EQ(LastStatusCode(), VORI_STATUS_DIGITAL_SIGNATURE_MISSING);
+}
+
+TEST_F(FirmwareDownloadTest, ANameThatIsADirectoryIsRefused) {
+  for (const std::string& name : {dir_ + "/..", dir_ + "/.", dir_ + "/", std::string("image.ufi")}) {
+    EXPECT_EQ(Download(name), VORI_STATUS_FAILURE) << name;
+    EXPECT_EQ(Text(RunLog()).find("ethtool -f"), std::string::npos) << name;
+  }
+  EXPECT_TRUE(fs::is_directory("/lib/firmware"));
+  EXPECT_EQ(VORI_firmware_download(nullptr, index_, 3, file_.c_str()), VORI_STATUS_FAILURE);
 }
 
 }  // namespace
