@@ -71,6 +71,15 @@ void AddAProfiledAdapter() {
   sim.SetAdapters(std::move(adapters));
 }
 
+/* The first converged adapter keeps failure-analysis data. */
+void GiveTheFirstAdapterFatData() {
+  sim::cna::Simulator& sim = sim::cna::TheSimulator();
+  std::vector<sim::cna::Adapter> adapters = sim.Adapters();
+  if (adapters.empty()) return;
+  adapters[0].firmware_log.fat_log.assign(70000, 0xFA);
+  sim.SetAdapters(std::move(adapters));
+}
+
 }  // namespace
 
 bool SetUpSimulatedHost() {
@@ -82,6 +91,7 @@ bool SetUpSimulatedHost() {
   GiveTheFirstPortVirtualPorts();
   PutDumpFiles();
   AddAProfiledAdapter();
+  GiveTheFirstAdapterFatData();
   return true;
 }
 
