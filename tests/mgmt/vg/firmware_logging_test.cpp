@@ -105,16 +105,8 @@ class FirmwareLoggingTest : public ModelTest {
     EXPECT_NE(p, nullptr) << name;
     return VORI_set_property_val(group->node_tag, p->node_tag, value.c_str(), static_cast<std::int32_t>(value.size()));
   }
-  /* Runs action `name` of `context`; an empty text is a parameter left out. */
   static VORI_status_t Run(node* context, const char* name, const Params& params) {
-    char p[VORI_MAX_PARAMS][VORI_VALUE_SIZE] = {};
-    for (std::size_t i = 0; i < params.size(); ++i) {
-      std::snprintf(p[i], VORI_VALUE_SIZE, "%s", params[i].c_str());
-      if (params[i].empty()) p[i][0] = static_cast<char>(VORI_PARAM_ABSENT);
-    }
-    node* action = internal_get_node(context, name, VORI_NODE_ACTION);
-    EXPECT_NE(action, nullptr) << name;
-    return VORI_do_action(context->node_tag, action->node_tag, p, nullptr);
+    return RunAction(context, name, params);
   }
 
   std::string dir_, path_;
