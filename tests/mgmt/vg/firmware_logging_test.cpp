@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backend_fixture.h"
+#include "host_view.h"
 #include "vg/vori-backend/extfat_records.h"
 #include "vg/vori-backend/firmware_logging.h"
 #include "vg/vori-backend/node_context.h"
@@ -332,6 +333,17 @@ TEST_F(FirmwareLoggingTest, AFailedFatQueryGives65) {
   Sim().InjectFault(sim::cna::Fault::CommandStatus(0, 1, 0).Of(kCommon, kOpFat));
   EXPECT_NE(Run(Fat(), "ClearFATData", {}), VORI_STATUS_SUCCESS);
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_FAT_DATA);
+}
+
+TEST_F(FirmwareLoggingTest, Generation4KeepsItsFatDataInAFlashObject) {
+  Start({sim::cna::MakeAdapter(0, 4, 2)});
+  EXPECT_EQ(Module(0), nullptr) << "no extended trace on generation 4";
+  EXPECT_EQ(Value(Fat(), "FATDataValid"), "No");
+  const std::vector<std::uint8_t> dump(40000, 0xD4);
+  ASSERT_TRUE(sim::cna::WriteFlashObject(Adapter().serial, "/dbg/dump.bin", dump));
+  EXPECT_EQ(Value(Fat(), "FATDataValid"), "Yes");
+  EXPECT_EQ(Run(Fat(), "RetrieveFATData", {path_}), VORI_STATUS_SUCCESS);
+  EXPECT_EQ(Slurp(path_), dump);
 }
 
 }  // namespace
