@@ -25,7 +25,6 @@ constexpr std::size_t kConfigHeader = 20;
 constexpr std::size_t kModuleHeader = 40;
 constexpr std::size_t kModeSize = 16;
 constexpr std::size_t kTraceRecord = 64;
-constexpr std::uint32_t kTablePiece = 62992;
 
 /* Manage FAT: request 0 fat_operation, 4 read_log_offset, 8
  * read_log_length; reply 0 log_size, 4 read_log_length, 16 data_buffer. */

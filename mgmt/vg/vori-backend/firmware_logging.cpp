@@ -53,7 +53,8 @@ constexpr std::size_t kTraceRecord = sizeof(ARM_TRACE_RECORD);
 constexpr std::uint32_t kModeInstances = 2;
 constexpr std::uint32_t kTraceDisabled = 255;
 constexpr std::uint32_t kFatPiece = 64000;
-constexpr std::uint32_t kFatHeader = sizeof(IOCTL_COMMON_MANAGE_FAT_PARAMS) - 4;
+/* A manage-FAT record of `n` data bytes: the command sends 20 + n bytes. */
+constexpr std::size_t FatRecordSize(std::uint32_t n) { return sizeof(IOCTL_COMMON_MANAGE_FAT_PARAMS) + n; }
 /* The first bytes of a FAT log that its file leaves out. */
 constexpr std::uint32_t kFatSkipped = 4;
 constexpr std::uint32_t kObjectPayload = 32876;
@@ -395,7 +396,7 @@ VORI_status_t StartLog(const char* path, const std::vector<std::uint8_t>& table,
 /* ---- FAT data ---- */
 
 /* One manage-FAT command of `operation` for `length` bytes from `offset`
- * into `record` (kFatHeader + length bytes). */
+ * into `record` (FatRecordSize(length) bytes at least). */
 VORI_status_t ManageFat(const Target& t, std::vector<std::uint8_t>& record, std::uint32_t operation,
                         std::uint32_t offset, std::uint32_t length) {
   std::fill(record.begin(), record.end(), std::uint8_t{0});
@@ -409,7 +410,7 @@ VORI_status_t ManageFat(const Target& t, std::vector<std::uint8_t>& record, std:
 
 /* The size of the adapter's FAT log. Return: 0; 1 with status 65. */
 VORI_status_t FatLogSize(const Target& t, std::uint32_t* size) {
-  std::vector<std::uint8_t> record(sizeof(IOCTL_COMMON_MANAGE_FAT_PARAMS));
+  std::vector<std::uint8_t> record(FatRecordSize(0));
   if (ManageFat(t, record, VORI_FAT_QUERY_SIZE, 0, 0) != VORI_STATUS_SUCCESS) {
     vori_set_backend_status(VORI_STATUS_FAT_DATA);
     return VORI_STATUS_FAILURE;
@@ -441,7 +442,7 @@ VORI_status_t FatPresent(node* vg, node* own, bool* present) {
 VORI_status_t ReadFatLog(const Target& t, std::uint32_t size, std::vector<std::uint8_t>* log) {
   try {
     log->assign(size, 0);
-    std::vector<std::uint8_t> record(kFatHeader + kFatPiece);
+    std::vector<std::uint8_t> record(FatRecordSize(kFatPiece));
     for (std::uint32_t done = 0; done < size;) {
       const std::uint32_t piece = std::min(size - done, kFatPiece);
       if (ManageFat(t, record, VORI_FAT_READ, done, piece) != VORI_STATUS_SUCCESS) {
@@ -723,7 +724,7 @@ VORI_status_t do_RetrieveFATData(node* context, node* action, char params[][VORI
 VORI_status_t do_ClearFATData(node* context, node* action, char[][VORI_VALUE_SIZE]) {
   Target t;
   if (context == nullptr || !TargetOf(context->parent, action, &t)) return VORI_STATUS_FAILURE;
-  std::vector<std::uint8_t> record(sizeof(IOCTL_COMMON_MANAGE_FAT_PARAMS));
+  std::vector<std::uint8_t> record(FatRecordSize(0));
   if (ManageFat(t, record, VORI_FAT_CLEAR, 0, 0) != VORI_STATUS_SUCCESS) {
     vori_set_backend_status(VORI_STATUS_FAT_DATA);
     return VORI_STATUS_FAILURE;
