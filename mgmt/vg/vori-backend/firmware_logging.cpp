@@ -57,7 +57,6 @@ constexpr std::uint32_t kFatPiece = 64000;
 constexpr std::size_t FatRecordSize(std::uint32_t n) { return sizeof(IOCTL_COMMON_MANAGE_FAT_PARAMS) + n; }
 /* The first bytes of a FAT log that its file leaves out. */
 constexpr std::uint32_t kFatSkipped = 4;
-constexpr std::uint32_t kObjectPayload = 32876;
 constexpr char kDumpObject[] = "/dbg/dump.bin";
 constexpr const char* kModeNames[] = {"UART", "RAM", "NVRAM", "TFTP"};
 
