@@ -3,8 +3,9 @@
  * points: identity, versions, functions with their iSCSI targets, portals,
  * time-outs and sessions, serial numbers, personalities, the PCI Express
  * link, the NC-SI state, the profiles, each NIC function's MACs, MTU,
- * SR-IOV state and virtual functions, a port's PHY and the firmware event
- * log; then the model once more through
+ * SR-IOV state and virtual functions, a port's PHY, the firmware event
+ * log, the firmware's logging modules, an ARM log and the FAT data saved to
+ * files; then the model once more through
  * the model access layer, which starts it and reads its two versions. */
 #include "demo_converged.h"
 
@@ -190,6 +191,52 @@ void ShowNicFunction(node_tag_t nic) {
                 Value(vf, "VLANID").c_str(), Value(vf, "TxRate").c_str(), Value(vf, "LinkStatus").c_str());
 }
 
+/* Runs action `name` of `group` with one parameter or two. */
+VORI_status_t Act(node_tag_t group, const char* name, const std::string& p0, const std::string& p1 = "") {
+  char params[VORI_MAX_PARAMS][VORI_VALUE_SIZE] = {};
+  std::snprintf(params[0], VORI_VALUE_SIZE, "%s", p0.c_str());
+  std::snprintf(params[1], VORI_VALUE_SIZE, "%s", p1.c_str());
+  const node_tag_t action = Child(group, name, VORI_NODE_ACTION);
+  if (action < 0) return VORI_STATUS_FAILURE;
+  return DEMO_ENTRY(VORI_do_action)(group, action, params, nullptr);
+}
+
+long FileSize(const char* path) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) return -1;
+  std::fseek(f, 0, SEEK_END);
+  const long n = std::ftell(f);
+  std::fclose(f);
+  return n;
+}
+
+/* The firmware's logging modules and their modes, then an ARM log and the
+ * FAT data saved to files. */
+void ShowFirmwareLogging(int32_t instance, node_tag_t vg) {
+  const node_tag_t ext = Child(vg, "ExtFATData", VORI_NODE_GROUP);
+  if (ext < 0) return;
+  std::printf("  logging: %s modules, modes %s\n", Value(ext, "NumberOfModules").c_str(),
+              Value(ext, "SupportedModes").c_str());
+  for (const auto& [number, module] : Instances(ext, "ExtFATModule")) {
+    std::printf("    module %s (id %s):", Value(module, "ModuleString").c_str(), Value(module, "ModuleId").c_str());
+    for (const auto& [n, mode] : Instances(module, "ExtFATMode"))
+      std::printf(" %s level %s ports %s", Value(mode, "Mode").c_str(), Value(mode, "TraceLevel").c_str(),
+                  Value(mode, "PortMask").c_str());
+    std::printf("\n");
+  }
+  const std::string arm_log = "/tmp/demo-arm-" + std::to_string(instance) + ".log";
+  const VORI_status_t saved = Act(ext, "RetrieveARMLog", arm_log, "RAM");
+  std::printf("  ARM log: %d, %ld bytes in %s\n", static_cast<int>(saved), FileSize(arm_log.c_str()),
+              arm_log.c_str());
+  const node_tag_t fat = Child(vg, "FATData", VORI_NODE_GROUP);
+  const std::string fat_file = "/tmp/demo-fat-" + std::to_string(instance) + ".bin";
+  const std::string valid = Value(fat, "FATDataValid");
+  const VORI_status_t retrieved = Act(fat, "RetrieveFATData", fat_file);
+  const long size = FileSize(fat_file.c_str());
+  if (size < 0) std::printf("  FAT data %s: %d, no file\n", valid.c_str(), static_cast<int>(retrieved));
+  else std::printf("  FAT data %s: %d, %ld bytes in %s\n", valid.c_str(), static_cast<int>(retrieved), size, fat_file.c_str());
+}
+
 struct Function {
   std::string kind;
   std::string pci;
@@ -219,6 +266,7 @@ void ShowAdapter(int32_t instance, node_tag_t vg, std::vector<Function>* functio
   ShowAdapterData(vg);
   ShowProfiles(vg);
   ShowPhyAndEventLog(vg);
+  ShowFirmwareLogging(instance, vg);
 }
 
 void ShowFunctions(const std::vector<Function>& functions) {

@@ -85,6 +85,15 @@ void PutSavedInitiatorOptions() {
   std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
+/* The first converged adapter keeps failure-analysis data. */
+void GiveTheFirstAdapterFatData() {
+  sim::cna::Simulator& sim = sim::cna::TheSimulator();
+  std::vector<sim::cna::Adapter> adapters = sim.Adapters();
+  if (adapters.empty()) return;
+  adapters[0].firmware_log.fat_log.assign(70000, 0xFA);
+  sim.SetAdapters(std::move(adapters));
+}
+
 }  // namespace
 
 bool SetUpSimulatedHost() {
@@ -97,6 +106,7 @@ bool SetUpSimulatedHost() {
   PutDumpFiles();
   PutSavedInitiatorOptions();
   AddAProfiledAdapter();
+  GiveTheFirstAdapterFatData();
   return true;
 }
 

@@ -265,6 +265,16 @@ std::string MakeTmpfs(const std::string& root, const std::string& dir, const cha
   return AddOwn(root + dir, own);
 }
 
+/* A private, writable firmware directory over the host's read-only one
+ * (where the host has one), so that firmware files copied there stay in
+ * the sandbox. */
+std::string MakeFirmwareDir(const std::string& root, std::vector<dev_t>& own) {
+  std::error_code ec;
+  const fs::path host = fs::canonical("/lib/firmware", ec);
+  if (ec || !fs::is_directory(host, ec)) return {};
+  return MakeTmpfs(root, host.string(), "mode=0755", own);
+}
+
 /* Binds each kept tree at its path under `root`, unless the new root shows
  * it there already (inside a bound host tree, or below a kept tree). */
 std::string BindKeptTrees(const std::string& root, const std::vector<KeptTree>& trees, const std::vector<dev_t>& own) {
@@ -390,6 +400,7 @@ Result Enter(const Options& options) {
   if (auto err = MakeTmpfs(root, "/usr/local", "mode=0755", own); !err.empty()) return Failed(err);
   if (auto err = MakeTmpfs(root, "/tmp", "mode=1777", own); !err.empty()) return Failed(err);
   if (auto err = MakeTmpfs(root, "/sys", "mode=0755", own); !err.empty()) return Failed(err);
+  if (auto err = MakeFirmwareDir(root, own); !err.empty()) return Failed(err);
   if (auto err = MakeEtc(root, as_user); !err.empty()) return Failed(err);
   if (auto err = AddOwn(root + "/etc", own); !err.empty()) return Failed(err);
   if (auto err = BindKeptTrees(root, kept, own); !err.empty()) return Failed(err);

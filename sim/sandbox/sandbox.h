@@ -6,8 +6,8 @@
  * superuser. Enter() gives the calling process a mount namespace (and a user
  * namespace when it is not root, so that it is uid 0 inside) whose root is a
  * fresh tmpfs: the host's /usr, /bin, /lib*, /proc and /dev are bound in,
- * /etc is a throw-away overlay of the host's, /tmp, /sys, /scratch, /vmfs and
- * /usr/local are empty and writable. The kept trees (the source and build
+ * /etc is a throw-away overlay of the host's, /tmp, /sys, /scratch, /vmfs,
+ * /usr/local and (over the host's) /lib/firmware are empty and writable. The kept trees (the source and build
  * trees) are bound last, at their own paths, so that they stay visible
  * wherever they lie, below /tmp or /etc too. Nothing written inside reaches
  * the host outside the kept trees, and the host's root is never written to,

@@ -134,6 +134,10 @@ VORI_status_t VORI_tessaly_fw_download(node* vg, std::int32_t vg_port_number, co
 VORI_status_t flash_tessaly_image(node* vg, std::int32_t vg_port_number, const std::uint8_t* data,
                                   std::uint64_t length, std::uint32_t domainId, std::uint32_t phba_port,
                                   std::int32_t driver_type);
+/* The size of flash object `name` (a read of length 0) into *size.
+ * Return: 0; 1 for a null or too long name; else the command's status. */
+VORI_status_t vori_flash_object_size(std::int32_t vg_port_number, const char* name, std::uint32_t domainId,
+                                     std::uint32_t phba_port, std::int32_t driver_type, std::uint32_t* size);
 /* Appends flash object "/dbg/dump.bin" (kind 1) or "/vpd/ntr_pf.vpd"
  * (kind 2) to host file `host_file`. Return: 0; 1 with status 16 (short
  * memory), 65 (VORI_STATUS_FAT_DATA: a failed command, or a reply longer

@@ -220,6 +220,15 @@ VORI_status_t VORI_tessaly_fw_download(node* vg, std::int32_t vg_port_number, co
   return VORI_STATUS_FAILURE;
 }
 
+VORI_status_t vori_flash_object_size(std::int32_t vg_port_number, const char* name, std::uint32_t domainId,
+                                     std::uint32_t phba_port, std::int32_t driver_type, std::uint32_t* size) {
+  if (name == nullptr || size == nullptr || std::strlen(name) >= kObjectNameSize) return VORI_STATUS_FAILURE;
+  std::vector<std::uint8_t> buf(kReadPayload);
+  const VORI_status_t rc = ReadPiece(buf, name, 0, 0, vg_port_number, domainId, phba_port, driver_type);
+  if (rc == VORI_STATUS_SUCCESS) *size = GetU32(buf.data() + kActualReadLength);
+  return rc;
+}
+
 int tessaly_get_read_object(node* /*vg*/, std::int32_t vg_port_number, const char* host_file, std::uint32_t domainId,
                             std::uint32_t phba_port, std::int32_t driver_type, int kind) {
   if (host_file == nullptr || (kind != 1 && kind != 2)) return 1;

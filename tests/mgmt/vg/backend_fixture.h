@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <span>
 #include <string>
@@ -153,6 +154,20 @@ class ModelTest : public BackendTest {
       out.emplace_back(e.sent.begin() + kHeader, e.sent.begin() + static_cast<std::ptrdiff_t>(kHeader + n));
     }
     return out;
+  }
+
+  /* Runs action `name` of `context` as a front end would; an empty text
+   * is a parameter left out. */
+  static VORI_status_t RunAction(node* context, const char* name, const std::vector<std::string>& params) {
+    char p[VORI_MAX_PARAMS][VORI_VALUE_SIZE] = {};
+    for (std::size_t i = 0; i < params.size() && i < VORI_MAX_PARAMS; ++i) {
+      std::snprintf(p[i], VORI_VALUE_SIZE, "%s", params[i].c_str());
+      if (params[i].empty()) p[i][0] = static_cast<char>(VORI_PARAM_ABSENT);
+    }
+    node* action = internal_get_node(context, name, VORI_NODE_ACTION);
+    EXPECT_NE(action, nullptr) << name;
+    if (action == nullptr) return VORI_STATUS_FAILURE;
+    return VORI_do_action(context->node_tag, action->node_tag, p, nullptr);
   }
 
   bool started_ = false;

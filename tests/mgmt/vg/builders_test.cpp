@@ -285,7 +285,7 @@ TEST_F(BuildersTest, FatRequestSizeFollowsTheRecord) {
   vori_glob.protocols_bitmap[0] = VORI_PROTOCOL_ISCSI;
   std::vector<std::uint8_t> record(20 + 100);
   PutLe32(record.data(), 8, 100);
-  EXPECT_EQ(ioctl_retrieve_fat(1, record.data(), 0, 0, 0), VORI_STATUS_INVALID_OPCODE) << "no firmware handler";
+  EXPECT_EQ(ioctl_retrieve_fat(1, record.data(), 0, 0, 0), VORI_STATUS_SUCCESS);
   auto sent = Mailboxes();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(Le32(sent[0].MailboxHeader(), 8), 120u);

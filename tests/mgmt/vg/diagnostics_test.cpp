@@ -40,16 +40,7 @@ class DiagnosticsTest : public ModelTest {
   node* Diagnostics() { return internal_get_node(vg_, "Diagnostics", VORI_NODE_GROUP); }
 
   /* Runs action `name` of `context`; an empty text is a parameter left out. */
-  VORI_status_t Run(node* context, const char* name, const Params& params) {
-    char p[VORI_MAX_PARAMS][VORI_VALUE_SIZE] = {};
-    for (std::size_t i = 0; i < params.size(); ++i) {
-      std::snprintf(p[i], VORI_VALUE_SIZE, "%s", params[i].c_str());
-      if (params[i].empty()) p[i][0] = static_cast<char>(VORI_PARAM_ABSENT);
-    }
-    node* action = internal_get_node(context, name, VORI_NODE_ACTION);
-    EXPECT_NE(action, nullptr) << name;
-    return VORI_do_action(context->node_tag, action->node_tag, p, nullptr);
-  }
+  VORI_status_t Run(node* context, const char* name, const Params& params) { return RunAction(context, name, params); }
   static std::vector<std::vector<std::uint8_t>> Sent(std::uint8_t subsystem, std::uint8_t opcode) {
     return Payloads(subsystem, opcode);
   }

@@ -22,9 +22,9 @@ struct Pipe {
   }
 };
 
-}  // namespace
-
-int vori_run_host_tool(const std::vector<std::string>& argv, std::string* output, std::size_t max_output) {
+/* Runs the tool with descriptor `captured` (standard output or error) on
+ * the pipe and the other one on /dev/null. */
+int RunCapturing(const std::vector<std::string>& argv, std::string* output, std::size_t max_output, int captured) {
   if (argv.empty() || output == nullptr) return -1;
   output->clear();
   Pipe out;
@@ -35,8 +35,9 @@ int vori_run_host_tool(const std::vector<std::string>& argv, std::string* output
 
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) return -1;
-  posix_spawn_file_actions_adddup2(&actions, out.fd[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out.fd[1], captured);
+  posix_spawn_file_actions_addopen(&actions, captured == STDOUT_FILENO ? STDERR_FILENO : STDOUT_FILENO, "/dev/null",
+                                   O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   pid_t pid = -1;
   const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
@@ -57,6 +58,16 @@ int vori_run_host_tool(const std::vector<std::string>& argv, std::string* output
   while (waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+int vori_run_host_tool(const std::vector<std::string>& argv, std::string* output, std::size_t max_output) {
+  return RunCapturing(argv, output, max_output, STDOUT_FILENO);
+}
+
+int vori_run_host_tool_errors(const std::vector<std::string>& argv, std::string* errors, std::size_t max_errors) {
+  return RunCapturing(argv, errors, max_errors, STDERR_FILENO);
 }
 
 namespace {

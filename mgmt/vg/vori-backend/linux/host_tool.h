@@ -14,6 +14,10 @@
  * standard output into `*output`. Returns the tool's exit status, or -1 when
  * it could not be started or did not exit normally. */
 int vori_run_host_tool(const std::vector<std::string>& argv, std::string* output, std::size_t max_output = 65536);
+/* The same with the tool's error output collected instead (its standard
+ * output going to /dev/null). */
+int vori_run_host_tool_errors(const std::vector<std::string>& argv, std::string* errors,
+                              std::size_t max_errors = 65536);
 
 /* The value of the "bus-info:" line of `ethtool -i` output, without the
  * blanks around it; empty when there is no such line. */
