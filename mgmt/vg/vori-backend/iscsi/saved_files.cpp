@@ -10,10 +10,10 @@
 #include <optional>
 #include <string_view>
 
-#include "base/safe_file.h"
 #include "vg/vori-backend/iscsi/iscsi_tree.h"
 #include "vg/vori-backend/iscsi/saved_options.h"
 #include "vg/vori-backend/linux/backend_linux.h"
+#include "vg/vori-backend/linux/line_file.h"
 #include "vg/vori-backend/startup_steps.h"
 #include "vori/core/debug.h"
 
@@ -79,38 +79,11 @@ std::optional<std::vector<std::string>> ReadSavedLines(const char* path) {
   return lines;
 }
 
-/* The writers' lock: one mutex for the threads of this process, the record
- * lock of one lock file for other processes. */
+/* The writers of the saved files, in this process. */
 std::mutex& WritersMutex() {
   static std::mutex mu;
   return mu;
 }
-
-class WritersLock {
- public:
-  WritersLock() : guard_(WritersMutex()) {
-    lock_ = VORI_file_open(VORI_SAVED_LOCK, "a");
-    if (lock_ != nullptr && vori_lock_file(lock_) != 0) {
-      VORI_file_close(lock_);
-      lock_ = nullptr;
-    }
-  }
-  ~WritersLock() { VORI_file_close(lock_); }
-  WritersLock(const WritersLock&) = delete;
-  WritersLock& operator=(const WritersLock&) = delete;
-  bool Held() const { return lock_ != nullptr; }
-  /* Releases the record lock; false when that fails. */
-  bool Release() {
-    const bool ok = vori_unlock_file(lock_) == 0;
-    VORI_file_close(lock_);
-    lock_ = nullptr;
-    return ok;
-  }
-
- private:
-  std::lock_guard<std::mutex> guard_;
-  std::FILE* lock_ = nullptr;
-};
 
 /* The option fields of a file's record. */
 int OptionField(const SavedOption& o, const char* path) {
@@ -234,7 +207,7 @@ namespace vori_saved {
 
 int RewriteLines(const char* path, bool create, const std::function<Edit(std::vector<std::string>&)>& edit) {
   const char* fn = "RewriteLines";
-  WritersLock lock;
+  VoriWritersLock lock(WritersMutex(), VORI_SAVED_LOCK);
   if (!lock.Held()) {
     pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Failed to acquire file lock for %s.\n", fn, path);
     return 1;
@@ -254,11 +227,7 @@ int RewriteLines(const char* path, bool create, const std::function<Edit(std::ve
   const Edit what = edit(lines);
   if (what == Edit::kFail) return 1;
   if (what == Edit::kKeep) return 0;
-  const bool written = safe_file::Rewrite(path, kSavedMode, [&lines](std::FILE* out) {
-    for (const std::string& line : lines)
-      if (std::fwrite(line.data(), 1, line.size(), out) != line.size() || std::fputc('\n', out) == EOF) return false;
-    return true;
-  });
+  const bool written = vori_replace_lines(path, kSavedMode, lines);
   if (!lock.Release()) {
     pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Failed to release file lock for %s.\n", fn, path);
     return 1;

@@ -4,9 +4,10 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
 
-#include "base/safe_file.h"
 #include "vg/vori-backend/controller_identity.h"
 #include "vg/vori-backend/linux/backend_linux.h"
 #include "vg/vori-backend/node_context.h"
@@ -90,34 +91,17 @@ std::vector<std::string> ReadLines(bool* present) {
   return lines;
 }
 
-Rewrite::Rewrite() : guard_(WriterMutex()) {
-  lock_ = VORI_file_open(kLockPath, "a");
-  if (lock_ == nullptr) {
-    pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "cprof:cannot open %s.\n", kLockPath);
-    return;
-  }
-  if (vori_lock_file(lock_) != 0) {
-    pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "cprof:cannot lock %s.\n", kLockPath);
-    VORI_file_close(lock_);
-    lock_ = nullptr;
+Rewrite::Rewrite() : lock_(WriterMutex(), kLockPath) {
+  if (!lock_.Held()) {
+    pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "cprof:cannot open or lock %s.\n", kLockPath);
     return;
   }
   lines_ = ReadLines(&existed_);
 }
 
-Rewrite::~Rewrite() {
-  if (lock_ == nullptr) return;
-  if (vori_unlock_file(lock_) != 0) pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "cprof:unlock failed.\n");
-  VORI_file_close(lock_);
-}
-
 bool Rewrite::Commit() {
   if (!Locked()) return false;
-  return safe_file::Rewrite(kPath, kMode, [this](std::FILE* out) {
-    for (const std::string& line : lines_)
-      if (std::fputs(line.c_str(), out) < 0 || std::fputc('\n', out) == EOF) return false;
-    return true;
-  });
+  return vori_replace_lines(kPath, kMode, lines_);
 }
 
 SetResult SetField(node* vg, const char* fun_num, const char* value, int flag, int prop_num) {

@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vg/vori-backend/linux/line_file.h"
 #include "vori/core/hm.h"
 
 namespace cprof {
@@ -83,12 +84,11 @@ class Rewrite {
  public:
   /* Takes the mutex and the lock (waiting), then reads the file. */
   Rewrite();
-  ~Rewrite();
   Rewrite(const Rewrite&) = delete;
   Rewrite& operator=(const Rewrite&) = delete;
 
   /* False when the lock file could not be opened or locked. */
-  bool Locked() const { return lock_ != nullptr; }
+  bool Locked() const { return lock_.Held(); }
   /* Whether config_prof.txt existed when it was read. */
   bool Existed() const { return existed_; }
   std::vector<std::string>& Lines() { return lines_; }
@@ -97,8 +97,7 @@ class Rewrite {
   bool Commit();
 
  private:
-  std::unique_lock<std::mutex> guard_;
-  std::FILE* lock_ = nullptr;
+  VoriWritersLock lock_;
   bool existed_ = false;
   std::vector<std::string> lines_;
 };
