@@ -105,6 +105,7 @@
 #include <tuple>
 #include <vector>
 
+#include "port_link_state.h"
 #include "profile_lists.h"
 #include "vmk_mgmt_driver.h"
 #include "wire.h"
@@ -265,6 +266,8 @@ struct Adapter {
   CoreDumpState core_dump;
   /* The 10GBASE-T PHY, the erases and the event log (phy_event_commands). */
   PhyState phy;
+  /* Port link, speed, state and vNIC answers (port_link_commands). */
+  LinkState link;
 
   Function* FindFunction(std::string_view pci_name);
 };
