@@ -161,6 +161,26 @@ void ShowPhyAndEventLog(node_tag_t vg) {
   }
 }
 
+/* Each port's link, state and speeds, and each NIC function's speed and
+ * vNIC. */
+void ShowPortLinks(node_tag_t vg) {
+  for (const auto& [number, port] : Instances(vg, "PortDiscoveryAndConfiguration")) {
+    const std::string configured = Value(port, "ConfiguredSpeed"); /* reads Mode as well */
+    std::printf("  port %d: link %s, %s, configured %s (%s), interface %s, speeds forced %s, negotiated %s\n",
+                static_cast<int>(number), Value(port, "PhysicalLinkStatus").c_str(),
+                Value(port, "PortState").c_str(), configured.c_str(), Value(port, "Mode").c_str(),
+                Value(port, "InterfaceType").c_str(), Value(port, "ForceSpeedsSupported").c_str(),
+                Value(port, "ANSpeedsSupported").c_str());
+  }
+  for (const auto& [number, nic] : Instances(vg, "NICPhysicalHBA")) {
+    const node_tag_t vnic = Child(nic, "vNIC", VORI_NODE_GROUP);
+    const std::string enabled = Value(vnic, "vNICEnabled");
+    std::printf("  NICPhysicalHBA%d: speed %s, logical link %s, vNIC %s \"%s\"\n", static_cast<int>(number),
+                Value(nic, "PortSpeed").c_str(), Value(nic, "LogicalLinkStatus").c_str(), enabled.c_str(),
+                Value(vnic, "vNICName").c_str());
+  }
+}
+
 struct Function {
   std::string kind;
   std::string pci;
@@ -189,6 +209,7 @@ void ShowAdapter(int32_t instance, node_tag_t vg, std::vector<Function>* functio
   ShowAdapterData(vg);
   ShowProfiles(vg);
   ShowPhyAndEventLog(vg);
+  ShowPortLinks(vg);
 }
 
 void ShowFunctions(const std::vector<Function>& functions) {
