@@ -26,6 +26,7 @@
 
 using namespace vori_props;
 using namespace link_layout;
+using port_place::Up;
 using port_place::PortPlace;
 
 namespace {
@@ -93,12 +94,6 @@ std::optional<long> Decimal(const char* text) {
   const long v = std::strtol(text, &end, 10);
   if (end == text || *end != '\0' || errno != 0) return std::nullopt;
   return v;
-}
-
-/* The group `levels` above `n`. */
-node* Up(node* n, int levels) {
-  for (int i = 0; i < levels && n != nullptr; ++i) n = n->parent;
-  return n;
 }
 
 /* True when the port group of `vg` on the function's port reads its

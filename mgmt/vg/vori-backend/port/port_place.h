@@ -21,6 +21,12 @@ struct PortPlace {
   bool ok() const { return group != nullptr && vg != nullptr; }
 };
 
+/* The group `levels` above `n`, or nullptr. */
+inline node* Up(node* n, int levels) {
+  for (int i = 0; i < levels && n != nullptr; ++i) n = n->parent;
+  return n;
+}
+
 /* The place of port group `group`. */
 inline PortPlace OfGroup(node* group) {
   PortPlace p;

@@ -14,6 +14,7 @@
 #include "vg/vori-backend/node_context.h"
 #include "vg/vori-backend/port/link_layouts.h"
 #include "vg/vori-backend/port/port_link.h"
+#include "vg/vori-backend/port/port_place.h"
 #include "vg/vori-backend/port/profile_common.h"
 #include "vg/vori-backend/property_answers.h"
 #include "vg/vori-backend/schema/handlers.h"
@@ -22,17 +23,12 @@
 
 using namespace vori_props;
 using namespace link_layout;
+using port_place::Up;
 
 namespace {
 
 constexpr std::int32_t kIscsiDriver = 1;
 constexpr std::int32_t kNicDriver = 2;
-
-/* The function group `levels` above `group`, or nullptr. */
-node* Up(node* group, int levels) {
-  for (int i = 0; i < levels && group != nullptr; ++i) group = group->parent;
-  return group;
-}
 
 struct Address {
   std::int32_t function;
