@@ -5,7 +5,8 @@
  * link, the NC-SI state, the profiles, each NIC function's MACs, MTU,
  * SR-IOV state and virtual functions, a port's PHY, the firmware event
  * log, the firmware's logging modules, an ARM log and the FAT data saved to
- * files; then the model once more through
+ * files, each port's link, state and speeds and each NIC function's speed
+ * and vNIC; then the model once more through
  * the model access layer, which starts it and reads its two versions. */
 #include "demo_converged.h"
 
@@ -234,7 +235,26 @@ void ShowFirmwareLogging(int32_t instance, node_tag_t vg) {
   const VORI_status_t retrieved = Act(fat, "RetrieveFATData", fat_file);
   const long size = FileSize(fat_file.c_str());
   if (size < 0) std::printf("  FAT data %s: %d, no file\n", valid.c_str(), static_cast<int>(retrieved));
-  else std::printf("  FAT data %s: %d, %ld bytes in %s\n", valid.c_str(), static_cast<int>(retrieved), size, fat_file.c_str());
+  else std::printf("  FAT data %s: %d, %ld bytes in %s\n", valid.c_str(), static_cast<int>(retrieved), size, fat_file.c_str());}
+
+/* Each port's link, state and speeds, and each NIC function's speed and
+ * vNIC. */
+void ShowPortLinks(node_tag_t vg) {
+  for (const auto& [number, port] : Instances(vg, "PortDiscoveryAndConfiguration")) {
+    const std::string configured = Value(port, "ConfiguredSpeed"); /* reads Mode as well */
+    std::printf("  port %d: link %s, %s, configured %s (%s), interface %s, speeds forced %s, negotiated %s\n",
+                static_cast<int>(number), Value(port, "PhysicalLinkStatus").c_str(),
+                Value(port, "PortState").c_str(), configured.c_str(), Value(port, "Mode").c_str(),
+                Value(port, "InterfaceType").c_str(), Value(port, "ForceSpeedsSupported").c_str(),
+                Value(port, "ANSpeedsSupported").c_str());
+  }
+  for (const auto& [number, nic] : Instances(vg, "NICPhysicalHBA")) {
+    const node_tag_t vnic = Child(nic, "vNIC", VORI_NODE_GROUP);
+    const std::string enabled = Value(vnic, "vNICEnabled");
+    std::printf("  NICPhysicalHBA%d: speed %s, logical link %s, vNIC %s \"%s\"\n", static_cast<int>(number),
+                Value(nic, "PortSpeed").c_str(), Value(nic, "LogicalLinkStatus").c_str(), enabled.c_str(),
+                Value(vnic, "vNICName").c_str());
+  }
 }
 
 struct Function {
@@ -266,7 +286,7 @@ void ShowAdapter(int32_t instance, node_tag_t vg, std::vector<Function>* functio
   ShowAdapterData(vg);
   ShowProfiles(vg);
   ShowPhyAndEventLog(vg);
-  ShowFirmwareLogging(instance, vg);
+  ShowFirmwareLogging(instance, vg);  ShowPortLinks(vg);
 }
 
 void ShowFunctions(const std::vector<Function>& functions) {

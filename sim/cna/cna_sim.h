@@ -106,6 +106,7 @@
 #include <vector>
 
 #include "firmware_log_state.h"
+#include "port_link_state.h"
 #include "profile_lists.h"
 #include "vmk_mgmt_driver.h"
 #include "wire.h"
@@ -267,6 +268,8 @@ struct Adapter {
   /* The 10GBASE-T PHY, the erases and the event log (phy_event_commands). */
   PhyState phy;
   FirmwareLogState firmware_log; /* extended trace and FAT data */
+  /* Port link, speed, state and vNIC answers (port_link_commands). */
+  LinkState link;
 
   Function* FindFunction(std::string_view pci_name);
 };

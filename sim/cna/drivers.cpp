@@ -161,8 +161,9 @@ int Simulator::CallbackRequest(Route route, std::uint64_t id, std::span<std::uin
   }
 
   std::uint32_t status = 0;
+  Adapter* owner = nullptr;
   Function* function = passthrough || id == CVNNET_CB_DRV_INFO || id == CVNNET_CB_TESSALY_READ_PCI_CFG
-                           ? FindByPciName(kind, name, nullptr)
+                           ? FindByPciName(kind, name, &owner)
                            : nullptr;
   if (route == Route::kIscsiCallback && id == CVNISCSI_CB_ENUMERATE_SBDF) {
     FillEnumeration(param, Kind::kIscsi, kIscsiEntries);
@@ -195,7 +196,7 @@ int Simulator::CallbackRequest(Route route, std::uint64_t id, std::span<std::uin
         fc::PutU8(param, at + 10, 1);
       }
       fc::PutU8(param, kDrvInfoLinkDownReason, 0);
-      fc::PutU8(param, kDrvInfoLogicalLink, 1);
+      fc::PutU8(param, kDrvInfoLogicalLink, owner->link.functions[function->function].driver_logical_link);
       fc::PutU16LE(param, kDrvInfoMtu, function->mtu);
     }
   } else if (route == Route::kNicCallback && id == CVNNET_CB_TESSALY_READ_PCI_CFG) {

@@ -46,6 +46,9 @@ constexpr std::size_t kFunctionMode = 12;
 constexpr std::size_t kPhyDetailsSize = 24;
 constexpr std::size_t kPhyType = 0;
 constexpr std::size_t kInterfaceType = 2;
+constexpr std::size_t kExtendedPhyDetails = 8;
+constexpr std::size_t kAutoSpeeds = 12;
+constexpr std::size_t kFixedSpeeds = 14;
 constexpr std::uint8_t kOpcodePhyDetails = 102;
 
 
@@ -110,6 +113,10 @@ void PhyDetails(Command& cmd) {
   std::fill(reply.begin(), reply.end(), std::uint8_t{0});
   fc::PutU16LE(reply, kPhyType, cmd.adapter->phy_type);
   fc::PutU16LE(reply, kInterfaceType, cmd.adapter->interface_type);
+  const PortLink& link = cmd.adapter->link.ports[cmd.function->port & 3];
+  fc::PutU16LE(reply, kExtendedPhyDetails, link.extended_phy_details);
+  fc::PutU16LE(reply, kAutoSpeeds, link.auto_speeds);
+  fc::PutU16LE(reply, kFixedSpeeds, link.fixed_speeds);
 }
 
 void SetSwitchType(Command& cmd) { cmd.SetActualLength(0); }

@@ -4,6 +4,7 @@
 
 #include <strings.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -191,6 +192,10 @@ constexpr VoriBackend kConvergedBackend = {
 
 }  // namespace
 
+namespace {
+std::atomic<VoriPortPropertiesFn> g_port_properties{nullptr};
+}  // namespace
+
 int VORI_get_port_discovery_config(node* vg) {
   const char* fn = "VORI_get_port_discovery_config";
   if (vg == nullptr) return 0;
@@ -213,9 +218,12 @@ int VORI_get_port_discovery_config(node* vg) {
     group->u.grp->handle = phba->u.grp->handle;
     group->u.grp->handle_borrowed = 1;
     VORI_update_is_clear_counter(get_port_number(phba), group);
+    if (const VoriPortPropertiesFn fill = g_port_properties.load()) fill(get_port_number(phba), group);
   }
   return 0;
 }
+
+VoriPortPropertiesFn vori_register_port_properties(VoriPortPropertiesFn fn) { return g_port_properties.exchange(fn); }
 
 void vori_register_converged_backend() { vori_register_backend(&kConvergedBackend); }
 

@@ -67,6 +67,11 @@ int VORI_get_nic_logicalhba(node* nic_phba, std::int32_t vg_port_number, std::ui
 /* Builds adapter `vg`'s port groups, one per physical port 0 to 3 that has
  * a function, with its PortNumber; each shares its function group's handle
  * (never freed through the port group). Return: 0. */
+/* Fills the static properties of a port group just made by the port
+ * discovery (function index of its port, the group); the port back end
+ * registers it at load. Return: the filler it replaces. */
+using VoriPortPropertiesFn = void (*)(std::int32_t vg_port_number, node* port_group);
+VoriPortPropertiesFn vori_register_port_properties(VoriPortPropertiesFn fn);
 int VORI_get_port_discovery_config(node* vg);
 /* Probes whether the library runs in an SR-IOV virtual function (sets
  * vm_flag when the firmware refuses with 195 or 196). Return: 0 no probe
