@@ -121,34 +121,27 @@ struct Chunk {
   std::uint32_t op_code, op_type, size, offset;
 };
 
-class FlashUpgradeTest : public BackendTest {
+class FlashUpgradeTest : public ModelTest {
  protected:
   void SetUp() override {
-    BackendTest::SetUp();
+    ModelTest::SetUp();
     vm_flag.store(0);
     char dir[] = "/tmp/flash-upgrade-XXXXXX";
     ASSERT_NE(::mkdtemp(dir), nullptr);
     dir_ = dir;
   }
   void TearDown() override {
-    if (started_) VORI_exit();
     ClearFlash();
-    vm_flag.store(0);
     std::error_code ec;
     fs::remove_all(dir_, ec);
-    BackendTest::TearDown();
+    ModelTest::TearDown();
   }
 
-  /* Starts the model over `adapters` (default: the built-in one). */
+  /* Starts the model over `adapters` (default: the built-in one) with
+   * empty flash objects. */
   void Start(std::vector<sim::cna::Adapter> adapters = {}) {
-    if (!adapters.empty()) Sim().SetAdapters(std::move(adapters));
     ClearFlash();
-    ASSERT_EQ(VORI_init(), VORI_STATUS_SUCCESS);
-    started_ = true;
-    vg_ = get_first_instance(hm_get_root(vori_current_hierarchy), "Vortigen");
-    ASSERT_NE(vg_, nullptr);
-    Sim().ClearJournal();
-    vori_reset_last_status();
+    ModelTest::Start(std::move(adapters));
   }
   /* Empties the flash objects a write reaches. */
   static void ClearFlash() {
@@ -203,8 +196,6 @@ class FlashUpgradeTest : public BackendTest {
   }
 
   std::string dir_;
-  node* vg_ = nullptr;
-  bool started_ = false;
 };
 
 /* ---- the UFI walk over bytes ---- */
