@@ -16,8 +16,7 @@
 
 #include "cna_sim.h"
 #include "mal/model_access.h"
-#include "mavrik/log.h"
-#include "mavrik/options.h"
+#include "model_trace.h"
 #include "port/char_devices.h"
 #include "vg/vori-backend/backend_core.h"
 
@@ -43,35 +42,6 @@ struct Started {
   uint32_t tag = 0;
 };
 
-/* The model calls that one read makes, as the layer's trace counts them. */
-struct Trace {
-  Trace() : fp(LogFp), mode(Options.LOG_MODE) {
-    stream = open_memstream(&buffer, &size);
-    LogFp = stream;
-    Options.LOG_MODE = 0x80000;
-  }
-  ~Trace() {
-    LogFp = fp;
-    Options.LOG_MODE = mode;
-    std::fclose(stream);
-    std::free(buffer);
-  }
-  int Calls() {
-    std::fflush(stream);
-    const std::string text = "\n" + std::string(buffer, size);
-    int n = 0;
-    for (const char* lead : {"\nget_node_tag:", "\nget_property_val:", "\nget_valid_inst:", "\ndo_action:",
-                             "\nget_last_status:", "\nrefresh_group:"})
-      for (size_t at = text.find(lead); at != std::string::npos; at = text.find(lead, at + 1)) ++n;
-    return n;
-  }
-  std::FILE* fp;
-  uint32_t mode;
-  std::FILE* stream = nullptr;
-  char* buffer = nullptr;
-  size_t size = 0;
-};
-
 template <class Record, uint32_t (*Read)(uint32_t, Record*)>
 void ReadRecord(benchmark::State& state, uint32_t kind) {
   Started layer(kind);
@@ -80,7 +50,7 @@ void ReadRecord(benchmark::State& state, uint32_t kind) {
   sim::cna::Simulator& sim = sim::cna::TheSimulator();
   double calls = 0;
   {
-    Trace trace;
+    ModelTrace trace(true);
     sim.ClearJournal();
     Read(layer.tag, record.get());
     calls = trace.Calls();
