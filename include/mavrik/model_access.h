@@ -4,7 +4,9 @@
  * traced in the library log (LOG_MODE bit 0x80000) with every value and
  * parameter masked, and with the model's status mapped onto the library's
  * status codes. Also the typed readers of property texts, the address and
- * byte-string texts they share, and the enumerators of group instances.
+ * byte-string texts they share, the enumerators of group instances, the
+ * records of converged ports, NIC functions, their child groups and their
+ * virtual functions, and the maintenance actions and dumps.
  *
  * MAL_VORI_Init runs once per process before any other call, MAL_VORI_Exit
  * once after the last.
