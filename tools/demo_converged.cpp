@@ -7,7 +7,9 @@
  * log, the firmware's logging modules, an ARM log and the FAT data saved to
  * files, each port's link, state and speeds and each NIC function's speed
  * and vNIC; then the model once more through
- * the model access layer, which starts it and reads its two versions. */
+ * the model access layer, which starts it and reads its two versions, each
+ * port's record with its transceiver pages and each NIC function's record
+ * with its PCI configuration space. */
 #include "demo_converged.h"
 
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "demo_library.h"
+#include "demo_model_access.h"
 #include "mavrik/model_access.h"
 #include "vori/vori_api.h"
 
@@ -309,6 +312,7 @@ int ShowModelAccess() {
   std::printf("\nMAL_VORI_Init: %u\n", static_cast<unsigned>(started));
   if (started != 0) return 1;
   std::printf("model service version %s, hierarchy version %s\n", service, hierarchy);
+  ShowModelAccessRecords();
   std::printf("MAL_VORI_Exit: %u\n", static_cast<unsigned>(DEMO_ENTRY(MAL_VORI_Exit)()));
   return 0;
 }

@@ -4,7 +4,9 @@
  * traced in the library log (LOG_MODE bit 0x80000) with every value and
  * parameter masked, and with the model's status mapped onto the library's
  * status codes. Also the typed readers of property texts, the address and
- * byte-string texts they share, and the enumerators of group instances.
+ * byte-string texts they share, the enumerators of group instances, the
+ * records of converged ports, NIC functions, their child groups and their
+ * virtual functions, and the maintenance actions and dumps.
  *
  * MAL_VORI_Init runs once per process before any other call, MAL_VORI_Exit
  * once after the last.
@@ -191,6 +193,272 @@ RM_API uint32_t MAL_EnumeratePMPortFunctions(uint32_t profilePort, uint32_t* cou
  * Return: RM_STATUS_ERROR_PARAM_VALUE_INVALID (21) no instance of that group has the tag.
  * Return: RM_STATUS_ERROR_MAL_OR_VORI (114) a look-up failed. */
 RM_API uint32_t MAL_TagToInstance(uint32_t parent, const char* group, uint32_t groupTag, uint32_t* instance);
+
+/* A MAC address passed by value. */
+typedef struct MAL_MAC_ADDRESS {
+  uint8_t bytes[6];
+} MAL_MAC_ADDRESS;
+
+/* The child groups of a NIC or iSCSI function. Texts are NUL-terminated
+ * and cut to their width less one; a u32 flag holds 1, 0, or 2 when it
+ * could not be read. */
+
+/* Group "PCI", every field read as hexadecimal (0 when missing). */
+typedef struct MAL_PCI_PROPERTIES {
+  uint32_t vendor_id;
+  uint32_t device_id;
+  uint32_t subsys_device_id;
+  uint32_t subsys_vendor_id;
+  uint32_t domain;
+  uint32_t bus;
+  uint32_t device;
+  uint32_t function;
+} MAL_PCI_PROPERTIES;
+
+/* Group "Driver". */
+typedef struct MAL_DRIVER_PROPERTIES {
+  char name[32];
+  char version[32];
+} MAL_DRIVER_PROPERTIES;
+
+/* Group "vNIC". */
+typedef struct MAL_VNIC_PROPERTIES {
+  uint32_t enabled;
+  char name[32];
+  int32_t outer_vlan_id;
+  int32_t min_bandwidth;
+  int32_t max_bandwidth;
+} MAL_VNIC_PROPERTIES;
+
+/* Group "CIM". */
+typedef struct MAL_CIM_PROPERTIES {
+  char capabilities[MAL_VALUE_SIZE];
+  char enabled_capabilities[MAL_VALUE_SIZE];
+  char link_technology[MAL_VALUE_SIZE];
+  char protocol_if_type[MAL_VALUE_SIZE];
+} MAL_CIM_PROPERTIES;
+
+/* Group "NetworkBootConfiguration"; unread: empty texts, state 2, VLAN id
+ * and priority -1, address six 0xFF bytes. */
+typedef struct MAL_NETBOOT_PROPERTIES {
+  char available_methods[128];
+  char method[16];
+  uint32_t state;
+  int32_t vlan_id;
+  int32_t vlan_priority;
+  uint8_t volatile_mac[6];
+} MAL_NETBOOT_PROPERTIES;
+
+/* Bytes of a transceiver page and of a function's PCI configuration space. */
+enum { MAL_TRANSCEIVER_PAGE_BYTES = 256, MAL_TRANSCEIVER_PAGE_WORDS = 64, MAL_PCI_CONFIG_BYTES = 256 };
+
+/* A converged port, group "PortDiscoveryAndConfiguration" (688 bytes); the
+ * pages hold the transceiver dump's 64 words in host order. */
+typedef struct MAL_PORT_PROPERTIES {
+  uint32_t beacon_state;
+  int32_t port_number;
+  uint32_t port_state;
+  char physical_link_status[32];
+  char port_name[32];
+  uint8_t page_a0[MAL_TRANSCEIVER_PAGE_BYTES];
+  uint8_t page_a2[MAL_TRANSCEIVER_PAGE_BYTES];
+  char fcoe_wwpn[32];
+  char interface_type[32];
+  uint32_t phy_type;
+  char fcoe_link_speed[32];
+} MAL_PORT_PROPERTIES;
+
+/* A NIC function, group "NICPhysicalHBA" and its child groups. */
+typedef struct MAL_NIC_PHYS_PROPERTIES {
+  MAL_PCI_PROPERTIES pci;
+  uint8_t mac[6];
+  uint8_t permanent_mac[6];
+  MAL_DRIVER_PROPERTIES driver;
+  MAL_CIM_PROPERTIES cim;
+  MAL_VNIC_PROPERTIES vnic;
+  MAL_NETBOOT_PROPERTIES netboot;
+  int32_t port_number;
+  int32_t min_bits_per_second;
+  int32_t max_bits_per_second;
+  int32_t max_mtu;
+  int32_t mtu;
+  char if_name[32];
+  char logical_link_status[32];
+  uint8_t pci_config[MAL_PCI_CONFIG_BYTES];
+  char port_speed[32];
+  uint32_t sriov_state;
+  uint32_t vepa_state;
+  uint32_t is_vf;
+  uint32_t roce_enabled;
+  uint8_t factory_default_mac[6];
+} MAL_NIC_PHYS_PROPERTIES;
+
+/* The PHY speed settings of a port; mode 1 default, 2 auto-negotiate, 3 force. */
+enum { MAL_SPEED_MODE_DEFAULT = 1, MAL_SPEED_MODE_AUTO_NEGOTIATE = 2, MAL_SPEED_MODE_FORCE = 3 };
+typedef struct MAL_PHY_PORT_SPEED_SETTINGS {
+  char an_speeds_supported[MAL_VALUE_SIZE];
+  char force_speeds_supported[MAL_VALUE_SIZE];
+  char configured_speed[MAL_VALUE_SIZE];
+  uint32_t mode;
+  int32_t dac_cable_length;
+} MAL_PHY_PORT_SPEED_SETTINGS;
+
+/* The virtual functions of a NIC function: `count` holds the capacity on
+ * entry and the number listed on return; the caller's record holds
+ * offsetof(MAL_SRIOV_VF_LIST, mac) + 6 x capacity bytes. */
+typedef struct MAL_SRIOV_VF_LIST {
+  uint32_t count;
+  uint8_t mac[1][6];
+} MAL_SRIOV_VF_LIST;
+
+/* One virtual function; the three flag bytes are set to 0. */
+typedef struct MAL_SRIOV_VF_PROPERTIES {
+  int32_t vlan_id;
+  uint8_t flag1;
+  char link_status[32];
+  uint8_t flag2;
+  int32_t tx_rate;
+  uint8_t flag3;
+} MAL_SRIOV_VF_PROPERTIES;
+
+/* The function sub-group readers: the child group of `functionTag` read
+ * into the record.
+ * Return: RM_STATUS_OK (0) read.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record.
+ * Return: RM_STATUS_ERROR_MAL_OR_VORI (114) the group is missing, or a property could not be read.
+ * Return: RM_STATUS_ERROR_ADAPTER_BUSY (64) the adapter was busy; later fields untouched. */
+RM_API uint32_t MAL_GetGroup_PCI(uint32_t functionTag, MAL_PCI_PROPERTIES* properties);
+RM_API uint32_t MAL_GetGroup_Driver(uint32_t functionTag, MAL_DRIVER_PROPERTIES* properties);
+RM_API uint32_t MAL_GetGroup_Cim(uint32_t functionTag, MAL_CIM_PROPERTIES* properties);
+/* As above; the record is cleared first, and a vNIC that reads as disabled
+ * keeps an empty name and zero numbers (0). */
+RM_API uint32_t MAL_GetGroup_vNIC(uint32_t functionTag, MAL_VNIC_PROPERTIES* properties);
+/* As above; a missing group or property leaves the record's unread values.
+ * Return: RM_STATUS_OK (0), or RM_STATUS_ERROR_MAL_OR_VORI (114) for a missing group, else the
+ *         status of the last step that failed. */
+RM_API uint32_t MAL_GetGroup_NetworkBootConfiguration(uint32_t functionTag, MAL_NETBOOT_PROPERTIES* properties);
+
+/* Maintenance actions. Each runs its action with a cleared parameter block.
+ * Return: RM_STATUS_OK (0) done.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null argument.
+ * Return: RM_STATUS_ERROR_ADAPTER_BUSY (64) the adapter was busy.
+ * Return: RM_STATUS_ERROR_MAL_OR_VORI (114) a group or action is missing, or the action failed.
+ * MAL_ClearEventLog refreshes the log first and clears nothing when that fails. */
+RM_API uint32_t MAL_ClearEventLog(uint32_t controllerTag);
+RM_API uint32_t MAL_ClearFatData(uint32_t controllerTag);
+RM_API uint32_t MAL_EraseConfiguration(uint32_t iscsiFunctionTag);
+
+/* Writes the firmware image file `path` to the controller.
+ * Return: the model's last status code: RM_STATUS_OK (0) written, or the backend's code (55: written, a
+ *         reboot is needed); 55 as well when the write succeeded and its status could not be read.
+ * Return: MAL_do_action_with_status's status (64, or the model's own failure) when the action failed
+ *         without a status code of its own.
+ * Return: 0xFFFFFFFF the action failed and its status could not be read.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null path; RM_STATUS_ERROR_MAL_OR_VORI (114) no action. */
+RM_API uint32_t MAL_UpgradeFlash(uint32_t controllerTag, const char* path);
+
+/* The 256 bytes of a function's PCI configuration space, by its "PCI"
+ * group's action `actionName` ("DumpNICPCIConfigRegion",
+ * "DumpiSCSIPCIConfigRegion"), in four blocks of 64; bytes the dump text
+ * does not give keep what the buffer held.
+ * Return: RM_STATUS_OK (0) four blocks read.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null argument.
+ * Return: the first failure of a look-up, a run (64, 114) or a status read; earlier blocks stay. */
+RM_API uint32_t MAL_Dump_PciConfigRegion(uint32_t functionTag, const char* actionName, uint8_t* buffer);
+
+/* The 64 words of transceiver page `page` ("A0" or "A2") of a port into
+ * `words`; words the dump text does not give keep what they held.
+ * Return: RM_STATUS_OK (0) read.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null argument.
+ * Return: the failure of the look-up, the run (64, 114) or the status read. */
+RM_API uint32_t MAL_Dump_Transceiver(uint32_t portTag, const char* page, uint32_t* words);
+
+/* Writes the property model's debug level ("%d" into ROOT's "VORIDebugLevel").
+ * Return: RM_STATUS_OK (0) written.
+ * Return: RM_STATUS_ERROR_ADAPTER_BUSY (64) busy.
+ * Return: RM_STATUS_ERROR_MAL_OR_VORI (114) missing, or a value the model refuses. */
+RM_API uint32_t MAL_SetVoriDebugLevel(int32_t level);
+
+/* The port's own properties; what cannot be read keeps its missing value.
+ * Return: RM_STATUS_OK (0) always for a record.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record. */
+RM_API uint32_t MAL_GetGroup_PortDiscoveryAndConfiguration(uint32_t portTag, MAL_PORT_PROPERTIES* properties);
+
+/* As above, then the transceiver pages "A0" and "A2".
+ * Return: RM_STATUS_OK (0) read.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record.
+ * Return: the status of the first page dump that failed. */
+RM_API uint32_t MAL_GetPortPhysicalProperties(uint32_t portTag, MAL_PORT_PROPERTIES* properties);
+
+/* The port's "PhysicalLinkStatus" text into `text` (256 bytes; left as it
+ * was when unread) and its state: 0 disabled, 1 enabled, 2 not supported.
+ * Return: RM_STATUS_OK (0) read.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null argument.
+ * Return: RM_STATUS_ERROR_ADAPTER_BUSY (64) busy reading the state.
+ * Return: RM_STATUS_ERROR_MAL_OR_VORI (114) no "PortState", it cannot be read, or an unknown state text. */
+RM_API uint32_t MAL_GetPhysicalLinkStatus(uint32_t portTag, char* text, uint32_t* portState);
+
+/* The NIC function's "LogicalLinkStatus" text into `text` (256 bytes).
+ * Return: RM_STATUS_OK (0) read.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null argument.
+ * Return: RM_STATUS_ERROR_MAL_OR_VORI (114) no such property (text unchanged).
+ * Return: the read's status (64, 114) when it failed; the text is then "n/a". */
+RM_API uint32_t MAL_GetLogicalLinkStatus(uint32_t nicTag, char* text);
+
+/* The NIC function's own properties (MAL_GetGroup_NicPhysicalHBA), the whole
+ * record (MAL_GetNicPhysicalProperties), or its own properties and PCI
+ * identity (MAL_GetNicPhysicalPropertiesForDiscovery). What cannot be read
+ * keeps its missing value.
+ * Return: RM_STATUS_OK (0) always for a record; the PCI reader's result for the discovery form.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record. */
+RM_API uint32_t MAL_GetGroup_NicPhysicalHBA(uint32_t nicTag, MAL_NIC_PHYS_PROPERTIES* properties);
+RM_API uint32_t MAL_GetNicPhysicalProperties(uint32_t nicTag, MAL_NIC_PHYS_PROPERTIES* properties);
+RM_API uint32_t MAL_GetNicPhysicalPropertiesForDiscovery(uint32_t nicTag, MAL_NIC_PHYS_PROPERTIES* properties);
+
+/* The port's PHY speed settings.
+ * Return: RM_STATUS_OK (0) read.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record.
+ * Return: RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED (251) the configured speed reads "n/a".
+ * Return: a reader's failure (64, 114). */
+RM_API uint32_t MAL_GetPhyPortSpeedSettings(uint32_t portTag, MAL_PHY_PORT_SPEED_SETTINGS* settings);
+
+/* Sets the port's speed (`speed` may be null or empty), mode (1 to 3) and
+ * DAC cable length (negative: not given).
+ * Return: RM_STATUS_OK (0) set, or the settings were already so.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) another mode; nothing run.
+ * Return: RM_STATUS_ERROR_INVALID_SPEED_PARAMS (432), RM_STATUS_ERROR_SET_PORT_SPEED (433),
+ *         RM_STATUS_ERROR_CABLE_LENGTH_REQUIRED (431), RM_STATUS_ERROR_SPEED_REQUIRED (430),
+ *         RM_STATUS_ERROR_HW_NOT_SUPPORTED (248), RM_STATUS_ERROR_PORT_SPEED_NOT_SUPPORTED (434):
+ *         the model's reason for a refusal.
+ * Return: RM_STATUS_ERROR_ADAPTER_BUSY (64) busy, with no reason to be read.
+ * Return: RM_STATUS_ERROR_MAL_OR_VORI (114) no action, or any other refusal. */
+RM_API uint32_t MAL_SetPhyPortSpeedSettings(uint32_t portTag, const char* speed, uint32_t mode, int8_t cableLength);
+
+/* The MAC addresses of the NIC function's virtual functions.
+ * Return: RM_STATUS_OK (0) listed.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null list.
+ * Return: RM_STATUS_ERROR_MORE_DATA (7) the capacity is too small; `count` holds the number needed.
+ * Return: RM_STATUS_ERROR_ADAPTER_BUSY (64), RM_STATUS_ERROR_MAL_OR_VORI (114) from the model; count 0
+ *         when the listing or an address failed. */
+RM_API uint32_t MAL_EnumNIC_SRIOV_VFs(uint32_t nicTag, MAL_SRIOV_VF_LIST* list);
+
+/* The group tag of the NIC function's virtual function of address `mac` (0 when none).
+ * Return: RM_STATUS_OK (0) found.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null tag.
+ * Return: RM_STATUS_ERROR_VF_NOT_FOUND (260) no virtual function has that address.
+ * Return: RM_STATUS_ERROR_MAL_OR_VORI (114) the list cannot be read. */
+RM_API uint32_t MAL_GetNICLogicalHbaTag(uint32_t nicTag, MAL_MAC_ADDRESS mac, uint32_t* vfTag);
+
+/* The properties of the NIC function's virtual function of address `mac`;
+ * an unread link status is "Unknown", an unread VLAN id -1 and rate 0.
+ * Return: RM_STATUS_OK (0) read.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record.
+ * Return: the failure of the refresh (64, 114) or of the search (260, 114).
+ * Return: the integer reader's failure (64, 114). */
+RM_API uint32_t MAL_GetNIC_SRIOV_VFProps(uint32_t nicTag, MAL_MAC_ADDRESS mac, MAL_SRIOV_VF_PROPERTIES* properties);
+
+/* Return: RM_STATUS_ERROR_NOT_SUPPORTED (2) always. */
+RM_API uint32_t MAL_SetNIC_SRIOV_VFProps(uint32_t nicTag, MAL_MAC_ADDRESS mac, MAL_SRIOV_VF_PROPERTIES* properties);
 
 #ifdef __cplusplus
 }

@@ -42,13 +42,6 @@ constexpr Listing kProfiles = {{"ProfileManagement"}, false, "Profile"};
 constexpr Listing kProtocols = {{}, false, "Protocol"};
 constexpr Listing kPMPortFunctions = {{}, false, "Function"};
 
-/* The tag of instance `instance` of `group` under `parent`. */
-uint32_t InstanceTag(uint32_t parent, const char* group, uint32_t instance, uint32_t* tag) {
-  char name[kInstanceNameSize];
-  std::snprintf(name, sizeof name, "%s%u", group, instance);
-  return MAL_get_node_tag(parent, name, tag, MAL_NODE_GROUP);
-}
-
 /* Capacity first (29), then the kind selector (21). */
 uint32_t Check(const uint32_t* count, const uint32_t* tags, bool kindKnown) {
   if (count == nullptr || tags == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
@@ -67,7 +60,7 @@ uint32_t Enumerate(uint32_t parent, const Listing* listing, uint32_t* count, uin
     if (const uint32_t st = MAL_refresh_group(parent); st != RM_STATUS_OK) return st;
   if (const uint32_t st = MAL_get_valid_instances(parent, listing->group, tags, count); st != RM_STATUS_OK) return st;
   for (uint32_t i = 0; i < *count; ++i)
-    if (const uint32_t st = InstanceTag(parent, listing->group, tags[i], &tags[i]); st != RM_STATUS_OK) return st;
+    if (const uint32_t st = MalInstanceTag(parent, listing->group, tags[i], &tags[i]); st != RM_STATUS_OK) return st;
   return RM_STATUS_OK;
 }
 
@@ -77,6 +70,12 @@ const Listing* Kind(const Listing (&kinds)[N], uint32_t kind) {
 }
 
 }  // namespace
+
+uint32_t MalInstanceTag(uint32_t parent, const char* group, uint32_t instance, uint32_t* tag) {
+  char name[kInstanceNameSize];
+  std::snprintf(name, sizeof name, "%s%u", group, instance);
+  return MAL_get_node_tag(parent, name, tag, MAL_NODE_GROUP);
+}
 
 extern "C" {
 
@@ -135,7 +134,7 @@ uint32_t MAL_TagToInstance(uint32_t parent, const char* group, uint32_t groupTag
     return st;
   for (uint32_t i = 0; i < count && i < MAL_TAG_LIST_SIZE; ++i) {
     uint32_t tag = 0;
-    if (const uint32_t st = InstanceTag(parent, group, instances[i], &tag); st != RM_STATUS_OK) return st;
+    if (const uint32_t st = MalInstanceTag(parent, group, instances[i], &tag); st != RM_STATUS_OK) return st;
     if (tag == groupTag) {
       *instance = instances[i];
       return RM_STATUS_OK;

@@ -8,10 +8,36 @@
 
 #include <pthread.h>
 
+#include <cstddef>
+#include <cstdint>
+
 #include "mavrik/model_access.h"
 
 /* Held around each single property-model call, never across two and never
  * while logging. Created by MAL_VORI_Init, destroyed by MAL_VORI_Exit. */
 extern pthread_mutex_t gVoriMutex;
+
+/* The tag of instance `instance` of group `group` under `parent` (the
+ * group named "<group><instance>").
+ * Return: MAL_get_node_tag's. */
+uint32_t MalInstanceTag(uint32_t parent, const char* group, uint32_t instance, uint32_t* tag);
+
+/* Runs a typed reader over a list of entries.
+ * Return: the reader's. */
+template <size_t N>
+uint32_t MalRead(uint32_t (*reader)(uint32_t, uint32_t, MAL_PROP_ENTRY*), uint32_t group,
+                 MAL_PROP_ENTRY (&entries)[N]) {
+  return reader(group, N, entries);
+}
+
+/* An action's parameter block and new-tags list, cleared. */
+struct MalActionBlock {
+  char params[MAL_PARAM_COUNT][MAL_VALUE_SIZE] = {};
+  uint32_t newTags[MAL_NEW_TAGS_SIZE] = {};
+};
+
+/* Runs the action `name` of `context` (raw flag 0) with `block`.
+ * Return: the look-up's or MAL_do_action's status. */
+uint32_t MalRunAction(uint32_t context, const char* name, MalActionBlock& block);
 
 #endif

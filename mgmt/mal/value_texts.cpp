@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -113,6 +114,24 @@ bool MalMacFromText(const char* text, uint8_t (&mac)[6]) {
     rest.remove_prefix(cut + 1);
   }
   return true;
+}
+
+size_t MalHexTokens(const char* text, size_t size, uint32_t* values, size_t most) {
+  if (text == nullptr || values == nullptr) return 0;
+  std::string_view rest(text, strnlen(text, size));
+  constexpr const char* kBlanks = " \t\r\n";
+  size_t n = 0;
+  while (n < most) {
+    const size_t start = rest.find_first_not_of(kBlanks);
+    if (start == std::string_view::npos) break;
+    rest.remove_prefix(start);
+    const std::string_view token = rest.substr(0, rest.find_first_of(kBlanks));
+    char digits[24] = {};  // a token longer than any 64-bit number is read from its first digits
+    std::memcpy(digits, token.data(), std::min(token.size(), sizeof digits - 1));
+    values[n++] = static_cast<uint32_t>(std::strtoull(digits, nullptr, 16));
+    rest.remove_prefix(token.size());
+  }
+  return n;
 }
 
 extern "C" {

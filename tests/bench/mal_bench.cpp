@@ -13,8 +13,7 @@
 
 #include "cna_sim.h"
 #include "mal/model_access.h"
-#include "mavrik/log.h"
-#include "mavrik/options.h"
+#include "model_trace.h"
 #include "port/char_devices.h"
 #include "vg/vori-backend/backend_core.h"
 #include "vori/core/schema.h"
@@ -68,35 +67,6 @@ struct Layer {
   std::vector<node*> items;
 };
 
-/* LOG_MODE with the model trace on (`on`) into a memory stream. */
-struct Trace {
-  explicit Trace(bool on) : fp(LogFp), mode(Options.LOG_MODE) {
-    stream = open_memstream(&buffer, &size);
-    LogFp = stream;
-    Options.LOG_MODE = on ? 0x80000 : 0;
-  }
-  ~Trace() {
-    LogFp = fp;
-    Options.LOG_MODE = mode;
-    std::fclose(stream);
-    std::free(buffer);
-  }
-  /* Trace entries written so far that name a model call. */
-  int Calls() {
-    std::fflush(stream);
-    const std::string text(buffer, size);
-    int n = 0;
-    for (const char* lead : {"\nget_node_tag:", "\nget_property_val:", "\nget_valid_inst:"})
-      for (size_t at = text.find(lead); at != std::string::npos; at = text.find(lead, at + 1)) ++n;
-    return n;
-  }
-  std::FILE* fp;
-  uint32_t mode;
-  std::FILE* stream = nullptr;
-  char* buffer = nullptr;
-  size_t size = 0;
-};
-
 void BM_MalReadThirteenTexts(benchmark::State& state) {
   Layer layer;
   if (!layer.ok) return state.SkipWithError("layer not started");
@@ -106,11 +76,11 @@ void BM_MalReadThirteenTexts(benchmark::State& state) {
   for (int i = 0; i < 13; ++i) entries[i] = {kNames[i], fields[i], sizeof fields[i]};
   double calls = 0;
   {
-    Trace trace(true);
+    ModelTrace trace(true);
     if (MAL_GetStringProperties(group, 13, entries) != 0) return state.SkipWithError("read failed");
     calls = trace.Calls() / 13.0;
   }
-  Trace trace(state.range(0) != 0);
+  ModelTrace trace(state.range(0) != 0);
   for (auto _ : state) benchmark::DoNotOptimize(MAL_GetStringProperties(group, 13, entries));
   state.counters["model_calls/entry"] = calls;
   state.counters["s/entry"] =
@@ -126,12 +96,12 @@ void BM_MalEnumerate1024(benchmark::State& state) {
   uint32_t count = MAL_TAG_LIST_SIZE;
   double calls = 0;
   {
-    Trace trace(true);
+    ModelTrace trace(true);
     if (MAL_EnumerateTargets(layer.controller, &count, tags.data()) != 0 || count != 1024)
       return state.SkipWithError("enumeration failed");
     calls = trace.Calls() / 1024.0;
   }
-  Trace trace(state.range(0) != 0);
+  ModelTrace trace(state.range(0) != 0);
   for (auto _ : state) {
     count = MAL_TAG_LIST_SIZE;
     benchmark::DoNotOptimize(MAL_EnumerateTargets(layer.controller, &count, tags.data()));

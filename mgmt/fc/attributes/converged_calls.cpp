@@ -28,4 +28,3 @@ uint32_t CRM_SetFecEnable(HBA_NAME, uint8_t) { return RM_STATUS_ERROR_NOT_SUPPOR
 uint32_t CRM_SetForcedLinkSpeed(HBA_NAME, uint16_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 
 uint32_t MAL_10GBaseT_ClearCounters(uint32_t) { return RM_STATUS_ERROR_MAL_OR_VORI; }
-uint32_t MAL_GetPortPhysicalProperties(uint32_t, MAL_PORT_PROPERTIES*) { return RM_STATUS_ERROR_MAL_OR_VORI; }

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "mavrik/model_access.h"
 #include "mavrik/types.h"
 
 /* The QoS record of an iSCSI function: bandwidths in hundreds of Mbit/s. */
@@ -30,25 +31,6 @@ struct RM_ISCSI_QOS {
   uint16_t max_ios_per_second;
 };
 static_assert(sizeof(RM_ISCSI_QOS) == 12);
-
-/* The physical properties of a converged port (688 bytes). */
-inline constexpr uint32_t kTransceiverPageBytes = 256;
-struct MAL_PORT_PROPERTIES {
-  uint32_t beacon_state;
-  int32_t port_number;
-  uint32_t port_state;
-  char physical_link_status[32];
-  char port_name[32];
-  uint8_t page_a0[kTransceiverPageBytes];
-  uint8_t page_a2[kTransceiverPageBytes];
-  char fcoe_wwpn[32];
-  char interface_type[32];
-  uint32_t phy_type;
-  char fcoe_link_speed[32];
-};
-static_assert(sizeof(MAL_PORT_PROPERTIES) == 688);
-static_assert(offsetof(MAL_PORT_PROPERTIES, page_a0) == 76);
-static_assert(offsetof(MAL_PORT_PROPERTIES, page_a2) == 332);
 
 struct PortCalls {
   /* Converged model (answers 2 without a model). */
@@ -74,7 +56,7 @@ struct PortCalls {
   uint32_t (*get_fec_enable)(HBA_NAME port, uint8_t* enabled);
   uint32_t (*set_fec_enable)(HBA_NAME port, uint8_t enable);
   uint32_t (*set_forced_link_speed)(HBA_NAME port, uint16_t code);
-  /* Model access layer (114: no model). */
+  /* Model access layer (the 10GBASE-T clear: 114, no model yet). */
   uint32_t (*clear_10gbaset_counters)(uint32_t port_tag);
   uint32_t (*get_port_physical_properties)(uint32_t port_tag, MAL_PORT_PROPERTIES* properties);
 };

@@ -79,8 +79,8 @@ uint32_t CRM_ListDeadNicPorts(RM_DEAD_NIC_PORT* ports, uint32_t* count) {
         *count = filled;
         return st;
       }
-      const uint8_t* mac = !IsZero(nic.PermanentMACAddress) ? nic.PermanentMACAddress
-                           : !IsZero(nic.MACAddress)        ? nic.MACAddress
+      const uint8_t* mac = !IsZero(nic.permanent_mac) ? nic.permanent_mac
+                           : !IsZero(nic.mac)        ? nic.mac
                                                             : nullptr;
       if (mac == nullptr) {
         LogLineIf(kLogErrorDetail, "Failed to get a MAC Address for Vortigen Tag=%" PRIu32 ", NIC Phys Tag=%" PRIu32 ".  Skipping.",

@@ -40,9 +40,6 @@ uint32_t MAL_DoActionFromPath(const char*, uint32_t, char**, uint32_t* modelStat
 }
 uint32_t MAL_isControllerAlive(uint32_t) { return 1; }
 uint32_t MAL_GetVGProperties(uint32_t, MAL_VG_PROPERTIES*) { return RM_STATUS_ERROR_MAL_OR_VORI; }
-uint32_t MAL_GetNicPhysicalPropertiesForDiscovery(uint32_t, MAL_NIC_PHYS_PROPERTIES*) {
-  return RM_STATUS_ERROR_MAL_OR_VORI;
-}
 
 namespace {
 

@@ -18,18 +18,13 @@
 
 #include "base/registered_table.h"
 #include "mavrik/fc_periphery.h"
+#include "mavrik/model_access.h"
 #include "mavrik/types.h"
 
 /* What the dead-port listing reads of a controller. */
 struct MAL_VG_PROPERTIES {
   char SerialNumber[64];
   char ModelNumber[32];
-};
-
-/* What the dead-port listing reads of a NIC function. */
-struct MAL_NIC_PHYS_PROPERTIES {
-  uint8_t MACAddress[6];
-  uint8_t PermanentMACAddress[6];
 };
 
 /* Kind of MAL_EnumerateHbas that lists NICPhysicalHBA groups. */
@@ -59,8 +54,8 @@ struct PeripheryNeighbours {
   uint32_t (*nic_sriov_vf_props)(HBA_NAME port, RM_VF_MAC mac, void* properties);
   uint32_t (*nic_running_in_vm)();
 
-  /* The model access layer (its enumerators are the layer's own,
-   * mavrik/model_access.h). */
+  /* The model access layer (its enumerators and the NIC function's reader
+   * are the layer's own, mavrik/model_access.h). */
   uint32_t (*get_prop_val_from_path)(const char* path, char* value, uint32_t* length, uint32_t* modelStatus);
   uint32_t (*set_prop_val_from_path)(const char* path, const char* value, uint32_t length, uint32_t* modelStatus);
   uint32_t (*do_action_from_path)(const char* path, uint32_t argc, char** argv, uint32_t* modelStatus);
@@ -98,6 +93,5 @@ uint32_t MAL_SetPropValFromPath(const char* path, const char* value, uint32_t le
 uint32_t MAL_DoActionFromPath(const char* path, uint32_t argc, char** argv, uint32_t* modelStatus);
 uint32_t MAL_isControllerAlive(uint32_t controller);
 uint32_t MAL_GetVGProperties(uint32_t controller, MAL_VG_PROPERTIES* properties);
-uint32_t MAL_GetNicPhysicalPropertiesForDiscovery(uint32_t function, MAL_NIC_PHYS_PROPERTIES* properties);
 
 #endif

@@ -225,7 +225,7 @@ extern "C" uint32_t CRM_GetMarlowenSfpData(uint32_t board, uint8_t* pageA0, uint
   auto properties = std::make_unique<MAL_PORT_PROPERTIES>();
   const uint32_t read = ThePortCalls().get_port_physical_properties(portTag, properties.get());
   if (read != RM_STATUS_OK) return read;
-  std::memcpy(pageA0, properties->page_a0, kTransceiverPageBytes);
-  std::memcpy(pageA2, properties->page_a2, kTransceiverPageBytes);
+  std::memcpy(pageA0, properties->page_a0, MAL_TRANSCEIVER_PAGE_BYTES);
+  std::memcpy(pageA2, properties->page_a2, MAL_TRANSCEIVER_PAGE_BYTES);
   return RM_STATUS_OK;
 }

@@ -38,6 +38,13 @@ for name in \
   MAL_StrToByteArray MAL_EnumerateVortigens MAL_EnumerateHbas MAL_EnumerateTargets MAL_EnumerateTargetSubGroup \
   MAL_EnumerateSendTargetPortals MAL_EnumerateExtFatModules MAL_EnumerateChannels MAL_EnumerateProfiles \
   MAL_EnumerateProtocols MAL_EnumeratePMPorts MAL_EnumeratePMPortFunctions MAL_TagToInstance \
+  MAL_GetGroup_PCI MAL_GetGroup_Driver MAL_GetGroup_Cim MAL_GetGroup_vNIC MAL_GetGroup_NetworkBootConfiguration \
+  MAL_ClearEventLog MAL_ClearFatData MAL_EraseConfiguration MAL_UpgradeFlash MAL_Dump_PciConfigRegion \
+  MAL_Dump_Transceiver MAL_SetVoriDebugLevel MAL_GetGroup_PortDiscoveryAndConfiguration \
+  MAL_GetPortPhysicalProperties MAL_GetPhysicalLinkStatus MAL_GetLogicalLinkStatus MAL_GetGroup_NicPhysicalHBA \
+  MAL_GetNicPhysicalProperties MAL_GetNicPhysicalPropertiesForDiscovery MAL_GetPhyPortSpeedSettings \
+  MAL_SetPhyPortSpeedSettings MAL_EnumNIC_SRIOV_VFs MAL_GetNICLogicalHbaTag MAL_GetNIC_SRIOV_VFProps \
+  MAL_SetNIC_SRIOV_VFProps \
   CRM_XfrObrenneParams \
   do_NICPhysicalHBA_ResetMACAddress do_iSCSIPhysicalHBA_Network_NICConfiguration_ResetMACAddress
 do

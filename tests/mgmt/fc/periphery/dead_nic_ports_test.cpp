@@ -54,8 +54,8 @@ uint32_t Nic(uint32_t tag, MAL_NIC_PHYS_PROPERTIES* p) {
 
 MAL_NIC_PHYS_PROPERTIES Mac(uint8_t current, uint8_t permanent) {
   MAL_NIC_PHYS_PROPERTIES p{};
-  if (current != 0) std::memset(p.MACAddress, current, 6);
-  if (permanent != 0) std::memset(p.PermanentMACAddress, permanent, 6);
+  if (current != 0) std::memset(p.mac, current, 6);
+  if (permanent != 0) std::memset(p.permanent_mac, permanent, 6);
   return p;
 }
 
