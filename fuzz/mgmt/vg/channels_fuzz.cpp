@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cna_answers.h"
 #include "cna_sim.h"
 #include "fuzz_support.h"
 #include "vg/vori-backend/node_context.h"
@@ -24,22 +25,6 @@ node* Vg() { return get_first_instance(hm_get_root(vori_current_hierarchy), "Vor
 node* Port() { return get_first_instance(Vg(), "PortDiscoveryAndConfiguration"); }
 node* Group(node* parent, const char* name) { return internal_get_node(parent, name, VORI_NODE_GROUP); }
 
-void ResetSimulator() {
-  sim::cna::Simulator& sim = sim::cna::TheSimulator();
-  sim.Reset();
-  sim.SetJournaling(false);
-}
-
-/* Every answer to (1, `opcode`, `version`) is `reply`. */
-void Answer(std::uint8_t opcode, std::uint8_t version, const std::vector<std::uint8_t>& reply) {
-  sim::cna::TheSimulator().SetCommandHandler(1, opcode, version, [&reply](sim::cna::Command& cmd) {
-    auto payload = cmd.Payload();
-    std::fill(payload.begin(), payload.end(), std::uint8_t{0});
-    std::copy_n(reply.begin(), std::min(payload.size(), reply.size()), payload.begin());
-    cmd.SetActualLength(static_cast<std::uint32_t>(payload.size()));
-  });
-}
-
 void ReadText(node* group, const char* name) {
   char value[VORI_VALUE_SIZE] = {};
   internal_get_property(group, name, value);
@@ -51,7 +36,7 @@ void ReadText(node* group, const char* name) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz_support::EnterSandbox();
   fuzz_support::UseConvergedSimulator();
-  ResetSimulator();
+  fuzz_support::ResetSimulator();
   if (VORI_init() != VORI_STATUS_SUCCESS || Port() == nullptr) fuzz_support::Fail("no port group");
   return 0;
 }
@@ -60,11 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider in(data, size);
   const std::uint8_t choice = in.ConsumeIntegral<std::uint8_t>();
   const std::vector<std::uint8_t> reply = in.ConsumeRemainingBytes<std::uint8_t>();
-  ResetSimulator();
+  fuzz_support::ResetSimulator();
   node* cm = Group(Port(), "ChannelManagement");
   switch (choice % 3) {
     case 0: { /* the channels and their parameters */
-      Answer(164, 1, reply);
+      fuzz_support::AnswerMailbox(164, 1, reply);
       purge_nodes_within(cm, "Channel");
       VORI_get_multi_channels_info(0, Port());
       std::vector<std::uint8_t> config(profile_layout::kConfigReplySize);
@@ -76,15 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     }
     case 1: /* the capabilities */
-      Answer(123, 0, reply);
+      fuzz_support::AnswerMailbox(123, 0, reply);
       ReadText(Group(Vg(), "ChannelManagement"), "SupportedMCTypes");
       break;
     default: /* the port types of a configuration */
-      Answer(164, 1, reply);
+      fuzz_support::AnswerMailbox(164, 1, reply);
       ReadText(Group(Vg(), "ChannelManagement"), "CurrentManagementType");
       ReadText(Group(Vg(), "ChannelManagement"), "ConfiguredManagementType");
       break;
   }
-  ResetSimulator();
+  fuzz_support::ResetSimulator();
   return 0;
 }

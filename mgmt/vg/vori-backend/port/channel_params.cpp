@@ -278,9 +278,8 @@ VORI_status_t Bandwidth(node* property, char* value) {
   VoriChannelMode m;
   if (!ReadMode(*p, kCurrent, false, &m)) return VORI_STATUS_FAILURE;
   const Buffer cfg(VORI_get_profile(p->vg, ConfigOfCurrent(m.channel_state), 0, 0));
-  if (cfg == nullptr) return VORI_STATUS_FAILURE;
-  VORI_status_t rc = VORI_STATUS_SUCCESS;
-  if (VORI_get_mchannel_params(p->channel, property->node_name, cfg.get()) != 0)
+  VORI_status_t rc = cfg == nullptr ? VORI_STATUS_FAILURE : VORI_STATUS_SUCCESS;
+  if (cfg != nullptr && VORI_get_mchannel_params(p->channel, property->node_name, cfg.get()) != 0)
     rc = Refuse(VORI_STATUS_GET_PROFILE_CONFIG_FAILED);
   Answer(property, value);
   return rc;
