@@ -64,6 +64,7 @@ class ChannelsTest : public backend_test::StartedTest {
  protected:
   void TearDown() override {
     StartedTest::TearDown();
+    ::rmdir(cprof::kLockPath); /* the test that blocks the lock with a folder */
     ::unlink(cprof::kLockPath);
     ::unlink(cprof::kPath);
   }
@@ -314,7 +315,6 @@ TEST_F(ChannelsTest, ConfiguredPortTypeThatCannotBeWrittenFailsTheSet) {
   EXPECT_EQ(Set(port0, "MCType", "None"), 1);
   EXPECT_EQ(backend_test::LastStatusCode(), VORI_STATUS_CANNOT_SET);
   EXPECT_EQ(Cached(port0, "MCType"), "NPAR");
-  ::rmdir(cprof::kLockPath);
 }
 
 TEST_F(ChannelsTest, ConfiguredPortTypeOfGenerationThreeIsNone) {
