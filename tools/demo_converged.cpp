@@ -260,6 +260,26 @@ void ShowPortLinks(node_tag_t vg) {
   }
 }
 
+/* The adapter's multi-channel types and each port's channels with their
+ * bandwidths and LPVID. */
+void ShowChannels(node_tag_t vg) {
+  const node_tag_t cm = Child(vg, "ChannelManagement", VORI_NODE_GROUP);
+  std::printf("  channel types: supported %s, current %s, configured %s\n", Value(cm, "SupportedMCTypes").c_str(),
+              Value(cm, "CurrentManagementType").c_str(), Value(cm, "ConfiguredManagementType").c_str());
+  for (const auto& [number, port] : Instances(vg, "PortDiscoveryAndConfiguration")) {
+    const node_tag_t channels = Child(port, "ChannelManagement", VORI_NODE_GROUP);
+    if (channels < 0 || DEMO_ENTRY(VORI_refresh_group)(channels) != VORI_STATUS_SUCCESS) continue;
+    std::printf("  port %d channels:", static_cast<int>(number));
+    const char* sep = "";
+    for (const auto& [n, c] : Instances(channels, "Channel")) {
+      std::printf("%s %s %s %s-%s%%, LPVID %s", sep, Value(c, "FunctionNumber").c_str(), Value(c, "Type").c_str(),
+                  Value(c, "MinBandWidth").c_str(), Value(c, "MaxBandWidth").c_str(), Value(c, "LPVID").c_str());
+      sep = ";";
+    }
+    std::printf("\n");
+  }
+}
+
 struct Function {
   std::string kind;
   std::string pci;
@@ -290,6 +310,7 @@ void ShowAdapter(int32_t instance, node_tag_t vg, std::vector<Function>* functio
   ShowProfiles(vg);
   ShowPhyAndEventLog(vg);
   ShowFirmwareLogging(instance, vg);  ShowPortLinks(vg);
+  ShowChannels(vg);
 }
 
 void ShowFunctions(const std::vector<Function>& functions) {

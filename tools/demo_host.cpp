@@ -72,6 +72,33 @@ void AddAProfiledAdapter() {
   sim.SetAdapters(std::move(adapters));
 }
 
+/* The first converged adapter is divided into channels (QMC on both
+ * ports): a NIC and an iSCSI function on port 0 with their bandwidth
+ * shares and the NIC's VLAN. */
+void DivideTheFirstAdapterIntoChannels() {
+  sim::cna::Simulator& sim = sim::cna::TheSimulator();
+  std::vector<sim::cna::Adapter> adapters = sim.Adapters();
+  if (adapters.empty()) return;
+  sim::cna::Adapter& a = adapters[0];
+  constexpr std::uint8_t kQmc = 2;
+  a.mc_capabilities = 0x219; /* QMC, NPAR, vNIC1, HPQMC */
+  const auto config = sim::cna::DescriptorList()
+                          .Port(0, kQmc, 4)
+                          .Port(1, kQmc, 4)
+                          .Pcie(0, 1, 1, 1)
+                          .Protocol(sim::cna::RESC_NIC, 0, 0)
+                          .Set16(36, 100) /* vlan_id */
+                          .Set32(48, 40)  /* bw_min */
+                          .Set32(52, 100) /* bw_max */
+                          .Pcie(2, 1, 2, 2)
+                          .Protocol(sim::cna::RESC_ISCSI, 2, 0)
+                          .Set32(36, 20)
+                          .Set32(40, 60)
+                          .Bytes();
+  a.profiles.saved = a.profiles.active = config;
+  sim.SetAdapters(std::move(adapters));
+}
+
 /* The initiator login options a user saved on the first iSCSI function
  * (one-way CHAP, the header digest preferred); the back end reads them
  * from its saved file. */
@@ -107,6 +134,7 @@ bool SetUpSimulatedHost() {
   PutSavedInitiatorOptions();
   AddAProfiledAdapter();
   GiveTheFirstAdapterFatData();
+  DivideTheFirstAdapterIntoChannels();
   return true;
 }
 

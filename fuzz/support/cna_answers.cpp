@@ -65,13 +65,22 @@ int Answer(FuzzedDataProvider& data, bool device, std::span<std::uint8_t> header
   return result;
 }
 
+}  // namespace
+
 void ResetSimulator() {
   sim::cna::Simulator& sim = sim::cna::TheSimulator();
   sim.Reset();
   sim.SetJournaling(false);
 }
 
-}  // namespace
+void AnswerMailbox(std::uint8_t opcode, std::uint8_t version, const std::vector<std::uint8_t>& reply) {
+  sim::cna::TheSimulator().SetCommandHandler(1, opcode, version, [&reply](sim::cna::Command& cmd) {
+    auto payload = cmd.Payload();
+    std::fill(payload.begin(), payload.end(), std::uint8_t{0});
+    std::copy_n(reply.begin(), std::min(payload.size(), reply.size()), payload.begin());
+    cmd.SetActualLength(static_cast<std::uint32_t>(payload.size()));
+  });
+}
 
 CnaAnswers::CnaAnswers(FuzzedDataProvider& data, std::span<const CnaRequest> requests) {
   ForgetPauses();

@@ -30,6 +30,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "cna_sim.h"
 
@@ -55,6 +56,14 @@ class CnaAnswers {
 /* Puts the simulator behind the back end's device seam. Once, from
  * LLVMFuzzerInitialize, after EnterSandbox(). */
 void UseConvergedSimulator();
+
+/* The simulator back to its default adapters, without a journal. */
+void ResetSimulator();
+
+/* Every answer to the common mailbox command (`opcode`, `version`) is
+ * `reply` (cut at the payload, zero beyond it); `reply` must outlive the
+ * handler, which the next ResetSimulator() drops. */
+void AnswerMailbox(std::uint8_t opcode, std::uint8_t version, const std::vector<std::uint8_t>& reply);
 
 /* vori_glob as at load: zero, every descriptor slot -1. */
 void ClearFunctionTables();

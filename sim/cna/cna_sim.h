@@ -260,6 +260,12 @@ struct Adapter {
   std::uint32_t asic_revision = 0;
   std::uint16_t phy_type = 0;
   std::uint16_t interface_type = 0;
+  /* The firmware configuration's function_caps (0x40: no multi-channel
+   * management), the capabilities command's multi-channel bits and what
+   * the reset-needed query answers in change_status (identity_commands). */
+  std::uint32_t function_caps = 0;
+  std::uint32_t mc_capabilities = 0;
+  std::uint8_t reset_needed = 0;
   /* What a write of a flash object answers in change_status (object_commands). */
   std::uint8_t object_change_status = 0;
   /* Profiles and their descriptor lists (profile_commands.cpp). */

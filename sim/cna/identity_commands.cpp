@@ -1,6 +1,7 @@
 /* Firmware commands of a function's identity and state: the MAC query,
  * PCI configuration reads, the OEM attributes,
- * the reset-needed flag, the firmware configuration, the
+ * the reset-needed flag, the multi-channel capabilities, the firmware
+ * configuration, the
  * PHY details and the switch type (the additional attributes are in
  * adapter_data_commands.cpp). A virtual function refuses the
  * adapter-wide reads (status 5 with the function's refusal: additional
@@ -41,6 +42,9 @@ constexpr std::size_t kFlagSize = 4;
 constexpr std::size_t kFwConfigSize = 156;
 constexpr std::size_t kAsicRevision = 4;
 constexpr std::size_t kFunctionMode = 12;
+constexpr std::size_t kFunctionCaps = 120;
+constexpr std::size_t kCapabilitiesSize = 12;
+constexpr std::uint8_t kOpcodeCapabilities = 123;
 
 /* PHY details (24 bytes): phy_type u16 at 0, interface_type u16 at 2. */
 constexpr std::size_t kPhyDetailsSize = 24;
@@ -93,9 +97,20 @@ void OemAttributes(Command& cmd) {
   fc::PutU32LE(reply, kPersonalityWord, cmd.adapter->oem_personality_word);
 }
 
-void ZeroFlag(Command& cmd) {
+void ResetNeeded(Command& cmd) {
   auto reply = cmd.Reply(kFlagSize);
-  if (!reply.empty()) std::fill(reply.begin(), reply.end(), std::uint8_t{0});
+  if (reply.empty()) return;
+  std::fill(reply.begin(), reply.end(), std::uint8_t{0});
+  reply[0] = cmd.adapter->reset_needed;
+}
+
+/* The multi-channel capability bits (12 bytes: capabilities, switch_type,
+ * rsvd0). */
+void Capabilities(Command& cmd) {
+  auto reply = cmd.Reply(kCapabilitiesSize);
+  if (reply.empty()) return;
+  std::fill(reply.begin(), reply.end(), std::uint8_t{0});
+  fc::PutU32LE(reply, 0, cmd.adapter->mc_capabilities);
 }
 
 void FirmwareConfig(Command& cmd) {
@@ -105,6 +120,7 @@ void FirmwareConfig(Command& cmd) {
   std::fill(reply.begin(), reply.end(), std::uint8_t{0});
   fc::PutU32LE(reply, kAsicRevision, cmd.adapter->asic_revision);
   fc::PutU32LE(reply, kFunctionMode, 0);
+  fc::PutU32LE(reply, kFunctionCaps, cmd.adapter->function_caps);
 }
 
 void PhyDetails(Command& cmd) {
@@ -124,7 +140,8 @@ void SetSwitchType(Command& cmd) { cmd.SetActualLength(0); }
 const CommandRegistration kMacQuery(MB_SUBSYSTEM_COMMON, MB_OPCODE_MAC_QUERY, 0, MacQuery);
 const CommandRegistration kReadPciConfig(MB_SUBSYSTEM_COMMON, MB_OPCODE_READ_PCI_CONFIG, 0, ReadPciConfig);
 const CommandRegistration kOem(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_OEM_ATTRIBUTES, 0, OemAttributes);
-const CommandRegistration kResetNeeded(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_RESET_NEEDED, 0, ZeroFlag);
+const CommandRegistration kResetNeeded(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_RESET_NEEDED, 0, ResetNeeded);
+const CommandRegistration kCapabilities(MB_SUBSYSTEM_COMMON, kOpcodeCapabilities, 0, Capabilities);
 const CommandRegistration kFwConfig(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_FW_CONFIG, 0, FirmwareConfig);
 const CommandRegistration kPhyDetails(MB_SUBSYSTEM_COMMON, kOpcodePhyDetails, 0, PhyDetails);
 const CommandRegistration kSwitchType(MB_SUBSYSTEM_COMMON, MB_OPCODE_SET_SWITCH_TYPE, 0, SetSwitchType);

@@ -93,6 +93,16 @@ DescriptorList& DescriptorList::Port(unsigned link, std::uint8_t mc_type, unsign
   return *this;
 }
 
+DescriptorList& DescriptorList::Set16(std::size_t at, std::uint16_t value) {
+  if (last_ + at + 2 <= body_.size()) fc::PutU16LE(body_, last_ + at, value);
+  return *this;
+}
+
+DescriptorList& DescriptorList::Set32(std::size_t at, std::uint32_t value) {
+  if (last_ + at + 4 <= body_.size()) fc::PutU32LE(body_, last_ + at, value);
+  return *this;
+}
+
 std::vector<std::uint8_t> DescriptorList::Bytes(std::optional<std::uint32_t> count) const {
   std::vector<std::uint8_t> out(4);
   fc::PutU32LE(out, 0, count.value_or(static_cast<std::uint32_t>(entries_)));
@@ -147,11 +157,67 @@ void GetProfileConfig(Command& cmd) {
   AnswerBytes(cmd, *reply);
 }
 
-/* Stores the set's descriptors as the saved configuration. */
+/* Word 0 flags and fields of the function descriptors a one-descriptor
+ * set changes (the firmware's own tables). */
+constexpr std::uint32_t kLldValid = 1u << 23, kMacValid = 1u << 25, kVlanValid = 1u << 26, kImmediate = 1u << 30;
+constexpr std::uint32_t kLldBit = 1u << 9;
+constexpr std::uint32_t kUnchanged = 0xFFFFFFFF;
+struct FunctionFields {
+  std::uint8_t type;
+  std::size_t mac, link_word, bw_min, bw_max;
+};
+constexpr FunctionFields kFunctionFields[] = {
+    {RESC_NIC, 10, 44, 48, 52}, {RESC_ISCSI, 14, 32, 36, 40}, {RESC_FCOE, 40, 52, 56, 60}};
+constexpr std::size_t kNicVlanId = 36, kPortMcType = 5;
+
+unsigned PfOf(std::span<const std::uint8_t> d) { return (fc::GetU32LE(d, 4) >> 16) & 0x3FF; }
+
+/* Applies descriptor `in` to the descriptors of configuration `config`:
+ * a port descriptor's multi-channel type to every port (the type is the
+ * adapter's), a function descriptor's valid fields to the descriptor of
+ * its type and PF. */
+void Apply(std::vector<std::uint8_t>& config, std::span<const std::uint8_t> in) {
+  const std::uint32_t flags = fc::GetU32LE(in, 0);
+  const std::uint32_t count = config.size() >= 4 ? fc::GetU32LE(config, 0) & 0xFFFF : 0;
+  std::size_t at = 4;
+  for (std::uint32_t i = 0; i < count && at + 2 <= config.size(); ++i) {
+    const std::size_t length = config[at + 1];
+    if (length < 4 || at + length > config.size()) break;
+    const std::span<std::uint8_t> d(config.data() + at, length);
+    at += length;
+    if (d[0] != in[0] || length < kResourceLength) continue;
+    if (in[0] == RESC_PORT) {
+      d[kPortMcType] = in[kPortMcType];
+      continue;
+    }
+    if (PfOf(d) != PfOf(in)) continue;
+    for (const FunctionFields& f : kFunctionFields) {
+      if (f.type != in[0]) continue;
+      if ((flags & kMacValid) != 0) std::copy_n(in.begin() + static_cast<std::ptrdiff_t>(f.mac), 6, d.begin() + static_cast<std::ptrdiff_t>(f.mac));
+      if ((flags & kLldValid) != 0)
+        fc::PutU32LE(d, f.link_word, (fc::GetU32LE(d, f.link_word) & ~kLldBit) | (fc::GetU32LE(in, f.link_word) & kLldBit));
+      if (fc::GetU32LE(in, f.bw_min) != kUnchanged) fc::PutU32LE(d, f.bw_min, fc::GetU32LE(in, f.bw_min));
+      if (fc::GetU32LE(in, f.bw_max) != kUnchanged) fc::PutU32LE(d, f.bw_max, fc::GetU32LE(in, f.bw_max));
+    }
+    if (in[0] == RESC_NIC && (flags & kVlanValid) != 0) fc::PutU16LE(d, kNicVlanId, fc::GetU16LE(in, kNicVlanId));
+    return;
+  }
+}
+
+/* A set of one NIC, iSCSI, FCoE or port descriptor changes that
+ * descriptor of the saved configuration (with `immediate`, of the active
+ * one too); any other set's descriptors become the saved configuration. */
 void SetProfileConfig(Command& cmd) {
   const auto p = cmd.Payload();
   ProfileState& s = cmd.adapter->profiles;
   if (p.size() < 8 || s.refuse_set) return cmd.Fail(MB_STATUS_ILLEGAL_FIELD, MB_ADDL_NONE);
+  const std::uint8_t type = p.size() >= 8 + kResourceLength ? p[8] : 0;
+  if (fc::GetU32LE(p, 4) == 1 && type >= RESC_NIC && type <= RESC_PORT && type != RESC_RDMA) {
+    const auto in = p.subspan(8, kResourceLength);
+    Apply(s.saved, in);
+    if ((fc::GetU32LE(in, 0) & kImmediate) != 0) Apply(s.active, in);
+    return;
+  }
   std::vector<std::uint8_t> saved(4);
   fc::PutU32LE(saved, 0, fc::GetU32LE(p, 4) & 0xFFFF);
   saved.insert(saved.end(), p.begin() + 8, p.end());

@@ -67,6 +67,9 @@ class DescriptorList {
   DescriptorList& Rdma(unsigned pf, bool vf_template = false);
   DescriptorList& Port(unsigned link, std::uint8_t mc_type, unsigned max_pf, unsigned max_nic = 0,
                        unsigned max_roce = 0, unsigned max_iscsi = 0, unsigned max_fcoe = 0, unsigned max_storage = 0);
+  /* Sets the little-endian field at `at` of the last descriptor added. */
+  DescriptorList& Set16(std::size_t at, std::uint16_t value);
+  DescriptorList& Set32(std::size_t at, std::uint32_t value);
   /* Any descriptor: `type`, `length` (header included) and zero body. */
   DescriptorList& Raw(std::uint8_t type, std::size_t length);
   /* A capability descriptor (capacities replies). */

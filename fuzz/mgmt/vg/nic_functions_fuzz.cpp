@@ -27,28 +27,12 @@ node* Vg() { return get_first_instance(hm_get_root(vori_current_hierarchy), "Vor
 node* Nic() { return get_first_instance(Vg(), "NICPhysicalHBA"); }
 node* Iscsi() { return get_first_instance(Vg(), "iSCSIPhysicalHBA"); }
 
-void ResetSimulator() {
-  sim::cna::Simulator& sim = sim::cna::TheSimulator();
-  sim.Reset();
-  sim.SetJournaling(false);
-}
-
-/* Every answer to (1, `opcode`, `version`) is `reply`. */
-void Answer(std::uint8_t opcode, std::uint8_t version, const std::vector<std::uint8_t>& reply) {
-  sim::cna::TheSimulator().SetCommandHandler(1, opcode, version, [&reply](sim::cna::Command& cmd) {
-    auto payload = cmd.Payload();
-    std::fill(payload.begin(), payload.end(), std::uint8_t{0});
-    std::copy_n(reply.begin(), std::min(payload.size(), reply.size()), payload.begin());
-    cmd.SetActualLength(static_cast<std::uint32_t>(payload.size()));
-  });
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz_support::EnterSandbox();
   fuzz_support::UseConvergedSimulator();
-  ResetSimulator();
+  fuzz_support::ResetSimulator();
   if (VORI_init() != VORI_STATUS_SUCCESS || Nic() == nullptr || Iscsi() == nullptr)
     fuzz_support::Fail("no NIC or iSCSI function");
   return 0;
@@ -62,24 +46,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   node* nic_config = internal_get_node(internal_get_node(iscsi, "Network", VORI_NODE_GROUP), "NICConfiguration",
                                        VORI_NODE_GROUP);
   const std::int32_t function = get_port_number(nic);
-  ResetSimulator();
+  fuzz_support::ResetSimulator();
   switch (choice % 5) {
     case 0: { /* the legacy configuration of the stored MAC */
       const std::vector<std::uint8_t> reply = in.ConsumeRemainingBytes<std::uint8_t>();
-      Answer(81, 0, reply);
+      fuzz_support::AnswerMailbox(81, 0, reply);
       VORI_get_legacy_last_configured_mac(iscsi, nic_config, nullptr);
       VORI_get_legacy_last_configured_mac(nic, nic, nullptr);
       break;
     }
     case 1: { /* the version-1 legacy configuration of the SR-IOV state */
       const std::vector<std::uint8_t> reply = in.ConsumeRemainingBytes<std::uint8_t>();
-      Answer(81, 1, reply);
+      fuzz_support::AnswerMailbox(81, 1, reply);
       VORI_get_legacy_sriov_state(3, nic, function, get_domain_id(nic), get_phba_port_number(nic), Vg());
       break;
     }
     case 2: { /* the common profile configuration */
       const std::vector<std::uint8_t> reply = in.ConsumeRemainingBytes<std::uint8_t>();
-      Answer(164, 0, reply);
+      fuzz_support::AnswerMailbox(164, 0, reply);
       VORI_get_legacy_sriov_state(4, nic, function, get_domain_id(nic), get_phba_port_number(nic), Vg());
       break;
     }
@@ -105,6 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     }
   }
-  ResetSimulator();
+  fuzz_support::ResetSimulator();
   return 0;
 }
