@@ -147,7 +147,8 @@ IscsiSession& OpenSession(IscsiFunction& st, const std::string& name, const std:
   const std::uint8_t high = static_cast<std::uint8_t>(qualifier >> 8), low = static_cast<std::uint8_t>(qualifier);
   for (IscsiSession& s : st.sessions)
     if (strcasecmp(s.target_name.c_str(), name.c_str()) == 0 && strcasecmp(s.initiator_name.c_str(), initiator.c_str()) == 0 &&
-        s.isid[4] == high && s.isid[5] == low && !s.connections.empty()) {
+        s.isid[4] == high && s.isid[5] == low && !s.connections.empty() && s.connections[0].dest_port == port &&
+        s.connections[0].dest.bytes == address.bytes) {
       s.status = 1;
       return s;
     }

@@ -9,7 +9,6 @@
 #include <vector>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "cna_sim.h"
 #include "firmware_codes.h"
@@ -76,8 +75,12 @@ IscsiPersistentLogin Parse(std::span<const std::uint8_t> r) {
 using Record = std::vector<std::uint8_t>;
 
 std::vector<Record> ReadRecords(const Function& f) {
+  std::error_code error;
+  const auto size = fs::file_size(LoginsPath(f), error);
+  std::vector<std::uint8_t> bytes(error ? 0 : static_cast<std::size_t>(size));
   std::ifstream in(LoginsPath(f), std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
   std::vector<Record> out;
   for (std::size_t at = 0; at + kRequestSize <= bytes.size(); at += kRequestSize)
     out.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),

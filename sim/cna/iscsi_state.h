@@ -170,7 +170,7 @@ void ClearPersistentLogins(const Function& f);
  * session of its target, initiator and qualifier yet. */
 void LogInPersistentLogins(Function& f);
 /* The open session of `name`, `initiator` and `qualifier` to `address`:
- * `port`: an existing one of the three reopened, else a new one. */
+ * `port`: an existing one of all five reopened, else a new one. */
 IscsiSession& OpenSession(IscsiFunction& st, const std::string& name, const std::string& initiator,
                           std::uint16_t qualifier, const IscsiAddress& address, std::uint16_t port);
 

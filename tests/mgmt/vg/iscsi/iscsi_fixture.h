@@ -58,10 +58,10 @@ inline IscsiSession Session(std::uint32_t handle, const std::string& target, std
 
 class IscsiTest : public backend_test::StartedTest {
  protected:
-  /* Starts the back end with the first iSCSI function's firmware state
-   * made by `fill`. */
-  void StartWith(const std::function<void(IscsiFunction&)>& fill) {
-    std::vector<sim::cna::Adapter> adapters{sim::cna::MakeAdapter(0)};
+  /* Starts the back end over an adapter of `generation` with the first
+   * iSCSI function's firmware state made by `fill`. */
+  void StartWith(const std::function<void(IscsiFunction&)>& fill, int generation = 3) {
+    std::vector<sim::cna::Adapter> adapters{sim::cna::MakeAdapter(0, generation)};
     for (auto& f : adapters[0].functions)
       if (f.kind == sim::cna::Kind::kIscsi && f.port == 0) {
         fw_ = &sim::cna::IscsiOf(f);

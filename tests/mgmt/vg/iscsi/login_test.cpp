@@ -316,7 +316,12 @@ TEST_F(LoginTest, OpenBootSessionIsNotLoggedOut) {
 }
 
 TEST_F(LoginTest, FailedLogoutKeepsTheBootFlagAndRecord) {
-  StartTarget({SessionOf(0x10, 0, 5, 0x20)});
+  StartWith(
+      [](IscsiFunction& fw) {
+        fw.targets.push_back(Target(1, kName, {Portal(5)}));
+        fw.sessions = {SessionOf(0x10, 0, 5, 0x20)};
+      },
+      5);
   node* session = Sessions()[0];
   Put(session, "iSCSIBoot", "True");
   Sim().InjectFault(sim::cna::Fault::CommandStatus(0, 1, 0, 3).Of(kInitiator, kLogout));
@@ -325,13 +330,12 @@ TEST_F(LoginTest, FailedLogoutKeepsTheBootFlagAndRecord) {
   EXPECT_EQ(Sessions().size(), 1u);
   /* Cleared before the logout, set back after it failed. */
   EXPECT_EQ(BootCalls::values, (std::vector<std::string>{"False", "True"}));
+  EXPECT_EQ(BootCalls::deleted, 1);
+  EXPECT_EQ(BootCalls::added, 1);
   EXPECT_EQ(Cached(session, "iSCSIBoot"), "True");
-  /* A failing restore is only logged: the logout's status stands. */
-  BootCalls::values.clear();
-  Sim().InjectFault(sim::cna::Fault::CommandStatus(0, 1, 0, 3).Of(kInitiator, kLogout));
-  BootCalls::answer = 0;
-  EXPECT_NE(Act(TheTarget(), "Logout", {"0"}), VORI_STATUS_SUCCESS);
-  EXPECT_EQ(BootCalls::values.size(), 2u);
+  /* A later logout that succeeds ends it. */
+  EXPECT_EQ(Act(TheTarget(), "Logout", {"0"}), VORI_STATUS_SUCCESS);
+  EXPECT_TRUE(Sessions().empty());
 }
 
 TEST_F(LoginTest, LogoutEndsTheSessionAndItsPersistentLogin) {
@@ -381,21 +385,25 @@ TEST_F(LoginTest, DeletePersistentByFlagAndDomain) {
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_DEL_PERSIST_FAILED);
 }
 
-TEST_F(LoginTest, BootLoginOnGenerationFive) {
-  StartTarget();
-  /* The boot record is only for generation 5; its failure gives 306. */
-  const bool wrenfold = get_vg_type(vori_adapter_group(TheTarget())) == VORI_VG_TYPE_WRENFOLD;
-  BootCalls::answer = 1;
-  const VORI_status_t st = Login({"", "", "", "", "True"});
-  if (wrenfold) {
-    EXPECT_EQ(st, VORI_STATUS_FAILURE);
-    EXPECT_EQ(LastStatusCode(), VORI_STATUS_ADD_BOOT_TLV_FAILED);
-    EXPECT_EQ(BootCalls::added, 1);
-  } else {
-    EXPECT_EQ(st, VORI_STATUS_SUCCESS);
-    EXPECT_EQ(BootCalls::added, 0);
+TEST_F(LoginTest, BootRecordOnGenerationFive) {
+  for (const int generation : {3, 5}) {
+    StartWith(
+        [](IscsiFunction& fw) {
+          fw.targets.push_back(Target(1, kName, {Portal(5)}));
+          fw.reachable.push_back({kName, {Portal(5)}, {}, true, true});
+        },
+        generation);
+    BootCalls::added = 0;
+    BootCalls::answer = 1;
+    vori_reset_last_status();
+    EXPECT_EQ(Login({"", "", "", "", "True"}), generation == 5 ? VORI_STATUS_FAILURE : VORI_STATUS_SUCCESS);
+    EXPECT_EQ(BootCalls::added, generation == 5 ? 1 : 0);
+    if (generation == 5) {
+      EXPECT_EQ(LastStatusCode(), VORI_STATUS_ADD_BOOT_TLV_FAILED);
+    }
+    EXPECT_EQ(Sessions().size(), 1u) << "the session stays logged in";
+    sim::cna::ClearPersistentLogins(TheFunction());
   }
-  EXPECT_EQ(Sessions().size(), 1u);
 }
 
 TEST(DiscoveryQualifier, WrapsAndIsShared) {
