@@ -7,23 +7,14 @@
 
 #include "cna_sim.h"
 #include "firmware_codes.h"
+#include "iscsi_login_request.h"
 #include "iscsi_state.h"
 
 namespace sim::cna {
 namespace {
 
-/* LOGIN_TARGET_PARAMS_IN, 1,420 bytes. */
-constexpr std::size_t kRequestSize = 1420;
-constexpr std::size_t kTargetName = 0;
-constexpr std::size_t kNameSize = 224;
-constexpr std::size_t kIpType = 227;
-constexpr std::size_t kIpAddress = 228;
-constexpr std::size_t kTcpPort = 248;
-constexpr std::size_t kSessionFlags = 508;
-constexpr std::size_t kIsidQualifier = 524;
-constexpr std::size_t kOptions = 528;
-constexpr std::size_t kOptionsSize = 600;
-constexpr std::size_t kInitiatorName = 1128;
+using namespace login_request;
+constexpr std::size_t kRequestSize = kSize;
 /* Within the login options: the connection part at 20. */
 constexpr std::size_t kHeaderDigest = kOptions + 21;
 constexpr std::size_t kDataDigest = kOptions + 22;

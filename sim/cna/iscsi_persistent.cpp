@@ -12,6 +12,7 @@
 
 #include "cna_sim.h"
 #include "firmware_codes.h"
+#include "iscsi_login_request.h"
 #include "iscsi_state.h"
 
 namespace sim::cna {
@@ -19,19 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/* ADD_PERSISTENT_LOGIN_PARAMS_IN, 1,420 bytes. */
-constexpr std::size_t kRequestSize = 1420;
-constexpr std::size_t kTargetName = 0;
-constexpr std::size_t kNameSize = 224;
-constexpr std::size_t kIpType = 227;
-constexpr std::size_t kIpAddress = 228;
-constexpr std::size_t kTcpPort = 248;
-constexpr std::size_t kSessionFlags = 508;
-constexpr std::size_t kExtendedTimeout = 520;
-constexpr std::size_t kIsidQualifier = 524;
-constexpr std::size_t kLoginOptions = 528;
-constexpr std::size_t kLoginOptionsSize = 600;
-constexpr std::size_t kInitiatorName = 1128;
+using namespace login_request;
+constexpr std::size_t kRequestSize = kSize;
+constexpr std::size_t kLoginOptions = kOptions;
+constexpr std::size_t kLoginOptionsSize = kOptionsSize;
 
 constexpr std::uint8_t kOpcodeAddPersistentTarget = 27;
 constexpr std::uint8_t kOpcodeDeletePersistentTarget = 28;

@@ -5,7 +5,10 @@
 #define TESTS_MGMT_VG_ISCSI_ISCSI_FIXTURE_H
 
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <sstream>
+#include <stdexcept>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +57,22 @@ inline IscsiSession Session(std::uint32_t handle, const std::string& target, std
   c.src = IscsiAddress::V4(10, 0, 0, 100);
   s.connections.push_back(c);
   return s;
+}
+
+/* The whole text of `path` (empty when missing). */
+inline std::string ReadText(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+/* The simulator's port-0 iSCSI function of adapter 0 (its PCI name names
+ * its persistent logins). */
+inline sim::cna::Function& PortZeroIscsi() {
+  for (auto& f : Sim().FindAdapter(0)->functions)
+    if (f.kind == sim::cna::Kind::kIscsi && f.port == 0) return f;
+  throw std::runtime_error("no iSCSI function");
 }
 
 class IscsiTest : public backend_test::StartedTest {

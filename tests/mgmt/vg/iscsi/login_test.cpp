@@ -2,9 +2,6 @@
  * firmware: the portal and qualifier chosen, the negotiation plans as the
  * journal shows them, persistent logins, boot sessions and the deletion
  * of one persistent login. */
-#include <fstream>
-#include <sstream>
-
 #include <gtest/gtest.h>
 
 #include "iscsi_fixture.h"
@@ -28,18 +25,6 @@ constexpr std::uint8_t kLogin = 23, kLogout = 24, kDeletePersistent = 28;
 /* Request offsets the tests read. */
 constexpr std::size_t kIsid = 524, kHeaderDigest = 528 + 21, kDataDigest = 528 + 22, kAuth = 528 + 40;
 
-std::string ReadFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-sim::cna::Function& TheFunction() {
-  for (auto& f : Sim().FindAdapter(0)->functions)
-    if (f.kind == sim::cna::Kind::kIscsi && f.port == 0) return f;
-  throw std::runtime_error("no iSCSI function");
-}
 
 /* Counts the boot calls and answers as told. */
 struct BootCalls {
@@ -71,7 +56,7 @@ class LoginTest : public IscsiTest {
   }
   void TearDown() override {
     vori_set_boot_target_calls(saved_boot_);
-    sim::cna::ClearPersistentLogins(TheFunction());
+    sim::cna::ClearPersistentLogins(PortZeroIscsi());
     IscsiTest::TearDown();
   }
   /* One target with portals 10.0.0.5:3260 and 10.0.0.6:3261, reachable
@@ -268,9 +253,9 @@ TEST_F(LoginTest, PlansAsTheJournalShowsThem) {
     }
     EXPECT_EQ(Attempts(), c.attempts) << c.chap << " " << c.header << " " << c.method;
     /* Only a logged-in session keeps a persistent login. */
-    EXPECT_EQ(sim::cna::PersistentLogins(TheFunction()).size(), c.result == VORI_STATUS_SUCCESS ? 1u : 0u)
+    EXPECT_EQ(sim::cna::PersistentLogins(PortZeroIscsi()).size(), c.result == VORI_STATUS_SUCCESS ? 1u : 0u)
         << c.chap << " " << c.method;
-    sim::cna::ClearPersistentLogins(TheFunction());
+    sim::cna::ClearPersistentLogins(PortZeroIscsi());
   }
 }
 
@@ -289,7 +274,7 @@ TEST_F(LoginTest, InvalidTargetsGiveLoginFailed) {
     EXPECT_EQ(Login(), VORI_STATUS_FAILURE);
     EXPECT_EQ(LastStatusCode(), VORI_STATUS_LOGIN_FAILED);
     EXPECT_EQ(Commands(kInitiator, kLogin).size(), 1u);
-    EXPECT_TRUE(sim::cna::PersistentLogins(TheFunction()).empty());
+    EXPECT_TRUE(sim::cna::PersistentLogins(PortZeroIscsi()).empty());
   }
 }
 
@@ -341,12 +326,12 @@ TEST_F(LoginTest, FailedLogoutKeepsTheBootFlagAndRecord) {
 TEST_F(LoginTest, LogoutEndsTheSessionAndItsPersistentLogin) {
   StartTarget();
   ASSERT_EQ(Login(), VORI_STATUS_SUCCESS);
-  ASSERT_EQ(sim::cna::PersistentLogins(TheFunction()).size(), 1u);
-  EXPECT_NE(ReadFile(VORI_SAVED_TARGETS).find(",0,"), std::string::npos);
+  ASSERT_EQ(sim::cna::PersistentLogins(PortZeroIscsi()).size(), 1u);
+  EXPECT_NE(ReadText(VORI_SAVED_TARGETS).find(",0,"), std::string::npos);
   /* No instance: the first session; a second logout finds none. */
   EXPECT_EQ(Act(TheTarget(), "Logout"), VORI_STATUS_SUCCESS);
   EXPECT_TRUE(Sessions().empty());
-  EXPECT_TRUE(sim::cna::PersistentLogins(TheFunction()).empty());
+  EXPECT_TRUE(sim::cna::PersistentLogins(PortZeroIscsi()).empty());
   EXPECT_TRUE(Fw().sessions.empty());
   EXPECT_EQ(Act(TheTarget(), "Logout"), VORI_STATUS_FAILURE);
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_NO_ACTIVE_SESSIONS);
@@ -358,7 +343,7 @@ TEST_F(LoginTest, DeletePersistentByFlagAndDomain) {
   StartTarget();
   ASSERT_EQ(Login(), VORI_STATUS_SUCCESS);
   const std::string initiator = Cached(Sessions()[0], "SessionInitiatorName");
-  const std::string file = ReadFile(VORI_SAVED_TARGETS);
+  const std::string file = ReadText(VORI_SAVED_TARGETS);
   Sim().ClearJournal();
   /* Flag 1: the firmware's login goes, the line stays. */
   EXPECT_EQ(delete_persistent(Function(), 0, Port(), TheTarget(), kName, "10.0.0.5", "3260", 0, initiator.c_str(), 1),
@@ -370,14 +355,14 @@ TEST_F(LoginTest, DeletePersistentByFlagAndDomain) {
   EXPECT_EQ(r[231], 5);
   EXPECT_EQ(r[248] | r[249] << 8, 3260);
   EXPECT_EQ(r[252] | r[253] << 8 | r[254] << 16 | static_cast<std::uint32_t>(r[255]) << 24, 0x80000000u);
-  EXPECT_TRUE(sim::cna::PersistentLogins(TheFunction()).empty());
-  EXPECT_EQ(ReadFile(VORI_SAVED_TARGETS), file);
+  EXPECT_TRUE(sim::cna::PersistentLogins(PortZeroIscsi()).empty());
+  EXPECT_EQ(ReadText(VORI_SAVED_TARGETS), file);
   /* Domain 1 sends nothing and removes the line. */
   Sim().ClearJournal();
   EXPECT_EQ(delete_persistent(Function(), 1, Port(), TheTarget(), kName, "10.0.0.5", "3260", 0, initiator.c_str(), 0),
             0);
   EXPECT_TRUE(Mailboxes().empty());
-  EXPECT_EQ(ReadFile(VORI_SAVED_TARGETS).find(std::string(kName) + ",10.0.0.5,3260,0,"), std::string::npos);
+  EXPECT_EQ(ReadText(VORI_SAVED_TARGETS).find(std::string(kName) + ",10.0.0.5,3260,0,"), std::string::npos);
   /* A failing deletion reports 127 and keeps the file. */
   Sim().InjectFault(sim::cna::Fault::CommandStatus(0, 1, 0).Of(kInitiator, kDeletePersistent));
   EXPECT_NE(delete_persistent(Function(), 0, Port(), TheTarget(), kName, "10.0.0.5", "3260", 0, initiator.c_str(), 0),
@@ -402,7 +387,7 @@ TEST_F(LoginTest, BootRecordOnGenerationFive) {
       EXPECT_EQ(LastStatusCode(), VORI_STATUS_ADD_BOOT_TLV_FAILED);
     }
     EXPECT_EQ(Sessions().size(), 1u) << "the session stays logged in";
-    sim::cna::ClearPersistentLogins(TheFunction());
+    sim::cna::ClearPersistentLogins(PortZeroIscsi());
   }
 }
 

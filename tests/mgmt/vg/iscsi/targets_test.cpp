@@ -1,9 +1,6 @@
 /* Static targets and target portals added and deleted by hand: nodes,
  * saved lines and persistent logins, the checks before anything is made,
  * the session check that guards a deletion, and the duplicate test. */
-#include <fstream>
-#include <sstream>
-
 #include <gtest/gtest.h>
 
 #include "iscsi_fixture.h"
@@ -23,18 +20,6 @@ using vori_iscsi::Put;
 constexpr const char* kName = "iqn.2001-04.com.example:t1";
 constexpr std::uint8_t kAddPersistent = 27, kDeletePersistent = 28;
 
-std::string ReadFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-sim::cna::Function& TheFunction() {
-  for (auto& f : Sim().FindAdapter(0)->functions)
-    if (f.kind == sim::cna::Kind::kIscsi && f.port == 0) return f;
-  throw std::runtime_error("no iSCSI function");
-}
 
 /* Straight to an action, as the model calls it after its checks. */
 VORI_status_t Direct(action_function f, node* context, const char* name, std::initializer_list<const char*> values) {
@@ -47,7 +32,7 @@ VORI_status_t Direct(action_function f, node* context, const char* name, std::in
 class TargetsTest : public IscsiTest {
  protected:
   void TearDown() override {
-    sim::cna::ClearPersistentLogins(TheFunction());
+    sim::cna::ClearPersistentLogins(PortZeroIscsi());
     IscsiTest::TearDown();
   }
   void StartEmpty() { StartWith([](IscsiFunction&) {}); }
@@ -67,7 +52,7 @@ TEST_F(TargetsTest, AddTargetMakesNodeLineAndPersistentLogin) {
   ASSERT_EQ(Portals(target).size(), 1u);
   EXPECT_EQ(Cached(Portals(target)[0], "TargetPortNumber"), "3260");
   EXPECT_EQ(Cached(Portals(target)[0], "PortalGroupTag"), "0");
-  const std::string file = ReadFile(VORI_SAVED_TARGETS);
+  const std::string file = ReadText(VORI_SAVED_TARGETS);
   EXPECT_NE(file.find(std::string(kName) + ",10.0.0.5,3260,0,"), std::string::npos) << file;
   const auto adds = Commands(kInitiator, kAddPersistent);
   ASSERT_EQ(adds.size(), 1u);
@@ -80,7 +65,7 @@ TEST_F(TargetsTest, AddTargetMakesNodeLineAndPersistentLogin) {
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_DUPLICATE_TARGET_ENTRY);
 
   /* Sessions appear once the adapter logs in to the persistent login. */
-  sim::cna::LogInPersistentLogins(TheFunction());
+  sim::cna::LogInPersistentLogins(PortZeroIscsi());
   EXPECT_EQ(AllSessions(target), 0);
   ASSERT_EQ(Instances(target, "Session").size(), 1u);
 }
@@ -104,7 +89,7 @@ TEST_F(TargetsTest, RefusedBeforeAnythingIsMade) {
     EXPECT_EQ(LastStatusCode(), c.status) << c.name << " " << c.ip;
     EXPECT_TRUE(Instances(Lhba(), "Target").empty());
     EXPECT_TRUE(Mailboxes().empty());
-    EXPECT_EQ(ReadFile(VORI_SAVED_TARGETS).find("a,b"), std::string::npos);
+    EXPECT_EQ(ReadText(VORI_SAVED_TARGETS).find("a,b"), std::string::npos);
   }
 }
 
@@ -158,14 +143,14 @@ TEST_F(TargetsTest, AddAndDeletePortals) {
   ASSERT_EQ(Direct(do_AddTargetPortal, target, "AddTargetPortal", {"10.0.0.6"}), VORI_STATUS_SUCCESS);
   ASSERT_EQ(Portals(target).size(), 2u);
   EXPECT_EQ(Cached(Portals(target)[1], "TargetPortNumber"), "3260");
-  EXPECT_EQ(sim::cna::PersistentLogins(TheFunction()).size(), 2u);
-  EXPECT_NE(ReadFile(VORI_SAVED_TARGETS).find(std::string(kName) + ",10.0.0.6,3260,0,"), std::string::npos);
+  EXPECT_EQ(sim::cna::PersistentLogins(PortZeroIscsi()).size(), 2u);
+  EXPECT_NE(ReadText(VORI_SAVED_TARGETS).find(std::string(kName) + ",10.0.0.6,3260,0,"), std::string::npos);
 
   EXPECT_EQ(Direct(do_DeleteTargetPortal, target, "DeleteTargetPortal", {""}), VORI_STATUS_FAILURE);
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_INVALID_INSTANCE_NUM);
   EXPECT_EQ(Direct(do_DeleteTargetPortal, target, "DeleteTargetPortal", {"1"}), VORI_STATUS_SUCCESS);
   EXPECT_EQ(Portals(target).size(), 1u);
-  EXPECT_EQ(ReadFile(VORI_SAVED_TARGETS).find("10.0.0.6"), std::string::npos);
+  EXPECT_EQ(ReadText(VORI_SAVED_TARGETS).find("10.0.0.6"), std::string::npos);
 }
 
 /* kName with portals 10.0.0.5:3260 and :3261, sessions of `states` to
@@ -177,7 +162,7 @@ class GuardedDeletionTest : public TargetsTest {
     ASSERT_EQ(AddTarget({kName, "10.0.0.5"}), VORI_STATUS_SUCCESS);
     node* target = TargetNamed(kName);
     ASSERT_EQ(Direct(do_AddTargetPortal, target, "AddTargetPortal", {"10.0.0.5", "3261"}), VORI_STATUS_SUCCESS);
-    sim::cna::LogInPersistentLogins(TheFunction());
+    sim::cna::LogInPersistentLogins(PortZeroIscsi());
     /* More sessions of the first portal, each with its persistent login. */
     auto& fw = Fw();
     for (std::size_t i = 1; i < states.size(); ++i) {
@@ -191,7 +176,7 @@ class GuardedDeletionTest : public TargetsTest {
   }
   static std::size_t LoginsTo(std::uint16_t port) {
     std::size_t n = 0;
-    for (const auto& l : sim::cna::PersistentLogins(TheFunction())) n += l.port == port ? 1 : 0;
+    for (const auto& l : sim::cna::PersistentLogins(PortZeroIscsi())) n += l.port == port ? 1 : 0;
     return n;
   }
 };
@@ -199,8 +184,8 @@ class GuardedDeletionTest : public TargetsTest {
 TEST_F(GuardedDeletionTest, OpenSessionRefusesAndChangesNothing) {
   StartWithSessions({0x20, 1}, 0x20);
   node* target = TargetNamed(kName);
-  const std::size_t logins = sim::cna::PersistentLogins(TheFunction()).size();
-  const std::string file = ReadFile(VORI_SAVED_TARGETS);
+  const std::size_t logins = sim::cna::PersistentLogins(PortZeroIscsi()).size();
+  const std::string file = ReadText(VORI_SAVED_TARGETS);
   Sim().ClearJournal();
   EXPECT_EQ(Direct(do_DeleteTargetPortal, target, "DeleteTargetPortal", {"0"}), VORI_STATUS_FAILURE);
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_ACTIVE_SESSIONS_PRESENT);
@@ -208,8 +193,8 @@ TEST_F(GuardedDeletionTest, OpenSessionRefusesAndChangesNothing) {
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_ACTIVE_SESSIONS_PRESENT);
   /* The closed session keeps its persistent login. */
   EXPECT_TRUE(Commands(kInitiator, kDeletePersistent).empty());
-  EXPECT_EQ(sim::cna::PersistentLogins(TheFunction()).size(), logins);
-  EXPECT_EQ(ReadFile(VORI_SAVED_TARGETS), file);
+  EXPECT_EQ(sim::cna::PersistentLogins(PortZeroIscsi()).size(), logins);
+  EXPECT_EQ(ReadText(VORI_SAVED_TARGETS), file);
   EXPECT_EQ(Portals(target).size(), 2u);
 }
 
@@ -230,8 +215,8 @@ TEST_F(GuardedDeletionTest, TargetWhoseOnlySessionFailedGoes) {
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_INVALID_INSTANCE_NUM);
   EXPECT_EQ(Direct(do_DeleteTarget, Lhba(), "DeleteTarget", {"0"}), VORI_STATUS_SUCCESS);
   EXPECT_EQ(TargetNamed(kName), nullptr);
-  EXPECT_TRUE(sim::cna::PersistentLogins(TheFunction()).empty());
-  EXPECT_EQ(ReadFile(VORI_SAVED_TARGETS).find(kName), std::string::npos);
+  EXPECT_TRUE(sim::cna::PersistentLogins(PortZeroIscsi()).empty());
+  EXPECT_EQ(ReadText(VORI_SAVED_TARGETS).find(kName), std::string::npos);
 }
 
 TEST_F(TargetsTest, DuplicateTestComparesWholeFields) {
