@@ -166,19 +166,23 @@ int VORI_check_for_duplicate_tgt(node* vg, node* iscsi_phba, node* lhba, const c
     pdebug(VORI_AREA_BACKEND, VORI_LOG_DEBUG, "%s:Invalid buffer.\n", fn);
     return 0;
   }
-  std::istringstream text(std::string(data, static_cast<std::size_t>(size)));
+  const std::string text(data, static_cast<std::size_t>(size));
   vori_dfree(data);
-  for (std::string line; std::getline(text, line);) {
+  if (!vori_saved_holds_entry(text, entry)) return 0;
+  pdebug(VORI_AREA_BACKEND, VORI_LOG_DEBUG, "%s:Duplicate enrty found.\n", fn);
+  return 1;
+}
+
+bool vori_saved_holds_entry(std::string_view text, const std::vector<std::string>& entry) {
+  std::istringstream lines{std::string(text)};
+  for (std::string line; std::getline(lines, line);) {
     const std::vector<std::string> fields = vori_saved::SplitFields(line);
     if (fields.size() < entry.size()) continue;
     bool same = true;
     for (std::size_t i = 0; i < entry.size() && same; ++i) same = fields[i] == entry[i];
-    if (same) {
-      pdebug(VORI_AREA_BACKEND, VORI_LOG_DEBUG, "%s:Duplicate enrty found.\n", fn);
-      return 1;
-    }
+    if (same) return true;
   }
-  return 0;
+  return false;
 }
 
 int VORI_check_session_status(node* target_node, const char* target_name, std::int32_t vg_port_number,

@@ -7,6 +7,10 @@
 #ifndef VG_VORI_BACKEND_ISCSI_TARGETS_H
 #define VG_VORI_BACKEND_ISCSI_TARGETS_H
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "vori/core/hm.h"
 
 /* The port a portal gets when none is given. */
@@ -41,6 +45,10 @@ VORI_status_t do_DeleteTargetPortal(node* context, node* action, char params[][V
  * without the file. */
 int VORI_check_for_duplicate_tgt(node* vg, node* iscsi_phba, node* lhba, const char* target_name,
                                  const char* ipaddress, const char* portnum, int file_type, int isid);
+
+/* True when a line of the saved file text `text` has leading fields equal
+ * to `entry`, one for one, letter case counting. */
+bool vori_saved_holds_entry(std::string_view text, const std::vector<std::string>& entry);
 
 /* Walks the Sessions of `target_node` (with flag 1 only those to
  * `portal_node`). When one is logged in (neither "Closed" nor "Login
