@@ -348,8 +348,9 @@ TEST_F(LoginTest, DeletePersistentByFlagAndDomain) {
   /* Flag 1: the firmware's login goes, the line stays. */
   EXPECT_EQ(delete_persistent(Function(), 0, Port(), TheTarget(), kName, "10.0.0.5", "3260", 0, initiator.c_str(), 1),
             0);
-  ASSERT_EQ(Commands(kInitiator, kDeletePersistent).size(), 1u);
-  const auto r = Request(Commands(kInitiator, kDeletePersistent)[0]);
+  const auto deletes = Commands(kInitiator, kDeletePersistent);
+  ASSERT_EQ(deletes.size(), 1u);
+  const auto r = Request(deletes[0]);
   EXPECT_EQ(r[227], 1);
   EXPECT_EQ(r[228], 10);
   EXPECT_EQ(r[231], 5);

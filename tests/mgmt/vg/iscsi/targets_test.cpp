@@ -105,7 +105,9 @@ TEST_F(TargetsTest, IPv6ByGeneration) {
   node* target = TargetNamed(kName);
   ASSERT_NE(target, nullptr);
   EXPECT_EQ(Cached(Portals(target)[0], "TargetIPAddress"), "FE80:0000:0000:0000:0000:0000:0000:0001");
-  const auto r = Request(Commands(kInitiator, kAddPersistent).at(0));
+  const auto adds = Commands(kInitiator, kAddPersistent);
+  ASSERT_EQ(adds.size(), 1u);
+  const auto r = Request(adds[0]);
   EXPECT_EQ(r[227], 16);
   EXPECT_EQ(r[228], 0xFE);
   EXPECT_EQ(r[243], 1);
