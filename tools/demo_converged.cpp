@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,45 @@ void ShowTargets(node_tag_t iscsi) {
   }
 }
 
+/* Runs action `name` of `group` with `values` in parameter order. */
+VORI_status_t ActWith(node_tag_t group, const char* name, std::initializer_list<const char*> values) {
+  char params[VORI_MAX_PARAMS][VORI_VALUE_SIZE] = {};
+  for (auto& p : params) p[0] = static_cast<char>(VORI_PARAM_ABSENT);
+  std::size_t i = 0;
+  for (const char* v : values) {
+    if (v[0] != '\0') std::snprintf(params[i], VORI_VALUE_SIZE, "%s", v);
+    ++i;
+  }
+  const node_tag_t action = Child(group, name, VORI_NODE_ACTION);
+  if (action < 0) return VORI_STATUS_FAILURE;
+  return DEMO_ENTRY(VORI_do_action)(group, action, params, nullptr);
+}
+
+/* A static target added to the first adapter's port-0 iSCSI function,
+ * logged in, shown, logged out. */
+void ShowLoginAndLogout(node_tag_t iscsi) {
+  constexpr const char* kTarget = "iqn.2001-04.com.example:demo";
+  const auto lhbas = Instances(iscsi, "LogicalHBA");
+  if (lhbas.empty()) return;
+  const node_tag_t lhba = lhbas.front().second;
+  std::printf("    AddTarget %s at 192.168.10.40: %d\n", kTarget,
+              static_cast<int>(ActWith(lhba, "AddTarget", {kTarget, "192.168.10.40"})));
+  node_tag_t target = -1;
+  for (const auto& [t, tag] : Instances(lhba, "Target"))
+    if (Value(tag, "TargetISCSIName") == kTarget) target = tag;
+  if (target < 0) return;
+  std::printf("    Login: %d\n", static_cast<int>(ActWith(target, "Login", {})));
+  for (const auto& [n, session] : Instances(target, "Session")) {
+    const node_tag_t conn = Instances(session, "Connection").empty() ? -1 : Instances(session, "Connection")[0].second;
+    std::printf("      session %d %s, ISID qualifier %s, persistent %s, to %s:%s\n", static_cast<int>(n),
+                Value(session, "SessionStatus").c_str(), Value(session, "ISIDQualifier").c_str(),
+                Value(session, "Persistent").c_str(), Value(conn, "DestinationIPAddress").c_str(),
+                Value(conn, "DestinationPortNumber").c_str());
+  }
+  const VORI_status_t logout = ActWith(target, "Logout", {});
+  std::printf("    Logout: %d, sessions left %zu\n", static_cast<int>(logout), Instances(target, "Session").size());
+}
+
 /* The first port's PHY type and statistics, and the first entries of the
  * firmware event log. */
 void ShowPhyAndEventLog(node_tag_t vg) {
@@ -304,6 +344,7 @@ void ShowAdapter(int32_t instance, node_tag_t vg, std::vector<Function>* functio
                   Value(pci, "DeviceID").c_str(), nic ? ", " : "", ifname.c_str());
       functions->push_back({nic ? "NIC" : "iSCSI", PciName(pci), ifname});
       if (!nic) ShowTargets(f);
+      if (!nic && instance == 0 && Value(f, "PortNumber") == "0") ShowLoginAndLogout(f);
       if (nic) ShowNicFunction(f);
     }
   ShowAdapterData(vg);

@@ -30,6 +30,8 @@ void AddDefaultIscsiTargets(Function& f) {
   c.dest = IscsiAddress::V4(192, 168, 10, 20);
   s.connections.push_back(c);
   st.sessions.push_back(s);
+  /* A target a login can reach, not yet known to the firmware. */
+  st.reachable.push_back({"iqn.2001-04.com.example:demo", {{IscsiAddress::V4(192, 168, 10, 40), 3260}}, {}, true, true});
 }
 
 std::uint32_t DefaultExtendedTimeout(const Function& f) {

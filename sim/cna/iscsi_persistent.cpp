@@ -1,13 +1,18 @@
 /* The simulated firmware's persistent logins (iscsi_state.h): each add
  * persistent target request is kept whole in a file of the state
- * directory, one per function, so a second process sees it. */
+ * directory, one per function, so a second process sees it. A login of
+ * the same target, portal, qualifier and initiator replaces the one
+ * kept. */
 #include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "cna_sim.h"
 #include "firmware_codes.h"
+#include "iscsi_login_request.h"
 #include "iscsi_state.h"
 
 namespace sim::cna {
@@ -15,21 +20,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/* ADD_PERSISTENT_LOGIN_PARAMS_IN, 1,420 bytes. */
-constexpr std::size_t kRequestSize = 1420;
-constexpr std::size_t kTargetName = 0;
-constexpr std::size_t kNameSize = 224;
-constexpr std::size_t kIpType = 227;
-constexpr std::size_t kIpAddress = 228;
-constexpr std::size_t kTcpPort = 248;
-constexpr std::size_t kSessionFlags = 508;
-constexpr std::size_t kExtendedTimeout = 520;
-constexpr std::size_t kIsidQualifier = 524;
-constexpr std::size_t kLoginOptions = 528;
-constexpr std::size_t kLoginOptionsSize = 600;
-constexpr std::size_t kInitiatorName = 1128;
+using namespace login_request;
+constexpr std::size_t kRequestSize = kSize;
+constexpr std::size_t kLoginOptions = kOptions;
+constexpr std::size_t kLoginOptionsSize = kOptionsSize;
 
 constexpr std::uint8_t kOpcodeAddPersistentTarget = 27;
+constexpr std::uint8_t kOpcodeDeletePersistentTarget = 28;
+
+/* DELETE_PERSISTENT_LOGIN_PARAMS_IN, 480 bytes. */
+constexpr std::size_t kDeleteSize = 480;
+constexpr std::size_t kDeleteIpType = 227;
+constexpr std::size_t kDeleteIpAddress = 228;
+constexpr std::size_t kDeletePort = 248;
+constexpr std::size_t kDeleteIsid = 252;
+constexpr std::size_t kDeleteInitiator = 256;
 /* Additional statuses the back end reads as 25 and 243. */
 constexpr std::uint16_t kAddlAuthenticationFailed = 44;
 constexpr std::uint16_t kAddlDigestError = 100;
@@ -59,6 +64,42 @@ IscsiPersistentLogin Parse(std::span<const std::uint8_t> r) {
   return l;
 }
 
+using Record = std::vector<std::uint8_t>;
+
+std::vector<Record> ReadRecords(const Function& f) {
+  std::error_code error;
+  const auto size = fs::file_size(LoginsPath(f), error);
+  std::vector<std::uint8_t> bytes(error ? 0 : static_cast<std::size_t>(size));
+  std::ifstream in(LoginsPath(f), std::ios::binary);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  std::vector<Record> out;
+  for (std::size_t at = 0; at + kRequestSize <= bytes.size(); at += kRequestSize)
+    out.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(at + kRequestSize));
+  return out;
+}
+
+void WriteRecords(const Function& f, const std::vector<Record>& records) {
+  std::error_code error;
+  fs::create_directories(fs::path(StateDir()), error);
+  std::ofstream out(LoginsPath(f), std::ios::binary | std::ios::trunc);
+  for (const Record& r : records) out.write(reinterpret_cast<const char*>(r.data()), static_cast<std::streamsize>(r.size()));
+}
+
+/* What names one persistent login. */
+struct LoginKey {
+  std::string target, initiator;
+  std::uint8_t ip_type;
+  std::array<std::uint8_t, 16> address;
+  std::uint16_t port, qualifier;
+  bool operator==(const LoginKey&) const = default;
+};
+
+LoginKey KeyOf(const IscsiPersistentLogin& l) {
+  return {l.target_name, l.initiator_name, l.ip_type, l.address, l.port, l.isid_qualifier};
+}
+
 void AddPersistentTarget(Command& cmd) {
   IscsiFunction& st = IscsiOf(*cmd.function);
   if (st.persistent_answer != 0) {
@@ -70,26 +111,51 @@ void AddPersistentTarget(Command& cmd) {
     cmd.Fail(MB_STATUS_ILLEGAL_FIELD, MB_ADDL_NONE);
     return;
   }
-  std::error_code error;
-  fs::create_directories(fs::path(StateDir()), error);
-  std::ofstream out(LoginsPath(*cmd.function), std::ios::binary | std::ios::app);
-  out.write(reinterpret_cast<const char*>(payload.data()), kRequestSize);
+  Record added(payload.begin(), payload.begin() + kRequestSize);
+  const LoginKey key = KeyOf(Parse(added));
+  std::vector<Record> records = ReadRecords(*cmd.function);
+  std::erase_if(records, [&](const Record& r) { return KeyOf(Parse(r)) == key; });
+  records.push_back(std::move(added));
+  WriteRecords(*cmd.function, records);
   auto reply = cmd.Reply(sizeof(std::uint32_t));
   fc::PutU32LE(reply, 0, 1); /* target_id */
 }
 
+void DeletePersistentTarget(Command& cmd) {
+  auto r = cmd.Payload();
+  if (r.size() < kDeleteSize) return cmd.Fail(MB_STATUS_ILLEGAL_FIELD, MB_ADDL_NONE);
+  LoginKey key{Text(r, kTargetName, kNameSize), Text(r, kDeleteInitiator, kNameSize), r[kDeleteIpType], {},
+               fc::GetU16LE(r, kDeletePort), static_cast<std::uint16_t>(fc::GetU32LE(r, kDeleteIsid) & 0xFFFF)};
+  std::copy_n(r.begin() + kDeleteIpAddress, key.address.size(), key.address.begin());
+  std::vector<Record> records = ReadRecords(*cmd.function);
+  const std::size_t removed = std::erase_if(records, [&](const Record& x) { return KeyOf(Parse(x)) == key; });
+  /* The firmware's answer to a login it does not hold. */
+  if (removed == 0) return cmd.Fail(MB_STATUS_INVALID_SESSION, MB_ADDL_NONE);
+  WriteRecords(*cmd.function, records);
+  cmd.SetActualLength(static_cast<std::uint32_t>(kDeleteSize));
+}
+
+const CommandRegistration kDeletePersistent(MB_SUBSYSTEM_ISCSI_INITIATOR, kOpcodeDeletePersistentTarget, 0,
+                                            DeletePersistentTarget);
 const CommandRegistration kAddPersistent(MB_SUBSYSTEM_ISCSI_INITIATOR, kOpcodeAddPersistentTarget, 0,
                                          AddPersistentTarget);
 
 }  // namespace
 
 std::vector<IscsiPersistentLogin> PersistentLogins(const Function& f) {
-  std::ifstream in(LoginsPath(f), std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<IscsiPersistentLogin> out;
-  for (std::size_t at = 0; at + kRequestSize <= bytes.size(); at += kRequestSize)
-    out.push_back(Parse(std::span<const std::uint8_t>(bytes).subspan(at, kRequestSize)));
+  for (const Record& r : ReadRecords(f)) out.push_back(Parse(r));
   return out;
+}
+
+void LogInPersistentLogins(Function& f) {
+  IscsiFunction& st = IscsiOf(f);
+  for (const IscsiPersistentLogin& l : PersistentLogins(f)) {
+    IscsiAddress address;
+    address.type = l.ip_type;
+    address.bytes = l.address;
+    OpenSession(st, l.target_name, l.initiator_name, l.isid_qualifier, address, l.port);
+  }
 }
 
 void ClearPersistentLogins(const Function& f) {

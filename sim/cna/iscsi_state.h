@@ -15,6 +15,15 @@
  *   (6, 27) add persistent target: the 1,420-byte request is kept in the
  *           state directory (PersistentLogins reads it back); answers
  *           status 25 or 243 when persistent_answer asks for it
+ *   (6, 23) login target: the 1,420-byte request (session_flags 508,
+ *           isid_qualifier 524, login options 528) against the reachable
+ *           targets; answers 144 (no such target), 32 (not at that
+ *           portal), 25 (CHAP refused) or 243 (digest refused), else opens
+ *           or reopens the session and replies handle 0, status 4 (0x100
+ *           when login_unopened asks for it), connection 8, options 16
+ *   (6, 24) logout target: ends the session (fault injection fails it)
+ *   (6, 28) delete persistent target: removes the persistent logins of
+ *           the 480-byte request (isid at 252 = 0x80000000 | qualifier)
  *   (2, 28), (2, 29) the discovery parameters, read and written as 888
  *           bytes; the write answers "host unreachable" when asked to
  *
@@ -97,7 +106,32 @@ struct IscsiSession {
   std::uint8_t tmf_method = 0;
 };
 
+/* What a reachable target asks of a login: CHAP of the initiator (one
+ * way) or of both sides (mutual), the secrets it checks (the
+ * initiator's) and answers with (its own; an empty one is not checked),
+ * and the digests it supports. */
+struct IscsiChapPolicy {
+  enum class Required { kNone, kOneWay, kMutual };
+  Required required = Required::kNone;
+  std::string initiator_secret;
+  std::string target_secret;
+};
+
+struct IscsiReachableTarget {
+  std::string name;
+  std::vector<IscsiPortal> portals;
+  IscsiChapPolicy chap;
+  bool header_digest = true;
+  bool data_digest = true;
+};
+
 struct IscsiFunction {
+  /* The targets a login can reach. */
+  std::vector<IscsiReachableTarget> reachable;
+  /* Login replies session_status 0x100 (the session not opened). */
+  bool login_unopened = false;
+  /* The handle of the next session a login opens. */
+  std::uint32_t next_session_handle = 0x400;
   std::vector<IscsiTarget> targets;
   std::vector<IscsiSession> sessions;
   /* Counts reported instead of the lists' sizes. */
@@ -131,6 +165,14 @@ struct IscsiPersistentLogin {
 /* The persistent logins added to `f`, oldest first; and their removal. */
 std::vector<IscsiPersistentLogin> PersistentLogins(const Function& f);
 void ClearPersistentLogins(const Function& f);
+
+/* The adapter logs in to each persistent login of `f` that has no
+ * session of its target, initiator and qualifier yet. */
+void LogInPersistentLogins(Function& f);
+/* The open session of `name`, `initiator` and `qualifier` to `address`:
+ * `port`: an existing one of all five reopened, else a new one. */
+IscsiSession& OpenSession(IscsiFunction& st, const std::string& name, const std::string& initiator,
+                          std::uint16_t qualifier, const IscsiAddress& address, std::uint16_t port);
 
 /* The iSCSI state of `f`, made on first use. */
 IscsiFunction& IscsiOf(Function& f);

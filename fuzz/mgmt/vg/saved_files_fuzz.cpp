@@ -1,6 +1,7 @@
 /* The saved iSCSI files (mgmt/vg/vori-backend/iscsi/saved_files.cpp): the
  * fuzzer's bytes are savetgt.txt and intr_logopts.txt. The line splitter,
- * a rewrite of every line, the start-up check and the secret's field form
+ * a rewrite of every line, the start-up check, the duplicate test of a
+ * target's entry and the secret's field form
  * must neither crash nor read past a field; a rewrite keeps the lines it
  * read, and a secret's length fits its 16 bytes. */
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include "fuzz_support.h"
 #include "vg/vori-backend/iscsi/login_options.h"
 #include "vg/vori-backend/iscsi/saved_files.h"
+#include "vg/vori-backend/iscsi/targets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ::mkdir("/scratch/Corvane", 0700);
@@ -37,6 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     });
     if (after != read) fuzz_support::Fail("a rewrite of %zu lines kept %zu", read, after);
   }
+  const std::string_view whole(reinterpret_cast<const char*>(data), size);
+  const std::vector<std::string> entry{"Vortigen0", "iSCSIPhysicalHBA0", "LogicalHBA0", "iqn.t", "10.0.0.5", "3260"};
+  if (vori_saved_holds_entry(whole, entry) && whole.find("Vortigen0,iSCSIPhysicalHBA0,LogicalHBA0,iqn.t,10.0.0.5,3260") ==
+                                                  std::string_view::npos)
+    fuzz_support::Fail("a duplicate found without its fields");
   fuzz_support::WriteInput(VORI_SAVED_INITIATOR, data, size);
   VORI_check_for_corrupted_database();
 

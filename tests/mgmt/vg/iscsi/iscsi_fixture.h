@@ -5,7 +5,10 @@
 #define TESTS_MGMT_VG_ISCSI_ISCSI_FIXTURE_H
 
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <sstream>
+#include <stdexcept>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,12 +59,28 @@ inline IscsiSession Session(std::uint32_t handle, const std::string& target, std
   return s;
 }
 
+/* The whole text of `path` (empty when missing). */
+inline std::string ReadText(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+/* The simulator's port-0 iSCSI function of adapter 0 (its PCI name names
+ * its persistent logins). */
+inline sim::cna::Function& PortZeroIscsi() {
+  for (auto& f : Sim().FindAdapter(0)->functions)
+    if (f.kind == sim::cna::Kind::kIscsi && f.port == 0) return f;
+  throw std::runtime_error("no iSCSI function");
+}
+
 class IscsiTest : public backend_test::StartedTest {
  protected:
-  /* Starts the back end with the first iSCSI function's firmware state
-   * made by `fill`. */
-  void StartWith(const std::function<void(IscsiFunction&)>& fill) {
-    std::vector<sim::cna::Adapter> adapters{sim::cna::MakeAdapter(0)};
+  /* Starts the back end over an adapter of `generation` with the first
+   * iSCSI function's firmware state made by `fill`. */
+  void StartWith(const std::function<void(IscsiFunction&)>& fill, int generation = 3) {
+    std::vector<sim::cna::Adapter> adapters{sim::cna::MakeAdapter(0, generation)};
     for (auto& f : adapters[0].functions)
       if (f.kind == sim::cna::Kind::kIscsi && f.port == 0) {
         fw_ = &sim::cna::IscsiOf(f);

@@ -1,0 +1,40 @@
+/*
+ * The boot-target calls the login, logout and target code use: the boot
+ * flag of a session in the firmware and the session's boot-target record
+ * in the adapter's iSCSI flash region. Until the boot configuration is
+ * built, each call fails (1) and changes nothing; a caller (a test, say)
+ * may install its own calls and put the previous ones back.
+ */
+#ifndef VG_VORI_BACKEND_ISCSI_BOOT_TARGET_H
+#define VG_VORI_BACKEND_ISCSI_BOOT_TARGET_H
+
+#include <cstdint>
+
+#include "vg/vori-backend/iscsi/iscsi_records.h"
+#include "vori/core/hm.h"
+
+struct vori_boot_target_calls {
+  /* Sets ("True") or clears ("False") the boot flag of session node
+   * `session`, whose current flag word is `session_flags`. 0 or 1. */
+  int (*configure_boot_target)(node* session, std::uint32_t session_flags, const char* value,
+                               std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port);
+  /* Makes the session of `session` the boot target of the flash region. 0 or 1. */
+  int (*add_boottarget_tlv)(std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port,
+                            node* session);
+  /* Removes the boot record of firmware session `session`. 0 or 1. */
+  int (*delete_boottarget_tlv)(std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port,
+                               const MGMT_SESSION_INFO* session);
+};
+
+/* Installs `calls` (a null member keeps the failing stand-in) and
+ * returns the calls in place before. */
+vori_boot_target_calls vori_set_boot_target_calls(const vori_boot_target_calls& calls);
+
+int VORI_configure_boot_target(node* session, std::uint32_t session_flags, const char* value,
+                               std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port);
+int VORI_add_boottarget_tlv(std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port,
+                            node* session);
+int VORI_delete_boottarget_tlv(std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port,
+                               const MGMT_SESSION_INFO* session);
+
+#endif
