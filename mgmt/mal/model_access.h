@@ -22,6 +22,20 @@ extern pthread_mutex_t gVoriMutex;
  * Return: MAL_get_node_tag's. */
 uint32_t MalInstanceTag(uint32_t parent, const char* group, uint32_t instance, uint32_t* tag);
 
+/* The child group `name` of `parent` into `tag`.
+ * Return: MAL_get_node_tag's (114 when it is missing). */
+inline uint32_t MalChildGroup(uint32_t parent, const char* name, uint32_t* tag) {
+  return MAL_get_node_tag(parent, name, tag, MAL_NODE_GROUP);
+}
+
+/* One property's value text into `value` (256 bytes).
+ * Return: the status of the look-up or of the read. */
+inline uint32_t MalValueText(uint32_t group, const char* name, char* value) {
+  uint32_t tag = 0;
+  if (const uint32_t st = MAL_get_node_tag(group, name, &tag, MAL_NODE_PROPERTY); st != RM_STATUS_OK) return st;
+  return MAL_get_property_val(group, tag, value, MAL_VALUE_SIZE);
+}
+
 /* Runs a typed reader over a list of entries.
  * Return: the reader's. */
 template <size_t N>
