@@ -52,6 +52,12 @@ std::vector<uint32_t> List(uint32_t (*list)(uint32_t, uint32_t, uint32_t*, uint3
   return tags;
 }
 
+/* Handlers of the iSCSI back end these records read: naming them links
+ * their files from the library's archive, whose load registers them as
+ * the shared library's does. */
+const property_function kIscsiHandlers[] = {handle_target_loginoptions, handle_authentication_target_loginopts,
+                                            handle_session_properties, handle_connection_properties};
+
 /* The properties below `group` whose handlers are not built yet answer
  * their stored value instead, until the model is stopped. */
 VORI_status_t Stored(node* property, char* value, int op) {
@@ -75,6 +81,7 @@ void StandInStoredValues(node* group) {
  * target with 64 portals and an open session through the first. */
 struct Started {
   Started() {
+    for (const property_function f : kIscsiHandlers) benchmark::DoNotOptimize(f);
     sim::cna::Simulator& sim = sim::cna::TheSimulator();
     sim.Reset();
     std::vector<sim::cna::Adapter> adapters{sim::cna::MakeAdapter(0)};
