@@ -24,12 +24,18 @@ std::vector<uint32_t> Tags(uint32_t (*list)(uint32_t*, uint32_t*)) {
   return tags;
 }
 
-std::vector<uint32_t> Hbas(uint32_t controller, uint32_t kind) {
+/* The tags an enumerator of groups of one kind under `parent` lists. */
+std::vector<uint32_t> Listed(uint32_t (*list)(uint32_t, uint32_t, uint32_t*, uint32_t*), uint32_t parent,
+                             uint32_t kind) {
   std::vector<uint32_t> tags(MAL_TAG_LIST_SIZE);
   uint32_t count = MAL_TAG_LIST_SIZE;
-  if (DEMO_ENTRY(MAL_EnumerateHbas)(controller, kind, &count, tags.data()) != 0) count = 0;
+  if (list(parent, kind, &count, tags.data()) != 0) count = 0;
   tags.resize(count);
   return tags;
+}
+
+std::vector<uint32_t> Hbas(uint32_t controller, uint32_t kind) {
+  return Listed(DEMO_ENTRY(MAL_EnumerateHbas), controller, kind);
 }
 
 std::string Mac(const uint8_t* m) {
@@ -92,11 +98,7 @@ constexpr uint32_t kPortalKind = 0;
 constexpr uint32_t kSessionKind = 1;
 
 std::vector<uint32_t> TargetSubGroups(uint32_t target, uint32_t kind) {
-  std::vector<uint32_t> tags(MAL_TAG_LIST_SIZE);
-  uint32_t count = MAL_TAG_LIST_SIZE;
-  if (DEMO_ENTRY(MAL_EnumerateTargetSubGroup)(target, kind, &count, tags.data()) != 0) count = 0;
-  tags.resize(count);
-  return tags;
+  return Listed(DEMO_ENTRY(MAL_EnumerateTargetSubGroup), target, kind);
 }
 
 std::string Address(const MAL_IP_ADDRESS& a, uint8_t flags) {

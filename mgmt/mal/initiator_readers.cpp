@@ -6,6 +6,8 @@
  */
 #include <strings.h>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -56,16 +58,10 @@ uint32_t MAL_GetGroup_InitiatorDefaultLoginOptions(uint32_t logicalHba, MAL_DEFA
   uint32_t group = 0;
   if (const uint32_t st = MalChildGroup(logicalHba, "InitiatorDefaultLoginOptions", &group); st != RM_STATUS_OK)
     return st;
-  MAL_PROP_ENTRY e[] = {{"MaxConnections", &p->max_connections, 4},
-                        {"MaxOutstandingR2T", &p->max_outstanding_r2t, 4},
-                        {"FirstBurstLength", &p->first_burst_length, 4},
-                        {"MaxBurstLength", &p->max_burst_length, 4},
-                        {"DefaultTime2Wait", &p->default_time2wait, 4},
-                        {"DefaultTime2Retain", &p->default_time2retain, 4},
-                        {"ErrorRecoveryLevel", &p->error_recovery_level, 4},
-                        {"DataPDUInOrder", &p->data_pdu_in_order, 4},
-                        {"DataSequenceInOrder", &p->data_sequence_in_order, 4},
-                        {"MaxRecvDataSegmentLength", &p->max_recv_data_segment_length, 4}};
+  const std::array<MAL_PROP_ENTRY, 9> shared = MalLoginNumberEntries(*p);
+  MAL_PROP_ENTRY e[10];
+  std::copy(shared.begin(), shared.end(), e);
+  e[9] = {"MaxRecvDataSegmentLength", &p->max_recv_data_segment_length, 4};
   return MalRead(MAL_GetIntProperties, group, e);
 }
 

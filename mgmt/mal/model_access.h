@@ -8,6 +8,7 @@
 
 #include <pthread.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -42,6 +43,21 @@ template <size_t N>
 uint32_t MalRead(uint32_t (*reader)(uint32_t, uint32_t, MAL_PROP_ENTRY*), uint32_t group,
                  MAL_PROP_ENTRY (&entries)[N]) {
   return reader(group, N, entries);
+}
+
+/* Entries of the nine numbers that default and negotiated login options
+ * share, in their order, into the record's fields of the same names. */
+template <class Options>
+std::array<MAL_PROP_ENTRY, 9> MalLoginNumberEntries(Options& p) {
+  return {{{"MaxConnections", &p.max_connections, 4},
+           {"MaxOutstandingR2T", &p.max_outstanding_r2t, 4},
+           {"FirstBurstLength", &p.first_burst_length, 4},
+           {"MaxBurstLength", &p.max_burst_length, 4},
+           {"DefaultTime2Wait", &p.default_time2wait, 4},
+           {"DefaultTime2Retain", &p.default_time2retain, 4},
+           {"ErrorRecoveryLevel", &p.error_recovery_level, 4},
+           {"DataPDUInOrder", &p.data_pdu_in_order, 4},
+           {"DataSequenceInOrder", &p.data_sequence_in_order, 4}}};
 }
 
 /* An action's parameter block and new-tags list, cleared. */

@@ -5,6 +5,7 @@
  * as the boot session.
  */
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -177,16 +178,8 @@ uint32_t MAL_GetGroup_SessionNegotiatedLoginOptions(uint32_t session, MAL_SESSIO
   MAL_PROP_ENTRY texts[] = {{"InitialR2T", p->initial_r2t, sizeof p->initial_r2t},
                             {"ImmediateData", p->immediate_data, sizeof p->immediate_data}};
   if (const uint32_t st = MalRead(MAL_GetStringProperties, group, texts); st != RM_STATUS_OK) return st;
-  MAL_PROP_ENTRY numbers[] = {{"MaxConnections", &p->max_connections, 4},
-                              {"MaxOutstandingR2T", &p->max_outstanding_r2t, 4},
-                              {"FirstBurstLength", &p->first_burst_length, 4},
-                              {"MaxBurstLength", &p->max_burst_length, 4},
-                              {"DefaultTime2Wait", &p->default_time2wait, 4},
-                              {"DefaultTime2Retain", &p->default_time2retain, 4},
-                              {"ErrorRecoveryLevel", &p->error_recovery_level, 4},
-                              {"DataPDUInOrder", &p->data_pdu_in_order, 4},
-                              {"DataSequenceInOrder", &p->data_sequence_in_order, 4}};
-  return MalRead(MAL_GetIntProperties, group, numbers);
+  std::array<MAL_PROP_ENTRY, 9> numbers = MalLoginNumberEntries(*p);
+  return MAL_GetIntProperties(group, static_cast<uint32_t>(numbers.size()), numbers.data());
 }
 
 uint32_t MAL_GetGroup_iSCSISessionStatistics(uint32_t session, MAL_SESSION_STATISTICS* p) {

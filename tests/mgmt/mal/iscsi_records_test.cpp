@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "mal_fixture.h"
+#include "test_groups.h"
 #include "vori/core/schema.h"
 #include "vori/core/tree_lock.h"
 #include "vori/vori_backend_status.h"
 
 namespace {
+
+using namespace test_groups;
 
 /* What the action handlers saw and what they answer. */
 struct Handlers {
@@ -23,8 +26,6 @@ struct Handlers {
   int pciRuns = 0;
 };
 Handlers g;
-
-VORI_status_t Unreadable(node*, char*, int) { return VORI_STATUS_FAILURE; }
 
 void Store(node* group, const char* name, const char* value) {
   node* p = internal_get_node(group, name, VORI_NODE_PROPERTY);
@@ -63,9 +64,6 @@ constexpr action kConfigureChap = {.func = ConfigureChap, .scope = 0, .p = {}, .
 constexpr action kAddPortal = {.func = AddPortal, .scope = 0, .p = {}, .builds_groups = 0, .secret_params = 0};
 constexpr action kDumpPci = {.func = DumpPci, .scope = 0, .p = {}, .builds_groups = 0, .secret_params = 0};
 
-constexpr NodeSchema Value(const char* name, const char* value) {
-  return {.kind = SchemaKind::kProperty, .name = name, .desc = name, .prop = {.maxval = 255, .value = value}};
-}
 constexpr NodeSchema Writable(const char* name, const char* value) {
   return {.kind = SchemaKind::kProperty,
           .name = name,
@@ -74,15 +72,6 @@ constexpr NodeSchema Writable(const char* name, const char* value) {
 }
 constexpr NodeSchema Secret(const char* name) {
   return {.kind = SchemaKind::kProperty, .name = name, .desc = name, .prop = {.maxval = 255, .value = "", .secret = true}};
-}
-constexpr NodeSchema Broken(const char* name) {
-  return {.kind = SchemaKind::kProperty, .name = name, .desc = name, .prop = {.maxval = 255, .func = Unreadable}};
-}
-constexpr NodeSchema Act(const char* name, const action* a) {
-  return {.kind = SchemaKind::kAction, .name = name, .desc = name, .act = a};
-}
-constexpr NodeSchema Sub(const GroupSchema& group) {
-  return {.kind = SchemaKind::kGroup, .name = group.name, .desc = group.name, .group = &group};
 }
 
 constexpr NodeSchema kAuthChildren[] = {Value("AuthenticationMethod", "None"), Value("InitiatorCHAPName", ""),
@@ -186,13 +175,6 @@ constexpr NodeSchema kFunctionChildren[] = {Value("iSCSIBIOSEnable", "Yes"), Val
                                             Sub(kPci),                       Sub(kNetwork)};
 constexpr GroupSchema kFunction = {.name = "TestISCSI", .desc = "an iSCSI function", .max_instance = 1, .children = kFunctionChildren};
 
-template <const GroupSchema& S>
-node* Build(node* parent) {
-  static uint8_t buckets[vori_bucket_bytes(S, 16)];
-  return vori_build_instance(S, buckets, parent, nullptr, nullptr, nullptr);
-}
-
-uint32_t TagOf(const node* n) { return static_cast<uint32_t>(n->node_tag); }
 
 node* Group(node* parent, const char* name) { return internal_get_node(parent, name, VORI_NODE_GROUP); }
 
