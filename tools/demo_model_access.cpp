@@ -1,5 +1,6 @@
 #include "demo_model_access.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -23,12 +24,18 @@ std::vector<uint32_t> Tags(uint32_t (*list)(uint32_t*, uint32_t*)) {
   return tags;
 }
 
-std::vector<uint32_t> Hbas(uint32_t controller, uint32_t kind) {
+/* The tags an enumerator of groups of one kind under `parent` lists. */
+std::vector<uint32_t> Listed(uint32_t (*list)(uint32_t, uint32_t, uint32_t*, uint32_t*), uint32_t parent,
+                             uint32_t kind) {
   std::vector<uint32_t> tags(MAL_TAG_LIST_SIZE);
   uint32_t count = MAL_TAG_LIST_SIZE;
-  if (DEMO_ENTRY(MAL_EnumerateHbas)(controller, kind, &count, tags.data()) != 0) count = 0;
+  if (list(parent, kind, &count, tags.data()) != 0) count = 0;
   tags.resize(count);
   return tags;
+}
+
+std::vector<uint32_t> Hbas(uint32_t controller, uint32_t kind) {
+  return Listed(DEMO_ENTRY(MAL_EnumerateHbas), controller, kind);
 }
 
 std::string Mac(const uint8_t* m) {
@@ -85,6 +92,76 @@ void ShowNic(uint32_t tag) {
   HexLines("       ", p->pci_config, sizeof p->pci_config, 32);
 }
 
+constexpr uint32_t kIscsiKind = 2;
+constexpr uint32_t kLogicalKind = 3;
+constexpr uint32_t kPortalKind = 0;
+constexpr uint32_t kSessionKind = 1;
+
+std::vector<uint32_t> TargetSubGroups(uint32_t target, uint32_t kind) {
+  return Listed(DEMO_ENTRY(MAL_EnumerateTargetSubGroup), target, kind);
+}
+
+std::string Address(const MAL_IP_ADDRESS& a, uint8_t flags) {
+  if ((flags & MAL_ADDRESS_IPV6) != 0) return a.ipv6_text;
+  char text[16];
+  std::snprintf(text, sizeof text, "%u.%u.%u.%u", a.ipv4[0], a.ipv4[1], a.ipv4[2], a.ipv4[3]);
+  return text;
+}
+
+/* The CHAP settings without their secret fields (which hold only the model's mask). */
+std::string Chap(const MAL_AUTH_OPTIONS& a) {
+  return std::string(a.method) + (a.target_chap_name[0] != '\0' ? std::string(", target name ") + a.target_chap_name : "");
+}
+
+void ShowSession(uint32_t tag) {
+  auto s = std::make_unique<MAL_SESSION_PROPERTIES>();
+  const uint32_t st = DEMO_ENTRY(MAL_GetSessionProperties)(tag, s.get());
+  std::printf("          session: MAL_GetSessionProperties %u; %s, TSIH %d, ISID %012" PRIx64 ", initiator %s, "
+              "boot %s\n",
+              static_cast<unsigned>(st), s->status, s->tsih, s->isid, s->initiator_name, s->iscsi_boot);
+  const MAL_CONNECTION_PROPERTIES& c = s->connections[0];
+  std::printf("            connection %d: %s, %s:%d to %s:%d, digests %s/%s, MSS %d\n", c.connection_id, c.status,
+              Address(c.source, c.flags).c_str(), c.source_port, Address(c.destination, c.flags).c_str(),
+              c.destination_port, c.header_digest, c.data_digest, c.tcp_mss);
+}
+
+void ShowTarget(uint32_t tag) {
+  auto t = std::make_unique<MAL_TARGET_PROPERTIES>();
+  const uint32_t st = DEMO_ENTRY(MAL_GetTargetProperties)(tag, t.get());
+  std::printf("        target %s (alias \"%s\"): MAL_GetTargetProperties %u; ETO %d, digests %s/%s, CHAP %s\n",
+              t->name, t->alias, static_cast<unsigned>(st), t->eto, t->login.header_digest, t->login.data_digest,
+              Chap(t->auth).c_str());
+  const size_t portals = std::min<size_t>(TargetSubGroups(tag, kPortalKind).size(), MAL_TARGET_PORTALS);
+  for (size_t i = 0; i < portals; ++i)
+    std::printf("          portal %s:%d, group tag %d\n", Address(t->portals[i].address, t->portals[i].flags).c_str(),
+                t->portals[i].port_number, t->portals[i].portal_group_tag);
+  for (const uint32_t session : TargetSubGroups(tag, kSessionKind)) ShowSession(session);
+}
+
+void ShowInitiator(uint32_t tag) {
+  auto p = std::make_unique<MAL_ISCSI_LOGICAL_PROPERTIES>();
+  const uint32_t st = DEMO_ENTRY(MAL_GetiSCSILogicalProperties)(tag, p.get());
+  std::printf("      initiator %s (alias \"%s\"): MAL_GetiSCSILogicalProperties %u; enabled %u, digests %s/%s, "
+              "CHAP %s, QoS %d-%d bit/s, %d byte/s, %d IO/s\n",
+              p->initiator_name, p->initiator_alias, static_cast<unsigned>(st), static_cast<unsigned>(p->enabled),
+              p->login.header_digest, p->login.data_digest, Chap(p->auth).c_str(), p->qos.min_bits_per_second,
+              p->qos.max_bits_per_second, p->qos.max_bytes_per_second, p->qos.max_ios_per_second);
+  std::vector<uint32_t> targets(MAL_TAG_LIST_SIZE);
+  uint32_t count = MAL_TAG_LIST_SIZE;
+  if (DEMO_ENTRY(MAL_EnumerateTargets)(tag, &count, targets.data()) != 0) count = 0;
+  for (uint32_t i = 0; i < count; ++i) ShowTarget(targets[i]);
+}
+
+void ShowIscsiFunction(uint32_t tag) {
+  auto p = std::make_unique<MAL_ISCSI_PHYS_PROPERTIES>();
+  const uint32_t st = DEMO_ENTRY(MAL_GetiSCSIPhysicalProperties)(tag, p.get());
+  std::printf("    iSCSI function on port %d: MAL_GetiSCSIPhysicalProperties %u; driver %s %s, default ETO %d, "
+              "LDTO %d, BIOS %u\n",
+              p->port_number, static_cast<unsigned>(st), p->driver.name, p->driver.version, p->default_eto, p->ldto,
+              static_cast<unsigned>(p->bios_enabled));
+  for (const uint32_t logical : Hbas(tag, kLogicalKind)) ShowInitiator(logical);
+}
+
 }  // namespace
 
 void ShowModelAccessRecords() {
@@ -92,5 +169,6 @@ void ShowModelAccessRecords() {
     std::printf("  controller tag %u\n", static_cast<unsigned>(controller));
     for (const uint32_t port : Hbas(controller, kPortKind)) ShowPort(port);
     for (const uint32_t nic : Hbas(controller, kNicKind)) ShowNic(nic);
+    for (const uint32_t iscsi : Hbas(controller, kIscsiKind)) ShowIscsiFunction(iscsi);
   }
 }

@@ -6,7 +6,8 @@
  * status codes. Also the typed readers of property texts, the address and
  * byte-string texts they share, the enumerators of group instances, the
  * records of converged ports, NIC functions, their child groups and their
- * virtual functions, and the maintenance actions and dumps.
+ * virtual functions, the maintenance actions and dumps, and the records
+ * of iSCSI initiators, functions, targets, portals, sessions and LUNs.
  *
  * MAL_VORI_Init runs once per process before any other call, MAL_VORI_Exit
  * once after the last.
@@ -459,6 +460,357 @@ RM_API uint32_t MAL_GetNIC_SRIOV_VFProps(uint32_t nicTag, MAL_MAC_ADDRESS mac, M
 
 /* Return: RM_STATUS_ERROR_NOT_SUPPORTED (2) always. */
 RM_API uint32_t MAL_SetNIC_SRIOV_VFProps(uint32_t nicTag, MAL_MAC_ADDRESS mac, MAL_SRIOV_VF_PROPERTIES* properties);
+
+/* iSCSI records. Texts are NUL-terminated and cut to their width less
+ * one; a missing text reads empty and a missing number 0. The secret
+ * fields hold what the model answers for them (a mask, never a secret). */
+
+/* Login options of a "...LoginOptions" group, texts as the model gives them. */
+typedef struct MAL_LOGIN_OPTIONS {
+  char initial_r2t[16];
+  char immediate_data[16];
+  char header_digest[32];
+  char data_digest[32];
+} MAL_LOGIN_OPTIONS;
+
+/* The CHAP settings of an "Authentication" group. */
+typedef struct MAL_AUTH_OPTIONS {
+  char method[MAL_VALUE_SIZE];
+  char initiator_chap_name[MAL_VALUE_SIZE];
+  char initiator_secret[20];
+  char target_chap_name[MAL_VALUE_SIZE];
+  char target_secret[20];
+} MAL_AUTH_OPTIONS;
+
+/* Group "InitiatorDefaultLoginOptions". */
+typedef struct MAL_DEFAULT_LOGIN_OPTIONS {
+  MAL_LOGIN_OPTIONS options;
+  int32_t max_connections;
+  int32_t max_outstanding_r2t;
+  int32_t first_burst_length;
+  int32_t max_burst_length;
+  int32_t default_time2wait;
+  int32_t default_time2retain;
+  int32_t error_recovery_level;
+  int32_t data_pdu_in_order;
+  int32_t data_sequence_in_order;
+  int32_t max_recv_data_segment_length;
+} MAL_DEFAULT_LOGIN_OPTIONS;
+
+/* Group "iSCSIQoS". */
+typedef struct MAL_ISCSI_QOS {
+  int32_t min_bits_per_second;
+  int32_t max_bits_per_second;
+  int32_t max_bytes_per_second;
+  int32_t max_ios_per_second;
+} MAL_ISCSI_QOS;
+
+/* An iSCSI initiator, group "LogicalHBA"; the default name stays as the
+ * caller set it. */
+typedef struct MAL_ISCSI_LOGICAL_PROPERTIES {
+  char initiator_name[224];
+  char initiator_alias[32];
+  char default_name[224];
+  MAL_DEFAULT_LOGIN_OPTIONS default_login;
+  MAL_LOGIN_OPTIONS login;
+  MAL_AUTH_OPTIONS auth;
+  MAL_ISCSI_QOS qos;
+  uint32_t enabled;
+} MAL_ISCSI_LOGICAL_PROPERTIES;
+
+/* An iSCSI function, group "iSCSIPhysicalHBA"; default ETO and LDTO are
+ * -1 when they read "N/A". */
+typedef struct MAL_ISCSI_PHYS_PROPERTIES {
+  MAL_PCI_PROPERTIES pci;
+  MAL_DRIVER_PROPERTIES driver;
+  MAL_VNIC_PROPERTIES vnic;
+  int32_t default_eto;
+  int32_t ldto;
+  int32_t max_cdb_length;
+  int32_t port_number;
+  uint32_t bios_enabled;
+  uint8_t pci_config[MAL_PCI_CONFIG_BYTES];
+} MAL_ISCSI_PHYS_PROPERTIES;
+
+/* Group "iSCSIStatistics" of an initiator: 22 counters, then five texts. */
+typedef struct MAL_ISCSI_STATISTICS {
+  int32_t last_failure_time;
+  int32_t login_accept_rsps;
+  int32_t login_auth_fail_rsps;
+  int32_t login_auth_fails;
+  int32_t login_failures;
+  int32_t login_nego_fails;
+  int32_t login_other_fail_rsps;
+  int32_t login_redirect_rsps;
+  int32_t logout_normals;
+  int32_t logout_others;
+  int32_t node_count;
+  int32_t node_roles;
+  int32_t portal_count;
+  int32_t portal_protocol;
+  int32_t portal_role;
+  int32_t portal_tag;
+  int32_t port_row_status;
+  int32_t session_connection_timeout;
+  int32_t session_count;
+  int32_t session_digest_errors;
+  int32_t session_failure_count;
+  int32_t session_format_errors;
+  char last_failure_type[MAL_VALUE_SIZE];
+  char last_session_failure_type[MAL_VALUE_SIZE];
+  char last_session_rmt_node_name[224];
+  char last_tgt_failure_addr[MAL_VALUE_SIZE];
+  char last_tgt_failure_name[224];
+} MAL_ISCSI_STATISTICS;
+
+/* The login-option and CHAP readers. MAL_GetGroup_LoginOptions reads the
+ * group `prefix` + "LoginOptions" ("Initiator", "InitiatorDefault",
+ * "Target", "SendTargetPortal") of `parentTag`.
+ * Return: RM_STATUS_OK (0) read.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null argument.
+ * Return: RM_STATUS_ERROR_MAL_OR_VORI (114) the group is missing, or a text could not be read.
+ * Return: RM_STATUS_ERROR_ADAPTER_BUSY (64) the adapter was busy; later fields untouched. */
+RM_API uint32_t MAL_GetGroup_LoginOptions(uint32_t parentTag, const char* prefix, MAL_LOGIN_OPTIONS* options);
+RM_API uint32_t MAL_GetGroup_Authentication(uint32_t authenticationTag, MAL_AUTH_OPTIONS* auth);
+
+/* The initiator's groups under the LogicalHBA `logicalHba`: the ten
+ * numbers of the default login options, the name and alias, the QoS
+ * limits, the statistics (texts first; a failure there returns).
+ * Return: RM_STATUS_OK (0) read.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record.
+ * Return: RM_STATUS_ERROR_MAL_OR_VORI (114) the group is missing, or a value could not be read.
+ * Return: RM_STATUS_ERROR_ADAPTER_BUSY (64) the adapter was busy; later fields untouched. */
+RM_API uint32_t MAL_GetGroup_InitiatorDefaultLoginOptions(uint32_t logicalHba, MAL_DEFAULT_LOGIN_OPTIONS* options);
+RM_API uint32_t MAL_GetGroup_InitiatoriSCSIName(uint32_t logicalHba, MAL_ISCSI_LOGICAL_PROPERTIES* properties);
+RM_API uint32_t MAL_GetGroup_iSCSIQoS(uint32_t logicalHba, MAL_ISCSI_QOS* qos);
+RM_API uint32_t MAL_GetGroup_iSCSIStatistics(uint32_t logicalHba, MAL_ISCSI_STATISTICS* statistics);
+RM_API uint32_t MAL_GetiSCSIStatistics(uint32_t logicalHba, MAL_ISCSI_STATISTICS* statistics);
+
+/* The initiator's record: "Enabled", the CHAP settings, the default login
+ * options, name and alias, the QoS limits (all 0 when they cannot be
+ * read, which is no failure), then the login options of
+ * "InitiatorLoginOptions" and the texts of "InitiatorDefaultLoginOptions".
+ * Return: RM_STATUS_OK (0) read.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record.
+ * Return: RM_STATUS_ERROR_MAL_OR_VORI (114) the first step that failed (a missing
+ *         "InitiatorLoginOptions" stops it after "Enabled"); later fields untouched.
+ * Return: RM_STATUS_ERROR_ADAPTER_BUSY (64) the adapter was busy. */
+RM_API uint32_t MAL_GetiSCSILogicalProperties(uint32_t logicalHba, MAL_ISCSI_LOGICAL_PROPERTIES* properties);
+
+/* The iSCSI function's own properties (MAL_GetGroup_iSCSIPhysicalHBA), or
+ * those, its driver, PCI identity, vNIC (enabled 0 when there is none) and
+ * PCI configuration space (MAL_GetiSCSIPhysicalProperties).
+ * Return: RM_STATUS_OK (0) read.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record.
+ * Return: RM_STATUS_ERROR_MAL_OR_VORI (114), RM_STATUS_ERROR_ADAPTER_BUSY (64) the first step that
+ *         failed; for the whole record, at last the PCI configuration dump's. */
+RM_API uint32_t MAL_GetGroup_iSCSIPhysicalHBA(uint32_t iscsiFunction, MAL_ISCSI_PHYS_PROPERTIES* properties);
+RM_API uint32_t MAL_GetiSCSIPhysicalProperties(uint32_t iscsiFunction, MAL_ISCSI_PHYS_PROPERTIES* properties);
+
+/* An address of a portal or connection; bit 0 of the enclosing record's
+ * flags says it is IPv6, and its text is then always made from the bytes. */
+enum { MAL_ADDRESS_IPV6 = 0x01 };
+typedef struct MAL_IP_ADDRESS {
+  uint8_t ipv4[4];
+  uint8_t ipv6[16];
+  char ipv6_text[64];
+} MAL_IP_ADDRESS;
+
+/* A portal of a target, group "TargetPortal". */
+typedef struct MAL_TARGET_PORTAL_PROPERTIES {
+  MAL_IP_ADDRESS address;
+  int32_t port_number;
+  int32_t portal_group_tag;
+  uint8_t flags;
+} MAL_TARGET_PORTAL_PROPERTIES;
+
+/* Most portals of a target's record; least capacity and most entries of a
+ * send-target portal list. */
+enum { MAL_TARGET_PORTALS = 64, MAL_SEND_TARGET_PORTALS_LEAST = 64, MAL_SEND_TARGET_PORTALS = 128 };
+
+/* A target, group "Target"; ETO 268,435,455 when it reads "N/A". */
+typedef struct MAL_TARGET_PROPERTIES {
+  MAL_TARGET_PORTAL_PROPERTIES portals[MAL_TARGET_PORTALS];
+  MAL_LOGIN_OPTIONS login;
+  MAL_AUTH_OPTIONS auth;
+  char name[MAL_VALUE_SIZE];
+  char alias[MAL_VALUE_SIZE];
+  int32_t eto;
+} MAL_TARGET_PROPERTIES;
+
+/* A send-target portal, group "SendTargetPortal"; `persistent` stays as
+ * the caller set it. */
+typedef struct MAL_SEND_TARGET_PORTAL_PROPERTIES {
+  MAL_IP_ADDRESS address;
+  uint8_t flags;
+  uint8_t port_mac[6];
+  int32_t port_number;
+  uint32_t persistent;
+} MAL_SEND_TARGET_PORTAL_PROPERTIES;
+
+/* The login options and CHAP settings of a send-target portal. */
+typedef struct MAL_STP_OPTIONS {
+  MAL_LOGIN_OPTIONS login;
+  MAL_AUTH_OPTIONS auth;
+} MAL_STP_OPTIONS;
+
+/* Group "SessionNegotiatedLoginOptions". */
+typedef struct MAL_SESSION_LOGIN_OPTIONS {
+  char initial_r2t[16];
+  char immediate_data[16];
+  int32_t max_connections;
+  int32_t max_outstanding_r2t;
+  int32_t first_burst_length;
+  int32_t max_burst_length;
+  int32_t default_time2wait;
+  int32_t default_time2retain;
+  int32_t error_recovery_level;
+  int32_t data_pdu_in_order;
+  int32_t data_sequence_in_order;
+} MAL_SESSION_LOGIN_OPTIONS;
+
+/* Group "iSCSISessionStatistics". */
+typedef struct MAL_SESSION_STATISTICS {
+  int32_t cmd_pdus;
+  int32_t rsp_pdus;
+  int32_t tx_data_octets_high;
+  int32_t rx_data_octets_high;
+  int32_t digest_errors;
+  int32_t cxn_timeout_errors;
+  char direction[MAL_VALUE_SIZE];
+  char target_alias[MAL_VALUE_SIZE];
+} MAL_SESSION_STATISTICS;
+
+/* A session's connection, group "Connection0" and its
+ * "ConnectionNegotiatedLoginOptions"; flags bit 0: the three addresses are IPv6. */
+typedef struct MAL_CONNECTION_PROPERTIES {
+  int32_t max_send_data_segment_length;
+  int32_t tcp_mss;
+  char auth_method[32];
+  char data_digest[32];
+  char header_digest[32];
+  MAL_IP_ADDRESS source;
+  MAL_IP_ADDRESS destination;
+  MAL_IP_ADDRESS redirected_destination;
+  int32_t connection_id;
+  int32_t source_port;
+  int32_t destination_port;
+  int32_t redirected_destination_port;
+  char status[32];
+  uint8_t flags;
+} MAL_CONNECTION_PROPERTIES;
+
+/* Connection slots of a session's record; only the first is filled. */
+enum { MAL_SESSION_CONNECTIONS = 4 };
+
+/* A session, group "Session". The reserved words keep the 64-bit ISID
+ * and the record's size the same on 32- and 64-bit builds. */
+typedef struct MAL_SESSION_PROPERTIES {
+  MAL_SESSION_LOGIN_OPTIONS login;
+  MAL_SESSION_STATISTICS statistics;
+  MAL_CONNECTION_PROPERTIES connections[MAL_SESSION_CONNECTIONS];
+  uint32_t reserved0;
+  uint64_t isid;
+  uint32_t isid_qualifier;
+  int32_t tsih;
+  char initiator_name[224];
+  char status[32];
+  char iscsi_boot[16];
+  uint32_t persistent;
+  uint32_t reserved1;
+} MAL_SESSION_PROPERTIES;
+
+/* A LUN, group "LUN"; "LUNSize" and "BlockSize" read "Not Available" when
+ * unreadable. */
+typedef struct MAL_LUN_PROPERTIES {
+  uint32_t lun_type;
+  char lun_number[MAL_VALUE_SIZE];
+  char lun_size[MAL_VALUE_SIZE];
+  char block_size[MAL_VALUE_SIZE];
+  char vendor_name[MAL_VALUE_SIZE];
+  char model_number[MAL_VALUE_SIZE];
+  char serial_number[MAL_VALUE_SIZE];
+} MAL_LUN_PROPERTIES;
+
+/* The target's record: alias (empty when unreadable, which is no
+ * failure), name and ETO; its login options and CHAP settings; then its
+ * first 64 portals into the slots from 0 on (later slots stay as the
+ * caller set them). MAL_GetGroup_Target reads the first three only.
+ * Return: RM_STATUS_OK (0) read.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record.
+ * Return: RM_STATUS_ERROR_MAL_OR_VORI (114), RM_STATUS_ERROR_ADAPTER_BUSY (64) the first step that
+ *         failed; later parts of the record stay as the caller set them. */
+RM_API uint32_t MAL_GetTargetProperties(uint32_t targetTag, MAL_TARGET_PROPERTIES* properties);
+RM_API uint32_t MAL_GetGroup_Target(uint32_t targetTag, MAL_TARGET_PROPERTIES* properties);
+
+/* One target portal: port number and group tag, then the address.
+ * Return: RM_STATUS_OK (0) read.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record.
+ * Return: RM_STATUS_ERROR_MAL_OR_VORI (114), RM_STATUS_ERROR_ADAPTER_BUSY (64) a reader failed. */
+RM_API uint32_t MAL_GetGroup_TargetPortal(uint32_t portalTag, MAL_TARGET_PORTAL_PROPERTIES* properties);
+
+/* The initiator's send-target portals into `portals`, whose capacity is
+ * `count` on entry: at most the smaller of it and 128 are read, and
+ * `count` holds their number on return.
+ * Return: RM_STATUS_OK (0) read.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null argument.
+ * Return: RM_STATUS_ERROR_INSUFFICIENT_BUFF (29) a capacity below 64; nothing read.
+ * Return: RM_STATUS_ERROR_MAL_OR_VORI (114), RM_STATUS_ERROR_ADAPTER_BUSY (64), RM_STATUS_ERROR (1)
+ *         the listing, or the first portal that failed. */
+RM_API uint32_t MAL_GetSendTargetPortals(uint32_t logicalHba, uint32_t* count,
+                                         MAL_SEND_TARGET_PORTAL_PROPERTIES* portals);
+
+/* One send-target portal: port number, address, then port MAC address.
+ * Return: RM_STATUS_OK (0) read.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record.
+ * Return: RM_STATUS_ERROR_MAL_OR_VORI (114), RM_STATUS_ERROR_ADAPTER_BUSY (64) a reader failed.
+ * Return: RM_STATUS_ERROR (1) a MAC text of fewer than six parts. */
+RM_API uint32_t MAL_GetGroup_SendTargetPortal(uint32_t portalTag, MAL_SEND_TARGET_PORTAL_PROPERTIES* properties);
+
+/* The CHAP settings, then the login options, of a send-target portal.
+ * Return: RM_STATUS_OK (0) read.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record.
+ * Return: RM_STATUS_ERROR_MAL_OR_VORI (114), RM_STATUS_ERROR_ADAPTER_BUSY (64) the first step that failed. */
+RM_API uint32_t MAL_GetSendTargetPortalProperties(uint32_t portalTag, MAL_STP_OPTIONS* options);
+
+/* The session's record: its own properties ("N/A" TSIH reads 0), its
+ * negotiated login options, its statistics (unreadable values there are
+ * no failure), then connection slot 0 and its negotiated options. The
+ * group readers fill their part of it.
+ * Return: RM_STATUS_OK (0) read.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record.
+ * Return: RM_STATUS_ERROR_MAL_OR_VORI (114) a group is missing ("Connection0" among them) or a value
+ *         could not be read; later parts stay as the caller set them.
+ * Return: RM_STATUS_ERROR_ADAPTER_BUSY (64) the adapter was busy. */
+RM_API uint32_t MAL_GetSessionProperties(uint32_t sessionTag, MAL_SESSION_PROPERTIES* properties);
+RM_API uint32_t MAL_GetGroup_Session(uint32_t sessionTag, MAL_SESSION_PROPERTIES* properties);
+RM_API uint32_t MAL_GetGroup_SessionNegotiatedLoginOptions(uint32_t sessionTag, MAL_SESSION_LOGIN_OPTIONS* options);
+RM_API uint32_t MAL_GetGroup_iSCSISessionStatistics(uint32_t sessionTag, MAL_SESSION_STATISTICS* statistics);
+RM_API uint32_t MAL_GetGroup_Connection(uint32_t sessionTag, MAL_CONNECTION_PROPERTIES* connection);
+RM_API uint32_t MAL_GetGroup_ConnectionNegotiatedLoginOptions(uint32_t sessionTag,
+                                                              MAL_CONNECTION_PROPERTIES* connection);
+
+/* A LUN's record: the texts, then its type as hexadecimal.
+ * Return: RM_STATUS_OK (0) read.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record.
+ * Return: RM_STATUS_ERROR_MAL_OR_VORI (114), RM_STATUS_ERROR_ADAPTER_BUSY (64) a reader failed. */
+RM_API uint32_t MAL_GetLunProperties(uint32_t lunTag, MAL_LUN_PROPERTIES* properties);
+RM_API uint32_t MAL_GetGroup_LUN(uint32_t lunTag, MAL_LUN_PROPERTIES* properties);
+
+/* Adds a portal (its address, flags and port number) to the target.
+ * Return: RM_STATUS_OK (0) added.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record.
+ * Return: RM_STATUS_ERROR_PARAM_VALUE_INVALID (21) port number 0; nothing run.
+ * Return: RM_STATUS_ERROR_DUPLICATE (120) the target has that portal already.
+ * Return: RM_STATUS_ERROR_ADAPTER_BUSY (64), RM_STATUS_ERROR_MAL_OR_VORI (114) no such action, or
+ *         another failure. */
+RM_API uint32_t MAL_AddTargetPortalToTarget(uint32_t targetTag, const MAL_TARGET_PORTAL_PROPERTIES* portal);
+
+/* Marks the session as the boot session (1) or not (0).
+ * Return: RM_STATUS_OK (0) written.
+ * Return: RM_STATUS_ERROR_PARAM_VALUE_INVALID (21) another value; the model is not asked.
+ * Return: RM_STATUS_ERROR_ADAPTER_BUSY (64), RM_STATUS_ERROR_MAL_OR_VORI (114) from the model. */
+RM_API uint32_t MAL_SetSession_iSCSIBoot(uint32_t sessionTag, uint32_t value);
 
 #ifdef __cplusplus
 }

@@ -12,11 +12,6 @@ namespace {
 constexpr uint32_t kBoolUnread = 2;
 constexpr int32_t kVlanUnread = -1;
 
-/* The child group `name` of a function: 0, or 114 when it is missing. */
-uint32_t ChildGroup(uint32_t function, const char* name, uint32_t* tag) {
-  return MAL_get_node_tag(function, name, tag, MAL_NODE_GROUP);
-}
-
 /* The values of a boot record that nothing could be read into. */
 void UnreadBoot(MAL_NETBOOT_PROPERTIES& p) {
   p.available_methods[0] = '\0';
@@ -33,7 +28,7 @@ extern "C" {
 uint32_t MAL_GetGroup_PCI(uint32_t function, MAL_PCI_PROPERTIES* p) {
   if (p == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   uint32_t group = 0;
-  if (const uint32_t st = ChildGroup(function, "PCI", &group); st != RM_STATUS_OK) return st;
+  if (const uint32_t st = MalChildGroup(function, "PCI", &group); st != RM_STATUS_OK) return st;
   MAL_PROP_ENTRY e[] = {{"VendorID", &p->vendor_id, 4},         {"DeviceID", &p->device_id, 4},
                         {"SubsysDeviceID", &p->subsys_device_id, 4}, {"SubsysVendorID", &p->subsys_vendor_id, 4},
                         {"DomainNumber", &p->domain, 4},         {"BusNumber", &p->bus, 4},
@@ -44,7 +39,7 @@ uint32_t MAL_GetGroup_PCI(uint32_t function, MAL_PCI_PROPERTIES* p) {
 uint32_t MAL_GetGroup_Driver(uint32_t function, MAL_DRIVER_PROPERTIES* p) {
   if (p == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   uint32_t group = 0;
-  if (const uint32_t st = ChildGroup(function, "Driver", &group); st != RM_STATUS_OK) return st;
+  if (const uint32_t st = MalChildGroup(function, "Driver", &group); st != RM_STATUS_OK) return st;
   MAL_PROP_ENTRY e[] = {{"DriverName", p->name, sizeof p->name}, {"DriverVersion", p->version, sizeof p->version}};
   return MalRead(MAL_GetStringProperties, group, e);
 }
@@ -52,7 +47,7 @@ uint32_t MAL_GetGroup_Driver(uint32_t function, MAL_DRIVER_PROPERTIES* p) {
 uint32_t MAL_GetGroup_Cim(uint32_t function, MAL_CIM_PROPERTIES* p) {
   if (p == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   uint32_t group = 0;
-  if (const uint32_t st = ChildGroup(function, "CIM", &group); st != RM_STATUS_OK) return st;
+  if (const uint32_t st = MalChildGroup(function, "CIM", &group); st != RM_STATUS_OK) return st;
   MAL_PROP_ENTRY e[] = {{"Capabilities", p->capabilities, MAL_VALUE_SIZE},
                         {"EnabledCapabilities", p->enabled_capabilities, MAL_VALUE_SIZE},
                         {"LinkTechnology", p->link_technology, MAL_VALUE_SIZE},
@@ -63,7 +58,7 @@ uint32_t MAL_GetGroup_Cim(uint32_t function, MAL_CIM_PROPERTIES* p) {
 uint32_t MAL_GetGroup_vNIC(uint32_t function, MAL_VNIC_PROPERTIES* p) {
   if (p == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   uint32_t group = 0;
-  const uint32_t found = ChildGroup(function, "vNIC", &group);
+  const uint32_t found = MalChildGroup(function, "vNIC", &group);
   std::memset(p, 0, sizeof *p);
   if (found != RM_STATUS_OK) return found;
   MAL_PROP_ENTRY enabled[] = {{"vNICEnabled", &p->enabled, 4}};
@@ -81,7 +76,7 @@ uint32_t MAL_GetGroup_vNIC(uint32_t function, MAL_VNIC_PROPERTIES* p) {
 uint32_t MAL_GetGroup_NetworkBootConfiguration(uint32_t function, MAL_NETBOOT_PROPERTIES* p) {
   if (p == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   uint32_t group = 0;
-  if (const uint32_t st = ChildGroup(function, "NetworkBootConfiguration", &group); st != RM_STATUS_OK) {
+  if (const uint32_t st = MalChildGroup(function, "NetworkBootConfiguration", &group); st != RM_STATUS_OK) {
     UnreadBoot(*p);  // as if every property had been looked for and none found
     return st;
   }

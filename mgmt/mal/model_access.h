@@ -8,6 +8,7 @@
 
 #include <pthread.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -22,12 +23,41 @@ extern pthread_mutex_t gVoriMutex;
  * Return: MAL_get_node_tag's. */
 uint32_t MalInstanceTag(uint32_t parent, const char* group, uint32_t instance, uint32_t* tag);
 
+/* The child group `name` of `parent` into `tag`.
+ * Return: MAL_get_node_tag's (114 when it is missing). */
+inline uint32_t MalChildGroup(uint32_t parent, const char* name, uint32_t* tag) {
+  return MAL_get_node_tag(parent, name, tag, MAL_NODE_GROUP);
+}
+
+/* One property's value text into `value` (256 bytes).
+ * Return: the status of the look-up or of the read. */
+inline uint32_t MalValueText(uint32_t group, const char* name, char* value) {
+  uint32_t tag = 0;
+  if (const uint32_t st = MAL_get_node_tag(group, name, &tag, MAL_NODE_PROPERTY); st != RM_STATUS_OK) return st;
+  return MAL_get_property_val(group, tag, value, MAL_VALUE_SIZE);
+}
+
 /* Runs a typed reader over a list of entries.
  * Return: the reader's. */
 template <size_t N>
 uint32_t MalRead(uint32_t (*reader)(uint32_t, uint32_t, MAL_PROP_ENTRY*), uint32_t group,
                  MAL_PROP_ENTRY (&entries)[N]) {
   return reader(group, N, entries);
+}
+
+/* Entries of the nine numbers that default and negotiated login options
+ * share, in their order, into the record's fields of the same names. */
+template <class Options>
+std::array<MAL_PROP_ENTRY, 9> MalLoginNumberEntries(Options& p) {
+  return {{{"MaxConnections", &p.max_connections, 4},
+           {"MaxOutstandingR2T", &p.max_outstanding_r2t, 4},
+           {"FirstBurstLength", &p.first_burst_length, 4},
+           {"MaxBurstLength", &p.max_burst_length, 4},
+           {"DefaultTime2Wait", &p.default_time2wait, 4},
+           {"DefaultTime2Retain", &p.default_time2retain, 4},
+           {"ErrorRecoveryLevel", &p.error_recovery_level, 4},
+           {"DataPDUInOrder", &p.data_pdu_in_order, 4},
+           {"DataSequenceInOrder", &p.data_sequence_in_order, 4}}};
 }
 
 /* An action's parameter block and new-tags list, cleared. */

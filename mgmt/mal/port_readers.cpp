@@ -19,14 +19,6 @@ constexpr uint32_t kPortDisabled = 0;
 constexpr uint32_t kPortEnabled = 1;
 constexpr uint32_t kPortStateNotSupported = 2;
 
-/* One property's value text into `value` (256 bytes): 0, or the status of
- * the look-up or the read. */
-uint32_t ValueText(uint32_t group, const char* name, char* value) {
-  uint32_t tag = 0;
-  if (const uint32_t st = MAL_get_node_tag(group, name, &tag, MAL_NODE_PROPERTY); st != RM_STATUS_OK) return st;
-  return MAL_get_property_val(group, tag, value, MAL_VALUE_SIZE);
-}
-
 /* One transceiver page into the record's 256 bytes, words in host order. */
 uint32_t Page(uint32_t port, const char* name, uint8_t* page) {
   uint32_t words[MAL_TRANSCEIVER_PAGE_WORDS];
@@ -128,7 +120,7 @@ uint32_t MAL_GetPortPhysicalProperties(uint32_t port, MAL_PORT_PROPERTIES* p) {
 uint32_t MAL_GetPhysicalLinkStatus(uint32_t port, char* text, uint32_t* portState) {
   if (text == nullptr || portState == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   char value[MAL_VALUE_SIZE] = {};
-  if (ValueText(port, "PhysicalLinkStatus", value) == RM_STATUS_OK) std::memcpy(text, value, sizeof value);
+  if (MalValueText(port, "PhysicalLinkStatus", value) == RM_STATUS_OK) std::memcpy(text, value, sizeof value);
   uint32_t tag = 0;
   if (const uint32_t st = MAL_get_node_tag(port, "PortState", &tag, MAL_NODE_PROPERTY); st != RM_STATUS_OK) return st;
   char state[MAL_VALUE_SIZE] = {};

@@ -45,6 +45,14 @@ for name in \
   MAL_GetNicPhysicalProperties MAL_GetNicPhysicalPropertiesForDiscovery MAL_GetPhyPortSpeedSettings \
   MAL_SetPhyPortSpeedSettings MAL_EnumNIC_SRIOV_VFs MAL_GetNICLogicalHbaTag MAL_GetNIC_SRIOV_VFProps \
   MAL_SetNIC_SRIOV_VFProps \
+  MAL_GetGroup_LoginOptions MAL_GetGroup_Authentication MAL_GetGroup_InitiatorDefaultLoginOptions \
+  MAL_GetGroup_InitiatoriSCSIName MAL_GetGroup_iSCSIQoS MAL_GetGroup_iSCSIStatistics MAL_GetiSCSIStatistics \
+  MAL_GetiSCSILogicalProperties MAL_GetGroup_iSCSIPhysicalHBA MAL_GetiSCSIPhysicalProperties \
+  MAL_GetTargetProperties MAL_GetGroup_Target MAL_GetGroup_TargetPortal MAL_GetSendTargetPortals \
+  MAL_GetGroup_SendTargetPortal MAL_GetSendTargetPortalProperties MAL_GetSessionProperties MAL_GetGroup_Session \
+  MAL_GetGroup_SessionNegotiatedLoginOptions MAL_GetGroup_iSCSISessionStatistics MAL_GetGroup_Connection \
+  MAL_GetGroup_ConnectionNegotiatedLoginOptions MAL_GetLunProperties MAL_GetGroup_LUN \
+  MAL_AddTargetPortalToTarget MAL_SetSession_iSCSIBoot \
   CRM_XfrObrenneParams \
   do_NICPhysicalHBA_ResetMACAddress do_iSCSIPhysicalHBA_Network_NICConfiguration_ResetMACAddress
 do

@@ -10,11 +10,14 @@
 
 #include "mal/value_texts.h"
 #include "mal_fixture.h"
+#include "test_groups.h"
 #include "vori/core/schema.h"
 #include "vori/core/tree_lock.h"
 #include "vori/vori_backend_status.h"
 
 namespace {
+
+using namespace test_groups;
 
 /* What the handlers saw and what they answer. */
 struct Handlers {
@@ -30,8 +33,6 @@ struct Handlers {
   std::vector<std::string> speedParams;
 };
 Handlers g;
-
-VORI_status_t Unreadable(node*, char*, int) { return VORI_STATUS_FAILURE; }
 
 VORI_status_t DumpPci(node*, node*, char params[][VORI_VALUE_SIZE]) {
   const int run = static_cast<int>(g.pciRuns.size());
@@ -82,18 +83,6 @@ constexpr action kClearLog = {.func = ClearLog, .scope = 0, .p = {}, .builds_gro
 constexpr action kUpgrade = {.func = Upgrade, .scope = 0, .p = {}, .builds_groups = 0, .secret_params = 0};
 constexpr action kSetSpeed = {.func = SetSpeed, .scope = 0, .p = {}, .builds_groups = 0, .secret_params = 0};
 
-constexpr NodeSchema Value(const char* name, const char* value) {
-  return {.kind = SchemaKind::kProperty, .name = name, .desc = name, .prop = {.maxval = 255, .value = value}};
-}
-constexpr NodeSchema Broken(const char* name) {
-  return {.kind = SchemaKind::kProperty, .name = name, .desc = name, .prop = {.maxval = 255, .func = Unreadable}};
-}
-constexpr NodeSchema Act(const char* name, const action* a) {
-  return {.kind = SchemaKind::kAction, .name = name, .desc = name, .act = a};
-}
-constexpr NodeSchema Sub(const GroupSchema& group) {
-  return {.kind = SchemaKind::kGroup, .name = group.name, .desc = group.name, .group = &group};
-}
 
 constexpr NodeSchema kPciChildren[] = {Value("VendorID", "10df"), Value("DeviceID", "0x0720"),
                                        Value("BusNumber", "3f"), Act("DumpNICPCIConfigRegion", &kDumpPci)};
@@ -133,13 +122,6 @@ constexpr NodeSchema kPortChildren[] = {
 constexpr GroupSchema kPort = {.name = "TestPort", .desc = "a port", .max_instance = 1, .children = kPortChildren};
 constexpr GroupSchema kBare = {.name = "TestBare", .desc = "a function without child groups", .max_instance = 1};
 
-template <const GroupSchema& S>
-node* Build(node* parent) {
-  static uint8_t buckets[vori_bucket_bytes(S, 16)];
-  return vori_build_instance(S, buckets, parent, nullptr, nullptr, nullptr);
-}
-
-uint32_t TagOf(const node* n) { return static_cast<uint32_t>(n->node_tag); }
 
 class FunctionRecords : public testing::Test {
  protected:
