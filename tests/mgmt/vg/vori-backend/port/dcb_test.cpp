@@ -553,6 +553,7 @@ TEST_F(DcbTest, LldpPeerAndLocalParameters) {
   peer.port_type = 6;
   peer.capabilities = 0x14;
   peer.ttl = 120;
+  peer.admin_status = 0;
   a.dcb.ports[0].lldp_local.admin_status = 0x1;
   a.dcb.ports[0].lldp_local.system_name_tx = 0;
   Start({a});
@@ -565,6 +566,7 @@ TEST_F(DcbTest, LldpPeerAndLocalParameters) {
   EXPECT_EQ(Cached(g, "SystemCapabilities"), "Bridge");
   EXPECT_EQ(Cached(g, "TTL"), "120");
   node* local = Lldp("LocalConfiguration");
+  EXPECT_EQ(Cached(local, "TxState"), "Enabled"); /* the peer's switches go nowhere */
   EXPECT_EQ(Got(local, "RxState"), "Disabled");
   EXPECT_EQ(Le32(LastRequest(kLldp, kLldpGet).data(), 0), 0u);
   EXPECT_EQ(Cached(local, "TxState"), "Enabled");
