@@ -6,7 +6,7 @@
  * SR-IOV state and virtual functions, a port's PHY, the firmware event
  * log, the firmware's logging modules, an ARM log and the FAT data saved to
  * files, each port's link, state and speeds and each NIC function's speed
- * and vNIC; then the model once more through
+ * and vNIC, each port's DCBX and LLDP; then the model once more through
  * the model access layer, which starts it and reads its two versions, each
  * port's record with its transceiver pages and each NIC function's record
  * with its PCI configuration space. */
@@ -320,6 +320,34 @@ void ShowChannels(node_tag_t vg) {
   }
 }
 
+/* Each port's DCBX state and mode, PFC and priority-group settings, and
+ * the local and peer LLDP identities. */
+void ShowDcb(node_tag_t vg) {
+  for (const auto& [number, port] : Instances(vg, "PortDiscoveryAndConfiguration")) {
+    const node_tag_t dcbx = Child(port, "DCBX", VORI_NODE_GROUP);
+    const node_tag_t vars = Child(dcbx, "DCBXPortVars", VORI_NODE_GROUP);
+    const node_tag_t pfc = Child(Child(dcbx, "PFC", VORI_NODE_GROUP), "AdministratorPFCSetting", VORI_NODE_GROUP);
+    const node_tag_t pg = Child(Child(dcbx, "PriorityGroups", VORI_NODE_GROUP), "AdministratorPGSetting",
+                                VORI_NODE_GROUP);
+    const node_tag_t pg_op = Child(Child(dcbx, "PriorityGroups", VORI_NODE_GROUP), "OperationalPGSettings",
+                                   VORI_NODE_GROUP);
+    std::printf("  port %d DCBX %s, mode %s\n", static_cast<int>(number), Value(vars, "DCBXState").c_str(),
+                Value(vars, "DCBXMode").c_str());
+    std::printf("    PFC enabled %s, willing %s, priorities %s; PG enabled %s, groups %s, operational %s\n",
+                Value(pfc, "Enabled").c_str(), Value(pfc, "Willing").c_str(), Value(pfc, "PriorityBitMap").c_str(),
+                Value(pg, "Enabled").c_str(), Value(pg, "NumPGSupported").c_str(),
+                Value(pg_op, "OperationalMode").c_str());
+    const node_tag_t lldp = Child(port, "LLDP", VORI_NODE_GROUP);
+    const node_tag_t local = Child(lldp, "LocalConfiguration", VORI_NODE_GROUP);
+    const node_tag_t peer = Child(lldp, "PeerConfiguration", VORI_NODE_GROUP);
+    std::printf("    LLDP local %s (%s %s), transmit %s; peer %s port %s (%s), %s, TTL %s\n",
+                Value(local, "SystemName").c_str(), Value(local, "ChassisType").c_str(),
+                Value(local, "ChassisId").c_str(), Value(local, "TxState").c_str(), Value(peer, "SystemName").c_str(),
+                Value(peer, "PortId").c_str(), Value(peer, "PortType").c_str(),
+                Value(peer, "SystemCapabilities").c_str(), Value(peer, "TTL").c_str());
+  }
+}
+
 struct Function {
   std::string kind;
   std::string pci;
@@ -352,6 +380,7 @@ void ShowAdapter(int32_t instance, node_tag_t vg, std::vector<Function>* functio
   ShowPhyAndEventLog(vg);
   ShowFirmwareLogging(instance, vg);  ShowPortLinks(vg);
   ShowChannels(vg);
+  ShowDcb(vg);
 }
 
 void ShowFunctions(const std::vector<Function>& functions) {

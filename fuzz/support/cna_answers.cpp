@@ -74,7 +74,12 @@ void ResetSimulator() {
 }
 
 void AnswerMailbox(std::uint8_t opcode, std::uint8_t version, const std::vector<std::uint8_t>& reply) {
-  sim::cna::TheSimulator().SetCommandHandler(1, opcode, version, [&reply](sim::cna::Command& cmd) {
+  AnswerMailboxOf(1, opcode, version, reply);
+}
+
+void AnswerMailboxOf(std::uint8_t subsystem, std::uint8_t opcode, std::uint8_t version,
+                     const std::vector<std::uint8_t>& reply) {
+  sim::cna::TheSimulator().SetCommandHandler(subsystem, opcode, version, [&reply](sim::cna::Command& cmd) {
     auto payload = cmd.Payload();
     std::fill(payload.begin(), payload.end(), std::uint8_t{0});
     std::copy_n(reply.begin(), std::min(payload.size(), reply.size()), payload.begin());

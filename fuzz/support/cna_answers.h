@@ -64,6 +64,9 @@ void ResetSimulator();
  * `reply` (cut at the payload, zero beyond it); `reply` must outlive the
  * handler, which the next ResetSimulator() drops. */
 void AnswerMailbox(std::uint8_t opcode, std::uint8_t version, const std::vector<std::uint8_t>& reply);
+/* The same for a command of mailbox subsystem `subsystem`. */
+void AnswerMailboxOf(std::uint8_t subsystem, std::uint8_t opcode, std::uint8_t version,
+                     const std::vector<std::uint8_t>& reply);
 
 /* vori_glob as at load: zero, every descriptor slot -1. */
 void ClearFunctionTables();

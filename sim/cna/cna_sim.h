@@ -105,6 +105,7 @@
 #include <tuple>
 #include <vector>
 
+#include "dcb_state.h"
 #include "firmware_log_state.h"
 #include "port_link_state.h"
 #include "profile_lists.h"
@@ -276,6 +277,8 @@ struct Adapter {
   FirmwareLogState firmware_log; /* extended trace and FAT data */
   /* Port link, speed, state and vNIC answers (port_link_commands). */
   LinkState link;
+  /* DCBX and LLDP per port (dcb_commands). */
+  DcbState dcb;
 
   Function* FindFunction(std::string_view pci_name);
 };
