@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "base/board_kind.h"
 #include "fc/adapter/flash_objects.h"
@@ -17,6 +18,11 @@ const uint8_t kUfiFlashDirCookie[kUfiCookieBytes] = {'*', '*', '*', ' ', 'B', 'H
                                                      'C', 'T', 'O', 'R', 'Y', ' ', '*', '*', '*', ' '};
 
 namespace {
+
+/* Bytes of the file read at a time by the directory search: a multiple of
+ * its 32-byte blocks. */
+constexpr std::size_t kSearchWindowBytes = 64 * 1024;
+static_assert(kSearchWindowBytes % kUfiCookieBytes == 0);
 
 /* Longest build text counted, without its NUL. */
 constexpr std::size_t kBuildTextMax = sizeof(UfiFileHeader::buildVersionString) - 1;
@@ -141,23 +147,34 @@ uint32_t ReadUFIFlashDir(const char* fileName, UfiFlashDirectory* directory, uin
                       static_cast<int>(RM_STATUS_ERROR_READING_RESOURCE));
     return RM_STATUS_ERROR_READING_RESOURCE;
   }
+  /* The file is searched in 32-byte blocks from the start offset, a large
+   * read at a time. */
   file.seekg(startOffset);
-  uint8_t block[kUfiCookieBytes];
-  for (;;) {
-    const std::streamoff at = file.tellg();
-    if (!file.read(reinterpret_cast<char*>(block), sizeof block)) return RM_STATUS_ERROR_OPENING_RESOURCE;
-    if (std::memcmp(block, kUfiFlashDirCookie, sizeof block) != 0) continue;
-    file.seekg(at);
-    if (!file.read(reinterpret_cast<char*>(directory), sizeof *directory)) return RM_STATUS_ERROR;
-    SwapUFIFlashDirForBigEndian(directory);
-    LOG_FIRMWARE_DIAG("[ReadUFIFlashDir] formatRevNumber 0x%" PRIx32 ", buildNumber 0x%" PRIx32 "\n",
-                      directory->formatRevNumber, directory->buildNumber);
-    for (const UfiDeviceSlot& s : directory->slots)
-      LOG_FIRMWARE_DIAG("[ReadUFIFlashDir] vendorId 0x%" PRIx32 ", deviceId 0x%" PRIx32 ", subVendorId 0x%" PRIx32
-                        ", subDeviceId 0x%" PRIx32 "\n",
-                        s.vendorId, s.deviceId, s.subVendorId, s.subDeviceId);
-    return RM_STATUS_OK;
+  std::vector<char> window(kSearchWindowBytes);
+  std::streamoff base = startOffset;
+  std::streamoff found = -1;
+  while (found < 0 && file) {
+    file.read(window.data(), static_cast<std::streamsize>(window.size()));
+    const std::size_t got = static_cast<std::size_t>(file.gcount());
+    for (std::size_t at = 0; at + kUfiCookieBytes <= got; at += kUfiCookieBytes)
+      if (std::memcmp(window.data() + at, kUfiFlashDirCookie, kUfiCookieBytes) == 0) {
+        found = base + static_cast<std::streamoff>(at);
+        break;
+      }
+    base += static_cast<std::streamoff>(got);
   }
+  if (found < 0) return RM_STATUS_ERROR_OPENING_RESOURCE;
+  file.clear();
+  file.seekg(found);
+  if (!file.read(reinterpret_cast<char*>(directory), sizeof *directory)) return RM_STATUS_ERROR;
+  SwapUFIFlashDirForBigEndian(directory);
+  LOG_FIRMWARE_DIAG("[ReadUFIFlashDir] formatRevNumber 0x%" PRIx32 ", buildNumber 0x%" PRIx32 "\n",
+                    directory->formatRevNumber, directory->buildNumber);
+  for (const UfiDeviceSlot& s : directory->slots)
+    LOG_FIRMWARE_DIAG("[ReadUFIFlashDir] vendorId 0x%" PRIx32 ", deviceId 0x%" PRIx32 ", subVendorId 0x%" PRIx32
+                      ", subDeviceId 0x%" PRIx32 "\n",
+                      s.vendorId, s.deviceId, s.subVendorId, s.subDeviceId);
+  return RM_STATUS_OK;
 }
 
 uint32_t GetFileLength(const char* fileName) {
