@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fc_driver.h"
+#include "sim_boards.h"
 #include "firmware/ufi_files.h"
 #include "firmware_images.h"
 #include "flash_object_state.h"
@@ -18,24 +19,14 @@
 
 namespace {
 
+using bench::UseSli4Port;
+
 constexpr size_t kGrpBytes = 2u << 20;
 constexpr size_t kUfiBytes = 16u << 20;
 constexpr size_t kDirectoryAt = kUfiBytes - 64 * 1024;
 
-void UseTessalyPort() {
-  sim::fc::Driver& driver = sim::fc::TheDriver();
-  driver.Reset();
-  sim::fc::Board board = sim::fc::MakeBoard(0);
-  board.device_id = 0xE200;
-  board.sli_mode = 4;
-  driver.SetBoards({board});
-  driver.SetJournaling(false);
-  static VRK_ADAPTER_INFO records[VRK_MAX_BOARDS];
-  InitDiagEnv(records);
-}
-
 void BM_GrpDownload2MiB(benchmark::State& state) {
-  UseTessalyPort();
+  UseSli4Port();
   sim::fc::Board& board = *sim::fc::TheDriver().FindBoard(0);
   std::filesystem::create_directories("/tmp/bench");
   const std::string path = "/tmp/bench/image.grp";

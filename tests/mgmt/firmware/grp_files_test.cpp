@@ -4,10 +4,9 @@
 #include <string>
 
 #include "fc/mailbox/mailbox_image.h"
-#include "fc_fixture.h"
+#include "flash_fixture.h"
 #include "firmware/grp_files.h"
 #include "firmware_files.h"
-#include "flash_object_state.h"
 #include "mavrik/sli_config.h"
 #include "mavrik/status.h"
 
@@ -67,15 +66,8 @@ TEST(GrpHeader, WordsComeOutInHostOrder) {
   EXPECT_STREQ(header.revname, "REV 1.2");
 }
 
-class GrpDownload : public fc_test::FcTest {
+class GrpDownload : public fc_test::FlashObjectTest {
  protected:
-  void SetUp() override {
-    FcTest::SetUp();
-    UseBoard(0xE200, 4);
-    sim::fc::ResetFlashObjects(Board0());
-  }
-  void TearDown() override { sim::fc::ResetFlashObjects(Board0()); }
-  static sim::fc::FlashObjectState& Flash() { return Board0().Area<sim::fc::FlashObjectState>(); }
   FirmwareFiles files;
 };
 

@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "fc/adapter/flash_objects.h"
-#include "fc_fixture.h"
-#include "flash_object_state.h"
+#include "flash_fixture.h"
 #include "mavrik/sli_config.h"
 #include "mavrik/status.h"
 #include "state_files.h"
@@ -25,15 +24,8 @@ using Chunk = sim::fc::FlashObjectState::WriteChunk;
 constexpr size_t kNameField = 24 + 16 + 8;  // data 8 of the request
 constexpr size_t kDataArea = 256;
 
-class FlashObjects : public FcTest {
+class FlashObjects : public FlashObjectTest {
  protected:
-  void SetUp() override {
-    FcTest::SetUp();
-    UseBoard(0xE200, 4);
-    sim::fc::ResetFlashObjects(Board0());
-  }
-  void TearDown() override { sim::fc::ResetFlashObjects(Board0()); }
-  static sim::fc::FlashObjectState& Flash() { return Board0().Area<sim::fc::FlashObjectState>(); }
   static std::map<std::string, Bytes>& Objects() { return sim::fc::FlashObjects(Board0()); }
   static Bytes Pattern(size_t n) {
     Bytes b(n);
