@@ -331,7 +331,7 @@ uint32_t ReadWholeFile(std::FILE* file, std::vector<uint8_t>* image) {
   if (file == nullptr || image == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   if (std::fseek(file, 0, SEEK_END) != 0) return RM_STATUS_ERROR;
   const long end = std::ftell(file);
-  if (end < 0 || static_cast<unsigned long>(end) > UINT32_MAX || std::fseek(file, 0, SEEK_SET) != 0)
+  if (end < 0 || static_cast<uint64_t>(end) > UINT32_MAX || std::fseek(file, 0, SEEK_SET) != 0)
     return RM_STATUS_ERROR;
   const auto size = static_cast<std::size_t>(end);
   try {

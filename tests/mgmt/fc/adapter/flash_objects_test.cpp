@@ -101,6 +101,8 @@ TEST_F(FlashObjects, WriteSizesAndChunks) {
   }
   EXPECT_EQ(Objects().at("/prg"), image);
   EXPECT_EQ(sim::state::ReadWhole(sim::fc::FlashObjectFile(Board0(), "/prg")), image) << "kept in the state directory";
+  Flash() = {};
+  EXPECT_EQ(Objects().at("/prg"), image) << "as a board of a second process finds it";
 
   Flash().writes.clear();
   ASSERT_EQ(Write("/prg", image, &written, 0), 0u);
