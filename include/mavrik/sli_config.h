@@ -295,6 +295,173 @@ RM_API uint32_t SC_Perform_FcoeSetDPortMode(uint32_t board, uint32_t mode, uint3
  */
 RM_API uint32_t SC_Perform_FcoeGetDPortResults(uint32_t board, uint8_t* results);
 
+/*
+ * Flash objects of Tessaly adapters: named objects of the adapter's flash
+ * file system ("/prg", "/vpd/fc_pf.vpd", "/dbg/dump.bin" ...), reached by
+ * the SLI_CONFIG object commands (opcodes 0xAB to 0xAE). Object names are
+ * at most 103 characters, directory names at most 102. Each command is
+ * judged by its own response (not by SC_ProcessSliConfigResponseStatus):
+ * a missing object is RM_STATUS_ERROR_INVALID_HANDLE (3), any other
+ * failure RM_STATUS_ERROR (1).
+ */
+
+/* Bytes of one directory entry of SLI_CFG_ListObjects: byte 3 bits 5-7
+ * the type (0 file, 1 directory, 2 link), bytes 4-7 its size, element
+ * count or handle, bytes 8-31 its name, 32-159 its revision name. */
+#define SLI_CFG_OBJECT_ENTRY_BYTES 160
+
+/*
+ * The number of objects in `directory` into *count.
+ *
+ * Return:
+ *   RM_STATUS_OK (0)                      *count set.
+ *   RM_STATUS_ERROR (1)                   the command failed.
+ *   RM_STATUS_ERROR_NOT_SUPPORTED (2)     the driver takes no extended
+ *                                         SLI_CONFIG mailboxes.
+ *   RM_STATUS_ERROR_INVALID_HANDLE (3)    no such directory.
+ *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)  a null argument, an empty name or
+ *                                         one over 102 characters.
+ */
+RM_API uint32_t SLI_CFG_GetObjectListCount(uint8_t board, const char* directory, uint32_t* count);
+
+/*
+ * The entries of `directory`, one command each, into `entries` (room for
+ * `capacity` entries of SLI_CFG_OBJECT_ENTRY_BYTES); *count the entries
+ * copied. A reply of no entry ends the list with the entries so far.
+ *
+ * Return:
+ *   RM_STATUS_OK (0)                      *count entries copied.
+ *   RM_STATUS_ERROR (1)                   a command failed, or a reply
+ *                                         held more than the one entry asked.
+ *   RM_STATUS_ERROR_MORE_DATA (7)         the directory holds more than
+ *                                         `capacity` entries: *count their
+ *                                         number, nothing listed.
+ *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)  as SLI_CFG_GetObjectListCount, or
+ *                                         a null `entries`.
+ *   SLI_CFG_GetObjectListCount's other failures (2, 3).
+ */
+RM_API uint32_t SLI_CFG_ListObjects(uint32_t board, uint8_t* entries, uint32_t capacity, const char* directory,
+                                    uint32_t* count);
+
+/* The size of object `name` into *size.
+ * Return:
+ *   RM_STATUS_OK (0)                      *size set.
+ *   RM_STATUS_ERROR (1)                   the command failed.
+ *   RM_STATUS_ERROR_NOT_SUPPORTED (2)     no extended SLI_CONFIG mailboxes.
+ *   RM_STATUS_ERROR_INVALID_HANDLE (3)    no such object.
+ *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)  a null argument, an empty name or
+ *                                         one over 103 characters. */
+RM_API uint32_t SLI_CFG_GetObjectSize(uint32_t board, const char* name, uint32_t* size);
+
+/* Object `name` whole into buffer (`length` bytes, a multiple of 4), 1024
+ * bytes a command; *read the bytes read. An object of size 0 reads nothing.
+ * Return:
+ *   RM_STATUS_OK (0)                      *read bytes stored.
+ *   RM_STATUS_ERROR_MORE_DATA (7)         no buffer, a zero length or one
+ *                                         below the object's size: *read the
+ *                                         size; also a reply longer than
+ *                                         asked.
+ *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)  as SLI_CFG_GetObjectSize, or a
+ *                                         length not a multiple of 4.
+ *   SLI_CFG_GetObjectSize's failures (1, 2, 3). */
+RM_API uint32_t SLI_CFG_ReadObject(uint32_t board, const char* name, uint8_t* buffer, uint32_t length,
+                                   uint32_t* read);
+
+/*
+ * Writes `length` bytes of `data` into object `name`, 1024 bytes a command,
+ * the last one marked as the end of the object; `flag` 0 marks every
+ * command "no commit". *written counts the bytes the adapter took.
+ *
+ * Return:
+ *   RM_STATUS_OK (0)                      written (also for a `length` of 0,
+ *                                         without a command).
+ *   RM_STATUS_FW_REBOOT_REQUIRED (0xFFE80000)  written; change status 1.
+ *   RM_STATUS_FW_RESET_REQUIRED (0xFFE90000)   written; change status 2, 3.
+ *   RM_STATUS_ERROR (1)                   written with another change
+ *                                         status; a command failed; a reply
+ *                                         took more than it was given, or
+ *                                         nothing.
+ *   RM_STATUS_ERROR_NOT_SUPPORTED (2)     no extended SLI_CONFIG mailboxes.
+ *   RM_STATUS_ERROR_INVALID_HANDLE (3)    no such object.
+ *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)  a null `written`, a bad name, or
+ *                                         null data with a length.
+ *   RM_STATUS_ERROR_INCOMP_IMAGE (194)    `length` not a multiple of 4;
+ *                                         nothing sent.
+ *   RM_STATUS_ERROR_FW_SIGNATURE_INVALID (203)  the adapter refused the
+ *                                         firmware's digital signature.
+ *   RM_STATUS_ERROR_FW_SIGNATURE_MISSING (209)  the firmware carries none.
+ */
+RM_API uint32_t SLI_CFG_WriteObject(uint32_t board, const char* name, const void* data, uint32_t length,
+                                    uint32_t* written, uint32_t flag);
+
+/*
+ * Deletes object `name`.
+ *
+ * Return:
+ *   RM_STATUS_OK (0), or SLI_CFG_GetObjectSize's failures (1, 2, 3, 4).
+ */
+RM_API uint32_t SLI_CFG_DeleteObject(uint32_t board, const char* name);
+
+/*
+ * Writes the host file at `path` whole into object `objectName`
+ * (SLI_CFG_WriteObject with flag 1).
+ *
+ * Return:
+ *   SLI_CFG_WriteObject's results.
+ *   RM_STATUS_ERROR (1)                   the file cannot be opened, or
+ *                                         reads short of its size (nothing
+ *                                         written).
+ *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)  a null or empty `path`.
+ *   RM_STATUS_ERROR_STALE_DATA (8)        no memory for the file's image.
+ */
+RM_API uint32_t FFS_DownloadFile(int32_t board, const char* objectName, const char* path);
+
+/*
+ * The GRP firmware file at `path` into object "/prg", once its header
+ * shows a GRP file of either generation.
+ *
+ * Return:
+ *   FFS_DownloadFile's results.
+ *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)  a null or empty `path`.
+ *   RM_STATUS_ERROR_INCOMP_IMAGE (194)    not a GRP file; nothing sent.
+ */
+RM_API uint32_t FFS_DownloadFirmware(int32_t board, const char* path);
+
+/* The VPD held in object `name` (at most 2048 bytes): the object without
+ * its 140-byte header and its last 4 bytes, into buffer (`length` bytes);
+ * *outLength the VPD's length.
+ * Return:
+ *   RM_STATUS_OK (0)                      the VPD copied.
+ *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)  a null buffer or name, an empty
+ *                                         name or a zero length.
+ *   RM_STATUS_ERROR_MORE_DATA (7)         the buffer is smaller than the
+ *                                         VPD, the object is shorter than
+ *                                         its header and trailer or longer
+ *                                         than 2048 bytes.
+ *   SLI_CFG_ReadObject's other failures (1, 2, 3, 4). */
+RM_API uint32_t FFS_ReadVPD(uint32_t board, const char* name, uint8_t* buffer, uint32_t length,
+                            uint32_t* outLength);
+
+/*
+ * Checks that the file at `path` begins with the header of a GRP firmware
+ * file (magic 0xFEAA0001, type 0xF7, id 0xA2). `board` and `unused` are
+ * not read.
+ *
+ * Return:
+ *   RM_STATUS_OK (0)                      a GRP file.
+ *   RM_STATUS_ERROR_INCOMP_IMAGE (194)    anything else: not such a header,
+ *                                         fewer than 140 bytes, no file.
+ */
+RM_API uint32_t FFS_VerifyFirmware(uint32_t board, uint32_t* unused, const char* path);
+
+/* The same check as FFS_VerifyFirmware.
+ * Return: as FFS_VerifyFirmware. */
+RM_API uint32_t FFS_VerifyFirmwareV2(const char* path);
+
+/* The check of a G6 GRP file (magic 0xFEAA0003, type 0xF7, id 0x0C).
+ * Return: as FFS_VerifyFirmware. */
+RM_API uint32_t FFS_VerifyFirmwareG6(const char* path);
+
 #ifdef __cplusplus
 }
 #endif

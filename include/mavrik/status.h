@@ -48,6 +48,36 @@ enum RM_STATUS_CODE {
 #define RM_STATUS_ERROR_EXP_ROM_ERASE 0xFFEC0000u
 
 /*
+ * Codes of the firmware image checks and download engines, returned next
+ * to the library statuses; the download engine maps them for the adapters
+ * it resets.
+ */
+/* The file name was refused, or the file could not be opened. */
+#define RM_STATUS_ERROR_FW_FILE_OPEN 0xFFFA0000u
+/* A read or seek of the file failed. */
+#define RM_STATUS_ERROR_FW_FILE_READ 0xFFF90001u
+/* The file ended inside an image. */
+#define RM_STATUS_ERROR_FW_IMAGE_EOF 0xFFF90002u
+/* The checksum fold of an image is not 0. */
+#define RM_STATUS_ERROR_FW_CHECKSUM 0xFFF80000u
+/* The program type is not one that can be downloaded. */
+#define RM_STATUS_ERROR_FW_PROGRAM_TYPE 0xFFF70000u
+/* The image does not fit the adapter. */
+#define RM_STATUS_ERROR_FW_INCOMPATIBLE 0xFFF70001u
+/* The image's version is not allowed on the adapter. */
+#define RM_STATUS_ERROR_FW_VERSION 0xFFF70002u
+/* The adapter has no flash memory. */
+#define RM_STATUS_ERROR_FW_NO_FLASH 0xFFF60000u
+/* The image is not digitally signed. */
+#define RM_STATUS_ERROR_FW_UNSIGNED 0xFFEB0000u
+/* The image's signature check failed. */
+#define RM_STATUS_ERROR_FW_SIGNATURE_CHECK 0xFFEA0000u
+/* Written; the new firmware needs a reboot. */
+#define RM_STATUS_FW_REBOOT_REQUIRED 0xFFE80000u
+/* Written; the new firmware needs an adapter reset. */
+#define RM_STATUS_FW_RESET_REQUIRED 0xFFE90000u
+
+/*
  * Copies the message of `status` into `buffer` (`length` bytes). A message
  * shorter than `length` is padded with NUL bytes up to `length`; a longer
  * one is cut at `length` bytes without a terminator. A `length` of 0 writes

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fc_driver.h"
+#include "vrk/setup.h"
 
 namespace bench {
 
@@ -18,6 +19,20 @@ inline void UseBoards(std::uint32_t count) {
   for (std::uint32_t n = 0; n < count; ++n) boards.push_back(sim::fc::MakeBoard(n));
   driver.SetBoards(boards);
   driver.SetJournaling(false);
+}
+
+/* One Tessaly SLI-4 port on instance 0, enumerated into the driver board
+ * records, without the journal. */
+inline void UseSli4Port() {
+  sim::fc::Driver& driver = sim::fc::TheDriver();
+  driver.Reset();
+  sim::fc::Board board = sim::fc::MakeBoard(0);
+  board.device_id = 0xE200;
+  board.sli_mode = 4;
+  driver.SetBoards({board});
+  driver.SetJournaling(false);
+  static VRK_ADAPTER_INFO records[VRK_MAX_BOARDS];
+  InitDiagEnv(records);
 }
 
 }  // namespace bench

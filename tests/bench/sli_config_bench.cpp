@@ -10,22 +10,13 @@
 #include "fc/mailbox/sli_config_adapter_data.h"
 #include "fc/mailbox/sli_config_fcoe.h"
 #include "fc_driver.h"
+#include "sim_boards.h"
 #include "mavrik/status.h"
 #include "vrk/setup.h"
 
 namespace {
 
-void UseSli4Port() {
-  sim::fc::Driver& driver = sim::fc::TheDriver();
-  driver.Reset();
-  sim::fc::Board board = sim::fc::MakeBoard(0);
-  board.device_id = 0xE200;
-  board.sli_mode = 4;
-  driver.SetBoards({board});
-  driver.SetJournaling(false);
-  static VRK_ADAPTER_INFO records[VRK_MAX_BOARDS];
-  InitDiagEnv(records);
-}
+using bench::UseSli4Port;
 
 template <class Read>
 double DriverCallsOf(Read read) {

@@ -273,10 +273,10 @@ TEST_F(MailboxTest, Sli4RoutesSliConfigByItsRequestHeader) {
   b[25] = 1;    /* subsystem */
   b[152] = 0x40;
   std::memset(b + 160, 0x77, 8);
-  /* The extended road's result is the driver's; the firmware's status (no
-   * handler: refused) is in the completed image. */
+  /* The extended road's result is the driver's; the firmware's status (its
+   * write-object command answered) is in the completed image. */
   EXPECT_EQ(VRK_IssueMboxWithRetryV2(kSli4Board, &cfg, 64, 1, 0), 0);
-  EXPECT_EQ(cfg.mbxStatus, sim::fc::kMbxRefused);
+  EXPECT_EQ(cfg.mbxStatus, sim::fc::kMbxSuccess);
   for (int i = 160; i < 168; ++i) EXPECT_EQ(b[i], 0) << i;
   auto ext = SentTo(cb::BRFC_MGMT_MBOX_SLI_CFG_EXT);
   ASSERT_EQ(ext.size(), 1u);

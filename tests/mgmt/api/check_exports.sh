@@ -27,6 +27,9 @@ for name in \
   SC_PerformCommonSetBootConfig SC_CommonGetProfileConfig_V0 SC_CommonSetProfileConfig_V0 SC_GetXROMPresentation \
   SC_SetXROMPresentation SC_GetVPD_V0 SC_GetVPD_V1 SC_GetPhyConfig SC_CommonSetFeature SC_GetFRUVPD \
   SC_Perform_FcoeSetLinkDiagState SC_Perform_FcoeSetDPortMode SC_Perform_FcoeGetDPortResults \
+  SLI_CFG_GetObjectListCount SLI_CFG_ListObjects SLI_CFG_GetObjectSize SLI_CFG_ReadObject SLI_CFG_WriteObject \
+  SLI_CFG_DeleteObject FFS_DownloadFile FFS_DownloadFirmware FFS_ReadVPD FFS_VerifyFirmware FFS_VerifyFirmwareV2 \
+  FFS_VerifyFirmwareG6 \
   GetAdapterModelAndDesc GetWrenfoldAdapterModelAndDesc GetPellixAdapterModelAndDesc GetMarlowenAdapterModelAndDesc \
   GetTessalyG6AdapterModelAndDesc GetTessalyAdapterModelAndDesc GetHolvickAdapterModelAndDesc \
   MAL_VORI_Init MAL_VORI_Exit MAL_get_node_tag MAL_get_property_val MAL_set_property_val MAL_get_valid_instances \
