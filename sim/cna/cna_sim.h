@@ -106,6 +106,7 @@
 #include <vector>
 
 #include "firmware_log_state.h"
+#include "flow_boot_state.h"
 #include "port_link_state.h"
 #include "profile_lists.h"
 #include "vmk_mgmt_driver.h"
@@ -276,6 +277,8 @@ struct Adapter {
   FirmwareLogState firmware_log; /* extended trace and FAT data */
   /* Port link, speed, state and vNIC answers (port_link_commands). */
   LinkState link;
+  /* Pause switches, switch forwarding and network boot (flow_boot_commands). */
+  FlowBootState flow_boot;
 
   Function* FindFunction(std::string_view pci_name);
 };
