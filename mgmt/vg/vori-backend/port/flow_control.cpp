@@ -1,7 +1,5 @@
 /* The pause switches of a port, the VEPA state of a NIC function's switch
  * port and the network-boot VLAN of a NIC function (flow_boot.h). */
-#include <strings.h>
-
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include "vg/vori-backend/ioctl_builders.h"
 #include "vg/vori-backend/node_context.h"
 #include "vg/vori-backend/port/flow_boot.h"
+#include "vg/vori-backend/port/flow_boot_helpers.h"
 #include "vg/vori-backend/port/flow_boot_layouts.h"
 #include "vg/vori-backend/port/port_place.h"
 #include "vg/vori-backend/port/profile_common.h"
@@ -22,24 +21,15 @@
 
 using namespace vori_props;
 using namespace flow_boot_layout;
+using flow_boot::BytesOf;
+using flow_boot::Is;
+using flow_boot::Refuse;
 using port_place::PortPlace;
 
 namespace {
 
 constexpr const char* kTx = "TxFlowControl";
 constexpr const char* kRx = "RxFlowControl";
-
-bool Is(const char* text, const char* what) { return strcasecmp(text, what) == 0; }
-
-VORI_status_t Refuse(VORI_status_t status) {
-  vori_set_backend_status(status);
-  return VORI_STATUS_FAILURE;
-}
-
-template <class Record>
-std::uint8_t* BytesOf(Record& r) {
-  return reinterpret_cast<std::uint8_t*>(&r);
-}
 
 /* Generations 2 and 4 do not show the pause switches. */
 bool NoPauseSwitches(std::int32_t generation) {

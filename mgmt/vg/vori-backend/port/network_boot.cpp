@@ -1,8 +1,6 @@
 /* The network boot of NIC functions: the methods a function offers, its
  * configured method and state, the volatile boot MAC address, and the
  * actions that set the state and the boot VLAN (flow_boot.h). */
-#include <strings.h>
-
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +11,7 @@
 #include "vg/vori-backend/ioctl_builders.h"
 #include "vg/vori-backend/node_context.h"
 #include "vg/vori-backend/port/flow_boot.h"
+#include "vg/vori-backend/port/flow_boot_helpers.h"
 #include "vg/vori-backend/port/flow_boot_layouts.h"
 #include "vg/vori-backend/port/nic_functions.h"
 #include "vg/vori-backend/port/profile_common.h"
@@ -26,20 +25,11 @@
 
 using namespace vori_props;
 using namespace flow_boot_layout;
+using flow_boot::BytesOf;
+using flow_boot::Is;
+using flow_boot::Refuse;
 
 namespace {
-
-bool Is(const char* text, const char* what) { return strcasecmp(text, what) == 0; }
-
-VORI_status_t Refuse(VORI_status_t status) {
-  vori_set_backend_status(status);
-  return VORI_STATUS_FAILURE;
-}
-
-template <class Record>
-std::uint8_t* BytesOf(Record& r) {
-  return reinterpret_cast<std::uint8_t*>(&r);
-}
 
 /* A parameter's text: empty when not given. */
 const char* Param(const char* text) {

@@ -118,19 +118,22 @@ TEST_F(FlowBootTest, GenerationThreeReadsTheFlowControlGetAndRefusesSets) {
 }
 
 TEST_F(FlowBootTest, ASetKeepsTheOtherSwitchAndLocksUnderPortZerosNparType) {
+  /* The other switch is read afresh from the adapter, not taken from the
+   * stored text ("N/A" before the first read). */
   const struct {
     std::uint8_t mc;
+    std::uint8_t tx;
     std::uint32_t lock;
-  } kCases[] = {{kNpar, 1}, {kQmc, 0}};
+  } kCases[] = {{kNpar, 0, 1}, {kQmc, 1, 0}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.mc);
     Start({Profiled(5, c.mc)});
-    State().ports[1] = {0, 0};
+    State().ports[1] = {c.tx, 0};
     ASSERT_EQ(Set(Port(1), "RxFlowControl", "enabled"), VORI_STATUS_SUCCESS);
     const auto writes = FlowWrites();
     ASSERT_EQ(writes.size(), 1u);
     const std::uint32_t w = writes[0];
-    EXPECT_EQ(Tx(w), 0u);
+    EXPECT_EQ(Tx(w), c.tx);
     EXPECT_EQ(Rx(w), 1u);
     EXPECT_EQ(Mode(w), 1u);
     EXPECT_EQ(PortNumber(w), 1u);
@@ -138,7 +141,7 @@ TEST_F(FlowBootTest, ASetKeepsTheOtherSwitchAndLocksUnderPortZerosNparType) {
     EXPECT_EQ(Active(w), c.lock);
     EXPECT_EQ(Immediate(w), 0u);
     EXPECT_EQ(Got(Port(1), "RxFlowControl"), "Enabled");
-    EXPECT_EQ(Cached(Port(1), "TxFlowControl"), "Disabled");
+    EXPECT_EQ(Cached(Port(1), "TxFlowControl"), c.tx == 1 ? "Enabled" : "Disabled");
   }
 }
 
