@@ -1,6 +1,6 @@
 /* The readers of the pause, switch and network-boot replies
  * (mgmt/vg/vori-backend/port): the back end starts once over a generation-3
- * adapter and one shown as generation 5; every input is the reply the simulated
+ * and a generation-5 adapter; every input is the reply the simulated
  * firmware gives to each of those commands, and every property they feed
  * is read, on both adapters, with a network-boot change that rewrites the
  * configuration read. */
@@ -17,7 +17,6 @@
 #include "vg/vori-backend/node_context.h"
 #include "vg/vori-backend/port/flow_boot.h"
 #include "vg/vori-backend/schema/handlers.h"
-#include "vori/core/backend.h"
 #include "vori/core/hm.h"
 #include "vori/vori_api.h"
 
@@ -45,17 +44,6 @@ void Answer(sim::cna::Command& cmd) {
   cmd.SetActualLength(static_cast<std::uint32_t>(payload.size()));
 }
 
-/* Shows the functions of adapter group `vg` with the device id of a
- * generation-5 adapter, so that the handlers take its commands. (A
- * generation-5 adapter itself needs the host tools at start, which the fuzz
- * sandbox does not have.) */
-void MakeGenerationFive(node* vg) {
-  const unsigned id = sim::cna::DeviceIdOf(5, sim::cna::Kind::kNic);
-  for (const char* kind : {"NICPhysicalHBA", "iSCSIPhysicalHBA"})
-    for (node* f = get_first_instance(vg, kind); f != nullptr; f = vori_next_instance(f))
-      set_prop_val(Group(f, "PCI"), "DeviceID", "0x%x", id);
-}
-
 void ReadAdapter(node* vg) {
   node* port = get_first_instance(vg, "PortDiscoveryAndConfiguration");
   ReadText(port, "TxFlowControl");
@@ -79,13 +67,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz_support::UseConvergedSimulator();
   fuzz_support::ResetSimulator();
   sim::cna::Simulator& sim = sim::cna::TheSimulator();
-  sim.SetAdapters({sim::cna::MakeAdapter(0, 3, 2), sim::cna::MakeAdapter(1, 4, 2)});
+  sim.SetAdapters({sim::cna::MakeAdapter(0, 3, 2), sim::cna::MakeAdapter(1, 5, 2)});
   /* Naming the handlers links their files, whose registration binds them. */
   if (vori_find_handler("handle_flow_control_properties")->property != handle_flow_control_properties ||
       vori_find_handler("handle_networkboot_config")->property != handle_networkboot_config)
     fuzz_support::Fail("handlers not registered");
   if (VORI_init() != VORI_STATUS_SUCCESS || Vg(1) == nullptr) fuzz_support::Fail("no adapters");
-  MakeGenerationFive(Vg(1));
   if (get_vg_type(Vg(1)) != 5) fuzz_support::Fail("no generation-5 adapter");
   for (const std::uint8_t opcode : {37, 205, 152, 66, 67, 83}) sim.SetCommandHandler(1, opcode, 0, Answer);
   sim.SetCommandHandler(21, 4, 0, Answer);
