@@ -6,7 +6,8 @@
  * SR-IOV state and virtual functions, a port's PHY, the firmware event
  * log, the firmware's logging modules, an ARM log and the FAT data saved to
  * files, each port's link, state and speeds and each NIC function's speed
- * and vNIC, each port's DCBX and LLDP; then the model once more through
+ * and vNIC, each port's DCBX and LLDP, each port's pause switches and each
+ * NIC function's VEPA state and network boot; then the model once more through
  * the model access layer, which starts it and reads its two versions, each
  * port's record with its transceiver pages and each NIC function's record
  * with its PCI configuration space. */
@@ -300,6 +301,22 @@ void ShowPortLinks(node_tag_t vg) {
   }
 }
 
+/* Each port's pause switches, and each NIC function's VEPA state and
+ * network boot: method, state, VLAN and volatile MAC. */
+void ShowFlowControlAndBoot(node_tag_t vg) {
+  for (const auto& [number, port] : Instances(vg, "PortDiscoveryAndConfiguration"))
+    std::printf("  port %d pause: tx %s, rx %s\n", static_cast<int>(number), Value(port, "TxFlowControl").c_str(),
+                Value(port, "RxFlowControl").c_str());
+  for (const auto& [number, nic] : Instances(vg, "NICPhysicalHBA")) {
+    const node_tag_t boot = Child(nic, "NetworkBootConfiguration", VORI_NODE_GROUP);
+    std::printf("  NICPhysicalHBA%d: VEPA %s; boot %s (of %s) %s, VLAN %s priority %s, volatile MAC %s\n",
+                static_cast<int>(number), Value(nic, "VEPAState").c_str(), Value(boot, "NetworkBootMethod").c_str(),
+                Value(boot, "AvailableNetworkBootMethods").c_str(), Value(boot, "NetworkBootState").c_str(),
+                Value(boot, "VLANId").c_str(), Value(boot, "VLANPriority").c_str(),
+                Value(boot, "VolatileMACAddress").c_str());
+  }
+}
+
 /* The adapter's multi-channel types and each port's channels with their
  * bandwidths and LPVID. */
 void ShowChannels(node_tag_t vg) {
@@ -381,6 +398,7 @@ void ShowAdapter(int32_t instance, node_tag_t vg, std::vector<Function>* functio
   ShowFirmwareLogging(instance, vg);  ShowPortLinks(vg);
   ShowChannels(vg);
   ShowDcb(vg);
+  ShowFlowControlAndBoot(vg);
 }
 
 void ShowFunctions(const std::vector<Function>& functions) {

@@ -107,6 +107,7 @@
 
 #include "dcb_state.h"
 #include "firmware_log_state.h"
+#include "flow_boot_state.h"
 #include "port_link_state.h"
 #include "profile_lists.h"
 #include "vmk_mgmt_driver.h"
@@ -279,6 +280,8 @@ struct Adapter {
   LinkState link;
   /* DCBX and LLDP per port (dcb_commands). */
   DcbState dcb;
+  /* Pause switches, switch forwarding and network boot (flow_boot_commands). */
+  FlowBootState flow_boot;
 
   Function* FindFunction(std::string_view pci_name);
 };

@@ -11,6 +11,7 @@
 #define VG_VORI_BACKEND_PORT_NIC_FUNCTIONS_H
 
 #include <cstdint>
+#include <string>
 
 #include "vori/core/hm.h"
 #include "vori/vori_api.h"
@@ -18,6 +19,10 @@
 /* MAC text selector of the function kinds. */
 inline constexpr int VORI_MAC_ISCSI = 1;
 inline constexpr int VORI_MAC_NIC = 2;
+
+/* The text of the six address bytes at `mac` that the NIC functions'
+ * MAC properties show: lower-case hexadecimal pairs joined by "-". */
+std::string vori_nic_mac_text(const std::uint8_t* mac);
 
 /* Writes the factory address of function `vg_port_number` (its group
  * `group`; `selector` 1 iSCSI, 2 NIC) into FactoryDefaultMACAddress of the

@@ -72,11 +72,7 @@ constexpr std::size_t kLegacyPfNum = nic_layout::kPcieRecordPfNum, kLegacyPfStat
                       kLegacyPfType = nic_layout::kPcieRecordPfType;
 constexpr std::size_t kLegacyNicMac = nic_layout::kNicRecordMac, kLegacyIscsiMac = nic_layout::kIscsiRecordMac;
 
-std::string MacText(const std::uint8_t* m) {
-  char text[18];
-  std::snprintf(text, sizeof text, "%02x-%02x-%02x-%02x-%02x-%02x", m[0], m[1], m[2], m[3], m[4], m[5]);
-  return text;
-}
+std::string MacText(const std::uint8_t* m) { return vori_nic_mac_text(m); }
 
 /* The PF number text of a function group's PCI/FunctionNumber. */
 bool FunctionNumberText(node* phba, char* text, const char* fn) {
@@ -266,6 +262,12 @@ void FactoryMacStep(node* phba, std::int32_t vg_port_number, std::int32_t driver
 }
 
 }  // namespace
+
+std::string vori_nic_mac_text(const std::uint8_t* m) {
+  char text[18];
+  std::snprintf(text, sizeof text, "%02x-%02x-%02x-%02x-%02x-%02x", m[0], m[1], m[2], m[3], m[4], m[5]);
+  return text;
+}
 
 int VORI_update_fd_mac(std::int32_t vg_port_number, node* group, int selector) {
   const char* fn = "VORI_update_fd_mac";
