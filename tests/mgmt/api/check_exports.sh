@@ -45,6 +45,10 @@ for name in \
   MAL_GetNicPhysicalProperties MAL_GetNicPhysicalPropertiesForDiscovery MAL_GetPhyPortSpeedSettings \
   MAL_SetPhyPortSpeedSettings MAL_EnumNIC_SRIOV_VFs MAL_GetNICLogicalHbaTag MAL_GetNIC_SRIOV_VFProps \
   MAL_SetNIC_SRIOV_VFProps \
+  MAL_SetNetbootParams MAL_SetVLANProps MAL_SetVolatileMACAddress MAL_SetNonVolatileMACAddress MAL_GetVPD \
+  MAL_GetTxThrottle MAL_SetTxThrottle MAL_GetVNTagState MAL_SetVNTagState MAL_VNTagConfigProvisionInfo \
+  MAL_GetExtFatData MAL_SetExtFatModule MAL_EnableLoggingOnAllModules MAL_DisableLoggingOnAllModules \
+  MAL_SetDefaultLoggingConfig MAL_RetrieveArmLog MAL_RetrieveCoreDump \
   CRM_XfrObrenneParams \
   do_NICPhysicalHBA_ResetMACAddress do_iSCSIPhysicalHBA_Network_NICConfiguration_ResetMACAddress
 do
