@@ -8,8 +8,9 @@
  * files, each port's link, state and speeds and each NIC function's speed
  * and vNIC; then the model once more through
  * the model access layer, which starts it and reads its two versions, each
- * port's record with its transceiver pages and each NIC function's record
- * with its PCI configuration space. */
+ * port's record with its transceiver pages, each NIC function's record
+ * with its PCI configuration space, each function's VPD bytes, each
+ * controller's extended trace and an ARM log saved to a file. */
 #include "demo_converged.h"
 
 #include <cstdio>
