@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "base/log.h"
+#include "built_groups.h"
 #include "mal/settings.h"
 #include "mal_fixture.h"
 #include "mavrik/model_settings.h"
-#include "vori/core/schema.h"
 #include "vori/core/tree_lock.h"
 #include "vori/vori_backend_status.h"
 
@@ -40,27 +40,18 @@ VORI_status_t NotedModeValue(node* p, char* value, int op) {
   return VORI_STATUS_SUCCESS;
 }
 
-VORI_status_t Run(node*, node*, char params[][VORI_VALUE_SIZE]) {
+VORI_status_t NoteRun(node*, node*, char params[][VORI_VALUE_SIZE]) {
   g.runs.push_back(std::vector<std::string>(params, params + 5));
   if (g.code != 0) vori_set_last_status(g.code, "status");
   return g.fails ? VORI_STATUS_FAILURE : VORI_STATUS_SUCCESS;
 }
 
-constexpr action kRun = {.func = Run, .scope = 0, .p = {}, .builds_groups = 0, .secret_params = 0};
+constexpr action kRun = {.func = NoteRun, .scope = 0, .p = {}, .builds_groups = 0, .secret_params = 0};
 
-constexpr NodeSchema Value(const char* name, const char* value) {
-  return {.kind = SchemaKind::kProperty, .name = name, .desc = name, .prop = {.maxval = 255, .value = value}};
-}
 constexpr NodeSchema Writable(const char* name, const char* value) {
-  return {.kind = SchemaKind::kProperty,
-          .name = name,
-          .desc = name,
-          .prop = {.flag = VORI_FLAG_READWRITE, .maxval = 255, .value = value, .func = NotedModeValue}};
+  return Handled(name, NotedModeValue, value, VORI_FLAG_READWRITE);
 }
-constexpr NodeSchema Act(const char* name) { return {.kind = SchemaKind::kAction, .name = name, .desc = name, .act = &kRun}; }
-constexpr NodeSchema Sub(const GroupSchema& group) {
-  return {.kind = SchemaKind::kGroup, .name = group.name, .desc = group.name, .group = &group};
-}
+constexpr NodeSchema Run(const char* name) { return Act(name, &kRun); }
 
 constexpr int kMostModules = 80;
 constexpr int kMostModes = 8;
@@ -73,10 +64,10 @@ constexpr GroupSchema kModule = {
 constexpr NodeSchema kExtChildren[] = {
     Value("MaxLogEntries", "4096"),      Value("LogEntrySize", "32"),       Value("LoggingType", "synchronous"),
     Value("MaxLoggingFunctions", "8"),   Value("MaxLoggingPorts", "4"),     Value("SupportedModes", "UART,RAM"),
-    Act("RetrieveARMLog"),               Act("EnableLoggingOnAllModules"), Act("DisableLoggingOnAllModules"),
-    Act("SetDefaultLoggingConfiguration")};
+    Run("RetrieveARMLog"),               Run("EnableLoggingOnAllModules"), Run("DisableLoggingOnAllModules"),
+    Run("SetDefaultLoggingConfiguration")};
 constexpr GroupSchema kExt = {.name = "ExtFATData", .desc = "extended trace", .children = kExtChildren};
-constexpr NodeSchema kControllerChildren[] = {Sub(kExt), Act("RetrieveDuocrestCoreDump")};
+constexpr NodeSchema kControllerChildren[] = {Sub(kExt), Run("RetrieveDuocrestCoreDump")};
 constexpr GroupSchema kController = {
     .name = "TestController", .desc = "a controller", .max_instance = 1, .children = kControllerChildren};
 constexpr GroupSchema kBare = {.name = "TestBare", .desc = "a controller without trace nodes", .max_instance = 1};
@@ -84,13 +75,7 @@ constexpr GroupSchema kBare = {.name = "TestBare", .desc = "a controller without
 uint8_t gModuleBuckets[vori_bucket_bytes(kModule, 1)];
 uint8_t gModeBuckets[vori_bucket_bytes(kMode, kMostModules)];
 
-uint32_t TagOf(const node* n) { return static_cast<uint32_t>(n->node_tag); }
-
-void Set(node* group, const char* name, const char* value) {
-  node* p = internal_get_node(group, name, VORI_NODE_PROPERTY);
-  ASSERT_NE(p, nullptr) << name;
-  std::snprintf(p->u.prop->val, sizeof p->u.prop->val, "%s", value);
-}
+void Set(node* group, const char* name, const char* value) { SetStored(group, name, value); }
 
 class FirmwareLogging : public testing::Test {
  protected:

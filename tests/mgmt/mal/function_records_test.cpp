@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "built_groups.h"
 #include "mal/value_texts.h"
 #include "mal_fixture.h"
-#include "vori/core/schema.h"
 #include "vori/core/tree_lock.h"
 #include "vori/vori_backend_status.h"
 
@@ -82,18 +82,7 @@ constexpr action kClearLog = {.func = ClearLog, .scope = 0, .p = {}, .builds_gro
 constexpr action kUpgrade = {.func = Upgrade, .scope = 0, .p = {}, .builds_groups = 0, .secret_params = 0};
 constexpr action kSetSpeed = {.func = SetSpeed, .scope = 0, .p = {}, .builds_groups = 0, .secret_params = 0};
 
-constexpr NodeSchema Value(const char* name, const char* value) {
-  return {.kind = SchemaKind::kProperty, .name = name, .desc = name, .prop = {.maxval = 255, .value = value}};
-}
-constexpr NodeSchema Broken(const char* name) {
-  return {.kind = SchemaKind::kProperty, .name = name, .desc = name, .prop = {.maxval = 255, .func = Unreadable}};
-}
-constexpr NodeSchema Act(const char* name, const action* a) {
-  return {.kind = SchemaKind::kAction, .name = name, .desc = name, .act = a};
-}
-constexpr NodeSchema Sub(const GroupSchema& group) {
-  return {.kind = SchemaKind::kGroup, .name = group.name, .desc = group.name, .group = &group};
-}
+constexpr NodeSchema Broken(const char* name) { return Handled(name, Unreadable); }
 
 constexpr NodeSchema kPciChildren[] = {Value("VendorID", "10df"), Value("DeviceID", "0x0720"),
                                        Value("BusNumber", "3f"), Act("DumpNICPCIConfigRegion", &kDumpPci)};
@@ -133,14 +122,6 @@ constexpr NodeSchema kPortChildren[] = {
 constexpr GroupSchema kPort = {.name = "TestPort", .desc = "a port", .max_instance = 1, .children = kPortChildren};
 constexpr GroupSchema kBare = {.name = "TestBare", .desc = "a function without child groups", .max_instance = 1};
 
-template <const GroupSchema& S>
-node* Build(node* parent) {
-  static uint8_t buckets[vori_bucket_bytes(S, 16)];
-  return vori_build_instance(S, buckets, parent, nullptr, nullptr, nullptr);
-}
-
-uint32_t TagOf(const node* n) { return static_cast<uint32_t>(n->node_tag); }
-
 class FunctionRecords : public testing::Test {
  protected:
   void SetUp() override {
@@ -164,11 +145,7 @@ class FunctionRecords : public testing::Test {
     for (node* n : {nic_, controller_, port_, bare_})
       if (n != nullptr) delete_node(n);
   }
-  static void Set(node* group, const char* name, const char* value) {
-    node* p = internal_get_node(group, name, VORI_NODE_PROPERTY);
-    ASSERT_NE(p, nullptr) << name;
-    std::snprintf(p->u.prop->val, sizeof p->u.prop->val, "%s", value);
-  }
+  static void Set(node* group, const char* name, const char* value) { SetStored(group, name, value); }
   static void SetLocked(node* group, const char* name, const char* value) {
     VoriTreeWriter hold;
     Set(group, name, value);

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "base/log.h"
+#include "built_groups.h"
 #include "mal/settings.h"
 #include "mal_fixture.h"
 #include "mavrik/model_settings.h"
-#include "vori/core/schema.h"
 #include "vori/core/tree_lock.h"
 #include "vori/vori_backend_status.h"
 
@@ -71,20 +71,8 @@ constexpr action kSetBoot = {.func = SetBoot, .scope = 0, .p = {}, .builds_group
 constexpr action kSetVlan = {.func = SetVlan, .scope = 0, .p = {}, .builds_groups = 0, .secret_params = 0};
 constexpr action kProvision = {.func = Provision, .scope = 0, .p = {}, .builds_groups = 0, .secret_params = 0};
 
-constexpr NodeSchema Value(const char* name, const char* value) {
-  return {.kind = SchemaKind::kProperty, .name = name, .desc = name, .prop = {.maxval = 255, .value = value}};
-}
 constexpr NodeSchema Writable(const char* name, const char* value) {
-  return {.kind = SchemaKind::kProperty,
-          .name = name,
-          .desc = name,
-          .prop = {.flag = VORI_FLAG_READWRITE, .maxval = 255, .value = value, .func = Noted}};
-}
-constexpr NodeSchema Act(const char* name, const action* a) {
-  return {.kind = SchemaKind::kAction, .name = name, .desc = name, .act = a};
-}
-constexpr NodeSchema Sub(const GroupSchema& group) {
-  return {.kind = SchemaKind::kGroup, .name = group.name, .desc = group.name, .group = &group};
+  return Handled(name, Noted, value, VORI_FLAG_READWRITE);
 }
 
 constexpr NodeSchema kBootChildren[] = {Writable("VolatileMACAddress", "00:00:00:00:00:00"),
@@ -107,14 +95,6 @@ constexpr NodeSchema kBareChildren[] = {Writable("TXThrottle", "2")};
 constexpr GroupSchema kBare = {
     .name = "TestBare", .desc = "a port without VN-tag nodes", .max_instance = 1, .children = kBareChildren};
 
-template <const GroupSchema& S>
-node* Build(node* parent) {
-  static uint8_t buckets[vori_bucket_bytes(S, 16)];
-  return vori_build_instance(S, buckets, parent, nullptr, nullptr, nullptr);
-}
-
-uint32_t TagOf(const node* n) { return static_cast<uint32_t>(n->node_tag); }
-
 std::string Digits(size_t n, char digit) { return std::string(n, digit); }
 
 class FunctionSettings : public testing::Test {
@@ -130,7 +110,7 @@ class FunctionSettings : public testing::Test {
     for (const char* number : {"3", "5"}) {
       node* profile = Build<kProfile>(port_);
       ASSERT_NE(profile, nullptr);
-      Set(profile, "FunctionNumber", number);
+      SetStored(profile, "FunctionNumber", number);
     }
   }
   void TearDown() override {
@@ -138,17 +118,12 @@ class FunctionSettings : public testing::Test {
     for (node* n : {nic_, port_, bare_})
       if (n != nullptr) delete_node(n);
   }
-  static void Set(node* group, const char* name, const char* value) {
-    node* p = internal_get_node(group, name, VORI_NODE_PROPERTY);
-    ASSERT_NE(p, nullptr) << name;
-    std::snprintf(p->u.prop->val, sizeof p->u.prop->val, "%s", value);
-  }
   /* Every VPD text set to `texts` (the last repeated). */
   void SetVpd(const std::vector<std::string>& texts) {
     VoriTreeWriter hold;
     node* vpd = internal_get_node(nic_, "VPD", VORI_NODE_GROUP);
     for (int i = 0; i < 9; ++i)
-      Set(vpd, ("VPDData" + std::to_string(i)).c_str(), texts[std::min<size_t>(i, texts.size() - 1)].c_str());
+      SetStored(vpd, ("VPDData" + std::to_string(i)).c_str(), texts[std::min<size_t>(i, texts.size() - 1)].c_str());
   }
   node* nic_ = nullptr;
   node* port_ = nullptr;

@@ -1,0 +1,52 @@
+/*
+ * Schema rows and helpers for the groups a test program builds under the
+ * fake backend's first controller, with handlers of its own where the
+ * backend's nodes are not at hand.
+ */
+#ifndef TESTS_MGMT_MAL_BUILT_GROUPS_H
+#define TESTS_MGMT_MAL_BUILT_GROUPS_H
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "vori/core/schema.h"
+
+/* A property holding `value`, read-only, without a handler of its own. */
+constexpr NodeSchema Value(const char* name, const char* value) {
+  return {.kind = SchemaKind::kProperty, .name = name, .desc = name, .prop = {.maxval = 255, .value = value}};
+}
+/* A property answered by `func`. */
+constexpr NodeSchema Handled(const char* name, property_function func, const char* value = nullptr,
+                             int32_t flag = VORI_FLAG_READONLY) {
+  return {.kind = SchemaKind::kProperty,
+          .name = name,
+          .desc = name,
+          .prop = {.flag = flag, .maxval = 255, .value = value, .func = func}};
+}
+constexpr NodeSchema Act(const char* name, const action* a) {
+  return {.kind = SchemaKind::kAction, .name = name, .desc = name, .act = a};
+}
+constexpr NodeSchema Sub(const GroupSchema& group) {
+  return {.kind = SchemaKind::kGroup, .name = group.name, .desc = group.name, .group = &group};
+}
+
+/* One more instance of `S` under `parent` (the caller holds the tree writer). */
+template <const GroupSchema& S>
+node* Build(node* parent) {
+  static uint8_t buckets[vori_bucket_bytes(S, 16)];
+  return vori_build_instance(S, buckets, parent, nullptr, nullptr, nullptr);
+}
+
+inline uint32_t TagOf(const node* n) { return static_cast<uint32_t>(n->node_tag); }
+
+/* Stores `value` in the property `name` of `group` without its handler
+ * (the caller holds the tree writer). */
+inline void SetStored(node* group, const char* name, const char* value) {
+  node* p = internal_get_node(group, name, VORI_NODE_PROPERTY);
+  ASSERT_NE(p, nullptr) << name;
+  std::snprintf(p->u.prop->val, sizeof p->u.prop->val, "%s", value);
+}
+
+#endif
