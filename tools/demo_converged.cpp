@@ -9,8 +9,9 @@
  * and vNIC, each port's DCBX and LLDP, each port's pause switches and each
  * NIC function's VEPA state and network boot; then the model once more through
  * the model access layer, which starts it and reads its two versions, each
- * port's record with its transceiver pages and each NIC function's record
- * with its PCI configuration space. */
+ * port's record with its transceiver pages, each NIC function's record
+ * with its PCI configuration space, each function's VPD bytes, each
+ * controller's extended trace and an ARM log saved to a file. */
 #include "demo_converged.h"
 
 #include <cstdio>

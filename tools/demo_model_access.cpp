@@ -1,5 +1,7 @@
 #include "demo_model_access.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -10,6 +12,7 @@
 
 #include "demo_library.h"
 #include "mavrik/model_access.h"
+#include "mavrik/model_settings.h"
 
 namespace {
 
@@ -162,6 +165,45 @@ void ShowIscsiFunction(uint32_t tag) {
   for (const uint32_t logical : Hbas(tag, kLogicalKind)) ShowInitiator(logical);
 }
 
+/* A function's VPD bytes, 32 a line. */
+void ShowVpd(const char* kind, uint32_t tag) {
+  uint8_t vpd[MAL_VPD_LEAST_SIZE] = {};
+  uint32_t length = sizeof vpd;
+  const uint32_t st = DEMO_ENTRY(MAL_GetVPD)(tag, vpd, &length);
+  std::printf("    %s function tag %u: MAL_GetVPD %u, %u bytes\n", kind, static_cast<unsigned>(tag),
+              static_cast<unsigned>(st), static_cast<unsigned>(st == 0 ? length : 0));
+  if (st == 0) HexLines("      ", vpd, length, 32);
+}
+
+/* The controller's extended trace: its limits, then each module's modes. */
+void ShowExtFat(uint32_t controller) {
+  auto d = std::make_unique<MAL_EXTFAT_DATA>();
+  const uint32_t st = DEMO_ENTRY(MAL_GetExtFatData)(controller, d.get());
+  std::printf("    MAL_GetExtFatData %u: %u modules, %u modes (%s), %s logging, %u entries of %u bytes, "
+              "%u functions, %u ports\n",
+              static_cast<unsigned>(st), static_cast<unsigned>(d->NumSupportedModules),
+              static_cast<unsigned>(d->NumSupportedModes), d->SupportedModes, d->LoggingType,
+              static_cast<unsigned>(d->MaxLogEntries), static_cast<unsigned>(d->LogEntrySize),
+              static_cast<unsigned>(d->MaxLoggingFunctions), static_cast<unsigned>(d->MaxLoggingPorts));
+  for (uint32_t i = 0; i < d->NumSupportedModules && i < MAL_EXTFAT_MODULES; ++i) {
+    const MAL_EXTFAT_MODULE& m = d->Modules[i];
+    std::printf("      module %s:", m.ModuleString);
+    for (uint32_t j = 0; j < d->NumSupportedModes && j < MAL_EXTFAT_MODES; ++j)
+      std::printf(" %s level %u ports 0x%" PRIx32 " functions 0x%" PRIx32, m.Modes[j].Mode,
+                  static_cast<unsigned>(m.Modes[j].TraceLevel), m.Modes[j].PortMask, m.Modes[j].PCIFunctionMask);
+    std::printf("\n");
+  }
+}
+
+/* An ARM log snapshot from RAM into a file of the sandbox. */
+void RetrieveArmLog(uint32_t controller) {
+  const std::string path = "/tmp/demo-mal-arm-" + std::to_string(controller) + ".log";
+  const uint32_t st = DEMO_ENTRY(MAL_RetrieveArmLog)(controller, path.c_str(), "RAM");
+  struct stat info {};
+  const long long size = stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+  std::printf("    MAL_RetrieveArmLog %u: %lld bytes in %s\n", static_cast<unsigned>(st), size, path.c_str());
+}
+
 }  // namespace
 
 void ShowModelAccessRecords() {
@@ -170,5 +212,9 @@ void ShowModelAccessRecords() {
     for (const uint32_t port : Hbas(controller, kPortKind)) ShowPort(port);
     for (const uint32_t nic : Hbas(controller, kNicKind)) ShowNic(nic);
     for (const uint32_t iscsi : Hbas(controller, kIscsiKind)) ShowIscsiFunction(iscsi);
+    for (const uint32_t nic : Hbas(controller, kNicKind)) ShowVpd("NIC", nic);
+    for (const uint32_t iscsi : Hbas(controller, kIscsiKind)) ShowVpd("iSCSI", iscsi);
+    ShowExtFat(controller);
+    RetrieveArmLog(controller);
   }
 }

@@ -56,6 +56,10 @@ for name in \
   MAL_GetGroup_SessionNegotiatedLoginOptions MAL_GetGroup_iSCSISessionStatistics MAL_GetGroup_Connection \
   MAL_GetGroup_ConnectionNegotiatedLoginOptions MAL_GetLunProperties MAL_GetGroup_LUN \
   MAL_AddTargetPortalToTarget MAL_SetSession_iSCSIBoot \
+  MAL_SetNetbootParams MAL_SetVLANProps MAL_SetVolatileMACAddress MAL_SetNonVolatileMACAddress MAL_GetVPD \
+  MAL_GetTxThrottle MAL_SetTxThrottle MAL_GetVNTagState MAL_SetVNTagState MAL_VNTagConfigProvisionInfo \
+  MAL_GetExtFatData MAL_SetExtFatModule MAL_EnableLoggingOnAllModules MAL_DisableLoggingOnAllModules \
+  MAL_SetDefaultLoggingConfig MAL_RetrieveArmLog MAL_RetrieveCoreDump \
   CRM_XfrObrenneParams \
   do_NICPhysicalHBA_ResetMACAddress do_iSCSIPhysicalHBA_Network_NICConfiguration_ResetMACAddress
 do

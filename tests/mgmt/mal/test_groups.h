@@ -7,7 +7,10 @@
 #ifndef TESTS_MGMT_MAL_TEST_GROUPS_H
 #define TESTS_MGMT_MAL_TEST_GROUPS_H
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <cstdio>
 
 #include "vori/core/hm.h"
 #include "vori/core/schema.h"
@@ -21,6 +24,14 @@ constexpr NodeSchema Value(const char* name, const char* value) {
 }
 constexpr NodeSchema Broken(const char* name) {
   return {.kind = SchemaKind::kProperty, .name = name, .desc = name, .prop = {.maxval = 255, .func = Unreadable}};
+}
+/* A property answered by `func`. */
+constexpr NodeSchema Handled(const char* name, property_function func, const char* value = nullptr,
+                             int32_t flag = VORI_FLAG_READONLY) {
+  return {.kind = SchemaKind::kProperty,
+          .name = name,
+          .desc = name,
+          .prop = {.flag = flag, .maxval = 255, .value = value, .func = func}};
 }
 constexpr NodeSchema Act(const char* name, const action* a) {
   return {.kind = SchemaKind::kAction, .name = name, .desc = name, .act = a};
@@ -37,6 +48,14 @@ node* Build(node* parent) {
 }
 
 inline uint32_t TagOf(const node* n) { return static_cast<uint32_t>(n->node_tag); }
+
+/* Stores `value` in the property `name` of `group` without its handler
+ * (the caller holds the tree writer). */
+inline void SetStored(node* group, const char* name, const char* value) {
+  node* p = internal_get_node(group, name, VORI_NODE_PROPERTY);
+  ASSERT_NE(p, nullptr) << name;
+  std::snprintf(p->u.prop->val, sizeof p->u.prop->val, "%s", value);
+}
 
 }  // namespace test_groups
 
