@@ -45,6 +45,12 @@ for name in \
   MAL_GetNicPhysicalProperties MAL_GetNicPhysicalPropertiesForDiscovery MAL_GetPhyPortSpeedSettings \
   MAL_SetPhyPortSpeedSettings MAL_EnumNIC_SRIOV_VFs MAL_GetNICLogicalHbaTag MAL_GetNIC_SRIOV_VFProps \
   MAL_SetNIC_SRIOV_VFProps \
+  MAL_GetLldpProperties MAL_SetLldpProperties MAL_GetDcbxPortVars MAL_SetDcbxPortVars MAL_GetTags_PFC \
+  MAL_GetPfcProperties MAL_SetPfcProperties MAL_GetTags_PGSettings MAL_GetPGProperties MAL_SetPGProperties \
+  MAL_SetPGPriorities MAL_SetPGBandwidths MAL_GetTags_QCN MAL_GetQCNProperties MAL_SetQCNProperties \
+  MAL_GetAppTlvProperties MAL_SetAppTlvProperties MAL_AddAppTlv MAL_DelAppTlv MAL_GetTlvProperties \
+  MAL_SetTlvProperties MAL_EnterLoopbackMode MAL_ExitLoopbackMode MAL_GetAdapterPersonalityInfo \
+  MAL_ChangeAdapterPersonality MAL_GetPortLinkReconfigInfo MAL_SetPortLinkReConfigInfo \
   CRM_XfrObrenneParams \
   do_NICPhysicalHBA_ResetMACAddress do_iSCSIPhysicalHBA_Network_NICConfiguration_ResetMACAddress
 do

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "built_groups.h"
 #include "mal/value_texts.h"
 #include "mal_fixture.h"
 #include "vori/core/schema.h"
@@ -82,17 +83,8 @@ constexpr action kClearLog = {.func = ClearLog, .scope = 0, .p = {}, .builds_gro
 constexpr action kUpgrade = {.func = Upgrade, .scope = 0, .p = {}, .builds_groups = 0, .secret_params = 0};
 constexpr action kSetSpeed = {.func = SetSpeed, .scope = 0, .p = {}, .builds_groups = 0, .secret_params = 0};
 
-constexpr NodeSchema Value(const char* name, const char* value) {
-  return {.kind = SchemaKind::kProperty, .name = name, .desc = name, .prop = {.maxval = 255, .value = value}};
-}
 constexpr NodeSchema Broken(const char* name) {
   return {.kind = SchemaKind::kProperty, .name = name, .desc = name, .prop = {.maxval = 255, .func = Unreadable}};
-}
-constexpr NodeSchema Act(const char* name, const action* a) {
-  return {.kind = SchemaKind::kAction, .name = name, .desc = name, .act = a};
-}
-constexpr NodeSchema Sub(const GroupSchema& group) {
-  return {.kind = SchemaKind::kGroup, .name = group.name, .desc = group.name, .group = &group};
 }
 
 constexpr NodeSchema kPciChildren[] = {Value("VendorID", "10df"), Value("DeviceID", "0x0720"),
@@ -133,14 +125,6 @@ constexpr NodeSchema kPortChildren[] = {
 constexpr GroupSchema kPort = {.name = "TestPort", .desc = "a port", .max_instance = 1, .children = kPortChildren};
 constexpr GroupSchema kBare = {.name = "TestBare", .desc = "a function without child groups", .max_instance = 1};
 
-template <const GroupSchema& S>
-node* Build(node* parent) {
-  static uint8_t buckets[vori_bucket_bytes(S, 16)];
-  return vori_build_instance(S, buckets, parent, nullptr, nullptr, nullptr);
-}
-
-uint32_t TagOf(const node* n) { return static_cast<uint32_t>(n->node_tag); }
-
 class FunctionRecords : public testing::Test {
  protected:
   void SetUp() override {
@@ -156,22 +140,13 @@ class FunctionRecords : public testing::Test {
     for (const char* mac : macs) {
       node* vf = Build<kVf>(nic_);
       ASSERT_NE(vf, nullptr);
-      Set(vf, "MACAddress", mac);
+      SetStored(vf, "MACAddress", mac);
     }
   }
   void TearDown() override {
     VoriTreeWriter hold;
     for (node* n : {nic_, controller_, port_, bare_})
       if (n != nullptr) delete_node(n);
-  }
-  static void Set(node* group, const char* name, const char* value) {
-    node* p = internal_get_node(group, name, VORI_NODE_PROPERTY);
-    ASSERT_NE(p, nullptr) << name;
-    std::snprintf(p->u.prop->val, sizeof p->u.prop->val, "%s", value);
-  }
-  static void SetLocked(node* group, const char* name, const char* value) {
-    VoriTreeWriter hold;
-    Set(group, name, value);
   }
   node* nic_ = nullptr;
   node* controller_ = nullptr;
@@ -226,7 +201,7 @@ TEST_F(FunctionRecords, SubGroupRecords) {
 TEST_F(FunctionRecords, EnabledVnicReadsItsNameAndNumbers) {
   {
     VoriTreeWriter hold;
-    Set(internal_get_node(nic_, "vNIC", VORI_NODE_GROUP), "vNICEnabled", "true");
+    SetStored(internal_get_node(nic_, "vNIC", VORI_NODE_GROUP), "vNICEnabled", "true");
   }
   MAL_VNIC_PROPERTIES vnic{};
   EXPECT_EQ(MAL_GetGroup_vNIC(TagOf(nic_), &vnic), 114u);  // "MaxBandwidth" is missing
@@ -291,7 +266,7 @@ TEST_F(FunctionRecords, PortStateTexts) {
   const Case cases[] = {{"Not Supported", 0, 2}, {"n/a", 0, 2}, {"", 0, 2},      {"DISABLED", 0, 0},
                         {"Enabled", 0, 1},       {"Bogus", 114, 99}};
   for (const Case& c : cases) {
-    SetLocked(port_, "PortState", c.text);
+    SetStoredLocked(port_, "PortState", c.text);
     char link[256] = "unchanged";
     uint32_t state = 99;
     EXPECT_EQ(MAL_GetPhysicalLinkStatus(TagOf(port_), link, &state), c.status) << c.text;
@@ -347,7 +322,7 @@ TEST_F(FunctionRecords, SpeedSettings) {
   EXPECT_STREQ(s.an_speeds_supported, "10Gb");
   EXPECT_EQ(s.mode, 3u);
   EXPECT_EQ(s.dac_cable_length, 3);
-  SetLocked(port_, "ConfiguredSpeed", "N/A");
+  SetStoredLocked(port_, "ConfiguredSpeed", "N/A");
   EXPECT_EQ(MAL_GetPhyPortSpeedSettings(TagOf(port_), &s), 251u);
 
   EXPECT_EQ(MAL_SetPhyPortSpeedSettings(TagOf(port_), "10Gb", 5, 3), 4u);
