@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "demo_dcb_access.h"
 #include "demo_library.h"
 #include "mavrik/model_access.h"
 
@@ -90,7 +91,11 @@ void ShowNic(uint32_t tag) {
 void ShowModelAccessRecords() {
   for (const uint32_t controller : Tags(DEMO_ENTRY(MAL_EnumerateVortigens))) {
     std::printf("  controller tag %u\n", static_cast<unsigned>(controller));
-    for (const uint32_t port : Hbas(controller, kPortKind)) ShowPort(port);
+    for (const uint32_t port : Hbas(controller, kPortKind)) {
+      ShowPort(port);
+      ShowPortDcbSettings(port);
+    }
     for (const uint32_t nic : Hbas(controller, kNicKind)) ShowNic(nic);
+    ShowControllerSettings(controller);
   }
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "mal/model_access.h"
+#include "mal/personality_texts.h"
 #include "mal/record_steps.h"
 #include "mavrik/controller_settings.h"
 #include "vori/vori_backend_status.h"
@@ -55,9 +56,9 @@ void PutNumber(MalActionBlock& block, int slot, int32_t value) {
 /* The backend's text for personalities it cannot tell: one piece, not two. */
 constexpr std::string_view kNotAvailable = "N/A";
 
-/* The pieces of `text` between "/" into the record (empty ones skipped,
- * at most MAL_PERSONALITY_MAX, each cut to fit its field). */
-void SplitPersonalities(std::string_view text, MAL_PERSONALITY_INFO& info) {
+}  // namespace
+
+void MalSplitPersonalities(std::string_view text, MAL_PERSONALITY_INFO& info) {
   uint32_t count = 0;
   if (text.size() == kNotAvailable.size() && strncasecmp(text.data(), kNotAvailable.data(), text.size()) == 0) {
     std::snprintf(info.available_personalities[count++], MAL_PERSONALITY_TEXT_SIZE, "%s", kNotAvailable.data());
@@ -75,8 +76,6 @@ void SplitPersonalities(std::string_view text, MAL_PERSONALITY_INFO& info) {
   }
   info.count = count;
 }
-
-}  // namespace
 
 extern "C" {
 
@@ -118,7 +117,7 @@ uint32_t MAL_GetAdapterPersonalityInfo(uint32_t controller, MAL_PERSONALITY_INFO
       return MalMapLastStatus(kPersonalityReadFailures, RM_STATUS_ERROR_MAL_OR_VORI);
   std::memcpy(info->current_personality, current, sizeof current);
   std::memcpy(info->configured_personality, configured, sizeof configured);
-  SplitPersonalities(available, *info);
+  MalSplitPersonalities(available, *info);
   return RM_STATUS_OK;
 }
 
