@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "demo_dcb_access.h"
 #include "demo_library.h"
 #include "mavrik/model_access.h"
 #include "mavrik/model_settings.h"
@@ -209,12 +210,16 @@ void RetrieveArmLog(uint32_t controller) {
 void ShowModelAccessRecords() {
   for (const uint32_t controller : Tags(DEMO_ENTRY(MAL_EnumerateVortigens))) {
     std::printf("  controller tag %u\n", static_cast<unsigned>(controller));
-    for (const uint32_t port : Hbas(controller, kPortKind)) ShowPort(port);
+    for (const uint32_t port : Hbas(controller, kPortKind)) {
+      ShowPort(port);
+      ShowPortDcbSettings(port);
+    }
     for (const uint32_t nic : Hbas(controller, kNicKind)) ShowNic(nic);
     for (const uint32_t iscsi : Hbas(controller, kIscsiKind)) ShowIscsiFunction(iscsi);
     for (const uint32_t nic : Hbas(controller, kNicKind)) ShowVpd("NIC", nic);
     for (const uint32_t iscsi : Hbas(controller, kIscsiKind)) ShowVpd("iSCSI", iscsi);
     ShowExtFat(controller);
     RetrieveArmLog(controller);
+    ShowControllerSettings(controller);
   }
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "mal/model_access.h"
+#include "mal/record_steps.h"
 #include "vori/vori_backend_status.h"
 #include "vori/vori_status.h"
 
@@ -46,11 +47,7 @@ bool PortState(const char* text, uint32_t* state) {
 }
 
 /* The model's reasons for refusing a port speed, as library statuses. */
-struct SpeedRefusal {
-  int32_t model;
-  uint32_t result;
-};
-constexpr SpeedRefusal kSpeedRefusals[] = {
+constexpr MalStatusRow kSpeedRefusals[] = {
     {VORI_STATUS_INVALID_VALUE, RM_STATUS_ERROR_INVALID_SPEED_PARAMS},
     {VORI_STATUS_VALUE_OUT_OF_RANGE, RM_STATUS_ERROR_INVALID_SPEED_PARAMS},
     {VORI_STATUS_SET_LINK_SPEED_FAILED, RM_STATUS_ERROR_SET_PORT_SPEED},
@@ -62,12 +59,6 @@ constexpr SpeedRefusal kSpeedRefusals[] = {
     {VORI_STATUS_SPEED_ALREADY_CONFIGURED, RM_STATUS_OK},
     {VORI_STATUS_1GBSPEED_NOT_SUPPORTED, RM_STATUS_ERROR_PORT_SPEED_NOT_SUPPORTED},
 };
-
-uint32_t SpeedRefusalStatus(int32_t model) {
-  for (const SpeedRefusal& r : kSpeedRefusals)
-    if (r.model == model) return r.result;
-  return RM_STATUS_ERROR_MAL_OR_VORI;
-}
 
 /* The mode's parameter text, or none for an unknown mode. */
 const char* ModeText(uint32_t mode) {
@@ -163,7 +154,7 @@ uint32_t MAL_SetPhyPortSpeedSettings(uint32_t port, const char* speed, uint32_t 
   int32_t code = 0;
   char text[MAL_STATUS_TEXT_SIZE];
   if (MAL_get_last_status(&code, text) != RM_STATUS_OK) return st;
-  return SpeedRefusalStatus(code);
+  return MalMapStatus(kSpeedRefusals, code, RM_STATUS_ERROR_MAL_OR_VORI);
 }
 
 }  // extern "C"

@@ -60,6 +60,12 @@ for name in \
   MAL_GetTxThrottle MAL_SetTxThrottle MAL_GetVNTagState MAL_SetVNTagState MAL_VNTagConfigProvisionInfo \
   MAL_GetExtFatData MAL_SetExtFatModule MAL_EnableLoggingOnAllModules MAL_DisableLoggingOnAllModules \
   MAL_SetDefaultLoggingConfig MAL_RetrieveArmLog MAL_RetrieveCoreDump \
+  MAL_GetLldpProperties MAL_SetLldpProperties MAL_GetDcbxPortVars MAL_SetDcbxPortVars MAL_GetTags_PFC \
+  MAL_GetPfcProperties MAL_SetPfcProperties MAL_GetTags_PGSettings MAL_GetPGProperties MAL_SetPGProperties \
+  MAL_SetPGPriorities MAL_SetPGBandwidths MAL_GetTags_QCN MAL_GetQCNProperties MAL_SetQCNProperties \
+  MAL_GetAppTlvProperties MAL_SetAppTlvProperties MAL_AddAppTlv MAL_DelAppTlv MAL_GetTlvProperties \
+  MAL_SetTlvProperties MAL_EnterLoopbackMode MAL_ExitLoopbackMode MAL_GetAdapterPersonalityInfo \
+  MAL_ChangeAdapterPersonality MAL_GetPortLinkReconfigInfo MAL_SetPortLinkReConfigInfo \
   CRM_XfrObrenneParams \
   do_NICPhysicalHBA_ResetMACAddress do_iSCSIPhysicalHBA_Network_NICConfiguration_ResetMACAddress
 do

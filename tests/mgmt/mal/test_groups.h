@@ -14,13 +14,16 @@
 
 #include "vori/core/hm.h"
 #include "vori/core/schema.h"
+#include "vori/core/tree_lock.h"
 
 namespace test_groups {
 
 inline VORI_status_t Unreadable(node*, char*, int) { return VORI_STATUS_FAILURE; }
 
-constexpr NodeSchema Value(const char* name, const char* value) {
-  return {.kind = SchemaKind::kProperty, .name = name, .desc = name, .prop = {.maxval = 255, .value = value}};
+/* A read-only property with a stored value, served by `func` (none: the
+ * model's cached handler). */
+constexpr NodeSchema Value(const char* name, const char* value, property_function func = nullptr) {
+  return {.kind = SchemaKind::kProperty, .name = name, .desc = name, .prop = {.maxval = 255, .value = value, .func = func}};
 }
 constexpr NodeSchema Broken(const char* name) {
   return {.kind = SchemaKind::kProperty, .name = name, .desc = name, .prop = {.maxval = 255, .func = Unreadable}};
@@ -55,6 +58,12 @@ inline void SetStored(node* group, const char* name, const char* value) {
   node* p = internal_get_node(group, name, VORI_NODE_PROPERTY);
   ASSERT_NE(p, nullptr) << name;
   std::snprintf(p->u.prop->val, sizeof p->u.prop->val, "%s", value);
+}
+
+/* As SetStored, holding the tree itself. */
+inline void SetStoredLocked(node* group, const char* name, const char* value) {
+  VoriTreeWriter hold;
+  SetStored(group, name, value);
 }
 
 }  // namespace test_groups
