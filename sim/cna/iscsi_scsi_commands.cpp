@@ -16,6 +16,7 @@ constexpr std::uint8_t kOpcodePassThrough = 59;
 constexpr std::size_t kLun = 4;
 constexpr std::size_t kScsiStatus = 15;
 constexpr std::size_t kCdb = 16;
+constexpr std::size_t kResidual = 32;
 constexpr std::size_t kTransferSize = 34;
 constexpr std::size_t kData = 292;
 
@@ -33,11 +34,13 @@ void PutPadded(std::span<std::uint8_t> b, std::size_t at, std::size_t width, con
     b[at + i] = i < text.size() ? static_cast<std::uint8_t>(text[i]) : ' ';
 }
 
-void ReportLuns(const IscsiSession& s, std::span<std::uint8_t> data) {
-  if (data.size() < 8) return;
+/* The REPORT LUNS answer; the bytes it sent. */
+std::size_t ReportLuns(const IscsiSession& s, std::span<std::uint8_t> data) {
+  if (data.size() < 8) return 0;
   PutBe32(data, 0, s.reported_lun_list_length.value_or(static_cast<std::uint32_t>(8 * s.luns.size())));
-  for (std::size_t i = 0; i < s.luns.size() && 8 + 8 * i + 8 <= data.size(); ++i)
-    fc::PutBytes(data, 8 + 8 * i, s.luns[i].lun);
+  std::size_t i = 0;
+  for (; i < s.luns.size() && 8 + 8 * i + 8 <= data.size(); ++i) fc::PutBytes(data, 8 + 8 * i, s.luns[i].lun);
+  return 8 + 8 * i;
 }
 
 void Capacity(const IscsiLun& u, bool long_form, std::span<std::uint8_t> data) {
@@ -81,7 +84,8 @@ void PassThrough(Command& cmd) {
   cmd.SetActualLength(static_cast<std::uint32_t>(payload.size()));
   if (cdb[0] == 0xA0) {
     std::fill(data.begin(), data.end(), std::uint8_t{0});
-    return ReportLuns(*s, data.first(std::min<std::size_t>(size, Be32(cdb, 6))));
+    const std::size_t sent = ReportLuns(*s, data.first(std::min<std::size_t>(size, Be32(cdb, 6))));
+    return fc::PutU16LE(payload, kResidual, static_cast<std::uint16_t>(size - sent));
   }
   const auto u = std::find_if(s->luns.begin(), s->luns.end(), [&](const IscsiLun& x) {
     return std::equal(x.lun.begin(), x.lun.end(), payload.begin() + kLun);

@@ -45,6 +45,7 @@ constexpr std::size_t kSerialMost = 251;
 
 /* Reply fields of the pass-through head. */
 constexpr std::size_t kScsiStatusAt = offsetof(SCSI_PASS_THRU_PARAMS, pad3);
+constexpr std::size_t kResidualAt = offsetof(SCSI_PASS_THRU_PARAMS, pad4);
 
 constexpr const char* kPassThruText =
     "Failed to get LUN info. Application internal error occurred. Please check vori2d.log file for more "
@@ -110,7 +111,8 @@ void vori_scsi_free::operator()(std::uint8_t* p) const { vori_dfree(p); }
 
 int ConstructSCSIParams(std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port,
                         std::uint32_t SessionHandle, const std::uint8_t* SRA, int DataDirection,
-                        const std::uint8_t* cdb, std::uint32_t DataTransferSize, vori_scsi_data* ppDataBuffer) {
+                        const std::uint8_t* cdb, std::uint32_t DataTransferSize, vori_scsi_data* ppDataBuffer,
+                        std::size_t* pReceived) {
   const char* fn = "ConstructSCSIParams";
   if (cdb == nullptr || DataTransferSize > VORI_SCSI_MAX_TRANSFER) return VORI_STATUS_PASS_THRU_FAILED;
   const std::size_t size = sizeof(SCSI_PASS_THRU_PARAMS) + DataTransferSize;
@@ -139,20 +141,25 @@ int ConstructSCSIParams(std::int32_t vg_port_number, std::uint32_t domainid, std
   if (data == nullptr) return 1;
   std::memcpy(data.get(), buffer.get() + sizeof(SCSI_PASS_THRU_PARAMS), DataTransferSize);
   *ppDataBuffer = std::move(data);
+  std::uint16_t residual = 0;
+  std::memcpy(&residual, buffer.get() + kResidualAt, sizeof residual);
+  if (pReceived != nullptr) *pReceived = DataTransferSize - std::min<std::uint32_t>(residual, DataTransferSize);
   return 0;
 }
 
 int FetchReportLUNData(std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port,
                        std::uint32_t SessionHandle, vori_scsi_data* ppReportLunData, std::size_t* size) {
   std::uint8_t cdb[VORI_SCSI_CDB_SIZE] = {kReportLuns};
+  std::size_t received = 0;
   auto send = [&](std::uint32_t length, vori_scsi_data* out) {
     PutBe32(cdb + 6, length);
     return ConstructSCSIParams(vg_port_number, domainid, phba_port, SessionHandle, nullptr, VORI_SCSI_DATA_IN, cdb,
-                               length, out);
+                               length, out, &received);
   };
   constexpr std::uint32_t kFirst = kReportLunsHeader + kLunEntry;
   vori_scsi_data answer;
   if (const int rc = send(kFirst, &answer); rc != 0) return rc;
+  if (received < kReportLunsHeader) return 1;
   const std::uint64_t n = Be32(answer.get()) / kLunEntry;
   std::uint32_t length = kFirst;
   if (n != 0) {
@@ -164,7 +171,7 @@ int FetchReportLUNData(std::int32_t vg_port_number, std::uint32_t domainid, std:
     if (const int rc = send(length, &answer); rc != 0) return rc;
   }
   *ppReportLunData = std::move(answer);
-  *size = length;
+  *size = std::max<std::size_t>(received, kReportLunsHeader);
   return 0;
 }
 

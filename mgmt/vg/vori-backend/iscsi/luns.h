@@ -42,8 +42,9 @@ static_assert(offsetof(SCSI_PASS_THRU_PARAMS, data_transfer_size) == 34);
 static_assert(offsetof(SCSI_PASS_THRU_PARAMS, sense_buffer) == 36);
 
 inline constexpr std::size_t VORI_SCSI_CDB_SIZE = 16;
-/* The most a transfer can be: its payload length travels in 16 bits. */
-inline constexpr std::size_t VORI_SCSI_MAX_TRANSFER = 0xFFFF - sizeof(SCSI_PASS_THRU_PARAMS);
+/* The most a transfer can be: the payload must fit one command buffer
+ * (65,519 bytes after the header), within the 16-bit length. */
+inline constexpr std::size_t VORI_SCSI_MAX_TRANSFER = 65519 - sizeof(SCSI_PASS_THRU_PARAMS);
 /* Blocks one WRITE (10) carries: its size travels in the same 16 bits. */
 inline constexpr std::uint32_t VORI_SCSI_MAX_WRITE_BLOCKS = 127;
 inline constexpr std::uint32_t VORI_SCSI_BLOCK = 512;
@@ -60,17 +61,19 @@ using vori_scsi_data = std::unique_ptr<std::uint8_t[], vori_scsi_free>;
 
 /* Sends one pass-through command; `SRA` the 8-byte LUN (null: LUN 0),
  * `ppDataBuffer` null for a command without returned data (its SCSI
- * status is then not looked at).
+ * status is then not looked at); `pReceived` (may be null) gets the bytes
+ * the target sent: the transfer size less the answer's residual count.
  * Return: 0 (the answer's first DataTransferSize bytes in *ppDataBuffer);
  *   90 (VORI_STATUS_PASS_THRU_FAILED, not set) the command failed or the
  *   size passes VORI_SCSI_MAX_TRANSFER; 1 a non-zero SCSI status on a
  *   command with data, or short memory. */
 int ConstructSCSIParams(std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port,
                         std::uint32_t SessionHandle, const std::uint8_t* SRA, int DataDirection,
-                        const std::uint8_t* cdb, std::uint32_t DataTransferSize, vori_scsi_data* ppDataBuffer);
+                        const std::uint8_t* cdb, std::uint32_t DataTransferSize, vori_scsi_data* ppDataBuffer,
+                        std::size_t* pReceived = nullptr);
 
-/* REPORT LUNS to LUN 0: the header and the entries received, *size their
- * bytes (8 + 8 n, n at most what fits one transfer). Return as
+/* REPORT LUNS to LUN 0: the header and the entries, *size the bytes
+ * received (at most one transfer of 8 + 8 n). Return as
  * ConstructSCSIParams. */
 int FetchReportLUNData(std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port,
                        std::uint32_t SessionHandle, vori_scsi_data* ppReportLunData, std::size_t* size);

@@ -59,6 +59,14 @@ inline IscsiSession Session(std::uint32_t handle, const std::string& target, std
   return s;
 }
 
+/* The text of the model's last status. */
+inline std::string LastStatusText() {
+  VORI_status_t code = -1;
+  char text[VORI_LAST_STATUS_SIZE] = {};
+  vori_get_last_status(&code, text);
+  return text;
+}
+
 /* The whole text of `path` (empty when missing). */
 inline std::string ReadText(const char* path) {
   std::ifstream in(path, std::ios::binary);
