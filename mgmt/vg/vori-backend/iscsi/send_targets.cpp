@@ -68,10 +68,11 @@ bool GroupsAbove(node* discovery, Above* a) {
   return a->vg != nullptr;
 }
 
-/* The LogicalHBA's Enabled: 0 "True"; 1 unreadable; 1 with status 46. */
+/* The LogicalHBA's Enabled, as start-up and its setter store it: 0
+ * "True"; 1 missing; 1 with status 46. */
 int RequireEnabled(node* lhba) {
   char enabled[VORI_VALUE_SIZE] = {};
-  if (!vori_props::Read(lhba, "Enabled", enabled)) return 1;
+  if (!Stored(lhba, "Enabled", enabled)) return 1;
   return Is(enabled, "False") ? Fail(VORI_STATUS_ISCSI_NOT_ENABLED) : 0;
 }
 

@@ -75,6 +75,18 @@ inline std::string ReadText(const char* path) {
   return s.str();
 }
 
+/* Replaces `path` with `text` (by rename, as the sandbox asks of fixtures). */
+inline void WriteText(const char* path, const std::string& text) {
+  const std::string work = std::string(path) + ".test";
+  std::ofstream(work, std::ios::binary | std::ios::trunc) << text;
+  std::rename(work.c_str(), path);
+}
+
+/* The default line of the initiator's login options of function 0, as the
+ * replay of the saved configuration writes it. */
+inline const std::string kDefaultInitiatorLine =
+    "Vortigen0,iSCSIPhysicalHBA0,LogicalHBA0,Yes,Yes,None,None,None,,,,,Prohibited,Prohibited,Prohibited\n";
+
 /* The simulator's port-0 iSCSI function of adapter 0 (its PCI name names
  * its persistent logins). */
 inline sim::cna::Function& PortZeroIscsi() {
