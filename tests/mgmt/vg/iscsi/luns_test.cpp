@@ -13,6 +13,7 @@ namespace iscsi_test {
 namespace {
 
 using backend_test::LastStatusCode;
+using backend_test::Le32;
 using sim::cna::IscsiLun;
 
 constexpr const char* kName = "iqn.2001-04.com.example:luns";
@@ -24,10 +25,6 @@ IscsiLun Unit(std::uint8_t second_byte, std::uint64_t last_block = 2097151, std:
   u.last_block = last_block;
   u.block_length = block;
   return u;
-}
-
-std::uint32_t Le32(std::span<const std::uint8_t> b, std::size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
 
 class LunsTest : public IscsiTest {
