@@ -36,7 +36,6 @@ using Params = char[VORI_MAX_PARAMS][VORI_VALUE_SIZE];
 /* A savestp.txt line: IPAddress, PortNumber and PortMacAddress after the
  * function key (1-based fields). */
 constexpr std::size_t kIpField = 4, kPortField = 5, kMacField = 6;
-constexpr std::size_t kKeyFields = 3;
 /* Characters of a line the file check reads, its line feed included. */
 constexpr int kSyncLine = 1536;
 
