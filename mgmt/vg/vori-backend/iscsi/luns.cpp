@@ -190,24 +190,32 @@ int FetchReadCapacityData(std::int32_t vg_port_number, std::uint32_t domainid, s
                              flag == 1 ? kCapacity16Size : kCapacity10Size, ppReadCapacityData);
 }
 
+namespace {
+
+/* One INQUIRY of `size` bytes; the first `kept` of them into `out`. */
+int Inquire(std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port, std::uint32_t SessionHandle,
+            const std::uint8_t* sra, const std::uint8_t* cdb, std::uint32_t size, std::size_t kept, std::uint8_t* out) {
+  vori_scsi_data answer;
+  const int rc =
+      ConstructSCSIParams(vg_port_number, domainid, phba_port, SessionHandle, sra, VORI_SCSI_DATA_IN, cdb, size, &answer);
+  if (rc == 0 && out != nullptr) std::memcpy(out, answer.get(), kept);
+  return rc;
+}
+
+}  // namespace
+
 int FetchScsiInquiryData(std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port,
                          std::uint32_t SessionHandle, const std::uint8_t* sra, std::uint8_t* pStdInquiryData) {
-  std::uint8_t cdb[VORI_SCSI_CDB_SIZE] = {kInquiry, 0, 0, 0, kStdInquirySize};
-  vori_scsi_data answer;
-  const int rc = ConstructSCSIParams(vg_port_number, domainid, phba_port, SessionHandle, sra, VORI_SCSI_DATA_IN, cdb,
-                                     kStdInquirySize, &answer);
-  if (rc == 0 && pStdInquiryData != nullptr) std::memcpy(pStdInquiryData, answer.get(), kStdInquirySize);
-  return rc;
+  const std::uint8_t cdb[VORI_SCSI_CDB_SIZE] = {kInquiry, 0, 0, 0, kStdInquirySize};
+  return Inquire(vg_port_number, domainid, phba_port, SessionHandle, sra, cdb, kStdInquirySize, kStdInquirySize,
+                 pStdInquiryData);
 }
 
 int FetchLSNInquiryData(std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port,
                         std::uint32_t SessionHandle, const std::uint8_t* sra, std::uint8_t* pStdInquiryData) {
-  std::uint8_t cdb[VORI_SCSI_CDB_SIZE] = {kInquiry, 0x01, kSerialNumberPage, 0, 0xFF};
-  vori_scsi_data answer;
-  const int rc = ConstructSCSIParams(vg_port_number, domainid, phba_port, SessionHandle, sra, VORI_SCSI_DATA_IN, cdb,
-                                     kSerialPageSize, &answer);
-  if (rc == 0 && pStdInquiryData != nullptr) std::memcpy(pStdInquiryData, answer.get(), kSerialPageOut);
-  return rc;
+  const std::uint8_t cdb[VORI_SCSI_CDB_SIZE] = {kInquiry, 0x01, kSerialNumberPage, 0, 0xFF};
+  return Inquire(vg_port_number, domainid, phba_port, SessionHandle, sra, cdb, kSerialPageSize, kSerialPageOut,
+                 pStdInquiryData);
 }
 
 int IssueSCSIReadWrite(std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port,
