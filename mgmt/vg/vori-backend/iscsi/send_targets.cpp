@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -397,7 +398,7 @@ int AskTargets(const Discovery& d, std::uint32_t session, const std::string& key
   std::memset(buffer.get(), 0, VORI_SEND_TARGETS_BUFFER);
   ISCSI_RETRIEVE_PARSED_TARGET_INFO_PARAMS_IN more{};
   more.target_index = static_cast<std::uint16_t>(returned);
-  more.num_of_targets = static_cast<std::uint16_t>(largest - returned);
+  more.num_of_targets = static_cast<std::uint16_t>(std::min<std::uint32_t>(largest - returned, 0xFFFF));
   more.target_inf_flags = VORI_TARGET_INFO_FLAGS;
   std::memcpy(buffer.get(), &more, sizeof more);
   st = ioctl_sendtargets_info(d.function, buffer.get(), VORI_SEND_TARGETS_BUFFER, d.domain, d.port);
