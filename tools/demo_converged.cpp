@@ -1,7 +1,8 @@
 /* The converged adapters as a front end reads them: groups, properties and
  * instances of the property model, by name, through the VORI_* entry
  * points: identity, versions, functions with their iSCSI targets, portals,
- * time-outs and sessions, serial numbers, personalities, the PCI Express
+ * time-outs and sessions, a send-target portal's discovery and the LUNs
+ * behind a target, serial numbers, personalities, the PCI Express
  * link, the NC-SI state, the profiles, each NIC function's MACs, MTU,
  * SR-IOV state and virtual functions, a port's PHY, the firmware event
  * log, the firmware's logging modules, an ARM log and the FAT data saved to
@@ -205,6 +206,34 @@ void ShowLoginAndLogout(node_tag_t iscsi) {
   std::printf("    Logout: %d, sessions left %zu\n", static_cast<int>(logout), Instances(target, "Session").size());
 }
 
+/* A send-target portal added to the first adapter's port-0 iSCSI function,
+ * its targets discovered, the LUNs behind each target with a session
+ * listed, and the portal deleted again. */
+void ShowDiscoveryAndLuns(node_tag_t iscsi) {
+  const auto lhbas = Instances(iscsi, "LogicalHBA");
+  if (lhbas.empty()) return;
+  const node_tag_t lhba = lhbas.front().second;
+  const node_tag_t discovery = Child(lhba, "Discovery", VORI_NODE_GROUP);
+  std::printf("    AddSendTargetPortal 192.168.10.50:3260: %d\n",
+              static_cast<int>(ActWith(discovery, "AddSendTargetPortal", {"192.168.10.50", "3260"})));
+  const auto portals = Instances(discovery, "SendTargetPortal");
+  if (portals.empty()) return;
+  std::printf("    DiscoverTargets: %d\n", static_cast<int>(ActWith(portals.front().second, "DiscoverTargets", {})));
+  for (const auto& [t, target] : Instances(lhba, "Target")) {
+    std::printf("      target %s (%s)\n", Value(target, "TargetISCSIName").c_str(), Value(target, "TargetType").c_str());
+    if (Instances(target, "Session").empty()) continue;
+    ActWith(target, "ReScanLUNS", {});
+    for (const auto& [n, lun] : Instances(target, "LUN"))
+      std::printf("        LUN %s: %s, blocks of %s, type %s, %s %s, serial %s\n", Value(lun, "LUNNumber").c_str(),
+                  Value(lun, "LUNSize").c_str(), Value(lun, "BlockSize").c_str(), Value(lun, "LUNType").c_str(),
+                  Value(lun, "DeviceVendorName").c_str(), Value(lun, "DeviceModelNumber").c_str(),
+                  Value(lun, "LUNSerialNumber").c_str());
+  }
+  std::printf("    DeleteSendTargetPortal %d: %d\n", static_cast<int>(portals.front().first),
+              static_cast<int>(ActWith(discovery, "DeleteSendTargetPortal",
+                                       {std::to_string(portals.front().first).c_str()})));
+}
+
 /* The first port's PHY type and statistics, and the first entries of the
  * firmware event log. */
 void ShowPhyAndEventLog(node_tag_t vg) {
@@ -390,7 +419,10 @@ void ShowAdapter(int32_t instance, node_tag_t vg, std::vector<Function>* functio
                   Value(pci, "DeviceID").c_str(), nic ? ", " : "", ifname.c_str());
       functions->push_back({nic ? "NIC" : "iSCSI", PciName(pci), ifname});
       if (!nic) ShowTargets(f);
-      if (!nic && instance == 0 && Value(f, "PortNumber") == "0") ShowLoginAndLogout(f);
+      if (!nic && instance == 0 && Value(f, "PortNumber") == "0") {
+        ShowLoginAndLogout(f);
+        ShowDiscoveryAndLuns(f);
+      }
       if (nic) ShowNicFunction(f);
     }
   ShowAdapterData(vg);

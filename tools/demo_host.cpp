@@ -11,6 +11,7 @@
 #include "adapter_state.h"
 #include "cna_sim.h"
 #include "fc_driver.h"
+#include "iscsi_state.h"
 #include "oas_state.h"
 #include "sandbox.h"
 
@@ -112,6 +113,35 @@ void PutSavedInitiatorOptions() {
   std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
+/* The first adapter's port-0 iSCSI function: a send-target portal at
+ * 192.168.10.50 that lists two targets, and two units behind its open
+ * session. */
+void GiveTheFirstIscsiFunctionDiscoveryAndLuns() {
+  sim::cna::Simulator& sim = sim::cna::TheSimulator();
+  std::vector<sim::cna::Adapter> adapters = sim.Adapters();
+  if (adapters.empty()) return;
+  for (sim::cna::Function& f : adapters[0].functions) {
+    if (f.kind != sim::cna::Kind::kIscsi || f.port != 0) continue;
+    sim::cna::IscsiFunction& st = sim::cna::IscsiOf(f);
+    const sim::cna::IscsiPortal at{sim::cna::IscsiAddress::V4(192, 168, 10, 60), 3260};
+    st.send_target_portals.push_back({{sim::cna::IscsiAddress::V4(192, 168, 10, 50), 3260},
+                                      {},
+                                      {{0, "iqn.2001-04.com.example:backup", {{3, {at}}}},
+                                       {0, "iqn.2001-04.com.example:media", {{4, {at}}}}}});
+    if (st.sessions.empty()) break;
+    sim::cna::IscsiLun disk, tape;
+    disk.lun = {0, 1};
+    disk.last_block = 41943039; /* 20 GB of 512-byte blocks */
+    tape.lun = {0, 2};
+    tape.device_type = 1;
+    tape.model = "SIMTAPE";
+    tape.serial = "SIM00002";
+    st.sessions[0].luns = {disk, tape};
+    break;
+  }
+  sim.SetAdapters(std::move(adapters));
+}
+
 /* The first converged adapter keeps failure-analysis data. */
 void GiveTheFirstAdapterFatData() {
   sim::cna::Simulator& sim = sim::cna::TheSimulator();
@@ -134,6 +164,7 @@ bool SetUpSimulatedHost() {
   PutSavedInitiatorOptions();
   AddAProfiledAdapter();
   GiveTheFirstAdapterFatData();
+  GiveTheFirstIscsiFunctionDiscoveryAndLuns();
   DivideTheFirstAdapterIntoChannels();
   return true;
 }

@@ -266,6 +266,8 @@ struct Adapter {
    * management), the capabilities command's multi-channel bits and what
    * the reset-needed query answers in change_status (identity_commands). */
   std::uint32_t function_caps = 0;
+  /* The firmware configuration's ulp[0] and ulp[1] sq_count (at 32 and 84). */
+  std::array<std::uint32_t, 2> sq_counts{128, 128};
   std::uint32_t mc_capabilities = 0;
   std::uint8_t reset_needed = 0;
   /* What a write of a flash object answers in change_status (object_commands). */

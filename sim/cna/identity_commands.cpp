@@ -43,6 +43,9 @@ constexpr std::size_t kFwConfigSize = 156;
 constexpr std::size_t kAsicRevision = 4;
 constexpr std::size_t kFunctionMode = 12;
 constexpr std::size_t kFunctionCaps = 120;
+/* ulp[0] and ulp[1] sq_count. */
+constexpr std::size_t kSqCount0 = 32;
+constexpr std::size_t kSqCount1 = 84;
 constexpr std::size_t kCapabilitiesSize = 12;
 constexpr std::uint8_t kOpcodeCapabilities = 123;
 
@@ -121,6 +124,8 @@ void FirmwareConfig(Command& cmd) {
   fc::PutU32LE(reply, kAsicRevision, cmd.adapter->asic_revision);
   fc::PutU32LE(reply, kFunctionMode, 0);
   fc::PutU32LE(reply, kFunctionCaps, cmd.adapter->function_caps);
+  fc::PutU32LE(reply, kSqCount0, cmd.adapter->sq_counts[0]);
+  fc::PutU32LE(reply, kSqCount1, cmd.adapter->sq_counts[1]);
 }
 
 void PhyDetails(Command& cmd) {

@@ -53,18 +53,23 @@ std::string Secret(std::span<const std::uint8_t> r, std::size_t at, std::size_t 
   return std::string(reinterpret_cast<const char*>(r.data() + at), n);
 }
 
-/* The additional status refusing the login, or 0. */
-std::uint16_t Check(const IscsiReachableTarget& t, std::span<const std::uint8_t> r) {
+/* The additional status by which `policy` refuses the login's CHAP, or 0. */
+std::uint16_t CheckChap(const IscsiChapPolicy& policy, std::span<const std::uint8_t> r) {
   const bool chap = r[kAuthMethod] == 1;
   const bool mutual = chap && (fc::GetU32LE(r, kChapFlags) & 1) != 0;
   using Required = IscsiChapPolicy::Required;
-  if (!chap && t.chap.required != Required::kNone) return kAddlAuthenticationFailed;
-  if (!mutual && t.chap.required == Required::kMutual) return kAddlAuthenticationFailed;
-  if (chap && !t.chap.initiator_secret.empty() &&
-      Secret(r, kIntrSecret, kIntrSecretLength) != t.chap.initiator_secret)
+  if (!chap && policy.required != Required::kNone) return kAddlAuthenticationFailed;
+  if (!mutual && policy.required == Required::kMutual) return kAddlAuthenticationFailed;
+  if (chap && !policy.initiator_secret.empty() && Secret(r, kIntrSecret, kIntrSecretLength) != policy.initiator_secret)
     return kAddlAuthenticationFailed;
-  if (mutual && Secret(r, kTargetSecret, kTargetSecretLength) != t.chap.target_secret)
+  if (mutual && Secret(r, kTargetSecret, kTargetSecretLength) != policy.target_secret)
     return kAddlAuthenticationFailed;
+  return 0;
+}
+
+/* The additional status refusing the login, or 0. */
+std::uint16_t Check(const IscsiReachableTarget& t, std::span<const std::uint8_t> r) {
+  if (const std::uint16_t refused = CheckChap(t.chap, r); refused != 0) return refused;
   if ((r[kHeaderDigest] == 1 && !t.header_digest) || (r[kDataDigest] == 1 && !t.data_digest)) return kAddlDigestError;
   return 0;
 }
@@ -74,6 +79,29 @@ IscsiAddress AddressOf(std::span<const std::uint8_t> r) {
   a.type = r[kIpType];
   std::copy_n(r.begin() + kIpAddress, a.bytes.size(), a.bytes.begin());
   return a;
+}
+
+bool Same(const IscsiPortal& p, const IscsiAddress& address, std::uint16_t port) {
+  return p.port == port && p.address.type == address.type && p.address.bytes == address.bytes;
+}
+
+/* A discovery session at the send-target portal the request names: its
+ * handle, or 0 with the command failed. */
+std::uint32_t OpenDiscovery(Command& cmd, IscsiFunction& st, std::span<const std::uint8_t> r,
+                            const IscsiAddress& address, std::uint16_t port) {
+  const auto p = std::find_if(st.send_target_portals.begin(), st.send_target_portals.end(),
+                              [&](const IscsiSendTargetPortal& x) { return Same(x.portal, address, port); });
+  if (p == st.send_target_portals.end()) {
+    cmd.Fail(MB_STATUS_FAILED, kAddlHostUnreachable);
+    return 0;
+  }
+  if (const std::uint16_t refused = CheckChap(p->chap, r); refused != 0) {
+    cmd.Fail(MB_STATUS_FAILED, refused);
+    return 0;
+  }
+  const std::uint32_t handle = st.next_session_handle++;
+  st.discovery_sessions[handle] = static_cast<std::size_t>(p - st.send_target_portals.begin());
+  return handle;
 }
 
 void Login(Command& cmd) {
@@ -89,9 +117,8 @@ void Login(Command& cmd) {
                               [&](const IscsiReachableTarget& x) { return strcasecmp(x.name.c_str(), name.c_str()) == 0; });
   if (!discovery) {
     if (t == st.reachable.end()) return cmd.Fail(MB_STATUS_FAILED, kAddlLoginNotFound);
-    const bool at_portal = std::any_of(t->portals.begin(), t->portals.end(), [&](const IscsiPortal& p) {
-      return p.port == port && p.address.type == address.type && p.address.bytes == address.bytes;
-    });
+    const bool at_portal =
+        std::any_of(t->portals.begin(), t->portals.end(), [&](const IscsiPortal& p) { return Same(p, address, port); });
     if (!at_portal) return cmd.Fail(MB_STATUS_FAILED, kAddlHostUnreachable);
     if (const std::uint16_t refused = Check(*t, r); refused != 0) return cmd.Fail(MB_STATUS_FAILED, refused);
   }
@@ -100,7 +127,10 @@ void Login(Command& cmd) {
   std::uint32_t handle = 0, connection = 0, status = discovery ? kDiscoveryOpen : 0;
   if (st.login_unopened) {
     status = kSessionUnopened;
-  } else if (!discovery) {
+  } else if (discovery) {
+    handle = OpenDiscovery(cmd, st, r, address, port);
+    if (handle == 0) return;
+  } else {
     IscsiSession& s = OpenSession(st, name, Text(r, kInitiatorName, kNameSize), fc::GetU16LE(r, kIsidQualifier),
                                   address, port);
     std::copy_n(options.begin(), s.options.size(), s.options.begin());
@@ -121,6 +151,7 @@ void Logout(Command& cmd) {
   if (payload.size() < 4) return cmd.Fail(MB_STATUS_ILLEGAL_FIELD, MB_ADDL_NONE);
   IscsiFunction& st = IscsiOf(*cmd.function);
   const std::uint32_t handle = fc::GetU32LE(payload, 0);
+  if (st.discovery_sessions.erase(handle) != 0) return cmd.SetActualLength(4);
   const auto s = std::find_if(st.sessions.begin(), st.sessions.end(),
                               [&](const IscsiSession& x) { return x.handle == handle; });
   if (s == st.sessions.end()) return cmd.Fail(MB_STATUS_INVALID_SESSION, MB_ADDL_NONE);

@@ -24,6 +24,20 @@
  *   (6, 24) logout target: ends the session (fault injection fails it)
  *   (6, 28) delete persistent target: removes the persistent logins of
  *           the 480-byte request (isid at 252 = 0x80000000 | qualifier)
+ *   (6, 23) with session_flags bit 4 opens a discovery session at a
+ *           send-target portal (its CHAP policy checked), replying status
+ *           1; (6, 24) ends it
+ *   (6, 33) SendTargets over a discovery session: the text key at 8
+ *           ("SendTargets=All" or "=<name>"), answered parsed: count at
+ *           0, then per target num_addr_entries, name (224 bytes) and
+ *           32-byte portal entries (address 0, port 24, pg_tag 28);
+ *           status 4 (insufficient buffer) with the records that fit
+ *   (6, 34) the rest of the last answer from target_index (u16 at 0),
+ *           at most num_of_targets (u16 at 2)
+ *   (6, 59) SCSI pass-through over a session (handle 0, LUN 4, CDB 16,
+ *           size 34, data from 292; scsi_status answered at 15): REPORT
+ *           LUNS, READ CAPACITY (10) and (16), the standard INQUIRY and
+ *           the serial number page, WRITE (10)
  *   (2, 28), (2, 29) the discovery parameters, read and written as 888
  *           bytes; the write answers "host unreachable" when asked to
  *
@@ -38,6 +52,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,6 +105,21 @@ struct IscsiConnection {
   std::array<std::uint8_t, 580> options{};
 };
 
+/* A logical unit behind a session, as the pass-through answers it. */
+struct IscsiLun {
+  std::array<std::uint8_t, 8> lun{};
+  std::uint64_t last_block = 2097151; /* READ CAPACITY's last logical block */
+  std::uint32_t block_length = 512;
+  std::uint8_t device_type = 0;
+  std::string vendor = "CORVANE";
+  std::string model = "SIMDISK";
+  std::string serial = "SIM00001";
+  /* What every command to it answers at byte 15; 2 is CHECK CONDITION. */
+  std::uint8_t scsi_status = 0;
+  /* WRITE (10) commands it took: (block address, blocks). */
+  std::vector<std::pair<std::uint32_t, std::uint16_t>> writes;
+};
+
 struct IscsiSession {
   std::uint32_t handle = 0;
   std::uint32_t status = 1;
@@ -104,6 +134,10 @@ struct IscsiSession {
   std::optional<std::uint16_t> reported_connections;
   std::uint32_t extended_timeout = 30;
   std::uint8_t tmf_method = 0;
+  /* The units REPORT LUNS lists through this session. */
+  std::vector<IscsiLun> luns;
+  /* The LUN LIST LENGTH reported; unset: 8 per unit. */
+  std::optional<std::uint32_t> reported_lun_list_length;
 };
 
 /* What a reachable target asks of a login: CHAP of the initiator (one
@@ -123,6 +157,14 @@ struct IscsiReachableTarget {
   IscsiChapPolicy chap;
   bool header_digest = true;
   bool data_digest = true;
+};
+
+/* A portal at which a discovery session can open, and what its
+ * SendTargets answer lists. */
+struct IscsiSendTargetPortal {
+  IscsiPortal portal;
+  IscsiChapPolicy chap;
+  std::vector<IscsiTarget> targets;
 };
 
 struct IscsiFunction {
@@ -147,6 +189,13 @@ struct IscsiFunction {
   /* Add persistent target answers authentication failure (25) or a digest
    * mismatch (243) instead of adding; 0 adds. */
   std::uint8_t persistent_answer = 0;
+  /* Where discovery sessions open; the open ones by handle (the index of
+   * their portal), and the text keys SendTargets received. */
+  std::vector<IscsiSendTargetPortal> send_target_portals;
+  std::map<std::uint32_t, std::size_t> discovery_sessions;
+  std::vector<std::string> text_keys;
+  /* The targets of the last SendTargets answer, for its continuation. */
+  std::vector<IscsiTarget> last_send_targets;
 };
 
 /* A persistent login as add persistent target received it, read at the

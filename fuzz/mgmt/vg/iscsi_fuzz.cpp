@@ -3,8 +3,9 @@
  * once over the default adapter; each input either is a send-targets
  * answer, or holds the bytes and lengths the firmware answers the target,
  * session and discovery commands with, before the target and session
- * refreshes run. Every property written must stay a text of the value
- * buffer, and nothing may be read past a reply. */
+ * refreshes run, or those the SCSI pass-through answers with while the
+ * default target's LUNs are rebuilt and read. Every property written must
+ * stay a text of the value buffer, and nothing may be read past a reply. */
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "fuzz_support.h"
 #include "vg/vori-backend/iscsi/iscsi_nodes.h"
 #include "vg/vori-backend/iscsi/iscsi_refresh.h"
+#include "vg/vori-backend/iscsi/luns.h"
 #include "vg/vori-backend/node_context.h"
 #include "vg/vori-backend/schema/handlers.h"
 #include "vg/vori-backend/vori_glob.h"
@@ -32,12 +34,6 @@ node* Lhba() {
   return get_first_instance(get_first_instance(vg, "iSCSIPhysicalHBA"), "LogicalHBA");
 }
 
-void ResetSimulator() {
-  sim::cna::Simulator& sim = sim::cna::TheSimulator();
-  sim.Reset();
-  sim.SetJournaling(false);
-}
-
 void CheckTexts(node* group) {
   if (group == nullptr || group->node_type != VORI_NODE_GROUP) return;
   for (node* c = group->u.grp->next_child; c != nullptr && c != group; c = c->next_sibling) {
@@ -47,12 +43,44 @@ void CheckTexts(node* group) {
   }
 }
 
+/* A firmware handler answering `reply`, whose answered length is `length`
+ * (more than the payload: status 4). */
+sim::cna::CommandHandler Answering(const std::vector<std::uint8_t>& reply, std::uint16_t length) {
+  return [&reply, length](sim::cna::Command& cmd) {
+    auto payload = cmd.Payload();
+    std::memcpy(payload.data(), reply.data(), std::min(payload.size(), reply.size()));
+    cmd.SetActualLength(std::min<std::uint32_t>(length, static_cast<std::uint32_t>(payload.size())));
+    if (length > payload.size()) {
+      cmd.SetActualLength(length);
+      cmd.Fail(4, 0);
+    }
+  };
+}
+
+/* The LUNs of every target rebuilt and their properties read, while the
+ * pass-through answers from `reply`. */
+void ReadLuns(node* lhba, const std::vector<std::uint8_t>& reply, std::uint16_t length) {
+  char params[VORI_MAX_PARAMS][VORI_VALUE_SIZE] = {};
+  const std::uint32_t domain = get_domain_id(lhba), port = get_phba_port_number(lhba);
+  get_all_targets(lhba, get_port_number(lhba), domain, port, 0, nullptr, nullptr, params);
+  get_all_sessions(lhba, get_port_number(lhba), domain, port, nullptr, nullptr, params);
+  sim::cna::TheSimulator().SetCommandHandler(6, 59, 0, Answering(reply, length));
+  for (node* t = get_first_instance(lhba, "Target"); t != nullptr; t = vori_next_instance(t)) {
+    char check[VORI_VALUE_SIZE] = "0";
+    get_all_luns(t, domain, port, t, internal_get_node(t, "ReScanLUNS", VORI_NODE_ACTION), params, check);
+    for (node* l = get_first_instance(t, "LUN"); l != nullptr; l = vori_next_instance(l)) {
+      get_read_capacity(domain, port, l);
+      get_std_inquiry_props(0, domain, port, l, 0);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz_support::EnterSandbox();
   fuzz_support::UseConvergedSimulator();
-  ResetSimulator();
+  fuzz_support::ResetSimulator();
   if (VORI_init() != VORI_STATUS_SUCCESS || Lhba() == nullptr) fuzz_support::Fail("no LogicalHBA");
   /* Read through its device, so that the time-outs are read. */
   vori_glob.iscsi.driver_type[get_port_number(Lhba()) - 1] &= ~VORI_CHANNEL_CALLBACK;
@@ -63,24 +91,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider in(data, size);
   node* lhba = Lhba();
   char params[VORI_MAX_PARAMS][VORI_VALUE_SIZE] = {};
-  if (in.ConsumeBool()) {
+  const int kind = in.ConsumeIntegralInRange(0, 2);
+  if (kind == 2) {
+    fuzz_support::ResetSimulator();
+    const std::uint16_t length = in.ConsumeIntegral<std::uint16_t>();
+    const std::vector<std::uint8_t> reply = in.ConsumeRemainingBytes<std::uint8_t>();
+    ReadLuns(lhba, reply, length);
+    fuzz_support::ResetSimulator();
+  } else if (kind == 1) {
     const std::vector<std::uint8_t> answer = in.ConsumeRemainingBytes<std::uint8_t>();
     BuildTargetInfoList(answer.data(), answer.size(), lhba, lhba, internal_get_node(lhba, "AddTarget", VORI_NODE_ACTION),
                         params);
   } else {
-    ResetSimulator();
+    fuzz_support::ResetSimulator();
     const std::vector<std::uint8_t> reply =
         in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<std::size_t>(0, kMaxReply));
     const std::uint16_t length = in.ConsumeIntegral<std::uint16_t>();
-    const sim::cna::CommandHandler answer = [&reply, length](sim::cna::Command& cmd) {
-      auto payload = cmd.Payload();
-      std::memcpy(payload.data(), reply.data(), std::min(payload.size(), reply.size()));
-      cmd.SetActualLength(std::min<std::uint32_t>(length, static_cast<std::uint32_t>(payload.size())));
-      if (length > payload.size()) {
-        cmd.SetActualLength(length);
-        cmd.Fail(4, 0);
-      }
-    };
+    const sim::cna::CommandHandler answer = Answering(reply, length);
     const struct {
       std::uint8_t subsystem, opcode;
     } kCommands[] = {{6, 30}, {6, 32}, {6, 29}, {6, 14}, {6, 16}, {2, 28}};
@@ -92,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     get_all_targets(lhba, function, domain, port, in.ConsumeBool(), nullptr, nullptr, params);
     get_all_sessions(lhba, function, domain, port, nullptr, nullptr, params);
     for (node* t = get_first_instance(lhba, "Target"); t != nullptr; t = vori_next_instance(t)) group_Target(t);
-    ResetSimulator();
+    fuzz_support::ResetSimulator();
   }
   CheckTexts(lhba);
   /* The next input starts without targets. */

@@ -7,7 +7,8 @@
 #include "vg/vori-backend/iscsi/iscsi_nodes.h"
 #include "vg/vori-backend/iscsi/iscsi_refresh.h"
 #include "vg/vori-backend/iscsi/iscsi_tree.h"
-#include "vg/vori-backend/iscsi/later_stand_ins.h"
+#include "vg/vori-backend/iscsi/luns.h"
+#include "vg/vori-backend/iscsi/saved_files.h"
 #include "vg/vori-backend/schema/handlers.h"
 #include "vg/vori-backend/startup_steps.h"
 #include "vori/core/backend.h"
@@ -121,7 +122,7 @@ VORI_status_t group_Target(node* grp) {
   char check[VORI_VALUE_SIZE] = "0";
   const int rc = get_all_luns(grp, domain, port, grp, internal_get_node(grp, "ReScanLUNS", VORI_NODE_ACTION), params,
                               check);
-  if ((rc == 0 || rc == VORI_STATUS_PASS_THRU_FAILED) && std::strcmp(check, "1") == 0) scan_from_os(grp);
+  if ((rc == 0 || rc == VORI_STATUS_PASS_THRU_FAILED) && std::strcmp(check, "1") == 0) scan_from_os(grp, domain, port);
   return 0;
 }
 

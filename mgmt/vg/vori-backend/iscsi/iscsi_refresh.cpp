@@ -13,6 +13,7 @@
 #include "vg/vori-backend/iscsi/iscsi_nodes.h"
 #include "vg/vori-backend/iscsi/iscsi_tree.h"
 #include "vg/vori-backend/iscsi/later_stand_ins.h"
+#include "vg/vori-backend/iscsi/luns.h"
 #include "vg/vori-backend/ioctl_builders.h"
 #include "vg/vori-backend/property_answers.h"
 #include "vg/vori-backend/schema/builders.h"

@@ -1,9 +1,9 @@
 /* Stand-ins for the parts not built yet (later_stand_ins.h). */
 #include "vg/vori-backend/iscsi/later_stand_ins.h"
 
-int get_all_luns(node*, std::uint32_t, std::uint32_t, node*, node*, char[][VORI_VALUE_SIZE], char*) { return 0; }
+int add_target_from_file(node*) { return 0; }
 
-void scan_from_os(node*) {}
+int VORI_sync_targets_with_file(node*) { return 0; }
 
 int get_all_interfaces(node*, std::int32_t, std::uint32_t, std::uint32_t) { return 0; }
 
@@ -16,5 +16,3 @@ int VORI_get_IPv6configuration_properties(std::int32_t, std::uint32_t, std::uint
   for (int i = 0; addresses != nullptr && i < count; ++i) addresses[i][0] = '\0';
   return 0;
 }
-
-int VORI_update_session_authentication(node*) { return 0; }

@@ -1,6 +1,6 @@
 /*
  * Stand-ins for the parts of the iSCSI back end that are not built yet:
- * LUN discovery, the interface, route, ARP and IPv6
+ * the replay of the saved targets, the interface, route, ARP and IPv6
  * readers. Each answers 0 and changes nothing; the code that builds one
  * replaces its definition in later_stand_ins.cpp.
  */
@@ -16,14 +16,10 @@
 /* Address type of the initiator's routable IPv6 addresses. */
 inline constexpr int VORI_IPV6_ROUTABLE = 48;
 
-/* Re-creates the closed or failed sessions of `target` with its current
- * login options. */
-int VORI_update_session_authentication(node* target);
-/* Rebuilds the LUN list of `target`; "1" in `check` when it changed. */
-int get_all_luns(node* target, std::uint32_t domainid, std::uint32_t phba_port, node* context, node* action,
-                 char params[][VORI_VALUE_SIZE], char* check);
-/* The operating system's rescan after a LUN change. */
-void scan_from_os(node* target);
+/* The saved targets of `lhba` into the tree and the adapter, and the tree's
+ * targets back into the file. */
+int add_target_from_file(node* logical_hba);
+int VORI_sync_targets_with_file(node* logical_hba);
 /* The interfaces, route table and ARP table of `tcpip`. */
 int get_all_interfaces(node* tcpip, std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port);
 int get_routeEntry_attribs(node* tcpip, std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port);

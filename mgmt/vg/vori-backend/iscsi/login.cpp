@@ -15,7 +15,7 @@
 #include "vg/vori-backend/iscsi/boot_target.h"
 #include "vg/vori-backend/iscsi/iscsi_nodes.h"
 #include "vg/vori-backend/iscsi/iscsi_tree.h"
-#include "vg/vori-backend/iscsi/later_stand_ins.h"
+#include "vg/vori-backend/iscsi/luns.h"
 #include "vg/vori-backend/schema/handlers.h"
 #include "vg/vori-backend/value_helpers.h"
 #include "vori/core/debug.h"

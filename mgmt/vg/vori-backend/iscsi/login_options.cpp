@@ -13,7 +13,7 @@
 
 #include "vg/vori-backend/ioctl_builders.h"
 #include "vg/vori-backend/iscsi/iscsi_tree.h"
-#include "vg/vori-backend/iscsi/later_stand_ins.h"
+#include "vg/vori-backend/iscsi/chap.h"
 #include "vg/vori-backend/iscsi/saved_files.h"
 #include "vg/vori-backend/iscsi/saved_options.h"
 #include "vg/vori-backend/schema/handlers.h"

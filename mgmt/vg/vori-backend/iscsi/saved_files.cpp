@@ -108,11 +108,11 @@ const SavedOption* OptionNamed(const char* prop_name) {
   return nullptr;
 }
 
-/* Rewrites field `prop_name` of the lines `select` picks. */
-int UpdateField(const char* path, const std::function<bool(const std::vector<std::string>&)>& select,
-                const char* prop_name, const char* value) {
-  if (value == nullptr) return 1;
-  const SavedOption* option = OptionNamed(prop_name);
+using Selector = std::function<bool(const std::vector<std::string>&)>;
+
+/* Rewrites the option fields `values` names of the lines `select` picks,
+ * all in one rewrite. */
+int UpdateFields(const char* path, const Selector& select, const std::vector<vori_saved::OptionValue>& values) {
   const std::size_t count = path == VORI_SAVED_TARGETS      ? VORI_TARGET_FIELDS
                             : path == VORI_SAVED_SEND_TARGETS ? VORI_STP_FIELDS
                                                               : VORI_INITIATOR_FIELDS;
@@ -121,12 +121,19 @@ int UpdateField(const char* path, const std::function<bool(const std::vector<std
       std::vector<std::string> fields = SplitFields(line);
       if (!select(fields)) continue;
       if (fields.size() < count) fields.resize(count);
-      if (option != nullptr) fields[OptionField(*option, path) - 1] = value;
+      for (const auto& [name, value] : values)
+        if (const SavedOption* option = OptionNamed(name.c_str())) fields[OptionField(*option, path) - 1] = value;
       if (path == VORI_SAVED_TARGETS) fields[VORI_TARGET_FIELDS - 1] = "True";
       if (!JoinFields(fields, &line)) return Edit::kFail;
     }
     return Edit::kWrite;
   });
+}
+
+/* Rewrites field `prop_name` of the lines `select` picks. */
+int UpdateField(const char* path, const Selector& select, const char* prop_name, const char* value) {
+  if (value == nullptr) return 1;
+  return UpdateFields(path, select, {{prop_name != nullptr ? prop_name : "", value}});
 }
 
 /* The TargetISCSIName of `target`; false when it cannot be read. */
@@ -143,8 +150,9 @@ auto ConfigurationLine(std::vector<std::string> key, const std::string& name) {
   return [key](const std::vector<std::string>& f) { return Selects(f, key) && FieldAt(f, 7).empty(); };
 }
 
-/* The twelve options of `login` and its Authentication group, read through
- * their handlers, the secrets from their stored values after that. */
+}  // namespace
+
+namespace vori_saved {
 bool ReadOptions(node* login, std::vector<std::string>* out) {
   node* auth = Child(login, "Authentication");
   if (login == nullptr || auth == nullptr) return false;
@@ -159,6 +167,11 @@ bool ReadOptions(node* login, std::vector<std::string>* out) {
   }
   return true;
 }
+
+std::optional<std::vector<std::string>> SavedLines(const char* path) { return ReadSavedLines(path); }
+}  // namespace vori_saved
+
+namespace {
 
 /* A SavedTargetRecord. `options` in the table's order. */
 std::vector<std::string> TargetRecord(const std::vector<std::string>& key, const std::string& name,
@@ -400,6 +413,26 @@ int VORI_set_stploginoptions(node* send_target_portal, node* /*sendtarget_logino
   return UpdateField(
       VORI_SAVED_SEND_TARGETS, [&key](const std::vector<std::string>& f) { return Selects(f, key); }, prop_name,
       value);
+}
+
+int VORI_set_login_option_fields(node* owner, const std::vector<vori_saved::OptionValue>& values) {
+  std::vector<std::string> key;
+  if (IsNamed(owner, "Target")) {
+    std::string name;
+    if (!FunctionKey(owner, &key) || !TargetName(owner, &name)) return 1;
+    return UpdateFields(VORI_SAVED_TARGETS, ConfigurationLine(key, name), values);
+  }
+  if (IsNamed(owner, "SendTargetPortal")) {
+    if (!PortalKey(owner, &key)) return 1;
+    return UpdateFields(
+        VORI_SAVED_SEND_TARGETS, [&key](const std::vector<std::string>& f) { return Selects(f, key); }, values);
+  }
+  if (IsNamed(owner, "LogicalHBA")) {
+    if (!FunctionKey(owner, &key)) return 1;
+    return UpdateFields(
+        VORI_SAVED_INITIATOR, [&key](const std::vector<std::string>& f) { return Selects(f, key); }, values);
+  }
+  return 1;
 }
 
 int VORI_remove_entry_from_file(node* lhba_node, const char* target_name, const char* ipaddress,

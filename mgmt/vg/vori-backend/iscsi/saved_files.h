@@ -20,7 +20,9 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vori/core/hm.h"
@@ -77,6 +79,17 @@ int VORI_set_initiator_loginoptions(node* logical_hba, node* intr_loginoptions, 
 int VORI_set_stploginoptions(node* send_target_portal, node* sendtarget_loginoptions, node* auth_node,
                              const char* prop_name, const char* value);
 
+namespace vori_saved {
+/* One option of a login options group and its new text. */
+using OptionValue = std::pair<std::string, std::string>;
+}  // namespace vori_saved
+
+/* Rewrite the options `values` names (names of saved_options.h; others are
+ * ignored) of the saved line of `owner`, a LogicalHBA, Target or
+ * SendTargetPortal, in one rewrite: every field or none. 1 as the single
+ * field updates above, or for another kind of owner. */
+int VORI_set_login_option_fields(node* owner, const std::vector<vori_saved::OptionValue>& values);
+
 /* Drops the lines of file_type (VORI_REMOVE_*). 1 when the file cannot be
  * read or the lock fails. */
 int VORI_remove_entry_from_file(node* lhba_node, const char* target_name, const char* ipaddress,
@@ -112,6 +125,16 @@ std::vector<std::string> SplitFields(const std::string& line);
 /* The line of `fields`, or false when a field holds a comma, CR or LF or
  * the line would pass VORI_SAVED_LINE_MAX. */
 bool JoinFields(const std::vector<std::string>& fields, std::string* line);
+
+/* The twelve options of group `login` and its Authentication group, in
+ * the order of saved_options.h, read through their handlers (the secrets
+ * from their stored values after that); false when a group or a read is
+ * missing. */
+bool ReadOptions(node* login, std::vector<std::string>* out);
+
+/* The lines of saved file `path`; nullopt when it cannot be opened or
+ * read, or holds an empty line. */
+std::optional<std::vector<std::string>> SavedLines(const char* path);
 
 /* The function key fields of the LogicalHBA at or above `n`; false when a
  * group is missing. */

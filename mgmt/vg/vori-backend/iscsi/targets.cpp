@@ -44,20 +44,7 @@ bool SavableName(const char* name) {
   return true;
 }
 
-/* The address as nodes, lines and logins carry it: an IPv6 text in its
- * full form, any other as given. False for a text with a colon that is
- * no IPv6 address. */
-bool NormalAddress(const char* text, std::string* out) {
-  char buffer[VORI_VALUE_SIZE] = {};
-  std::snprintf(buffer, sizeof buffer, "%s", text);
-  if (std::strchr(buffer, ':') != nullptr && validateIPv6Address(buffer) != VORI_STATUS_SUCCESS) return false;
-  *out = buffer;
-  return true;
-}
-
-bool OldAdapter(std::int32_t generation) {
-  return generation == VORI_VG_TYPE_VG2 || generation == VORI_VG_TYPE_VG3;
-}
+bool NormalAddress(const char* text, std::string* out) { return vori_normal_address(text, out); }
 
 /* The generation of the adapter above `n`; VORI_VG_TYPE_FAILED logged. */
 std::int32_t Generation(node* n, const char* fn) {
@@ -139,6 +126,18 @@ int Unpersist(node* session, node* connection, const char* target_name, std::int
 }
 
 }  // namespace
+
+bool vori_normal_address(const char* text, std::string* out) {
+  char buffer[VORI_VALUE_SIZE] = {};
+  std::snprintf(buffer, sizeof buffer, "%s", text);
+  if (std::strchr(buffer, ':') != nullptr && validateIPv6Address(buffer) != VORI_STATUS_SUCCESS) return false;
+  *out = buffer;
+  return true;
+}
+
+bool vori_old_adapter(std::int32_t generation) {
+  return generation == VORI_VG_TYPE_VG2 || generation == VORI_VG_TYPE_VG3;
+}
 
 int VORI_check_for_duplicate_tgt(node* vg, node* iscsi_phba, node* lhba, const char* target_name,
                                  const char* ipaddress, const char* portnum, int file_type, int isid) {
@@ -238,7 +237,7 @@ VORI_status_t do_AddTarget(node* context, node* action, char params[][VORI_VALUE
   if (!SavableName(name.c_str())) return Fail(VORI_STATUS_INVALID_ISCSI_NAME);
   std::string ip;
   if (!NormalAddress(params[1], &ip)) return Fail(VORI_STATUS_API_INVALID_VALUE);
-  if (OldAdapter(generation)) {
+  if (vori_old_adapter(generation)) {
     if (ip.size() > 15) return Fail(VORI_STATUS_IPV6_NOT_SUPPORTED);
     int targets = 0;
     for (node* t = get_first_instance(lhba, "Target"); t != nullptr; t = vori_next_instance(t)) ++targets;
@@ -283,7 +282,7 @@ VORI_status_t do_AddTargetPortal(node* context, node* action, char params[][VORI
   if (generation == VORI_VG_TYPE_FAILED) return 1;
   std::string ip;
   if (!NormalAddress(params[0], &ip)) return Fail(VORI_STATUS_API_INVALID_VALUE);
-  if (OldAdapter(generation) && ip.size() > 15) return Fail(VORI_STATUS_IPV6_NOT_SUPPORTED);
+  if (vori_old_adapter(generation) && ip.size() > 15) return Fail(VORI_STATUS_IPV6_NOT_SUPPORTED);
   const std::string port = Empty(params[1]) ? VORI_DEFAULT_ISCSI_PORT : params[1];
   char name[VORI_VALUE_SIZE] = {}, initiator[VORI_VALUE_SIZE] = {};
   if (!vori_props::Read(target, "TargetISCSIName", name) || !InitiatorName(lhba, fn, initiator)) return 1;

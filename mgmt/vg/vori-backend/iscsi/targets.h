@@ -7,6 +7,7 @@
 #ifndef VG_VORI_BACKEND_ISCSI_TARGETS_H
 #define VG_VORI_BACKEND_ISCSI_TARGETS_H
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,13 @@ inline constexpr const char* VORI_DEFAULT_ISCSI_PORT = "3260";
 inline constexpr int VORI_MAX_TARGETS_OLD_ADAPTERS = 128;
 /* file_type of VORI_check_for_duplicate_tgt. */
 enum : int { VORI_DUPLICATE_TARGET = 0, VORI_DUPLICATE_STP = 1 };
+
+/* The address as nodes, lines and logins carry it: an IPv6 text in its
+ * full form, any other as given. False for a text with a colon that is
+ * no IPv6 address. */
+bool vori_normal_address(const char* text, std::string* out);
+/* Generations 2 and 3: IPv4 only, at most 128 targets. */
+bool vori_old_adapter(std::int32_t generation);
 
 /* The AddTarget action of a LogicalHBA. A TargetName with a comma or a
  * control character is refused with 30, an IPAddress with a colon that is

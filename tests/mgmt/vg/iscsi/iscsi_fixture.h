@@ -59,6 +59,14 @@ inline IscsiSession Session(std::uint32_t handle, const std::string& target, std
   return s;
 }
 
+/* The text of the model's last status. */
+inline std::string LastStatusText() {
+  VORI_status_t code = -1;
+  char text[VORI_LAST_STATUS_SIZE] = {};
+  vori_get_last_status(&code, text);
+  return text;
+}
+
 /* The whole text of `path` (empty when missing). */
 inline std::string ReadText(const char* path) {
   std::ifstream in(path, std::ios::binary);
@@ -66,6 +74,18 @@ inline std::string ReadText(const char* path) {
   s << in.rdbuf();
   return s.str();
 }
+
+/* Replaces `path` with `text` (by rename, as the sandbox asks of fixtures). */
+inline void WriteText(const char* path, const std::string& text) {
+  const std::string work = std::string(path) + ".test";
+  std::ofstream(work, std::ios::binary | std::ios::trunc) << text;
+  std::rename(work.c_str(), path);
+}
+
+/* The default line of the initiator's login options of function 0, as the
+ * replay of the saved configuration writes it. */
+inline const std::string kDefaultInitiatorLine =
+    "Vortigen0,iSCSIPhysicalHBA0,LogicalHBA0,Yes,Yes,None,None,None,,,,,Prohibited,Prohibited,Prohibited\n";
 
 /* The simulator's port-0 iSCSI function of adapter 0 (its PCI name names
  * its persistent logins). */
