@@ -53,6 +53,10 @@ for name in \
   MAL_GetGroup_SessionNegotiatedLoginOptions MAL_GetGroup_iSCSISessionStatistics MAL_GetGroup_Connection \
   MAL_GetGroup_ConnectionNegotiatedLoginOptions MAL_GetLunProperties MAL_GetGroup_LUN \
   MAL_AddTargetPortalToTarget MAL_SetSession_iSCSIBoot \
+  MAL_GetTcpIpConfig MAL_GetGroup_Network MAL_GetiSCSINicConfigProperties MAL_GetGroup_NicConfiguration \
+  MAL_GetiSCSILogicalLinkStatus MAL_GetArpTable MAL_GetRouteTable MAL_GetiSNSProperties MAL_GetVGProperties \
+  MAL_isControllerAlive MAL_GetDiagnosticsProperties MAL_GetEventLogEntry MAL_GetFatData MAL_EraseConfig \
+  _GetVoriTagFromPath MAL_GetPropValFromPath MAL_SetPropValFromPath MAL_DoActionFromPath \
   CRM_XfrObrenneParams \
   do_NICPhysicalHBA_ResetMACAddress do_iSCSIPhysicalHBA_Network_NICConfiguration_ResetMACAddress
 do
