@@ -10,6 +10,7 @@
 
 #include "fake_clock.h"
 #include "mal_fixture.h"
+#include "group_fixture.h"
 #include "test_groups.h"
 #include "vori/core/schema.h"
 #include "vori/core/tree_lock.h"
@@ -111,7 +112,7 @@ constexpr GroupSchema kController = {.name = "TestController", .desc = "a contro
 
 node* Group(node* parent, const char* name) { return internal_get_node(parent, name, VORI_NODE_GROUP); }
 
-class NetworkAndController : public testing::Test {
+class NetworkAndController : public BuiltGroups {
  protected:
   void SetUp() override {
     g = Handlers{};
@@ -127,18 +128,6 @@ class NetworkAndController : public testing::Test {
     for (node* n : {function_, controller_})
       if (n != nullptr) delete_node(n);
   }
-  static void Set(node* group, const char* name, const char* value) {
-    VoriTreeWriter hold;
-    node* p = internal_get_node(group, name, VORI_NODE_PROPERTY);
-    ASSERT_NE(p, nullptr) << name;
-    std::snprintf(p->u.prop->val, sizeof p->u.prop->val, "%s", value);
-  }
-  static void Drop(node* parent, const char* name, int kind) {
-    VoriTreeWriter hold;
-    node* n = internal_get_node(parent, name, kind);
-    ASSERT_NE(n, nullptr) << name;
-    delete_node(n);
-  }
   /* The property's reads fail from now on. */
   static void Break(node* group, const char* name) {
     VoriTreeWriter hold;
@@ -148,9 +137,8 @@ class NetworkAndController : public testing::Test {
   }
   template <const GroupSchema& S>
   static std::vector<node*> Add(node* parent, int n) {
-    VoriTreeWriter hold;
     std::vector<node*> built;
-    for (int i = 0; i < n; ++i) built.push_back(Build<S>(parent));
+    for (int i = 0; i < n; ++i) built.push_back(BuiltGroups::Add<S>(parent));
     return built;
   }
   uint32_t Function() const { return TagOf(function_); }
