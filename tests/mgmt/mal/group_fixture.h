@@ -16,6 +16,7 @@
 
 class BuiltGroups : public testing::Test {
  protected:
+  static node* Group(node* parent, const char* name) { return internal_get_node(parent, name, VORI_NODE_GROUP); }
   static void Set(node* group, const char* name, const char* value) {
     VoriTreeWriter hold;
     node* p = internal_get_node(group, name, VORI_NODE_PROPERTY);

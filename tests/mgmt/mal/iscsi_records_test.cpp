@@ -177,7 +177,6 @@ constexpr NodeSchema kFunctionChildren[] = {Value("iSCSIBIOSEnable", "Yes"), Val
 constexpr GroupSchema kFunction = {.name = "TestISCSI", .desc = "an iSCSI function", .max_instance = 1, .children = kFunctionChildren};
 
 
-node* Group(node* parent, const char* name) { return internal_get_node(parent, name, VORI_NODE_GROUP); }
 
 class IscsiRecords : public BuiltGroups {
  protected:

@@ -110,7 +110,6 @@ constexpr NodeSchema kControllerChildren[] = {
 constexpr GroupSchema kController = {.name = "TestController", .desc = "a controller", .max_instance = 1,
                                      .children = kControllerChildren};
 
-node* Group(node* parent, const char* name) { return internal_get_node(parent, name, VORI_NODE_GROUP); }
 
 class NetworkAndController : public BuiltGroups {
  protected:
