@@ -23,6 +23,7 @@
 
 #include "demo_library.h"
 #include "demo_model_access.h"
+#include "demo_controller_paths.h"
 #include "mavrik/model_access.h"
 #include "vori/vori_api.h"
 
@@ -455,6 +456,7 @@ int ShowModelAccess() {
   if (started != 0) return 1;
   std::printf("model service version %s, hierarchy version %s\n", service, hierarchy);
   ShowModelAccessRecords();
+  ShowControllersAndPaths();
   std::printf("MAL_VORI_Exit: %u\n", static_cast<unsigned>(DEMO_ENTRY(MAL_VORI_Exit)()));
   return 0;
 }

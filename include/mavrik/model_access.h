@@ -812,6 +812,260 @@ RM_API uint32_t MAL_AddTargetPortalToTarget(uint32_t targetTag, const MAL_TARGET
  * Return: RM_STATUS_ERROR_ADAPTER_BUSY (64), RM_STATUS_ERROR_MAL_OR_VORI (114) from the model. */
 RM_API uint32_t MAL_SetSession_iSCSIBoot(uint32_t sessionTag, uint32_t value);
 
+/* The network side of an iSCSI function: groups "Network" /
+ * "TCPIPConfiguration" (with "IPv6Configuration", "ARPTable",
+ * "RouteTable") and "NICConfiguration", and the function's "iSNS". */
+
+/* The TCP/IP settings; IPv6 enabled is 0 when "IPv6State" reads "N/A"
+ * (the four IPv6 fields then stay as the caller set them), auto-assign 1
+ * when it reads "AutoAssign". */
+typedef struct MAL_TCPIP_CONFIG {
+  uint8_t initiator_ip[4];
+  uint8_t subnet_mask[4];
+  uint8_t default_gateway[4];
+  MAL_IPV6_FIELD link_local;
+  MAL_IPV6_FIELD routable1;
+  MAL_IPV6_FIELD routable2;
+  MAL_IPV6_FIELD default_ipv6_gateway;
+  uint32_t ipv6_enabled;
+  uint32_t ipv6_auto_assign;
+  uint32_t vlan_enabled;
+  int32_t vlan_id;
+  int32_t vlan_priority;
+  uint32_t dhcp_enabled;
+} MAL_TCPIP_CONFIG;
+
+/* Group "NICConfiguration"; the permanent address is the current one when
+ * it cannot be read; unread link status "n/a", speeds "Not Available". */
+typedef struct MAL_NIC_CONFIG_PROPERTIES {
+  uint8_t mac[6];
+  uint8_t permanent_mac[6];
+  int32_t active_port;
+  int32_t max_mtu;
+  char logical_link_status[32];
+  char port_speed[32];
+  char max_port_speed[32];
+} MAL_NIC_CONFIG_PROPERTIES;
+
+/* Entries of a table read; servers of the iSNS record. */
+enum { MAL_TABLE_ENTRIES = 64, MAL_ISNS_SERVERS = 4 };
+
+/* One "ARPTableEntry" group, and its tag. */
+typedef struct MAL_ARP_TABLE_ENTRY {
+  uint8_t ip[4];
+  uint8_t mac[6];
+  uint32_t tag;
+} MAL_ARP_TABLE_ENTRY;
+
+/* One "RouteTableEntry" group, and its tag. */
+typedef struct MAL_ROUTE_TABLE_ENTRY {
+  uint8_t destination[4];
+  uint8_t subnet_mask[4];
+  uint8_t gateway[4];
+  uint32_t tag;
+} MAL_ROUTE_TABLE_ENTRY;
+
+/* One "iSNSServer" group: flags bit 0 (MAL_ADDRESS_IPV6) when its address
+ * is IPv6, whose text is then the model's own. */
+typedef struct MAL_ISNS_SERVER {
+  uint32_t tag;
+  MAL_IP_ADDRESS address;
+  int32_t port_number;
+  uint8_t flags;
+} MAL_ISNS_SERVER;
+
+typedef struct MAL_ISNS_PROPERTIES {
+  uint32_t enabled;
+  MAL_ISNS_SERVER servers[MAL_ISNS_SERVERS];
+} MAL_ISNS_PROPERTIES;
+
+/* The TCP/IP settings of the iSCSI function `iscsiFunction` (both names
+ * read the same): the Booleans, VLAN numbers, the IPv6 state, the IPv4
+ * addresses, then (unless IPv6 reads "N/A") the IPv6 addresses.
+ * Return: RM_STATUS_OK (0) read.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record.
+ * Return: RM_STATUS_ERROR_MAL_OR_VORI (114), RM_STATUS_ERROR_ADAPTER_BUSY (64) the first step that
+ *         failed (a missing group among them); later fields stay as the caller set them. */
+RM_API uint32_t MAL_GetTcpIpConfig(uint32_t iscsiFunction, MAL_TCPIP_CONFIG* config);
+RM_API uint32_t MAL_GetGroup_Network(uint32_t iscsiFunction, MAL_TCPIP_CONFIG* config);
+
+/* The NIC settings of the iSCSI function's "Network" group
+ * (MAL_GetiSCSINicConfigProperties), or of the "Network" group `network`
+ * (MAL_GetGroup_NicConfiguration); every value is read whatever the
+ * others give.
+ * Return: RM_STATUS_OK (0) read.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record.
+ * Return: RM_STATUS_ERROR_MAL_OR_VORI (114) a group is missing.
+ * Return: the first failure of the texts, the numbers and the permanent address, in that order. */
+RM_API uint32_t MAL_GetiSCSINicConfigProperties(uint32_t iscsiFunction, MAL_NIC_CONFIG_PROPERTIES* properties);
+RM_API uint32_t MAL_GetGroup_NicConfiguration(uint32_t network, MAL_NIC_CONFIG_PROPERTIES* properties);
+
+/* The iSCSI function's "LogicalLinkStatus" into `text` (256 bytes).
+ * Return: RM_STATUS_OK (0) read.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null text.
+ * Return: RM_STATUS_ERROR_MAL_OR_VORI (114) a node is missing (text unchanged).
+ * Return: the read's status (64, 114) when it failed; the text is then "n/a". */
+RM_API uint32_t MAL_GetiSCSILogicalLinkStatus(uint32_t iscsiFunction, char* text);
+
+/* The first 64 entries of the function's ARP or route table, in the
+ * model's order, into `entries` (64); their number into `count` only when
+ * every one was read.
+ * Return: RM_STATUS_OK (0) read.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null argument.
+ * Return: RM_STATUS_ERROR_MAL_OR_VORI (114), RM_STATUS_ERROR_ADAPTER_BUSY (64) the first step that
+ *         failed; `count` unchanged. */
+RM_API uint32_t MAL_GetArpTable(uint32_t iscsiFunction, uint32_t* count, MAL_ARP_TABLE_ENTRY* entries);
+RM_API uint32_t MAL_GetRouteTable(uint32_t iscsiFunction, uint32_t* count, MAL_ROUTE_TABLE_ENTRY* entries);
+
+/* The function's iSNS setting and its first four servers; their number
+ * into `count` only when every one was read.
+ * Return: RM_STATUS_OK (0) read.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null argument.
+ * Return: RM_STATUS_ERROR_MAL_OR_VORI (114), RM_STATUS_ERROR_ADAPTER_BUSY (64) the first step that
+ *         failed; `count` unchanged. */
+RM_API uint32_t MAL_GetiSNSProperties(uint32_t iscsiFunction, uint32_t* count, MAL_ISNS_PROPERTIES* properties);
+
+/* A converged controller, group "Vortigen" with its "OEM", "FATData",
+ * "NICCIM" and "NCSI" groups. A text that cannot be read is empty or "Not
+ * Available"; an unread temperature 0 (else its low 8 bits); FAT data
+ * valid 0, 1 or 2 (unread). */
+typedef struct MAL_VG_PROPERTIES {
+  int32_t max_supported_controllers;
+  char controller_type[MAL_VALUE_SIZE];
+  char port_controller_name[MAL_VALUE_SIZE];
+  char protocols_supported[MAL_VALUE_SIZE];
+  uint32_t fat_data_valid;
+  uint32_t personality_management_word;
+  int32_t on_die_temperature;
+  char manufacturer[32];
+  char model_number[32];
+  char description[64];
+  char serial_number[64];
+  char capabilities[128];
+  char active_firmware_version[32];
+  char firmware_version_on_flash[32];
+  char bios_version[32];
+  char boot_code_version[32];
+  char firmware_status[MAL_VALUE_SIZE];
+  char controller_status[MAL_VALUE_SIZE];
+  char maker_serial_number[MAL_VALUE_SIZE];
+  char oem_serial_number[MAL_VALUE_SIZE];
+  char ipl_file_name[32];
+  char ncsi_version[32];
+  char fcoe_universal_version[32];
+  char fcoe_x86_bios_version[32];
+  char fcoe_efi_version[32];
+  char fcoe_fcode_version[32];
+  char uefi_bios_version[32];
+  char uefi_nic_version[32];
+  char uefi_fcode_version[32];
+  char uefi_iscsi_version[32];
+  char pcie_link_speed[32];
+  char pcie_bus_width[32];
+  char phy_configuration_id[32];
+  char phy_firmware_version[32];
+  char qfv_name[36];
+  char pxe_bios_version[32];
+} MAL_VG_PROPERTIES;
+
+/* Entry `n` of a controller's "EventLog". */
+typedef struct MAL_EVENT_LOG_ENTRY {
+  int32_t sequence_number;
+  int32_t time_stamp;
+  char severity[MAL_VALUE_SIZE];
+  char description[MAL_VALUE_SIZE];
+  int32_t error_code;
+} MAL_EVENT_LOG_ENTRY;
+
+/* The controller's record; gaps show in the record, never as a failure.
+ * Return: RM_STATUS_OK (0) read.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record.
+ * Return: RM_STATUS_ERROR_ADAPTER_BUSY (64) the adapter was busy; later fields untouched. */
+RM_API uint32_t MAL_GetVGProperties(uint32_t controllerTag, MAL_VG_PROPERTIES* properties);
+
+/* Return: 0 only when the controller's "ControllerStatus" reads "Dead" (any
+ *         case); 1 otherwise, also when it cannot be read. */
+RM_API uint32_t MAL_isControllerAlive(uint32_t controllerTag);
+
+/* The controller's "Diagnostics" / "IsLoopbackSupported" into `supported`
+ * (1, 0, or 2 unread).
+ * Return: RM_STATUS_OK (0) read.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null argument.
+ * Return: RM_STATUS_ERROR_MAL_OR_VORI (114) no "Diagnostics" group.
+ * Return: RM_STATUS_ERROR_ADAPTER_BUSY (64) busy. */
+RM_API uint32_t MAL_GetDiagnosticsProperties(uint32_t controllerTag, uint32_t* supported);
+
+/* Event-log entry `entry` of the controller; entry 0 has the model re-read
+ * the log from the adapter first, so callers read entry 0 first.
+ * Return: RM_STATUS_OK (0) read.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record.
+ * Return: RM_STATUS_ERROR_MAL_OR_VORI (114), RM_STATUS_ERROR_ADAPTER_BUSY (64) the refresh, a
+ *         missing group or a value that failed. */
+RM_API uint32_t MAL_GetEventLogEntry(uint32_t controllerTag, uint32_t entry, MAL_EVENT_LOG_ENTRY* record);
+
+/* Writes the controller's FAT data to the file `fileName` (cut to 255
+ * characters); the adapter's data stays (MAL_ClearFatData clears it).
+ * Return: RM_STATUS_OK (0) written.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null name.
+ * Return: RM_STATUS_ERROR_NO_FAT_DATA (600) "FATDataValid" reads false; nothing run.
+ * Return: RM_STATUS_ERROR_ADAPTER_BUSY (64), RM_STATUS_ERROR_MAL_OR_VORI (114) a node is missing,
+ *         or the retrieval failed. */
+RM_API uint32_t MAL_GetFatData(uint32_t controllerTag, const char* fileName);
+
+/* Runs the erase action `actionName` ("EraseAllConfiguration",
+ * "EraseNICConfiguration", "ErasePortAndDiscoveryConfiguration",
+ * "EraseConfiguration") of `groupTag` with the first byte of parameter 0
+ * set to `firstByte` (0 empty, 0xFF absent) and the others empty.
+ * Return: RM_STATUS_OK (0) erased.
+ * Return: RM_STATUS_ERROR_REBOOT_REQUIRED (247) the model answered that a reboot is needed.
+ * Return: RM_STATUS_ERROR_MAL_OR_VORI (114) any other failure, a busy adapter or a null name included. */
+RM_API uint32_t MAL_EraseConfig(uint32_t groupTag, const char* actionName, uint8_t firstByte);
+
+/* Access by model path: a text from ROOT such as /Vortigen0/NICPhysicalHBA0/MTUSize,
+ * components separated by '/' or '\' (mixed, empty ones skipped), names in
+ * any case. The caller's text is left as it is. Action arguments read
+ * "name=value" (the value ends at a further '='), at most six. Each
+ * operation sets `modelStatus` (when not null) to the model's own status
+ * of a failed model call, else 0. */
+
+/* The tag of the path's last component and its parent's into `tag` and
+ * `parent` (0, ROOT, before the walk).
+ * Return: RM_STATUS_OK (0) found.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null argument, no leading separator, fewer than three
+ *         characters or no component.
+ * Return: RM_STATUS_ERROR_TARGET_NOT_FOUND (27) a component does not exist; `tag` 0. */
+RM_API uint32_t _GetVoriTagFromPath(const char* path, uint32_t* tag, uint32_t* parent);
+
+/* The value of the property at `path` into `value`, whose size is
+ * `*length` bytes.
+ * Return: RM_STATUS_OK (0) read, terminator included.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null argument, a zero length or a bad path.
+ * Return: RM_STATUS_ERROR_TARGET_NOT_FOUND (27) no such node.
+ * Return: RM_STATUS_ERROR_MORE_DATA (7) the value and its terminator do not fit; `*length` holds the
+ *         value's length, the buffer is untouched.
+ * Return: RM_STATUS_ERROR_ADAPTER_BUSY (64), RM_STATUS_ERROR_MAL_OR_VORI (114) the read failed. */
+RM_API uint32_t MAL_GetPropValFromPath(const char* path, char* value, uint32_t* length, uint32_t* modelStatus);
+
+/* Writes `value` (`length` characters) to the property at `path`.
+ * Return: RM_STATUS_OK (0) written.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null argument, a zero length or a bad path.
+ * Return: RM_STATUS_ERROR_TARGET_NOT_FOUND (27) no such node.
+ * Return: RM_STATUS_ERROR_ADAPTER_BUSY (64), RM_STATUS_ERROR_MAL_OR_VORI (114) the write failed
+ *         (model status 10 for a read-only property). */
+RM_API uint32_t MAL_SetPropValFromPath(const char* path, const char* value, uint32_t length, uint32_t* modelStatus);
+
+/* Runs the action at `path` on its parent group with the `count`
+ * arguments `arguments`, matched to its parameters by name (unknown names
+ * are ignored); `modelStatus` holds the action's own status.
+ * Return: RM_STATUS_OK (0) done.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null or bad path, more than six arguments, an
+ *         argument without a name or value, more arguments than parameters, or a mandatory
+ *         parameter not given; nothing run.
+ * Return: RM_STATUS_ERROR_TARGET_NOT_FOUND (27) no such node.
+ * Return: RM_STATUS_ERROR (1) the path names no action.
+ * Return: RM_STATUS_ERROR_MAL_OR_VORI (114) the action failed. */
+RM_API uint32_t MAL_DoActionFromPath(const char* path, uint32_t count, char** arguments, uint32_t* modelStatus);
+
 #ifdef __cplusplus
 }
 #endif

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "base/log.h"
@@ -53,8 +54,9 @@ uint32_t CRM_ListDeadNicPorts(RM_DEAD_NIC_PORT* ports, uint32_t* count) {
     const bool alive = mal.is_controller_alive(tag) == 1;
     LogLineIf(kLogErrorDetail, "Vortigen Tag=%" PRIu32 ", ControllerStatus=%s", tag, alive ? "Alive" : "Dead");
     if (alive) continue;
-    MAL_VG_PROPERTIES controller{};
-    if (const uint32_t st = mal.get_vg_properties(tag, &controller); st != RM_STATUS_OK) {
+    auto record = std::make_unique<MAL_VG_PROPERTIES>();
+    MAL_VG_PROPERTIES& controller = *record;
+    if (const uint32_t st = mal.get_vg_properties(tag, record.get()); st != RM_STATUS_OK) {
       LogFailure("MAL_GetVGProperties", st);
       *count = 0;
       return st;
@@ -90,8 +92,8 @@ uint32_t CRM_ListDeadNicPorts(RM_DEAD_NIC_PORT* ports, uint32_t* count) {
       }
       RM_DEAD_NIC_PORT& entry = ports[filled++];
       std::memcpy(entry.mac, mac, sizeof entry.mac);
-      CopyPadded(entry.serial_number, controller.SerialNumber, sizeof controller.SerialNumber);
-      CopyPadded(entry.model_number, controller.ModelNumber, sizeof controller.ModelNumber);
+      CopyPadded(entry.serial_number, controller.serial_number, sizeof controller.serial_number);
+      CopyPadded(entry.model_number, controller.model_number, sizeof controller.model_number);
     }
   }
   *count = filled;

@@ -26,20 +26,6 @@ uint32_t CRM_GetNicSriovVfProps(HBA_NAME, RM_VF_MAC, void* properties) {
   return properties == nullptr ? RM_STATUS_ERROR_INVALID_ARGUMENT : RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
 }
 uint32_t CRM_GetNicRunninInVM() { return 0; }
-uint32_t MAL_GetPropValFromPath(const char*, char*, uint32_t*, uint32_t* modelStatus) {
-  if (modelStatus != nullptr) *modelStatus = 0;
-  return RM_STATUS_ERROR_MAL_OR_VORI;
-}
-uint32_t MAL_SetPropValFromPath(const char*, const char*, uint32_t, uint32_t* modelStatus) {
-  if (modelStatus != nullptr) *modelStatus = 0;
-  return RM_STATUS_ERROR_MAL_OR_VORI;
-}
-uint32_t MAL_DoActionFromPath(const char*, uint32_t, char**, uint32_t* modelStatus) {
-  if (modelStatus != nullptr) *modelStatus = 0;
-  return RM_STATUS_ERROR_MAL_OR_VORI;
-}
-uint32_t MAL_isControllerAlive(uint32_t) { return 1; }
-uint32_t MAL_GetVGProperties(uint32_t, MAL_VG_PROPERTIES*) { return RM_STATUS_ERROR_MAL_OR_VORI; }
 
 namespace {
 

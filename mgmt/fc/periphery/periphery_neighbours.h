@@ -21,12 +21,6 @@
 #include "mavrik/model_access.h"
 #include "mavrik/types.h"
 
-/* What the dead-port listing reads of a controller. */
-struct MAL_VG_PROPERTIES {
-  char SerialNumber[64];
-  char ModelNumber[32];
-};
-
 /* Kind of MAL_EnumerateHbas that lists NICPhysicalHBA groups. */
 inline constexpr uint32_t kMalNicPhysicalHba = 1;
 /* Entries of a model tag list. */
@@ -54,8 +48,7 @@ struct PeripheryNeighbours {
   uint32_t (*nic_sriov_vf_props)(HBA_NAME port, RM_VF_MAC mac, void* properties);
   uint32_t (*nic_running_in_vm)();
 
-  /* The model access layer (its enumerators and the NIC function's reader
-   * are the layer's own, mavrik/model_access.h). */
+  /* The model access layer (mavrik/model_access.h). */
   uint32_t (*get_prop_val_from_path)(const char* path, char* value, uint32_t* length, uint32_t* modelStatus);
   uint32_t (*set_prop_val_from_path)(const char* path, const char* value, uint32_t length, uint32_t* modelStatus);
   uint32_t (*do_action_from_path)(const char* path, uint32_t argc, char** argv, uint32_t* modelStatus);
@@ -71,9 +64,8 @@ RegisteredTable<PeripheryNeighbours>& ThePeripheryNeighbours();
 
 /* Least forms. The transceiver reader, the dump code and the SR-IOV
  * queries have nothing to read: 2 (not supported; 251 for SR-IOV, as for a
- * function without it). The model access layer has no model: 114. Not
- * inside a virtual machine: 0. A controller that cannot be read is alive:
- * 1. The property-model report reports no node: 0. */
+ * function without it). Not inside a virtual machine: 0. The
+ * property-model report reports no node: 0. */
 uint32_t BFS_ReadLmsd(uint32_t board, uint8_t* pageA0, uint8_t* pageA2, uint8_t* decoded);
 uint32_t Dump_DeleteDumpFiles(HBA_NAME port);
 uint32_t Dump_UserInitiatedEpt(HBA_NAME unused, HBA_NAME port, uint32_t flag);
@@ -88,10 +80,5 @@ uint32_t Dump_VoriReport(uint32_t option, FILE* out);
 uint32_t CRM_GetNicSriovVfAddrList(HBA_NAME port, void* list);
 uint32_t CRM_GetNicSriovVfProps(HBA_NAME port, RM_VF_MAC mac, void* properties);
 uint32_t CRM_GetNicRunninInVM();
-uint32_t MAL_GetPropValFromPath(const char* path, char* value, uint32_t* length, uint32_t* modelStatus);
-uint32_t MAL_SetPropValFromPath(const char* path, const char* value, uint32_t length, uint32_t* modelStatus);
-uint32_t MAL_DoActionFromPath(const char* path, uint32_t argc, char** argv, uint32_t* modelStatus);
-uint32_t MAL_isControllerAlive(uint32_t controller);
-uint32_t MAL_GetVGProperties(uint32_t controller, MAL_VG_PROPERTIES* properties);
 
 #endif

@@ -66,6 +66,10 @@ for name in \
   MAL_GetAppTlvProperties MAL_SetAppTlvProperties MAL_AddAppTlv MAL_DelAppTlv MAL_GetTlvProperties \
   MAL_SetTlvProperties MAL_EnterLoopbackMode MAL_ExitLoopbackMode MAL_GetAdapterPersonalityInfo \
   MAL_ChangeAdapterPersonality MAL_GetPortLinkReconfigInfo MAL_SetPortLinkReConfigInfo \
+  MAL_GetTcpIpConfig MAL_GetGroup_Network MAL_GetiSCSINicConfigProperties MAL_GetGroup_NicConfiguration \
+  MAL_GetiSCSILogicalLinkStatus MAL_GetArpTable MAL_GetRouteTable MAL_GetiSNSProperties MAL_GetVGProperties \
+  MAL_isControllerAlive MAL_GetDiagnosticsProperties MAL_GetEventLogEntry MAL_GetFatData MAL_EraseConfig \
+  _GetVoriTagFromPath MAL_GetPropValFromPath MAL_SetPropValFromPath MAL_DoActionFromPath \
   CRM_XfrObrenneParams \
   do_NICPhysicalHBA_ResetMACAddress do_iSCSIPhysicalHBA_Network_NICConfiguration_ResetMACAddress
 do

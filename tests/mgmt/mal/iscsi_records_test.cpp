@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "group_fixture.h"
 #include "mal_fixture.h"
 #include "test_groups.h"
 #include "vori/core/schema.h"
@@ -176,9 +177,8 @@ constexpr NodeSchema kFunctionChildren[] = {Value("iSCSIBIOSEnable", "Yes"), Val
 constexpr GroupSchema kFunction = {.name = "TestISCSI", .desc = "an iSCSI function", .max_instance = 1, .children = kFunctionChildren};
 
 
-node* Group(node* parent, const char* name) { return internal_get_node(parent, name, VORI_NODE_GROUP); }
 
-class IscsiRecords : public testing::Test {
+class IscsiRecords : public BuiltGroups {
  protected:
   void SetUp() override {
     g = Handlers{};
@@ -194,23 +194,6 @@ class IscsiRecords : public testing::Test {
     VoriTreeWriter hold;
     for (node* n : {function_, logical_})
       if (n != nullptr) delete_node(n);
-  }
-  static void Set(node* group, const char* name, const char* value) {
-    VoriTreeWriter hold;
-    node* p = internal_get_node(group, name, VORI_NODE_PROPERTY);
-    ASSERT_NE(p, nullptr) << name;
-    std::snprintf(p->u.prop->val, sizeof p->u.prop->val, "%s", value);
-  }
-  static void Drop(node* parent, const char* name, int kind) {
-    VoriTreeWriter hold;
-    node* n = internal_get_node(parent, name, kind);
-    ASSERT_NE(n, nullptr) << name;
-    delete_node(n);
-  }
-  template <const GroupSchema& S>
-  static node* Add(node* parent) {
-    VoriTreeWriter hold;
-    return Build<S>(parent);
   }
   /* `n` portals under the target, addresses 192.168.1.<i>. */
   void AddPortals(int n) {

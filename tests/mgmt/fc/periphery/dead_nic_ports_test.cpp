@@ -35,8 +35,8 @@ uint32_t Enumerate(uint32_t* count, uint32_t* tags) {
 }
 uint32_t Alive(uint32_t tag) { return g_controllers.at(tag).alive ? 1 : 0; }
 uint32_t Properties(uint32_t tag, MAL_VG_PROPERTIES* p) {
-  std::strncpy(p->SerialNumber, g_controllers.at(tag).serial, sizeof p->SerialNumber);
-  std::strncpy(p->ModelNumber, g_controllers.at(tag).model, sizeof p->ModelNumber);
+  std::strncpy(p->serial_number, g_controllers.at(tag).serial, sizeof p->serial_number);
+  std::strncpy(p->model_number, g_controllers.at(tag).model, sizeof p->model_number);
   return RM_STATUS_OK;
 }
 uint32_t Functions(uint32_t tag, uint32_t kind, uint32_t* count, uint32_t* tags) {
@@ -170,10 +170,11 @@ TEST_F(DeadNicPorts, ForwardersPassTheirArgumentsAndAnswerTheCalleesStatus) {
   EXPECT_EQ(CRM_Get_VG_EventLogConfigDataAll(port, nullptr), RM_STATUS_ERROR_INVALID_ARGUMENT);
   EXPECT_EQ(CRM_Set_VG_EventLogConfigDataModule(port, nullptr), RM_STATUS_ERROR_INVALID_ARGUMENT);
   EXPECT_EQ(g_seen, "");
-  // The least forms fail honestly.
+  // The least forms fail honestly; paths reach the model access layer, which has no model here.
   ThePeripheryNeighbours().Register(nullptr);
   uint32_t length = sizeof record;
-  EXPECT_EQ(CRM_GetVoriPropValFromPath("ROOT/x", record, &length, &model), RM_STATUS_ERROR_MAL_OR_VORI);
+  EXPECT_EQ(CRM_GetVoriPropValFromPath("ROOT/x", record, &length, &model), RM_STATUS_ERROR_INVALID_ARGUMENT);
+  EXPECT_EQ(CRM_GetVoriPropValFromPath("/Vortigen0/x", record, &length, &model), RM_STATUS_ERROR_TARGET_NOT_FOUND);
   EXPECT_EQ(CRM_GenerateCoreDump(port, "core"), RM_STATUS_ERROR_NOT_SUPPORTED);
   EXPECT_EQ(CRM_GetSriovVfAddrList(port, record), RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED);
   EXPECT_EQ(CRM_RunningInVM(), 0u);
