@@ -66,6 +66,13 @@ for name in \
   MAL_GetAppTlvProperties MAL_SetAppTlvProperties MAL_AddAppTlv MAL_DelAppTlv MAL_GetTlvProperties \
   MAL_SetTlvProperties MAL_EnterLoopbackMode MAL_ExitLoopbackMode MAL_GetAdapterPersonalityInfo \
   MAL_ChangeAdapterPersonality MAL_GetPortLinkReconfigInfo MAL_SetPortLinkReConfigInfo \
+  MAL_10GBaseT_GetAttributes MAL_10GBaseT_GetStatistics MAL_10GBaseT_ClearCounters \
+  MAL_10GBaseT_GetSelfTestResult MAL_10GBaseT_GetTDRResult MAL_10GBaseT_SetCableNVP MAL_10GBaseT_SelfTest \
+  MAL_10GBaseT_RunTDR MAL_GetChannelMgmtCnaInfo MAL_GetChannelMgmtCnaInfoWrf MAL_GetChannelMgmtChannelInfo \
+  MAL_GetChannelMgmtPortInfo MAL_SetChannelMgmtCnaInfo MAL_SetChannelMgmtLogicalLinkState \
+  MAL_SetChannelMgmtLPVID MAL_SetChannelMgmtPortType MAL_SetChannelMgmtBandwidth MAL_GetProfileInfo \
+  MAL_SetPortProtocols MAL_SetProfileID MAL_PM_SetFactoryDefaults MAL_PM_SaveProfile MAL_SetMaxFunctionNumber \
+  MAL_GetPMFunctionProfileSetting MAL_GetFRUVPD MAL_SetQFVName MAL_Run_FwCli MAL_ResetFactoryDefaults \
   CRM_XfrObrenneParams \
   do_NICPhysicalHBA_ResetMACAddress do_iSCSIPhysicalHBA_Network_NICConfiguration_ResetMACAddress
 do
