@@ -141,7 +141,8 @@ TEST_F(PhyAccess, StatisticsKeepTheUnreadCounters) {
   s.MDI10GLinkupTimeCounter = 77;
   s.MDICRC8Counter = 88;
   ASSERT_EQ(MAL_10GBaseT_GetStatistics(TagOf(port_), &s), 0u);
-  EXPECT_EQ(s.PHYFrameCounter, 0x100000000ull);
+  const uint64_t frames = s.PHYFrameCounter;  // the record packs it at offset 12
+  EXPECT_EQ(frames, 0x100000000ull);
   EXPECT_EQ(s.MDIPLLEventCounter, 11u);
   EXPECT_EQ(s.EMI10GEventCounter, 12u);
   EXPECT_EQ(s.MDI10GLinkupTimeCounter, 77u);
