@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "demo_dcb_access.h"
+#include "demo_phy_channels.h"
 #include "demo_library.h"
 #include "mavrik/model_access.h"
 #include "mavrik/model_settings.h"
@@ -213,6 +214,7 @@ void ShowModelAccessRecords() {
     for (const uint32_t port : Hbas(controller, kPortKind)) {
       ShowPort(port);
       ShowPortDcbSettings(port);
+      ShowPortPhyAndChannels(port);
     }
     for (const uint32_t nic : Hbas(controller, kNicKind)) ShowNic(nic);
     for (const uint32_t iscsi : Hbas(controller, kIscsiKind)) ShowIscsiFunction(iscsi);
@@ -221,5 +223,6 @@ void ShowModelAccessRecords() {
     ShowExtFat(controller);
     RetrieveArmLog(controller);
     ShowControllerSettings(controller);
+    ShowControllerProfiles(controller);
   }
 }

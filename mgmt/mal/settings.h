@@ -26,6 +26,12 @@ void MalPutParam(MalActionBlock& block, int slot, const char* text);
 uint32_t MalRunGroupAction(uint32_t parent, const char* group, const char* action, MalActionBlock& block,
                            int32_t* code = nullptr);
 
+/* Runs the action `name` of `context` (raw flag 0) with `block`; when it
+ * fails, writes "<operation>: " and the model's last status text to the
+ * library log whenever the log is open, whatever its bits.
+ * Return: the look-up's status (114), or the action's (0, 64, 114). */
+uint32_t MalRunActionLogged(uint32_t context, const char* name, MalActionBlock& block, const char* operation);
+
 /* Writes `text` to the property `name` of `group`.
  * Return: the look-up's status (114), or the write's (0, 64, 114). */
 uint32_t MalWriteProperty(uint32_t group, const char* name, const char* text);

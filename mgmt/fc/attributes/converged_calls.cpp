@@ -26,5 +26,3 @@ uint32_t CVN_CNA_SetPortEnabled(HBA_NAME port, uint8_t) {
 uint32_t CRM_GetFecEnable(HBA_NAME, uint8_t*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 uint32_t CRM_SetFecEnable(HBA_NAME, uint8_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 uint32_t CRM_SetForcedLinkSpeed(HBA_NAME, uint16_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
-
-uint32_t MAL_10GBaseT_ClearCounters(uint32_t) { return RM_STATUS_ERROR_MAL_OR_VORI; }

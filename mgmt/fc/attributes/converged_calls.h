@@ -39,8 +39,4 @@ uint32_t CRM_GetFecEnable(HBA_NAME port, uint8_t* enabled);
 uint32_t CRM_SetFecEnable(HBA_NAME port, uint8_t enable);
 uint32_t CRM_SetForcedLinkSpeed(HBA_NAME port, uint16_t code);
 
-/* Model access layer: no model, RM_STATUS_ERROR_MAL_OR_VORI (114). The
- * port record's reader is the layer's own (mavrik/model_access.h). */
-uint32_t MAL_10GBaseT_ClearCounters(uint32_t portTag);
-
 #endif

@@ -3,6 +3,7 @@
 #include "base/registered_table.h"
 #include "fc/attributes/converged_calls.h"
 #include "fc/inventory/converged_model.h"
+#include "mavrik/phy_channels.h"
 
 namespace {
 

@@ -70,6 +70,13 @@ for name in \
   MAL_GetiSCSILogicalLinkStatus MAL_GetArpTable MAL_GetRouteTable MAL_GetiSNSProperties MAL_GetVGProperties \
   MAL_isControllerAlive MAL_GetDiagnosticsProperties MAL_GetEventLogEntry MAL_GetFatData MAL_EraseConfig \
   _GetVoriTagFromPath MAL_GetPropValFromPath MAL_SetPropValFromPath MAL_DoActionFromPath \
+  MAL_10GBaseT_GetAttributes MAL_10GBaseT_GetStatistics MAL_10GBaseT_ClearCounters \
+  MAL_10GBaseT_GetSelfTestResult MAL_10GBaseT_GetTDRResult MAL_10GBaseT_SetCableNVP MAL_10GBaseT_SelfTest \
+  MAL_10GBaseT_RunTDR MAL_GetChannelMgmtCnaInfo MAL_GetChannelMgmtCnaInfoWrf MAL_GetChannelMgmtChannelInfo \
+  MAL_GetChannelMgmtPortInfo MAL_SetChannelMgmtCnaInfo MAL_SetChannelMgmtLogicalLinkState \
+  MAL_SetChannelMgmtLPVID MAL_SetChannelMgmtPortType MAL_SetChannelMgmtBandwidth MAL_GetProfileInfo \
+  MAL_SetPortProtocols MAL_SetProfileID MAL_PM_SetFactoryDefaults MAL_PM_SaveProfile MAL_SetMaxFunctionNumber \
+  MAL_GetPMFunctionProfileSetting MAL_GetFRUVPD MAL_SetQFVName MAL_Run_FwCli MAL_ResetFactoryDefaults \
   CRM_XfrObrenneParams \
   do_NICPhysicalHBA_ResetMACAddress do_iSCSIPhysicalHBA_Network_NICConfiguration_ResetMACAddress
 do

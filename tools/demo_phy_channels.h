@@ -1,0 +1,15 @@
+/* A converged port's 10GBASE-T PHY and channels, and an adapter's
+ * profiles, read through the model access layer's records. */
+#ifndef TOOLS_DEMO_PHY_CHANNELS_H
+#define TOOLS_DEMO_PHY_CHANNELS_H
+
+#include <cstdint>
+
+/* The port's PHY attributes and cable test results, and its channels; the
+ * layer is started. */
+void ShowPortPhyAndChannels(uint32_t portTag);
+
+/* The controller's profiles, active and configured profile. */
+void ShowControllerProfiles(uint32_t controllerTag);
+
+#endif
