@@ -91,11 +91,7 @@ VORI_status_t ReadV0(const DcbPlace& p, int driver, View view, GetCfgParams* cfg
 }
 
 VORI_status_t ReadV1(const DcbPlace& p, GetCfgParamsV1* cfg, const char* fn) {
-  *cfg = GetCfgParamsV1{};
-  const VORI_status_t st = ioctl_get_dcbx_cfg_params_v1(p.function, cfg, p.domain, p.port, Driver(p));
-  if (st != VORI_STATUS_SUCCESS)
-    pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Failed to get DCBX parameters, status %d.\n", fn, st);
-  return st;
+  return vori_dcbx_get_v1(p.function, p.port, p.domain, Driver(p), View::kAdministrator, cfg, fn);
 }
 
 VORI_status_t Sent(VORI_status_t st, const char* fn) {
@@ -172,6 +168,16 @@ VORI_status_t BuildAdded(node* group, node* action, char params[][VORI_VALUE_SIZ
 std::uint8_t OneLess(std::uint8_t n) { return n > 0 ? static_cast<std::uint8_t>(n - 1) : 0; }
 
 }  // namespace
+
+VORI_status_t vori_dcbx_get_v1(int function, unsigned port, unsigned domain, int driver, View view,
+                               GetCfgParamsV1* cfg, const char* fn) {
+  *cfg = GetCfgParamsV1{};
+  reinterpret_cast<std::uint8_t*>(cfg)[0] = static_cast<std::uint8_t>(view);
+  const VORI_status_t st = ioctl_get_dcbx_cfg_params_v1(function, cfg, domain, port, driver);
+  if (st != VORI_STATUS_SUCCESS)
+    pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Failed to get DCBX parameters, status %d.\n", fn, st);
+  return st;
+}
 
 unsigned vori_app_priority_bits(const AppSettings& app) {
   unsigned bits = 0;

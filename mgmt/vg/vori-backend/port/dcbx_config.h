@@ -37,6 +37,12 @@ int VORI_set_QCN_props(int vg_port_number, unsigned phba_port, unsigned domainid
 int VORI_get_dcbx_cfg_v0(node* context, node* action, char params[][VORI_VALUE_SIZE], node* app_tlv, int prior_bit,
                          int local_oui, int driver_type, int flag);
 
+/* Reads view `view` of the port's configuration in the version-1 layout
+ * into `cfg`; a failure is logged under `fn`.
+ * Return: the command's status (the caller sets its own last status). */
+VORI_status_t vori_dcbx_get_v1(int function, unsigned port, unsigned domain, int driver, dcb_layout::View view,
+                               dcb_layout::GetCfgParamsV1* cfg, const char* fn);
+
 /* The priority bitmap of an application entry's user_priority bytes:
  * bit i for byte i equal to 1. */
 unsigned vori_app_priority_bits(const dcb_layout::AppSettings& app);

@@ -42,13 +42,8 @@ std::string Hex(unsigned v) {
 
 VORI_status_t ReadV1(int function, unsigned port, unsigned domain, int chip, View view, GetCfgParamsV1* cfg,
                      const char* fn) {
-  *cfg = GetCfgParamsV1{};
-  reinterpret_cast<std::uint8_t*>(cfg)[0] = static_cast<std::uint8_t>(view);
-  const VORI_status_t st = ioctl_get_dcbx_cfg_params_v1(function, cfg, domain, port, get_port_bitmap(chip, port));
-  if (st != VORI_STATUS_SUCCESS) {
-    vori_set_backend_status(VORI_STATUS_GET_DCBX_FAILED);
-    pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Failed to get DCBX parameters, status %d.\n", fn, st);
-  }
+  const VORI_status_t st = vori_dcbx_get_v1(function, port, domain, get_port_bitmap(chip, port), view, cfg, fn);
+  if (st != VORI_STATUS_SUCCESS) vori_set_backend_status(VORI_STATUS_GET_DCBX_FAILED);
   return st;
 }
 
