@@ -396,6 +396,49 @@ void ShowDcb(node_tag_t vg) {
   }
 }
 
+/* Each port's QCN settings, priority groups and application TLVs; on
+ * the first port, one TLV added and deleted again. */
+void ShowDcbxConfig(node_tag_t vg) {
+  for (const auto& [number, port] : Instances(vg, "PortDiscoveryAndConfiguration")) {
+    const node_tag_t dcbx = Child(port, "DCBX", VORI_NODE_GROUP);
+    const node_tag_t qcn = Child(dcbx, "QCN", VORI_NODE_GROUP);
+    const node_tag_t qcn_admin = Child(qcn, "AdministratorQCNSetting", VORI_NODE_GROUP);
+    const node_tag_t qcn_op = Child(qcn, "OperationalQCNSettings", VORI_NODE_GROUP);
+    std::printf("  port %d QCN enabled %s, priorities %s, operational %s\n", static_cast<int>(number),
+                Value(qcn_admin, "Enabled").c_str(), Value(qcn_admin, "CNPVBitMap").c_str(),
+                Value(qcn_op, "OperationalMode").c_str());
+    const node_tag_t pgs = Child(Child(dcbx, "PriorityGroups", VORI_NODE_GROUP), "AdministratorPGSetting",
+                                 VORI_NODE_GROUP);
+    std::string line;
+    for (const auto& [n, pg] : Instances(pgs, "PG"))
+      line += " " + std::to_string(n) + ":" + Value(pg, "PriorityMembership") + "/" + Value(pg, "Bandwidth") + "%";
+    std::printf("    PGs%s\n", line.c_str());
+    const node_tag_t tlvs = Child(Child(dcbx, "ApplicationTLVGroups", VORI_NODE_GROUP), "AdministratorTLVSetting",
+                                  VORI_NODE_GROUP);
+    auto show_tlvs = [&](const char* when) {
+      std::string entries;
+      for (const auto& [n, tlv] : Instances(tlvs, "ApplicationTLV"))
+        entries += " " + std::to_string(n) + ":" + Value(tlv, "ProtocolID") + "@" + Value(tlv, "PriorityBitMap");
+      std::printf("    TLVs %s:%s\n", when, entries.empty() ? " none" : entries.c_str());
+    };
+    show_tlvs("at start");
+    if (number != 0) continue;
+    char params[VORI_MAX_PARAMS][VORI_VALUE_SIZE] = {"1", "3260", "0x10"};
+    params[3][0] = static_cast<char>(VORI_PARAM_ABSENT); /* the default OUI */
+    const node_tag_t add = Child(tlvs, "AddApplicationTLV", VORI_NODE_ACTION);
+    const VORI_status_t added = DEMO_ENTRY(VORI_do_action)(tlvs, add, params, nullptr);
+    std::printf("    AddApplicationTLV 3260 on priority 4: status %d\n", static_cast<int>(added));
+    show_tlvs("after the add");
+    const auto now = Instances(tlvs, "ApplicationTLV");
+    if (added == VORI_STATUS_SUCCESS && !now.empty()) {
+      const VORI_status_t deleted = Act(tlvs, "DeleteApplicationTLV", std::to_string(now.back().first));
+      std::printf("    DeleteApplicationTLV %d: status %d\n", static_cast<int>(now.back().first),
+                  static_cast<int>(deleted));
+      show_tlvs("after the delete");
+    }
+  }
+}
+
 struct Function {
   std::string kind;
   std::string pci;
@@ -433,6 +476,7 @@ void ShowAdapter(int32_t instance, node_tag_t vg, std::vector<Function>* functio
   ShowChannels(vg);
   ShowDcb(vg);
   ShowFlowControlAndBoot(vg);
+  ShowDcbxConfig(vg);
 }
 
 void ShowFunctions(const std::vector<Function>& functions) {

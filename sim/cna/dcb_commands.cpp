@@ -17,7 +17,7 @@ constexpr std::uint8_t kOpGetCfg = 1, kOpSetCfg = 2, kOpMib = 3, kOpGetMode = 4,
 constexpr std::uint8_t kOpLldpGet = 1, kOpLldpSet = 2, kOpLldpStats = 3;
 constexpr std::uint8_t kOpOperating = 108;
 constexpr std::uint8_t kStatusFailed = 1, kStatusIllegalField = 3;
-constexpr std::uint16_t kAddlInvalidOpcode = 30;
+constexpr std::uint16_t kAddlInvalidOpcode = 30, kAddlInvalidRequest = 75;
 constexpr std::size_t kCfgSize = 312, kCfgSizeV1 = 368;
 constexpr std::size_t kAppAt = 72, kAppSize = 16;
 
@@ -85,6 +85,7 @@ void GetConfig(Command& cmd, bool v1) {
   if (r.empty()) return;
   const std::uint8_t type = r[0];
   if (type > 2) return cmd.Fail(kStatusIllegalField, 0);
+  if (v1 && cmd.adapter->dcb.v1_invalid_request[type]) return cmd.Fail(kStatusFailed, kAddlInvalidRequest);
   PutView(r, PortOf(cmd).views[type], v1);
 }
 

@@ -107,6 +107,9 @@ struct DcbState {
   std::array<DcbPort, 4> ports{};
   /* false: the version-1 configuration commands answer "invalid opcode". */
   bool knows_v1 = true;
+  /* By parameter_type: true, the version-1 get of that view answers
+   * "invalid request". */
+  std::array<bool, 3> v1_invalid_request{};
 };
 
 }  // namespace sim::cna

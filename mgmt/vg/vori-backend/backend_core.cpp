@@ -194,6 +194,7 @@ constexpr VoriBackend kConvergedBackend = {
 
 namespace {
 std::atomic<VoriPortPropertiesFn> g_port_properties{nullptr};
+std::atomic<VoriPortDcbxFn> g_port_dcbx{nullptr};
 }  // namespace
 
 int VORI_get_port_discovery_config(node* vg) {
@@ -219,11 +220,13 @@ int VORI_get_port_discovery_config(node* vg) {
     group->u.grp->handle_borrowed = 1;
     VORI_update_is_clear_counter(get_port_number(phba), group);
     if (const VoriPortPropertiesFn fill = g_port_properties.load()) fill(get_port_number(phba), group);
+    if (const VoriPortDcbxFn build = g_port_dcbx.load()) build(vg, port, group);
   }
   return 0;
 }
 
 VoriPortPropertiesFn vori_register_port_properties(VoriPortPropertiesFn fn) { return g_port_properties.exchange(fn); }
+VoriPortDcbxFn vori_register_port_dcbx(VoriPortDcbxFn fn) { return g_port_dcbx.exchange(fn); }
 
 void vori_register_converged_backend() { vori_register_backend(&kConvergedBackend); }
 

@@ -72,6 +72,11 @@ int VORI_get_nic_logicalhba(node* nic_phba, std::int32_t vg_port_number, std::ui
  * registers it at load. Return: the filler it replaces. */
 using VoriPortPropertiesFn = void (*)(std::int32_t vg_port_number, node* port_group);
 VoriPortPropertiesFn vori_register_port_properties(VoriPortPropertiesFn fn);
+/* Builds the DCBX instances (and channels) of port `port` of adapter `vg`
+ * in its port group just made, after the filler above; the port back end
+ * registers it at load. Return: the builder it replaces. */
+using VoriPortDcbxFn = void (*)(node* vg, int port, node* port_group);
+VoriPortDcbxFn vori_register_port_dcbx(VoriPortDcbxFn fn);
 int VORI_get_port_discovery_config(node* vg);
 /* Probes whether the library runs in an SR-IOV virtual function (sets
  * vm_flag when the firmware refuses with 195 or 196). Return: 0 no probe

@@ -270,6 +270,8 @@ TEST_F(ChannelsTest, ConfigureChannelManagementReportsAPendingRebootAndRebuildsE
   sim::cna::Adapter a = Cna(3, Functions(kNpar), Functions(kNpar));
   a.reset_needed = 1;
   Start({a});
+  /* Start built the channels; the action builds them again from none. */
+  for (int port : {0, 1}) purge_nodes_within(PortCm(port), "Channel");
   ASSERT_TRUE(Channels(0).empty());
   ASSERT_TRUE(Channels(1).empty());
   EXPECT_EQ(Act(Cm(), "ConfigureChannelManagement", {"Enabled", "QMC"}), 0);
@@ -567,6 +569,7 @@ TEST_F(ChannelsTest, SavedSettingsAreWrittenBackToTheRebuiltChannels) {
 
 TEST_F(ChannelsTest, SavingAPortWithoutChannelsOrWithoutATypeDoesNothing) {
   Start({Cna(5, Functions(kQmc), Functions(kQmc))});
+  purge_nodes_within(PortCm(0), "Channel"); /* start built them */
   vori_mc_table saved = {};
   int count = -1;
   EXPECT_EQ(VORI_save_mc_props(PortCm(0), saved, 0, &count), VORI_STATUS_CHANNEL_NOT_FOUND);
@@ -577,6 +580,24 @@ TEST_F(ChannelsTest, SavingAPortWithoutChannelsOrWithoutATypeDoesNothing) {
   Sim().ClearJournal();
   EXPECT_EQ(VORI_reset_mc_props(PortCm(0), saved, 0, none, count), 0);
   EXPECT_TRUE(Written().empty());
+}
+
+/* Start builds each port's channels on generations 3 and 5, unless the
+ * port's DCBX administrator read failed. */
+TEST_F(ChannelsTest, StartBuildsTheChannels) {
+  const struct {
+    int generation;
+    bool failed_read;
+    bool channels;
+  } kCases[] = {{3, false, true}, {4, false, false}, {5, false, true}, {3, true, false}, {5, true, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.generation * 10 + c.failed_read);
+    Stop();
+    Sim().SetAdapters({Cna(c.generation, Functions(kQmc), Functions(kQmc))});
+    if (c.failed_read) Sim().InjectFault(sim::cna::Fault::CommandStatus(0, 1, 0).Of(16, 1));
+    Start();
+    EXPECT_EQ(!Channels(0).empty(), c.channels);
+  }
 }
 
 }  // namespace

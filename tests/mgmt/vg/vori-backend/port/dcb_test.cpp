@@ -46,9 +46,10 @@ class DcbTest : public backend_test::StartedTest {
   static node* PortVars() { return Group(Dcbx(), "DCBXPortVars"); }
   static node* Stats() { return Group(Dcbx(), "DCBXStatistics"); }
   static node* Lldp(const char* group) { return Group(Group(Port(), "LLDP"), group); }
-  /* Instance `n` of `child` (PG or ApplicationTLV) under `parent`, built
-   * as start-up builds them. */
+  /* Instance `n` of `child` (PG or ApplicationTLV) under `parent`: the one
+   * start-up built, else built as start-up builds them. */
   static node* Instance(node* parent, int n) {
+    if (node* made = get_selected_group_node(parent, ChildName(parent), std::to_string(n).c_str())) return made;
     vori_builder build = nullptr;
     const std::string path = std::string("/") + parent->node_name + "/";
     for (const VoriBuilderRow& row : vori_builders())
@@ -58,6 +59,9 @@ class DcbTest : public backend_test::StartedTest {
       if (made == nullptr || made->u.grp->multi_instance->instance == n) return made;
     }
     return nullptr;
+  }
+  static const char* ChildName(const node* parent) {
+    return std::strstr(parent->node_name, "PG") != nullptr ? "PG" : "ApplicationTLV";
   }
   static sim::cna::DcbPort& SimPort(int port = 0) { return Sim().FindAdapter(0)->dcb.ports[port]; }
   static sim::cna::DcbxView& View(int type, int port = 0) { return SimPort(port).views[type]; }
