@@ -185,6 +185,37 @@ TEST_F(ProfileActionsTest, SaveProfileOutcomes) {
   }
 }
 
+TEST_F(ProfileActionsTest, SaveProfileGivesAPortItsChannelSettingsBack) {
+  auto a = sim::cna::MakeAdapter(0, 5, 2);
+  const auto config = DescriptorList()
+                          .Port(0, 2, 4)
+                          .Port(1, 2, 4)
+                          .Pcie(0, 1, 1, 1)
+                          .Protocol(RESC_NIC, 0, 0, {0x02, 0x1B, 0x44, 0x0A, 0xBC, 0x2D})
+                          .Set16(36, 5)
+                          .Set32(44, 300u << 16)
+                          .Set32(48, 10)
+                          .Set32(52, 50)
+                          .Pcie(3, 1, 1, 1)
+                          .Protocol(RESC_NIC, 3, 1);
+  a.profiles.saved = a.profiles.active = a.profiles.census = config.Bytes();
+  a.mc_capabilities = 0x1 | 0x8 | 0x10 | 0x40 | 0x200;
+  Start({a});
+  node* port0 = get_first_instance(Adapter(), "PortDiscoveryAndConfiguration");
+  while (port0 != nullptr && Cached(port0, "PortNumber") != "0") port0 = vori_next_instance(port0);
+  ASSERT_NE(port0, nullptr);
+  node* cm = Group(port0, "ChannelManagement");
+  ASSERT_EQ(VORI_refresh_group(cm->node_tag), VORI_STATUS_SUCCESS);
+  node* channel = get_first_instance(cm, "Channel");
+  ASSERT_NE(channel, nullptr);
+  set_prop_val(channel, "MinBandWidth", "%s", "25");
+  /* Port 1 has no Channel instance: skipped. */
+  EXPECT_EQ(Act(Pm(), "SaveProfile"), VORI_STATUS_SUCCESS);
+  channel = get_first_instance(cm, "Channel");
+  ASSERT_NE(channel, nullptr);
+  EXPECT_EQ(Cached(channel, "MinBandWidth"), "25");
+}
+
 TEST_F(ProfileActionsTest, ACensusOverTheTableIsRefusedUnsent) {
   auto a = Profiled(0);
   a.profiles.census = Census(257).Bytes();
