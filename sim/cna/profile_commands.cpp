@@ -204,6 +204,33 @@ void Apply(std::vector<std::uint8_t>& config, std::span<const std::uint8_t> in) 
   }
 }
 
+/* A whole configuration (PCIe descriptors, then the ISAP descriptor) sets
+ * the state, type and SR-IOV fields of the saved PCIe descriptors of the
+ * same PFs and each saved port's multi-channel type from the ISAP's
+ * `MC_Type` byte of its link; the other saved descriptors stay. Return:
+ * false when the set is no whole configuration. */
+bool ApplyWhole(std::vector<std::uint8_t>& saved, std::span<const std::uint8_t> p) {
+  constexpr std::size_t kIsapLength = 68, kMcTypeAt = 52, kPcieStateAt = 12, kPcieStateEnd = 18;
+  const std::uint32_t count = fc::GetU32LE(p, 4);
+  if (count == 0 || p.size() != 8 + kResourceLength * (count - 1) + kIsapLength) return false;
+  const auto isap = p.subspan(8 + kResourceLength * (count - 1), kIsapLength);
+  if (isap[0] != RESC_ISAP) return false;
+  const std::uint32_t saved_count = saved.size() >= 4 ? fc::GetU32LE(saved, 0) & 0xFFFF : 0;
+  for (std::size_t at = 4, i = 0; i < saved_count && at + kResourceLength <= saved.size(); ++i) {
+    const std::size_t length = saved[at + 1];
+    if (length < 4) break;
+    const auto d = std::span<std::uint8_t>(saved).subspan(at, std::min(length, saved.size() - at));
+    if (d[0] == RESC_PORT && d.size() > kPortMcType) d[kPortMcType] = isap[kMcTypeAt + (d[4] & 0x3F) % 4];
+    for (std::uint32_t k = 0; d[0] == RESC_PCIE && k + 1 < count; ++k) {
+      const auto in = p.subspan(8 + kResourceLength * k, kResourceLength);
+      if (PfOf(in) == PfOf(d))
+        std::copy(in.begin() + kPcieStateAt, in.begin() + kPcieStateEnd, d.begin() + kPcieStateAt);
+    }
+    at += length;
+  }
+  return true;
+}
+
 /* A set of one NIC, iSCSI, FCoE or port descriptor changes that
  * descriptor of the saved configuration (with `immediate`, of the active
  * one too); any other set's descriptors become the saved configuration. */
@@ -218,6 +245,7 @@ void SetProfileConfig(Command& cmd) {
     if ((fc::GetU32LE(in, 0) & kImmediate) != 0) Apply(s.active, in);
     return;
   }
+  if (ApplyWhole(s.saved, p)) return;
   std::vector<std::uint8_t> saved(4);
   fc::PutU32LE(saved, 0, fc::GetU32LE(p, 4) & 0xFFFF);
   saved.insert(saved.end(), p.begin() + 8, p.end());
