@@ -63,11 +63,11 @@ bool SameName(std::string_view given, const char (&parameter)[VORI_NAME_SIZE]) {
 uint32_t FillParameters(const VORI_param_info& info, const std::vector<Argument>& arguments, MalActionBlock& block) {
   const int32_t n = std::clamp<int32_t>(info.param_count, 0, MAL_PARAM_COUNT);
   for (int32_t i = 0; i < n; ++i) {
-    const VORI_param& spec = info.params[i];
+    const VORI_param& param = info.params[i];
     const auto found = std::find_if(arguments.begin(), arguments.end(),
-                                    [&](const Argument& a) { return SameName(a.name, spec.param_name); });
+                                    [&](const Argument& a) { return SameName(a.name, param.param_name); });
     if (found == arguments.end()) {
-      if (spec.mandatory != 0) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+      if (param.mandatory != 0) return RM_STATUS_ERROR_INVALID_ARGUMENT;
       continue;
     }
     const size_t length = std::min<size_t>(found->value.size(), MAL_VALUE_SIZE - 1);

@@ -46,11 +46,11 @@ BENCHMARK(BM_GrpDownload2MiB)->Unit(benchmark::kMicrosecond);
 void BM_UfiDirectoryNearTheEnd(benchmark::State& state) {
   std::filesystem::create_directories("/tmp/bench");
   const std::string path = "/tmp/bench/big.ufi";
-  testing_support::UfiSpec spec;
-  spec.size = kUfiBytes;
-  spec.directory_at = kDirectoryAt;
-  spec.slot_devices = {0x0700};
-  testing_support::WriteImage(path, testing_support::UfiFile(spec));
+  testing_support::UfiLayout layout;
+  layout.size = kUfiBytes;
+  layout.directory_at = kDirectoryAt;
+  layout.slot_devices = {0x0700};
+  testing_support::WriteImage(path, testing_support::UfiFile(layout));
   UfiFlashDirectory directory{};
   for (auto _ : state)
     if (ReadUFIFlashDir(path.c_str(), &directory, 0) != RM_STATUS_OK) state.SkipWithError("no directory");

@@ -48,35 +48,35 @@ ImageBytes UfiDirectoryCookie() {
   return c;
 }
 
-ImageBytes UfiFile(const UfiSpec& spec) {
-  std::size_t size = spec.size;
-  if (spec.directory_at) size = std::max(size, *spec.directory_at + kUfiDirectoryBytes);
+ImageBytes UfiFile(const UfiLayout& layout) {
+  std::size_t size = layout.size;
+  if (layout.directory_at) size = std::max(size, *layout.directory_at + kUfiDirectoryBytes);
   ImageBytes b(std::max<std::size_t>(size, kG3HeaderBytes), 0);
-  const std::string build = spec.build.empty() ? std::to_string(spec.generation) + " 1.2.3" : spec.build;
-  PutText(b, 0, 32, spec.generation == 2 ? "Corvane UFI G2" : "Corvane UFI G3/G4");
-  PutLe32(b, kFileLength, spec.file_length.value_or(static_cast<std::uint32_t>(size)));
+  const std::string build = layout.build.empty() ? std::to_string(layout.generation) + " 1.2.3" : layout.build;
+  PutText(b, 0, 32, layout.generation == 2 ? "Corvane UFI G2" : "Corvane UFI G3/G4");
+  PutLe32(b, kFileLength, layout.file_length.value_or(static_cast<std::uint32_t>(size)));
   PutText(b, kBuild, kBuildBytes, build);
-  if (spec.generation == 2) {
-    PutLe32(b, kG2Vendor, spec.vendor);
-    PutLe32(b, kG2Device, spec.device);
-    PutLe32(b, kG2SubVendor, spec.vendor);
-    PutLe32(b, kG2SubDevice, spec.device);
+  if (layout.generation == 2) {
+    PutLe32(b, kG2Vendor, layout.vendor);
+    PutLe32(b, kG2Device, layout.device);
+    PutLe32(b, kG2SubVendor, layout.vendor);
+    PutLe32(b, kG2SubDevice, layout.device);
     PutLe32(b, kG2NumImages, 1);
   } else {
     PutText(b, kG3Version, 4, "0300");
     PutLe32(b, kG3NumImages, 1);
-    b[kAsicRevision] = spec.asic_revision;
+    b[kAsicRevision] = layout.asic_revision;
   }
-  std::fill(b.begin() + static_cast<std::ptrdiff_t>(spec.generation == 2 ? kG2HeaderBytes : kG3HeaderBytes), b.end(),
+  std::fill(b.begin() + static_cast<std::ptrdiff_t>(layout.generation == 2 ? kG2HeaderBytes : kG3HeaderBytes), b.end(),
             std::uint8_t{0xC3});
-  if (spec.directory_at) {
-    const std::size_t at = *spec.directory_at;
+  if (layout.directory_at) {
+    const std::size_t at = *layout.directory_at;
     std::fill_n(b.begin() + static_cast<std::ptrdiff_t>(at), kUfiDirectoryBytes, std::uint8_t{0});
     const ImageBytes cookie = UfiDirectoryCookie();
     std::copy(cookie.begin(), cookie.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
-    for (std::size_t i = 0; i < spec.slot_devices.size() && i < kSlots; ++i) {
-      PutLe32(b, at + kDirSlots + kSlotBytes * i, spec.vendor);
-      PutLe32(b, at + kDirSlots + kSlotBytes * i + 4, spec.slot_devices[i]);
+    for (std::size_t i = 0; i < layout.slot_devices.size() && i < kSlots; ++i) {
+      PutLe32(b, at + kDirSlots + kSlotBytes * i, layout.vendor);
+      PutLe32(b, at + kDirSlots + kSlotBytes * i + 4, layout.slot_devices[i]);
     }
   }
   b.resize(size);

@@ -27,7 +27,7 @@ inline constexpr std::uint32_t kUfiVendor = 0x10DF;
 inline constexpr std::size_t kUfiDirectoryBytes = 2256;
 
 /* What a UFI file holds. */
-struct UfiSpec {
+struct UfiLayout {
   int generation = 2;  // 2: the 96-byte header form; 3, 4: the 128-byte form
   std::string build;   // empty: "<generation> 1.2.3"
   std::uint32_t vendor = kUfiVendor;
@@ -38,7 +38,7 @@ struct UfiSpec {
   std::optional<std::size_t> directory_at;   // unset: no directory
   std::vector<std::uint32_t> slot_devices;   // device ids of the directory's slots
 };
-ImageBytes UfiFile(const UfiSpec& spec);
+ImageBytes UfiFile(const UfiLayout& layout);
 
 /* The 32-byte cookie that marks the flash directory. */
 ImageBytes UfiDirectoryCookie();

@@ -17,7 +17,7 @@ namespace {
 
 using testing_support::ImageBytes;
 using testing_support::UfiFile;
-using testing_support::UfiSpec;
+using testing_support::UfiLayout;
 
 constexpr uint32_t kIncompatible = RM_STATUS_ERROR_INCOMP_IMAGE;
 constexpr uint32_t kVg2Device = 0x0700, kOtherVg2Device = 0x0702, kVg3Device = 0x0710, kWrenfoldDevice = 0x0720;
@@ -122,7 +122,7 @@ TEST(UfiChecks, Vg2DevicesAndVendors) {
   FirmwareFiles files;
   struct Case {
     const char* name;
-    UfiSpec spec;
+    UfiLayout layout;
     uint32_t want;
   };
   const Case cases[] = {
@@ -142,7 +142,7 @@ TEST(UfiChecks, Vg2DevicesAndVendors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = files.Put("vg2.ufi", UfiFile(c.spec));
+    const std::string path = files.Put("vg2.ufi", UfiFile(c.layout));
     const CnaImageRequest request = Request(path, kVg2Device);
     EXPECT_EQ(VerifyCNAImage(&request), c.want);
   }
