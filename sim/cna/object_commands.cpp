@@ -80,6 +80,10 @@ void ReadObject(Command& cmd) {
   std::fill(p.begin(), p.end(), std::uint8_t{0});
   if (asked == 0) {
     fc::PutU32LE(p, kActualLength, static_cast<std::uint32_t>(object.size()));
+    if (!object.empty() && object.size() <= p.size() - kReadData) {
+      std::copy(object.begin(), object.end(), p.begin() + kReadData);
+      fc::PutU32LE(p, kReadEofWord, kEofBit);
+    }
   } else {
     const std::size_t left = offset < object.size() ? object.size() - offset : 0;
     const std::size_t n = std::min({left, std::size_t{asked}, p.size() - kReadData});

@@ -1,9 +1,10 @@
 /*
  * The boot-target calls the login, logout and target code use: the boot
  * flag of a session in the firmware and the session's boot-target record
- * in the adapter's iSCSI flash region. Until the boot configuration is
- * built, each call fails (1) and changes nothing; a caller (a test, say)
- * may install its own calls and put the previous ones back.
+ * in the adapter's iSCSI flash region (iscsi_region.h). Until the boot
+ * configuration is built, the boot flag's call fails (1) and changes
+ * nothing; a caller (a test, say) may install its own calls and put the
+ * previous ones back.
  */
 #ifndef VG_VORI_BACKEND_ISCSI_BOOT_TARGET_H
 #define VG_VORI_BACKEND_ISCSI_BOOT_TARGET_H
@@ -26,7 +27,7 @@ struct vori_boot_target_calls {
                                const MGMT_SESSION_INFO* session);
 };
 
-/* Installs `calls` (a null member keeps the failing stand-in) and
+/* Installs `calls` (a null member keeps the built-in call) and
  * returns the calls in place before. */
 vori_boot_target_calls vori_set_boot_target_calls(const vori_boot_target_calls& calls);
 
@@ -36,5 +37,11 @@ int VORI_add_boottarget_tlv(std::int32_t vg_port_number, std::uint32_t domainid,
                             node* session);
 int VORI_delete_boottarget_tlv(std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port,
                                const MGMT_SESSION_INFO* session);
+
+/* 1 with status 44 (VORI_STATUS_BOOT_SESSION_PRESENT) when a session under
+ * iSCSIPhysicalHBA `iscsi_phba` is a boot session, else 0; the IP-address
+ * and DHCP actions call it before they change the initiator's addresses.
+ * Until the boot configuration is built it finds no boot session (0). */
+int check_for_boot_session(node* iscsi_phba, std::uint32_t domainid);
 
 #endif
