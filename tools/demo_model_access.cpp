@@ -224,5 +224,6 @@ void ShowModelAccessRecords() {
     RetrieveArmLog(controller);
     ShowControllerSettings(controller);
     ShowControllerProfiles(controller);
+    SaveChangedProfile(controller);
   }
 }

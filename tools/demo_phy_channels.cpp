@@ -1,10 +1,13 @@
 #include "demo_phy_channels.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
 #include "demo_library.h"
+#include "mavrik/controller_settings.h"
+#include "mavrik/model_access.h"
 #include "mavrik/phy_channels.h"
 
 namespace {
@@ -50,6 +53,27 @@ void ShowConfig(const char* which, const MAL_PM_PORT_CONFIG& c) {
   std::printf("\n");
 }
 
+/* The tag of the node `path` names under `tag`, one name per step; the
+ * last of kind `last`. 0 when a step is missing. */
+uint32_t NodeTag(uint32_t tag, std::initializer_list<const char*> path, uint32_t last) {
+  std::size_t i = 0;
+  for (const char* name : path) {
+    const uint32_t kind = ++i == path.size() ? last : uint32_t{MAL_NODE_GROUP};
+    if (DEMO_ENTRY(MAL_get_node_tag)(tag, name, &tag, kind) != 0) return 0;
+  }
+  return tag;
+}
+
+void ShowLinkConfigurations(uint32_t controller) {
+  MAL_LINK_RECONFIG_INFO l{};
+  const uint32_t st = DEMO_ENTRY(MAL_GetPortLinkReconfigInfo)(controller, &l);
+  std::printf("      link configurations (%u): active %d, configured %d", U(st), static_cast<int>(l.active_id),
+              static_cast<int>(l.configured_id));
+  for (uint32_t i = 0; i < l.count && i < MAL_LINK_CONFIG_MAX; ++i)
+    std::printf("%s %d \"%s\"", i == 0 ? ":" : ",", static_cast<int>(l.entries[i].id), l.entries[i].description);
+  std::printf("\n");
+}
+
 }  // namespace
 
 void ShowPortPhyAndChannels(uint32_t port) {
@@ -67,4 +91,23 @@ void ShowControllerProfiles(uint32_t controller) {
   if (st != 0) return;
   ShowConfig("active", info->Active);
   ShowConfig("configured", info->Configured);
+}
+
+void SaveChangedProfile(uint32_t controller) {
+  const uint32_t pm = NodeTag(controller, {"ProfileManagement"}, MAL_NODE_GROUP);
+  const uint32_t function = NodeTag(pm, {"ConfiguredProfile", "Port0", "Function0"}, MAL_NODE_GROUP);
+  const uint32_t protocol = NodeTag(function, {"Protocol"}, MAL_NODE_PROPERTY);
+  const uint32_t save = NodeTag(pm, {"SaveProfile"}, MAL_NODE_ACTION);
+  if (pm == 0 || protocol == 0 || save == 0) return;
+  const uint32_t set = DEMO_ENTRY(MAL_set_property_val)(function, protocol, "iSCSI", 5);
+  std::printf("    pending protocol of the first function set to iSCSI (%u); SaveProfile\n", U(set));
+  char params[MAL_PARAM_COUNT][MAL_VALUE_SIZE];
+  for (auto& p : params) p[0] = static_cast<char>(0xFF);
+  std::vector<uint32_t> made(MAL_NEW_TAGS_SIZE);
+  int32_t code = 0;
+  std::vector<char> text(MAL_STATUS_TEXT_SIZE);
+  const uint32_t st = DEMO_ENTRY(MAL_do_action_with_status)(pm, save, params, made.data(), &code, text.data());
+  std::printf("      SaveProfile %u, status %d: %s\n", U(st), static_cast<int>(code), text.data());
+  ShowControllerProfiles(controller);
+  ShowLinkConfigurations(controller);
 }

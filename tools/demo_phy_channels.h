@@ -12,4 +12,10 @@ void ShowPortPhyAndChannels(uint32_t portTag);
 /* The controller's profiles, active and configured profile. */
 void ShowControllerProfiles(uint32_t controllerTag);
 
+/* Changes the pending protocol of the controller's first configured
+ * function to iSCSI, saves the profile and shows the model's notice, the
+ * rebuilt configured profile and the link configurations. Nothing is done
+ * on a controller without a profile manager. */
+void SaveChangedProfile(uint32_t controllerTag);
+
 #endif

@@ -204,13 +204,50 @@ void Apply(std::vector<std::uint8_t>& config, std::span<const std::uint8_t> in) 
   }
 }
 
+/* The protocol descriptor of a PCIe `pf_type` (1 NIC, 2 iSCSI, 4 FCoE,
+ * 8 RoCE over a NIC function); 0 for none. */
+std::uint8_t ProtocolOfPfType(std::uint8_t pf_type) {
+  switch (pf_type) {
+    case 1:
+    case 8:
+      return RESC_NIC;
+    case 2:
+      return RESC_ISCSI;
+    case 4:
+      return RESC_FCOE;
+    default:
+      return 0;
+  }
+}
+
+const FunctionFields* FieldsOf(std::uint8_t type) {
+  for (const FunctionFields& f : kFunctionFields)
+    if (f.type == type) return &f;
+  return nullptr;
+}
+
+/* Makes protocol descriptor `d` one of `type`: its PF, MAC and link move
+ * to the new table's places, the rest starts cleared. */
+void Retype(std::span<std::uint8_t> d, std::uint8_t type) {
+  const FunctionFields* from = FieldsOf(d[0]);
+  const FunctionFields* to = FieldsOf(type);
+  if (from == nullptr || to == nullptr || from == to || d.size() < kResourceLength) return;
+  std::vector<std::uint8_t> was(d.begin(), d.end());
+  std::fill(d.begin() + 2, d.end(), 0);
+  d[0] = type;
+  fc::PutU32LE(d, 4, fc::GetU32LE(was, 4));
+  std::copy_n(was.begin() + static_cast<std::ptrdiff_t>(from->mac), 6, d.begin() + static_cast<std::ptrdiff_t>(to->mac));
+  fc::PutU32LE(d, to->link_word, fc::GetU32LE(was, from->link_word) & 0x3F);
+}
+
 /* A whole configuration (PCIe descriptors, then the ISAP descriptor) sets
  * the state, type and SR-IOV fields of the saved PCIe descriptors of the
- * same PFs and each saved port's multi-channel type from the ISAP's
- * `MC_Type` byte of its link; the other saved descriptors stay. Return:
- * false when the set is no whole configuration. */
+ * same PFs, the protocol of their protocol descriptors, and each saved
+ * port's multi-channel type from the ISAP's `MC_Type` byte of its link;
+ * the other saved descriptors stay. The adapter then needs a restart to
+ * run it. Return: false when the set is no whole configuration. */
 bool ApplyWhole(std::vector<std::uint8_t>& saved, std::span<const std::uint8_t> p) {
-  constexpr std::size_t kIsapLength = 68, kMcTypeAt = 52, kPcieStateAt = 12, kPcieStateEnd = 18;
+  constexpr std::size_t kIsapLength = 68, kMcTypeAt = 52, kPcieStateAt = 12, kPfTypeAt = 14, kPcieStateEnd = 18;
   const std::uint32_t count = fc::GetU32LE(p, 4);
   if (count == 0 || p.size() != 8 + kResourceLength * (count - 1) + kIsapLength) return false;
   const auto isap = p.subspan(8 + kResourceLength * (count - 1), kIsapLength);
@@ -221,10 +258,13 @@ bool ApplyWhole(std::vector<std::uint8_t>& saved, std::span<const std::uint8_t> 
     if (length < 4) break;
     const auto d = std::span<std::uint8_t>(saved).subspan(at, std::min(length, saved.size() - at));
     if (d[0] == RESC_PORT && d.size() > kPortMcType) d[kPortMcType] = isap[kMcTypeAt + (d[4] & 0x3F) % 4];
-    for (std::uint32_t k = 0; d[0] == RESC_PCIE && k + 1 < count; ++k) {
+    for (std::uint32_t k = 0; k + 1 < count; ++k) {
       const auto in = p.subspan(8 + kResourceLength * k, kResourceLength);
-      if (PfOf(in) == PfOf(d))
+      if (PfOf(in) != PfOf(d)) continue;
+      if (d[0] == RESC_PCIE)
         std::copy(in.begin() + kPcieStateAt, in.begin() + kPcieStateEnd, d.begin() + kPcieStateAt);
+      else if (const std::uint8_t type = ProtocolOfPfType(in[kPfTypeAt]); type != 0 && d.size() >= kResourceLength)
+        Retype(d, type);
     }
     at += length;
   }
@@ -245,6 +285,7 @@ void SetProfileConfig(Command& cmd) {
     if ((fc::GetU32LE(in, 0) & kImmediate) != 0) Apply(s.active, in);
     return;
   }
+  cmd.adapter->reset_needed = 1;
   if (ApplyWhole(s.saved, p)) return;
   std::vector<std::uint8_t> saved(4);
   fc::PutU32LE(saved, 0, fc::GetU32LE(p, 4) & 0xFFFF);

@@ -1,9 +1,12 @@
 /* Profiles: the start-up builds of the ActiveProfile and ConfiguredProfile
  * trees of a 4-port adapter with 32 functions (each port costs two further
  * profile configuration reads besides the one that lists the ports), and
- * one pending Protocol set in a configured-profile file of 256 records. The
- * counters give the profile configuration reads per build as the
- * simulator's journal counts them. */
+ * one pending Protocol set in a configured-profile file of 256 records, and
+ * SaveProfile on a 4-port adapter with 32 functions of which 16 are the
+ * ports' channels (it reads the census and the active configuration,
+ * rebuilds the configured tree and gives every port its channels back).
+ * The counters give the mailbox commands per run as the simulator's
+ * journal counts them. */
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -76,6 +79,60 @@ void BM_ProfileTreesFourPorts32Functions(benchmark::State& state) {
   VORI_exit();
 }
 BENCHMARK(BM_ProfileTreesFourPorts32Functions)->Unit(benchmark::kMillisecond);
+
+/* As FourPortAdapter, NPAR on every port, and only functions 0 to 15
+ * switched on: four channels a port. */
+sim::cna::Adapter SixteenChannelAdapter() {
+  sim::cna::Adapter a = sim::cna::MakeAdapter(0, 5, kPorts);
+  sim::cna::DescriptorList list;
+  for (unsigned p = 0; p < kPorts; ++p) list.Port(p, 5, kFunctionsPerPort, kFunctionsPerPort);
+  for (unsigned f = 0; f < kPorts * kFunctionsPerPort; ++f)
+    list.Pcie(f, f < 16 ? 1 : 0, 1, 1, 0, false, true).Protocol(sim::cna::RESC_NIC, f, f % kPorts);
+  a.profiles.saved = a.profiles.active = a.profiles.census = list.Bytes();
+  a.mc_capabilities = 0x1 | 0x8 | 0x10 | 0x40 | 0x200;
+  return a;
+}
+
+VORI_status_t SaveProfile(node* vg) {
+  node* pm = internal_get_node(vg, "ProfileManagement", VORI_NODE_GROUP);
+  node* action = pm != nullptr ? internal_get_node(pm, "SaveProfile", VORI_NODE_ACTION) : nullptr;
+  if (action == nullptr) return VORI_STATUS_FAILURE;
+  char params[VORI_MAX_PARAMS][VORI_VALUE_SIZE] = {};
+  for (auto& p : params) p[0] = static_cast<char>(VORI_PARAM_ABSENT);
+  return VORI_do_action(pm->node_tag, action->node_tag, params, nullptr);
+}
+
+double Commands(std::uint8_t opcode = 0) {
+  double n = 0;
+  for (const auto& e : sim::cna::TheSimulator().Journal()) {
+    const auto h = e.MailboxHeader();
+    n += !h.empty() && (opcode == 0 || h[0] == opcode) ? 1 : 0;
+  }
+  return n;
+}
+
+void BM_SaveProfileFourPorts32Functions16Channels(benchmark::State& state) {
+  sim::cna::Simulator& sim = sim::cna::TheSimulator();
+  sim.Reset();
+  sim.SetAdapters({SixteenChannelAdapter()});
+  vori_set_device_ops(&sim::cna::Simulator::DeviceOps());
+  vori_register_converged_backend();
+  if (VORI_init() != 0) return state.SkipWithError("VORI_init failed");
+  node* vg = get_first_instance(hm_get_root(vori_current_hierarchy), "Vortigen");
+  sim.ClearJournal();
+  if (SaveProfile(vg) != VORI_STATUS_SUCCESS) {
+    VORI_exit();
+    return state.SkipWithError("SaveProfile failed");
+  }
+  state.counters["commands/save"] = Commands();
+  state.counters["config_reads/save"] = Commands(sim::cna::MB_OPCODE_GET_PROFILE_CONFIG);
+  state.counters["config_sets/save"] = Commands(sim::cna::MB_OPCODE_SET_PROFILE_CONFIG);
+  sim.SetJournaling(false);
+  for (auto _ : state) benchmark::DoNotOptimize(SaveProfile(vg));
+  sim.SetJournaling(true);
+  VORI_exit();
+}
+BENCHMARK(BM_SaveProfileFourPorts32Functions16Channels)->Unit(benchmark::kMillisecond);
 
 void BM_ProtocolSetIn256RecordFile(benchmark::State& state) {
   node* vg = StartedAdapter();

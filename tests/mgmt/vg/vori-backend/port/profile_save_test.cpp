@@ -189,34 +189,53 @@ TEST_F(ProfileActionsTest, SaveProfileOutcomes) {
 }
 
 TEST_F(ProfileActionsTest, SaveProfileGivesAPortItsChannelSettingsBack) {
-  auto a = sim::cna::MakeAdapter(0, 5, 2);
-  const auto config = DescriptorList()
-                          .Port(0, 2, 4)
-                          .Port(1, 2, 4)
-                          .Pcie(0, 1, 1, 1)
-                          .Protocol(RESC_NIC, 0, 0, {0x02, 0x1B, 0x44, 0x0A, 0xBC, 0x2D})
-                          .Set16(36, 5)
-                          .Set32(44, 300u << 16)
-                          .Set32(48, 10)
-                          .Set32(52, 50)
-                          .Pcie(3, 1, 1, 1)
-                          .Protocol(RESC_NIC, 3, 1);
-  a.profiles.saved = a.profiles.active = a.profiles.census = config.Bytes();
-  a.mc_capabilities = 0x1 | 0x8 | 0x10 | 0x40 | 0x200;
-  Start({a});
-  node* port0 = get_first_instance(Adapter(), "PortDiscoveryAndConfiguration");
-  while (port0 != nullptr && Cached(port0, "PortNumber") != "0") port0 = vori_next_instance(port0);
-  ASSERT_NE(port0, nullptr);
-  node* cm = Group(port0, "ChannelManagement");
-  ASSERT_EQ(VORI_refresh_group(cm->node_tag), VORI_STATUS_SUCCESS);
-  node* channel = get_first_instance(cm, "Channel");
-  ASSERT_NE(channel, nullptr);
-  set_prop_val(channel, "MinBandWidth", "%s", "25");
-  /* Port 1 has no Channel instance: skipped. */
-  EXPECT_EQ(Act(Pm(), "SaveProfile"), VORI_STATUS_SUCCESS);
-  channel = get_first_instance(cm, "Channel");
-  ASSERT_NE(channel, nullptr);
-  EXPECT_EQ(Cached(channel, "MinBandWidth"), "25");
+  constexpr std::uint8_t kManageFlow = 205;
+  const struct {
+    const char* type;
+    std::uint8_t code;
+    std::uint32_t lock;
+  } kCases[] = {{"QMC", 2, 0}, {"NPAR", 5, 1}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.type);
+    auto a = sim::cna::MakeAdapter(0, 5, 2);
+    const auto config = DescriptorList()
+                            .Port(0, c.code, 4)
+                            .Port(1, c.code, 4)
+                            .Pcie(0, 1, 1, 1)
+                            .Protocol(RESC_NIC, 0, 0, {0x02, 0x1B, 0x44, 0x0A, 0xBC, 0x2D})
+                            .Set16(36, 5)
+                            .Set32(44, 300u << 16)
+                            .Set32(48, 10)
+                            .Set32(52, 50)
+                            .Pcie(3, 1, 1, 1)
+                            .Protocol(RESC_NIC, 3, 1);
+    a.profiles.saved = a.profiles.active = a.profiles.census = config.Bytes();
+    a.mc_capabilities = 0x1 | 0x8 | 0x10 | 0x40 | 0x200;
+    Start({a});
+    node* port0 = get_first_instance(Adapter(), "PortDiscoveryAndConfiguration");
+    while (port0 != nullptr && Cached(port0, "PortNumber") != "0") port0 = vori_next_instance(port0);
+    ASSERT_NE(port0, nullptr);
+    node* cm = Group(port0, "ChannelManagement");
+    ASSERT_EQ(VORI_refresh_group(cm->node_tag), VORI_STATUS_SUCCESS);
+    node* channel = get_first_instance(cm, "Channel");
+    ASSERT_NE(channel, nullptr);
+    set_prop_val(channel, "MinBandWidth", "%s", "25");
+    set_prop_val(channel, "LPVID", "%s", "7");
+    backend_test::Sim().ClearJournal();
+    /* Port 1 has no Channel instance: skipped. */
+    EXPECT_EQ(Act(Pm(), "SaveProfile"), VORI_STATUS_SUCCESS);
+    channel = get_first_instance(cm, "Channel");
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(Cached(channel, "MinBandWidth"), "25");
+    EXPECT_EQ(Cached(channel, "LPVID"), "7");
+    /* Each port's pause switches are written back under the new type's lock. */
+    std::vector<std::uint32_t> locks;
+    for (const auto& e : Commands(kSubsystemCommon, kManageFlow)) {
+      const std::uint32_t w = Le32At(Request(e), 0);
+      if ((w >> 11 & 3) == 1) locks.push_back(w >> 8 & 1);
+    }
+    EXPECT_EQ(locks, (std::vector<std::uint32_t>{c.lock, c.lock}));
+  }
 }
 
 TEST_F(ProfileActionsTest, ACensusOverTheTableIsRefusedUnsent) {
@@ -324,3 +343,10 @@ TEST_F(ProfileActionsTest, ProfileSelection) {
 }
 
 }  // namespace
+TEST_F(ProfileActionsTest, SaveProfileRebuildsTheTreeFromWhatTheAdapterSaved) {
+  Start({Profiled(0)});
+  ASSERT_EQ(Set(FirstFunction(), "Protocol", "iSCSI"), VORI_STATUS_SUCCESS);
+  EXPECT_EQ(Act(Pm(), "SaveProfile"), VORI_STATUS_SUCCESS);
+  EXPECT_EQ(backend_test::LastStatusCode(), VORI_STATUS_CONFIG_STATE_CHANGED) << "a saved profile runs after a restart";
+  EXPECT_EQ(Got(FirstFunction(), "Protocol"), "iSCSI");
+}
