@@ -110,6 +110,16 @@ TEST_F(BootSessionTest, StoredTextSendsNothing) {
   EXPECT_EQ(RecordCalls::added + RecordCalls::deleted, 0);
 }
 
+/* The cached flag follows a write: logout then knows the open boot session. */
+TEST_F(BootSessionTest, AFreshBootSessionIsNotLoggedOut) {
+  StartSessions({0});
+  ASSERT_EQ(Set(Sessions()[0], "iSCSIBoot", "True"), VORI_STATUS_SUCCESS);
+  EXPECT_EQ(Act(TargetNamed(kName), "Logout", {"0"}), VORI_STATUS_FAILURE);
+  EXPECT_EQ(LastStatusCode(), VORI_STATUS_CANNOT_LOGOUT);
+  EXPECT_TRUE(Commands(kInitiator, 24).empty());
+  EXPECT_EQ(FirmwareFlags(0), kBootFlag);
+}
+
 TEST_F(BootSessionTest, FirmwaresValueSendsNoFlagButFollowsTheRecordOnGenerationFive) {
   for (const int generation : {5, 3}) {
     SCOPED_TRACE(generation);
