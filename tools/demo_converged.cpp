@@ -1,7 +1,8 @@
 /* The converged adapters as a front end reads them: groups, properties and
  * instances of the property model, by name, through the VORI_* entry
- * points: identity, versions, functions with their iSCSI targets, portals,
- * time-outs and sessions, a send-target portal's discovery and the LUNs
+ * points: identity, versions, functions with their iSCSI BIOS switch,
+ * targets, portals, time-outs and sessions with their boot flag, a
+ * send-target portal's discovery and the LUNs
  * behind a target, serial numbers, personalities, the PCI Express
  * link, the NC-SI state, the profiles, each NIC function's MACs, MTU,
  * SR-IOV state and virtual functions, a port's PHY, the firmware event
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -145,9 +147,11 @@ void ShowInitiatorOptions(node_tag_t lhba) {
               Value(auth, "InitiatorSecret").c_str());
 }
 
-/* The targets of an iSCSI function's LogicalHBA: each with its type and
- * extended time-out, its portals and its sessions. */
+/* The iSCSI function's BIOS switch, then the targets of its LogicalHBA:
+ * each with its type and extended time-out, its portals and its sessions
+ * (with their boot flag). */
 void ShowTargets(node_tag_t iscsi) {
+  std::printf("    iSCSI BIOS enabled: %s\n", Value(iscsi, "iSCSIBIOSEnable").c_str());
   for (const auto& [l, lhba] : Instances(iscsi, "LogicalHBA")) {
     if (Value(iscsi, "PortNumber") == "0") ShowInitiatorOptions(lhba);
     for (const auto& [t, target] : Instances(lhba, "Target")) {
@@ -158,7 +162,8 @@ void ShowTargets(node_tag_t iscsi) {
                     Value(portal, "TargetPortNumber").c_str(), Value(portal, "PortalGroupTag").c_str());
       for (const auto& [n, session] : Instances(target, "Session")) {
         const std::string status = Value(session, "SessionStatus"); /* refreshes the session first */
-        std::printf("      session %s, ISID %s", status.c_str(), Value(session, "ISID").c_str());
+        std::printf("      session %s, ISID %s, boot %s", status.c_str(), Value(session, "ISID").c_str(),
+                    Value(session, "iSCSIBoot").c_str());
         for (const auto& [c, conn] : Instances(session, "Connection"))
           std::printf(", to %s:%s", Value(conn, "DestinationIPAddress").c_str(),
                       Value(conn, "DestinationPortNumber").c_str());
@@ -182,6 +187,19 @@ VORI_status_t ActWith(node_tag_t group, const char* name, std::initializer_list<
   return DEMO_ENTRY(VORI_do_action)(group, action, params, nullptr);
 }
 
+/* The target's first session made the boot session and back again (an
+ * open boot session is not logged out). */
+void ShowBootSession(node_tag_t target) {
+  const auto sessions = Instances(target, "Session");
+  if (sessions.empty()) return;
+  const node_tag_t session = sessions.front().second;
+  const node_tag_t boot = Child(session, "iSCSIBoot", VORI_NODE_PROPERTY);
+  for (const char* value : {"True", "False"}) {
+    const VORI_status_t st = DEMO_ENTRY(VORI_set_property_val)(session, boot, value, static_cast<int32_t>(std::strlen(value) + 1));
+    std::printf("      iSCSIBoot %s: %d, reads %s\n", value, static_cast<int>(st), Value(session, "iSCSIBoot").c_str());
+  }
+}
+
 /* A static target added to the first adapter's port-0 iSCSI function,
  * logged in, shown, logged out. */
 void ShowLoginAndLogout(node_tag_t iscsi) {
@@ -203,6 +221,7 @@ void ShowLoginAndLogout(node_tag_t iscsi) {
                 Value(session, "Persistent").c_str(), Value(conn, "DestinationIPAddress").c_str(),
                 Value(conn, "DestinationPortNumber").c_str());
   }
+  ShowBootSession(target);
   const VORI_status_t logout = ActWith(target, "Logout", {});
   std::printf("    Logout: %d, sessions left %zu\n", static_cast<int>(logout), Instances(target, "Session").size());
 }

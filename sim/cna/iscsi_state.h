@@ -22,6 +22,8 @@
  *           or reopens the session and replies handle 0, status 4 (0x100
  *           when login_unopened asks for it), connection 8, options 16
  *   (6, 24) logout target: ends the session (fault injection fails it)
+ *   (6, 53) set boot target: the named session (handle at 0) takes bit 8
+ *           of the request's session_flags (at 4); iscsi_boot_commands.cpp
  *   (6, 28) delete persistent target: removes the persistent logins of
  *           the 480-byte request (isid at 252 = 0x80000000 | qualifier)
  *   (6, 23) with session_flags bit 4 opens a discovery session at a
