@@ -67,6 +67,16 @@ bool RealAddress(const MAL_IP_ADDRESS& a, uint8_t flags) {
   return ((flags & MAL_ADDRESS_IPV6) != 0 ? isNewIpv6Address(a.ipv6) : isNewIpAddress(a.ipv4)) != 0;
 }
 
+/* Pings the address `text` from the function, unless it is no real address. */
+uint32_t Ping(uint32_t function, bool real, const char* text) {
+  Action ping;
+  if (const uint32_t st = FindAction(function, kTcpIp, "Ping", &ping); st != RM_STATUS_OK) return st;
+  if (!real) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  MalActionBlock block;
+  MalPutParam(block, 0, text);  // IPAddress
+  return RunFound(ping, block);
+}
+
 /* The reasons of a refused login the caller can act on. */
 constexpr MalStatusRow kLoginRows[] = {
     {VORI_STATUS_AUTHENTICATION_FAILURE, RM_STATUS_ERROR_AUTH_FAILED},
@@ -218,22 +228,16 @@ uint32_t MAL_RescanLuns(uint32_t target) { return RunPlain(target, {}, "RescanLU
 
 uint32_t MAL_Ping(uint32_t function, const uint8_t* ipv4) {
   if (ipv4 == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  Action ping;
-  if (const uint32_t st = FindAction(function, kTcpIp, "Ping", &ping); st != RM_STATUS_OK) return st;
-  if (isNewIpAddress(ipv4) == 0) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  MalActionBlock block;
-  MalIpv4Text(ipv4, block.params[0]);  // IPAddress
-  return RunFound(ping, block);
+  char text[MAL_VALUE_SIZE];
+  MalIpv4Text(ipv4, text);
+  return Ping(function, isNewIpAddress(ipv4) != 0, text);
 }
 
 uint32_t MAL_PingIPv6(uint32_t function, const uint8_t* ipv6) {
   if (ipv6 == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  Action ping;
-  if (const uint32_t st = FindAction(function, kTcpIp, "Ping", &ping); st != RM_STATUS_OK) return st;
-  if (isNewIpv6Address(ipv6) == 0) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  MalActionBlock block;
-  Ipv6AddressToString(ipv6, block.params[0]);  // IPAddress
-  return RunFound(ping, block);
+  char text[MAL_VALUE_SIZE];
+  Ipv6AddressToString(ipv6, text);
+  return Ping(function, isNewIpv6Address(ipv6) != 0, text);
 }
 
 uint32_t MAL_TargetLogin(uint32_t target, const MAL_TARGET_LOGIN_REQUEST* r) {
