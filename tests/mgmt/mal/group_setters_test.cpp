@@ -276,6 +276,16 @@ TEST_F(GroupSetters, ConfigureChap) {
   EXPECT_EQ(MAL_ConfigureCHAP(All(), &valid), 114u);  // no CHAP settings to read
 }
 
+TEST_F(GroupSetters, SecretsStayOutOfTheTrace) {
+  CapturedLog log(0x80000);  // a trace line per model call
+  const MAL_AUTH_OPTIONS mutual = Auth("Mutual CHAP", "", "ABCDEFGHIJKL", "", "abcdefghijkl");
+  EXPECT_EQ(MAL_SetiSCSIAuthOptions(All(), &mutual), 0u);
+  const std::string text = log.Text();
+  EXPECT_NE(text.find("ConfigureCHAP"), std::string::npos);
+  EXPECT_EQ(text.find("ABCDEFGHIJKL"), std::string::npos);
+  EXPECT_EQ(text.find("abcdefghijkl"), std::string::npos);
+}
+
 TEST_F(GroupSetters, AuthOptionSetters) {
   using Setter = uint32_t (*)(uint32_t, const MAL_AUTH_OPTIONS*);
   const Setter setters[] = {MAL_SetiSCSIAuthOptions, MAL_SetSendTargetPortalAuthOptions, MAL_SetTargetAuthOptions};
