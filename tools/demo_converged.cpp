@@ -13,7 +13,9 @@
  * the model access layer, which starts it and reads its two versions, each
  * port's record with its transceiver pages, each NIC function's record
  * with its PCI configuration space, each function's VPD bytes, each
- * controller's extended trace and an ARM log saved to a file. */
+ * controller's extended trace and an ARM log saved to a file, and an
+ * initiator's portal, target, login, logout and one-way CHAP set through
+ * the iSCSI writers. */
 #include "demo_converged.h"
 
 #include <cstdio>
@@ -23,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "demo_iscsi_writers.h"
 #include "demo_library.h"
 #include "demo_model_access.h"
 #include "demo_controller_paths.h"
@@ -519,6 +522,7 @@ int ShowModelAccess() {
   if (started != 0) return 1;
   std::printf("model service version %s, hierarchy version %s\n", service, hierarchy);
   ShowModelAccessRecords();
+  ShowIscsiWriters();
   ShowControllersAndPaths();
   std::printf("MAL_VORI_Exit: %u\n", static_cast<unsigned>(DEMO_ENTRY(MAL_VORI_Exit)()));
   return 0;

@@ -20,12 +20,6 @@ namespace {
 constexpr const char* kBootGroup = "NetworkBootConfiguration";
 constexpr const char* kVnTagProfile = "VNTagProfile";
 
-/* The model's text of a MAC address. */
-void MacText(const MAL_MAC_ADDRESS& mac, char (&text)[18]) {
-  const uint8_t* m = mac.bytes;
-  std::snprintf(text, sizeof text, "%02x-%02x-%02x-%02x-%02x-%02x", m[0], m[1], m[2], m[3], m[4], m[5]);
-}
-
 /* An action of the function's boot group. A failure is a failure whatever
  * the model's last status says: a status code of 0 means only that the
  * action set none. */
@@ -35,8 +29,8 @@ uint32_t RunBootAction(uint32_t function, const char* action, MalActionBlock& bl
 }
 
 uint32_t WriteMac(uint32_t group, const char* name, const MAL_MAC_ADDRESS& mac) {
-  char text[18];
-  MacText(mac, text);
+  char text[MAL_MAC_TEXT_SIZE];
+  MalMacText(mac.bytes, text);
   return MalWriteProperty(group, name, text);
 }
 
@@ -62,6 +56,21 @@ uint32_t FindProfile(uint32_t port, uint32_t number, uint32_t* profile) {
 }
 
 }  // namespace
+
+void MalMacText(const uint8_t* m, char (&text)[MAL_MAC_TEXT_SIZE]) {
+  std::snprintf(text, sizeof text, "%02x-%02x-%02x-%02x-%02x-%02x", m[0], m[1], m[2], m[3], m[4], m[5]);
+}
+
+void MalIpv4Text(const uint8_t* a, char* text) {
+  std::snprintf(text, MAL_VALUE_SIZE, "%d.%d.%d.%d", a[0], a[1], a[2], a[3]);
+}
+
+void MalAddressText(const MAL_IP_ADDRESS& address, uint8_t flags, char* text) {
+  if ((flags & MAL_ADDRESS_IPV6) != 0)
+    Ipv6AddressToString(address.ipv6, text);
+  else
+    MalIpv4Text(address.ipv4, text);
+}
 
 void MalPutParam(MalActionBlock& block, int slot, const char* text) {
   if (text == nullptr)

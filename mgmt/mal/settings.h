@@ -14,6 +14,20 @@
 /* The model's last status code when it could not be read. */
 inline constexpr int32_t kMalStatusUnread = -1;
 
+/* Bytes of a MAC address text, NUL included. */
+inline constexpr size_t MAL_MAC_TEXT_SIZE = 18;
+
+/* The model's text of a MAC address, "xx-xx-xx-xx-xx-xx" (lower case). */
+void MalMacText(const uint8_t* mac, char (&text)[MAL_MAC_TEXT_SIZE]);
+
+/* The model's text of an IPv4 address, "%d.%d.%d.%d", into `text` (256 bytes). */
+void MalIpv4Text(const uint8_t* address, char* text);
+
+/* The text of `address` into `text` (256 bytes): its IPv6 bytes as eight
+ * groups of four hexadecimal digits when `flags` has MAL_ADDRESS_IPV6,
+ * else its IPv4 address. */
+void MalAddressText(const MAL_IP_ADDRESS& address, uint8_t flags, char* text);
+
 /* Copies `text` into parameter `slot` of `block`, cut to 255 characters;
  * a null text marks the slot not given. */
 void MalPutParam(MalActionBlock& block, int slot, const char* text);

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "mal/model_access.h"
+#include "mal/settings.h"
 #include "vori/vori_backend_status.h"
 
 namespace {
@@ -66,16 +67,6 @@ uint32_t ReadAddresses(uint32_t group, const AddressSet& set) {
 
 /* The session's child group "Connection0". */
 uint32_t ConnectionGroup(uint32_t session, uint32_t* tag) { return MalChildGroup(session, "Connection0", tag); }
-
-/* The portal address as the AddTargetPortal action takes it. */
-void PortalAddressText(const MAL_TARGET_PORTAL_PROPERTIES& p, char* text) {
-  const MAL_IP_ADDRESS& a = p.address;
-  if ((p.flags & MAL_ADDRESS_IPV6) != 0) {
-    Ipv6AddressToString(a.ipv6, text);
-    return;
-  }
-  std::snprintf(text, MAL_VALUE_SIZE, "%d.%d.%d.%d", a.ipv4[0], a.ipv4[1], a.ipv4[2], a.ipv4[3]);
-}
 
 }  // namespace
 
@@ -260,7 +251,7 @@ uint32_t MAL_AddTargetPortalToTarget(uint32_t target, const MAL_TARGET_PORTAL_PR
   if (const uint32_t st = MAL_get_node_tag(target, "AddTargetPortal", &action, MAL_NODE_ACTION); st != RM_STATUS_OK)
     return st;
   MalActionBlock block;
-  PortalAddressText(*p, block.params[0]);  // IPAddress
+  MalAddressText(p->address, p->flags, block.params[0]);  // IPAddress
   if (p->port_number == 0) return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
   std::snprintf(block.params[1], MAL_VALUE_SIZE, "%d", static_cast<int>(p->port_number));  // PortNumber
   const uint32_t st = MAL_do_action(target, action, block.params, block.newTags, 0);

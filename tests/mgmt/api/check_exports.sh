@@ -77,6 +77,14 @@ for name in \
   MAL_SetChannelMgmtLPVID MAL_SetChannelMgmtPortType MAL_SetChannelMgmtBandwidth MAL_GetProfileInfo \
   MAL_SetPortProtocols MAL_SetProfileID MAL_PM_SetFactoryDefaults MAL_PM_SaveProfile MAL_SetMaxFunctionNumber \
   MAL_GetPMFunctionProfileSetting MAL_GetFRUVPD MAL_SetQFVName MAL_Run_FwCli MAL_ResetFactoryDefaults \
+  MAL_SetiSCSILoginOptions MAL_SetSendTargetPortalLoginOptions MAL_SetTargetLoginOptions MAL_SetiSCSIAuthOptions \
+  MAL_SetSendTargetPortalAuthOptions MAL_SetTargetAuthOptions MAL_SetiSCSILogicalProperties \
+  MAL_SetiSCSIPhysicalProperties MAL_SetiSNSState MAL_SetNicPhysicalProperties MAL_SetPortPhysicalProperties \
+  MAL_SetTargetProperties MAL_ConfigureCHAP MAL_DeleteCHAP MAL_SetTcpIpConfig Int_MAL_ToggleDHCP \
+  MAL_AddArpTableEntry MAL_AddRouteTableEntry MAL_AddiSNSServer MAL_AddSendTargetPortal MAL_AddTarget \
+  MAL_DeleteArpTableEntry MAL_DeleteRouteTableEntry MAL_DeleteiSNSServer MAL_DelSendTargetPortal MAL_DelTarget \
+  MAL_TargetLogout MAL_DiscoveriSNSServers MAL_DiscoverTargets MAL_RefreshTargets MAL_RescanLuns MAL_Ping \
+  MAL_PingIPv6 MAL_TargetLogin MAL_RefreshArpTable MAL_RefreshRouteTable \
   CRM_XfrObrenneParams \
   do_NICPhysicalHBA_ResetMACAddress do_iSCSIPhysicalHBA_Network_NICConfiguration_ResetMACAddress
 do
