@@ -83,6 +83,10 @@ uint32_t AddCounters(uint32_t diagnostics, CNA_DIAG_RUN_PARAMS& p) {
   return RM_STATUS_OK;
 }
 
+/* A node tag and the caller's record: tag 0 is the model's root, never a
+ * controller or a port. */
+bool Given(uint32_t tag, const void* record) { return tag != 0 && record != nullptr; }
+
 /* The passes of a run over `pass` (RunOneDmaTest or a loopback pass). */
 template <class Pass>
 uint32_t RunPasses(CNA_DIAG_RUN_PARAMS& p, ByteRange bytes, Pass pass) {
@@ -112,18 +116,18 @@ uint32_t DiagCounterValue(std::string_view text) {
 }
 
 uint32_t RunVORIDmaTest(uint32_t controllerTag, CNA_DIAG_RUN_PARAMS* params) {
-  if (params == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  if (!Given(controllerTag, params)) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   return RunPasses(*params, kDmaBytes, [&](uint32_t loops) { return RunOneDmaTest(controllerTag, loops, params); });
 }
 
 uint32_t RunVORINWLoopbackTest(uint32_t controllerTag, uint8_t port, CNA_DIAG_RUN_PARAMS* params) {
-  if (params == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  if (!Given(controllerTag, params)) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   return RunPasses(*params, kLoopbackBytes,
                    [&](uint32_t loops) { return RunOneNWLoopbackTest(controllerTag, port, loops, params); });
 }
 
 uint32_t RunOneDmaTest(uint32_t controllerTag, uint32_t loops, CNA_DIAG_RUN_PARAMS* params) {
-  if (params == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  if (!Given(controllerTag, params)) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   uint32_t diagnostics = 0;
   if (const uint32_t st = MalChildGroup(controllerTag, kDiagnosticsGroup, &diagnostics); st != RM_STATUS_OK) return st;
   MalActionBlock block;
@@ -133,7 +137,7 @@ uint32_t RunOneDmaTest(uint32_t controllerTag, uint32_t loops, CNA_DIAG_RUN_PARA
 }
 
 uint32_t RunOneNWLoopbackTest(uint32_t controllerTag, uint8_t port, uint32_t loops, CNA_DIAG_RUN_PARAMS* params) {
-  if (params == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  if (!Given(controllerTag, params)) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   uint32_t diagnostics = 0, action = 0;
   if (const uint32_t st = MalChildGroup(controllerTag, kDiagnosticsGroup, &diagnostics); st != RM_STATUS_OK) return st;
   if (const uint32_t st = MAL_get_node_tag(diagnostics, kLoopbackAction, &action, MAL_NODE_ACTION); st != RM_STATUS_OK)
@@ -159,14 +163,14 @@ uint32_t RunOneNWLoopbackTest(uint32_t controllerTag, uint8_t port, uint32_t loo
 }
 
 uint32_t RunMDIOSelfTest(uint32_t portTag, uint32_t* result) {
-  if (result == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  if (!Given(portTag, result)) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   *result = 1;
   if (const uint32_t st = MAL_10GBaseT_SelfTest(portTag); st != RM_STATUS_OK) return st;
   return MAL_10GBaseT_GetSelfTestResult(portTag, result);
 }
 
 uint32_t RunTDRTest(uint32_t portTag, MAL_10GBASET_TDR_RESULTS* results) {
-  if (results == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  if (!Given(portTag, results)) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   if (const uint32_t st = MAL_10GBaseT_RunTDR(portTag); st != RM_STATUS_OK) return st;
   return MAL_10GBaseT_GetTDRResult(portTag, results);
 }

@@ -66,7 +66,7 @@ uint32_t DiagCounterValue(std::string_view text);
 /* Runs the DMA test in passes of at most 4,096 loops: Cycles loops, or
  * passes until RunTest is cleared when Cycles is 0.
  * Return: RM_STATUS_OK (0) the last pass passed.
- * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null block; nothing is run.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null block or tag 0; nothing is run.
  * Return: RM_STATUS_ERROR_INITIATOR_NOT_FOUND (22) RunTest was 0 before a
  *         pass: the run was stopped (the counters of the passes run stay).
  * Return: RM_STATUS_ERROR_EXCEEDS_MAXIMUM (107) a ByteCount outside 4 to
@@ -84,7 +84,7 @@ uint32_t RunVORINWLoopbackTest(uint32_t controllerTag, uint8_t port, CNA_DIAG_RU
  * controller's "Diagnostics" group, then its five counters added to the
  * block.
  * Return: RM_STATUS_OK (0) done.
- * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null block; no model call.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null block or tag 0; no model call.
  * Return: RM_STATUS_ERROR_ADAPTER_BUSY (64) the adapter was busy.
  * Return: RM_STATUS_ERROR_MAL_OR_VORI (114) a node is missing or the action
  *         failed; the counters read before it stay added. */
@@ -101,7 +101,7 @@ uint32_t RunOneNWLoopbackTest(uint32_t controllerTag, uint8_t port, uint32_t loo
 /* The PHY self-test of a port, its result into `result` (preset to 1,
  * failed; the PHY's answer once it ran, 0 passed).
  * Return: RM_STATUS_OK (0) the test ran and its result was read.
- * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null result; no model call.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null result or tag 0; no model call.
  * Return: RM_STATUS_ERROR_ADAPTER_BUSY (64) the adapter was busy.
  * Return: RM_STATUS_ERROR_MAL_OR_VORI (114) a node is missing or the test
  *         could not be started. */

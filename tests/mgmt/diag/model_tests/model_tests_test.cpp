@@ -81,14 +81,20 @@ TEST_F(ModelTests, ByteCountsOutsideTheTestsRangeRunNothing) {
   }
 }
 
-TEST_F(ModelTests, NullArgumentsMakeNoModelCall) {
+TEST_F(ModelTests, NullArgumentsAndTheRootTagMakeNoModelCall) {
+  const uint32_t controller = Built(), port = Port(0);
+  CNA_DIAG_RUN_PARAMS p = Block();
+  uint32_t result = 77;
+  MAL_10GBASET_TDR_RESULTS r{};
   CapturedLog trace(kModelTrace);
-  MAL_10GBASET_TDR_RESULTS* noRecord = nullptr;
-  const uint32_t got[] = {RunVORIDmaTest(Built(), nullptr),         RunVORINWLoopbackTest(Built(), 0, nullptr),
-                          RunOneDmaTest(Built(), 1, nullptr),       RunOneNWLoopbackTest(Built(), 0, 1, nullptr),
-                          RunMDIOSelfTest(Port(0), nullptr),        RunTDRTest(Port(0), noRecord)};
-  trace.Text();  // Port() looks its tag up before the trace is read
+  const uint32_t got[] = {RunVORIDmaTest(controller, nullptr),     RunVORIDmaTest(0, &p),
+                          RunVORINWLoopbackTest(controller, 0, nullptr), RunVORINWLoopbackTest(0, 0, &p),
+                          RunOneDmaTest(controller, 1, nullptr),   RunOneDmaTest(0, 1, &p),
+                          RunOneNWLoopbackTest(controller, 0, 1, nullptr), RunOneNWLoopbackTest(0, 0, 1, &p),
+                          RunMDIOSelfTest(port, nullptr),          RunMDIOSelfTest(0, &result),
+                          RunTDRTest(port, nullptr),               RunTDRTest(0, &r)};
   for (const uint32_t st : got) EXPECT_EQ(st, RM_STATUS_ERROR_INVALID_ARGUMENT);
+  EXPECT_EQ(trace.Text(), "") << "no model call";
   EXPECT_TRUE(g.runs.empty());
 }
 
