@@ -1,8 +1,6 @@
 /*
  * Records of the diagnostic entry points: the PCI register records the
- * caller passes, and the D_Port result record of the diagnostic engine
- * (fc/mailbox/sli_config_dport_record.h; the caller's D_Port record has the same
- * layout).
+ * caller passes; the result records are mavrik/diagnostics.h's.
  */
 #ifndef MGMT_API_DIAGNOSTIC_RECORDS_H
 #define MGMT_API_DIAGNOSTIC_RECORDS_H
@@ -10,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fc/mailbox/sli_config_dport_record.h"
+#include "mavrik/diagnostics.h"
 
 /* Configuration space bytes of the classic and the PCI Express read. */
 inline constexpr uint32_t kPciClassicBytes = 256;

@@ -3,6 +3,7 @@
  * reads, the D_Port test start and its results. The others forward to the
  * diagnostic engine (mavrik/entry_points.def).
  */
+#include <algorithm>
 #include <cstring>
 
 #include "api/diagnostic_records.h"
@@ -14,6 +15,8 @@
 namespace {
 
 constexpr uint32_t kDPortSettleMicroseconds = 1000000;
+/* The job's words of a D_Port record the caller gets: words 0 to 10. */
+constexpr size_t kDPortJobWordBytes = 11 * sizeof(uint32_t);
 /* PCI kinds whose configuration space is read as 256 bytes. */
 constexpr uint32_t kLastClassicPciKind = 3;
 /* The `pciregs` answer that asks for the classic read whatever the kind. */
@@ -79,22 +82,22 @@ uint32_t LRM_DiagGetResultsDPort(HBA_NAME port, uint32_t handle, void* record) {
   if (status != RM_STATUS_OK) return status;
 
   auto* out = static_cast<_RM_DIAG_RESULTS_DPORT*>(record);
-  std::memcpy(out->summary, results.summary, sizeof out->summary);
+  std::memcpy(out, &results, kDPortJobWordBytes);
   out->OverallTestResult = results.OverallTestResult;
   out->NumPhases = results.NumPhases;
   out->RoundTripLatency = results.RoundTripLatency;
   out->LinkDistance = results.LinkDistance;
   out->FrameSize = results.FrameSize;
   out->BuffersRequired = results.BuffersRequired;
-  const uint32_t phases = results.NumPhases < kDPortMaxPhases ? results.NumPhases : kDPortMaxPhases;
+  const uint32_t phases = std::min<uint32_t>(results.NumPhases, RM_DPORT_MAX_PHASES);
   for (uint32_t i = 0; i < phases; ++i) {
     const DPortPhase& from = results.phases[i];
     DPortPhase& to = out->phases[i];
     to.PhaseResult = from.PhaseResult;
     to.Phase = from.Phase;
-    to.flags = static_cast<uint8_t>((to.flags & ~kDPortPhaseErr) | (from.flags & kDPortPhaseErr));
+    to.flags = static_cast<uint8_t>((to.flags & ~RM_DPORT_PHASE_ERR) | (from.flags & RM_DPORT_PHASE_ERR));
     to.PhaseLatency = from.PhaseLatency;
-    if ((from.flags & kDPortPhaseErr) != 0) to.RemDetErrs = from.RemDetErrs;
+    if ((from.flags & RM_DPORT_PHASE_ERR) != 0) to.RemDetErrs = from.RemDetErrs;
   }
   return RM_STATUS_OK;
 }

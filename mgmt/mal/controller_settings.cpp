@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "mal/loopback_types.h"
 #include "mal/model_access.h"
 #include "mal/personality_texts.h"
 #include "mal/record_steps.h"
@@ -43,12 +44,6 @@ constexpr MalStatusRow kPersonalityRefusals[] = {
     {VORI_STATUS_PERSONALITY_NOT_SUPPORTED, RM_STATUS_ERROR_INVALID_PERSONALITY},
 };
 
-const char* LoopbackText(int32_t type) {
-  for (const LoopbackType& t : kLoopbackTypes)
-    if (t.type == type) return t.text;
-  return nullptr;
-}
-
 void PutNumber(MalActionBlock& block, int slot, int32_t value) {
   std::snprintf(block.params[slot], MAL_VALUE_SIZE, "%d", static_cast<int>(value));
 }
@@ -57,6 +52,12 @@ void PutNumber(MalActionBlock& block, int slot, int32_t value) {
 constexpr std::string_view kNotAvailable = "N/A";
 
 }  // namespace
+
+const char* MalLoopbackText(int32_t type) {
+  for (const LoopbackType& t : kLoopbackTypes)
+    if (t.type == type) return t.text;
+  return nullptr;
+}
 
 void MalSplitPersonalities(std::string_view text, MAL_PERSONALITY_INFO& info) {
   uint32_t count = 0;
@@ -82,7 +83,7 @@ extern "C" {
 uint32_t MAL_EnterLoopbackMode(uint32_t controller, int32_t source, int32_t destination, int32_t type) {
   uint32_t diagnostics = 0;
   if (const uint32_t st = MalFindGroup(controller, {"Diagnostics"}, &diagnostics); st != RM_STATUS_OK) return st;
-  const char* text = LoopbackText(type);
+  const char* text = MalLoopbackText(type);
   if (text == nullptr) return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
   MalActionBlock block;
   PutNumber(block, 0, source);       // SourcePortNumber

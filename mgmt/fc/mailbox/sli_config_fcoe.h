@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "fc/mailbox/sli_config.h"
-#include "fc/mailbox/sli_config_dport_record.h"
+#include "mavrik/diagnostics.h"
 
 /* The state bits the link-diagnostic command carries for the caller's
  * flags. */

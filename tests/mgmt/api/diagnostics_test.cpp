@@ -153,7 +153,9 @@ uint32_t Results(HBA_NAME, uint32_t, _RM_DIAG_RESULTS_DPORT* results) {
 TEST_F(Diagnostics, DPortResultsCopyTheSummaryAndTheStepsTheRuleAllows) {
   Targets()._IntDPortGetResults = Results;
   gResults = {};
-  for (uint32_t i = 0; i < 11; ++i) gResults.summary[i] = 100 + i;
+  uint32_t jobWords[11];
+  for (uint32_t i = 0; i < 11; ++i) jobWords[i] = 100 + i;
+  std::memcpy(&gResults, jobWords, sizeof jobWords);
   gResults.OverallTestResult = 1;
   gResults.NumPhases = 3;
   gResults.RoundTripLatency = 13;
@@ -167,9 +169,13 @@ TEST_F(Diagnostics, DPortResultsCopyTheSummaryAndTheStepsTheRuleAllows) {
   out.phases[1].flags = 0xF1;
 
   EXPECT_EQ(LRM_DiagGetResultsDPort(kPort, 5, &out), RM_STATUS_OK);
-  EXPECT_EQ(out.summary[10], 110u);
-  EXPECT_EQ(out.reserved11, 0xEEEEEEEEu) << "bytes 44 to 47 are not written";
-  EXPECT_EQ(out.reserved50[0], 0xEE);
+  EXPECT_EQ(out.DPortState, 101u);
+  EXPECT_EQ(out.TestFailed, 105u);
+  uint32_t word10 = 0;
+  std::memcpy(&word10, out.Reserved40, sizeof word10);
+  EXPECT_EQ(word10, 110u);
+  EXPECT_EQ(out.Reserved40[4], 0xEE) << "bytes 44 to 47 are not written";
+  EXPECT_EQ(out.Reserved50[0], 0xEE);
   EXPECT_EQ(out.NumPhases, 3);
   EXPECT_EQ(out.LinkDistance, 14u);
   EXPECT_EQ(out.BuffersRequired, 31);
@@ -185,7 +191,7 @@ TEST_F(Diagnostics, DPortResultsCopyTheSummaryAndTheStepsTheRuleAllows) {
   gResultsStatus = RM_STATUS_ERROR_RESULTS_NOT_READY;
   std::memset(&out, 0xEE, sizeof out);
   EXPECT_EQ(LRM_DiagGetResultsDPort(kPort, 5, &out), RM_STATUS_ERROR_RESULTS_NOT_READY);
-  EXPECT_EQ(out.summary[0], 0xEEEEEEEEu);
+  EXPECT_EQ(out.Reserved0, 0xEEEEEEEEu);
   gResultsStatus = RM_STATUS_OK;
 }
 

@@ -225,17 +225,17 @@ TEST_F(SliConfigCommands, DPortResultsLandAtTheRecordsOffsets) {
     Fcoe().num_phases = c.reported;
     Fcoe().overall_result = 2;
     _RM_DIAG_RESULTS_DPORT record{};
-    record.summary[1] = 7;
+    record.DPortState = 7;
     ASSERT_EQ(SC_Perform_FcoeGetDPortResults(0, reinterpret_cast<uint8_t*>(&record)), kOk);
     EXPECT_EQ(Images().back()[40], 0x41) << "the link byte";
-    EXPECT_EQ(record.summary[1], 7u) << "the engine's words stay";
+    EXPECT_EQ(record.DPortState, 7u) << "the engine's words stay";
     EXPECT_EQ(record.OverallTestResult, 2);
     EXPECT_EQ(record.NumPhases, c.reported);
     EXPECT_EQ(record.RoundTripLatency, Fcoe().round_trip_latency);
     EXPECT_EQ(record.LinkDistance, Fcoe().link_distance);
     EXPECT_EQ(record.FrameSize, Fcoe().frame_size);
     EXPECT_EQ(record.BuffersRequired, Fcoe().buffers_required);
-    for (uint32_t i = 0; i < kDPortMaxPhases; ++i) {
+    for (uint32_t i = 0; i < RM_DPORT_MAX_PHASES; ++i) {
       const uint8_t expected = i < c.copied ? Fcoe().phases[i].phase : 0;
       EXPECT_EQ(record.phases[i].Phase, expected) << int{c.reported} << " phase " << i;
     }
