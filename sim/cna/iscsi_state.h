@@ -58,6 +58,7 @@
 #include <vector>
 
 #include "cna_sim.h"
+#include "iscsi_interface.h"
 
 namespace sim::cna {
 
@@ -196,6 +197,8 @@ struct IscsiFunction {
   std::vector<std::string> text_keys;
   /* The targets of the last SendTargets answer, for its continuation. */
   std::vector<IscsiTarget> last_send_targets;
+  /* The initiator's network interface (iscsi_interface.h). */
+  IscsiInterface interface;
 };
 
 /* A persistent login as add persistent target received it, read at the
