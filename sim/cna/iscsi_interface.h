@@ -1,7 +1,8 @@
 /*
- * The simulated network interface of an iSCSI function's initiator: its
- * handle, IPv4 address entry, DHCP and VLAN state, default gateway, and the
- * hosts that answer a ping. iscsi_tcpip_commands.cpp answers from it:
+ * Addresses as the simulated iSCSI firmware writes them, and the network
+ * interface of an iSCSI function's initiator: its handle, IPv4 address
+ * entry, DHCP and VLAN state, default gateway, and the hosts that answer a
+ * ping. iscsi_tcpip_commands.cpp answers from it:
  *
  *   (2, 24) interface ids: if_count at 0 (0 when `present` is off), the
  *           handle at 4
@@ -43,15 +44,16 @@ struct IscsiAddressEntry {
   Ipv4 mask{};
 };
 
-/* A host a ping reaches: type 1 (IPv4, first 4 bytes) or 16 (IPv6). */
-struct IscsiHost {
+/* An address as the firmware writes it: type 1 IPv4 (first 4 bytes),
+ * 0x10 IPv6. */
+struct IscsiAddress {
   std::uint8_t type = 1;
   std::array<std::uint8_t, 16> bytes{};
 
-  static IscsiHost V4(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d) {
-    IscsiHost h;
-    h.bytes = {a, b, c, d};
-    return h;
+  static IscsiAddress V4(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d) {
+    IscsiAddress x;
+    x.bytes = {a, b, c, d};
+    return x;
   }
 };
 
@@ -70,8 +72,9 @@ struct IscsiInterface {
   std::uint32_t add_record_status = 0;
   /* An add of this address, as entry or gateway, fails. */
   std::optional<Ipv4> refused;
-  std::vector<IscsiHost> reachable{IscsiHost::V4(192, 168, 10, 1), IscsiHost::V4(192, 168, 10, 20),
-                                   IscsiHost::V4(192, 168, 10, 30), IscsiHost::V4(192, 168, 10, 40)};
+  /* The hosts a ping reaches. */
+  std::vector<IscsiAddress> reachable{IscsiAddress::V4(192, 168, 10, 1), IscsiAddress::V4(192, 168, 10, 20),
+                                      IscsiAddress::V4(192, 168, 10, 30), IscsiAddress::V4(192, 168, 10, 40)};
   std::uint32_t ping_ttl = 64;
   std::uint32_t ping_time = 1;
 };

@@ -62,19 +62,6 @@
 
 namespace sim::cna {
 
-/* An address as the firmware writes it: type 1 IPv4 (first 4 bytes),
- * 0x10 IPv6. */
-struct IscsiAddress {
-  std::uint8_t type = 1;
-  std::array<std::uint8_t, 16> bytes{};
-
-  static IscsiAddress V4(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d) {
-    IscsiAddress x;
-    x.bytes = {a, b, c, d};
-    return x;
-  }
-};
-
 struct IscsiPortal {
   IscsiAddress address;
   std::uint16_t port = 3260;

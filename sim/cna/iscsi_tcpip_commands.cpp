@@ -179,7 +179,7 @@ void Ping(Command& cmd) {
   const IscsiInterface& i = Interface(cmd);
   const std::uint8_t type = p[kAddressType];
   const std::size_t length = type == kTypeV6 ? 16 : 4;
-  const bool reached = std::any_of(i.reachable.begin(), i.reachable.end(), [&](const IscsiHost& h) {
+  const bool reached = std::any_of(i.reachable.begin(), i.reachable.end(), [&](const IscsiAddress& h) {
     return h.type == type && std::equal(h.bytes.begin(), h.bytes.begin() + length, p.begin() + kAddressBytes);
   });
   if ((type != kTypeV4 && type != kTypeV6) || !reached) return cmd.Fail(MB_STATUS_FAILED, MB_ADDL_HOST_UNREACHABLE);

@@ -340,7 +340,7 @@ TEST_F(TcpipTest, DhcpEnableTakesTheStateInAnyCase) {
 
 TEST_F(TcpipTest, Ping) {
   StartWith([](IscsiInterface& i) {
-    sim::cna::IscsiHost v6;
+    sim::cna::IscsiAddress v6;
     v6.type = VORI_IP_TYPE_V6;
     v6.bytes = {0xfe, 0x80};
     i.reachable.push_back(v6);
