@@ -2,10 +2,11 @@
  * instances of the property model, by name, through the VORI_* entry
  * points: identity, versions, functions with their iSCSI BIOS switch,
  * targets, portals, time-outs and sessions with their boot flag, a
- * send-target portal's discovery and the LUNs
- * behind a target, serial numbers, personalities, the PCI Express
- * link, the NC-SI state, the profiles, each NIC function's MACs, MTU,
- * SR-IOV state and virtual functions, a port's PHY, the firmware event
+ * send-target portal's discovery and the LUNs behind a target, the
+ * initiator's IPv4 settings and a ping, serial numbers, personalities,
+ * the PCI Express link, the NC-SI state, the profiles, each NIC
+ * function's MACs, MTU, SR-IOV state and virtual functions, a port's
+ * PHY, the firmware event
  * log, the firmware's logging modules, an ARM log and the FAT data saved to
  * files, each port's link, state and speeds and each NIC function's speed
  * and vNIC, each port's DCBX and LLDP, each port's pause switches and each
@@ -257,6 +258,18 @@ void ShowDiscoveryAndLuns(node_tag_t iscsi) {
                                        {std::to_string(portals.front().first).c_str()})));
 }
 
+/* The IPv4 settings of the first adapter's port-0 iSCSI function, and a
+ * ping of its first target's portal. */
+void ShowIpv4AndPing(node_tag_t iscsi) {
+  const node_tag_t tcpip = Child(Child(iscsi, "Network", VORI_NODE_GROUP), "TCPIPConfiguration", VORI_NODE_GROUP);
+  std::string vlan = Value(tcpip, "VLANEnabled");
+  if (vlan == "True") vlan = "id " + Value(tcpip, "VLANId") + " priority " + Value(tcpip, "Priority");
+  std::printf("    IPv4 %s mask %s, gateway %s, DHCP %s, VLAN %s\n", Value(tcpip, "InitiatorIPAddress").c_str(),
+              Value(tcpip, "InitiatorSubnetMask").c_str(), Value(tcpip, "DefaultGateway").c_str(),
+              Value(tcpip, "DHCPEnabled").c_str(), vlan.c_str());
+  std::printf("    Ping 192.168.10.20: %d\n", static_cast<int>(ActWith(tcpip, "Ping", {"192.168.10.20"})));
+}
+
 /* The first port's PHY type and statistics, and the first entries of the
  * firmware event log. */
 void ShowPhyAndEventLog(node_tag_t vg) {
@@ -488,6 +501,7 @@ void ShowAdapter(int32_t instance, node_tag_t vg, std::vector<Function>* functio
       if (!nic && instance == 0 && Value(f, "PortNumber") == "0") {
         ShowLoginAndLogout(f);
         ShowDiscoveryAndLuns(f);
+        ShowIpv4AndPing(f);
       }
       if (nic) ShowNicFunction(f);
     }

@@ -60,21 +60,9 @@
 #include <vector>
 
 #include "cna_sim.h"
+#include "iscsi_interface.h"
 
 namespace sim::cna {
-
-/* An address as the firmware writes it: type 1 IPv4 (first 4 bytes),
- * 0x10 IPv6. */
-struct IscsiAddress {
-  std::uint8_t type = 1;
-  std::array<std::uint8_t, 16> bytes{};
-
-  static IscsiAddress V4(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d) {
-    IscsiAddress x;
-    x.bytes = {a, b, c, d};
-    return x;
-  }
-};
 
 struct IscsiPortal {
   IscsiAddress address;
@@ -198,6 +186,8 @@ struct IscsiFunction {
   std::vector<std::string> text_keys;
   /* The targets of the last SendTargets answer, for its continuation. */
   std::vector<IscsiTarget> last_send_targets;
+  /* The initiator's network interface (iscsi_interface.h). */
+  IscsiInterface interface;
 };
 
 /* A persistent login as add persistent target received it, read at the

@@ -15,18 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-/* IP_ADDRESS_FORMAT, 24 bytes. IPv4 in the first 4 address bytes, network
- * order. */
-struct IP_ADDRESS_FORMAT {
-  std::uint16_t SizeOfStructure;
-  std::uint8_t Reserved;
-  std::uint8_t IPType;
-  std::uint8_t IPAddress[16];
-  std::uint32_t rsvd0;
-};
-static_assert(sizeof(IP_ADDRESS_FORMAT) == 24);
-static_assert(offsetof(IP_ADDRESS_FORMAT, IPType) == 3);
-static_assert(offsetof(IP_ADDRESS_FORMAT, IPAddress) == 4);
+#include "vg/vori-backend/iscsi/ip_formats.h"
 
 /* The session part of the firmware's login-option record, 20 bytes. */
 struct MGMT_SESSION_LOGIN_OPTIONS {

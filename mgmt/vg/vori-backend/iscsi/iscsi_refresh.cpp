@@ -14,6 +14,7 @@
 #include "vg/vori-backend/iscsi/iscsi_tree.h"
 #include "vg/vori-backend/iscsi/later_stand_ins.h"
 #include "vg/vori-backend/iscsi/luns.h"
+#include "vg/vori-backend/iscsi/tcpip.h"
 #include "vg/vori-backend/ioctl_builders.h"
 #include "vg/vori-backend/property_answers.h"
 #include "vg/vori-backend/schema/builders.h"
@@ -452,7 +453,7 @@ int setup_iscsi(node* lhba, const char* value, node* context, node* action, char
   VORI_get_IPv6configuration_properties(ctx.vg_port_number, ctx.domain, ctx.phba_port, VORI_IPV6_ROUTABLE, routable, 2);
   Put(ipv6, "InitiatorRoutableAddress1", routable[0][0] != '\0' ? routable[0] : kZeroIpv6);
   Put(ipv6, "InitiatorRoutableAddress2", routable[1][0] != '\0' ? routable[1] : kZeroIpv6);
-  int rc = get_all_interfaces(tcpip, ctx.vg_port_number, ctx.domain, ctx.phba_port);
+  int rc = get_all_interfaces(ctx.vg_port_number, ctx.phba_port, ctx.domain, tcpip);
   rc |= get_routeEntry_attribs(tcpip, ctx.vg_port_number, ctx.domain, ctx.phba_port);
   rc |= get_Arp_Entry_attribs(tcpip, ctx.vg_port_number, ctx.domain, ctx.phba_port);
   Params zeroed = {};

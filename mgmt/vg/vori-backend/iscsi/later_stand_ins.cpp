@@ -5,8 +5,6 @@ int add_target_from_file(node*) { return 0; }
 
 int VORI_sync_targets_with_file(node*) { return 0; }
 
-int get_all_interfaces(node*, std::int32_t, std::uint32_t, std::uint32_t) { return 0; }
-
 int get_routeEntry_attribs(node*, std::int32_t, std::uint32_t, std::uint32_t) { return 0; }
 
 int get_Arp_Entry_attribs(node*, std::int32_t, std::uint32_t, std::uint32_t) { return 0; }

@@ -1,8 +1,8 @@
 /*
  * Stand-ins for the parts of the iSCSI back end that are not built yet:
- * the replay of the saved targets, the interface, route, ARP and IPv6
- * readers. Each answers 0 and changes nothing; the code that builds one
- * replaces its definition in later_stand_ins.cpp.
+ * the replay of the saved targets, the route, ARP and IPv6 readers.
+ * Each answers 0 and changes nothing; the code that builds one replaces
+ * its definition in later_stand_ins.cpp.
  */
 #ifndef VG_VORI_BACKEND_ISCSI_LATER_STAND_INS_H
 #define VG_VORI_BACKEND_ISCSI_LATER_STAND_INS_H
@@ -20,8 +20,7 @@ inline constexpr int VORI_IPV6_ROUTABLE = 48;
  * targets back into the file. */
 int add_target_from_file(node* logical_hba);
 int VORI_sync_targets_with_file(node* logical_hba);
-/* The interfaces, route table and ARP table of `tcpip`. */
-int get_all_interfaces(node* tcpip, std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port);
+/* The route table and ARP table of `tcpip`. */
 int get_routeEntry_attribs(node* tcpip, std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port);
 int get_Arp_Entry_attribs(node* tcpip, std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port);
 /* The first `count` IPv6 addresses of `address_type` in full text form
