@@ -328,5 +328,31 @@ TEST_F(BootSessionTest, GuardAllowsAFunctionWithoutLogicalHba) {
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_SUCCESS);
 }
 
+TEST_F(BootSessionTest, AddressChangesStopAtABootSession) {
+  constexpr std::uint8_t kNetwork = 2, kModifyAddress = 21;
+  const struct {
+    std::vector<std::uint32_t> flags;
+    bool refused;
+  } kCases[] = {{{0, kBootFlag}, true}, {{0, kOtherFlag}, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.refused ? "boot session" : "no boot session");
+    StartSessions(c.flags);
+    node* tcpip = Group(Group(Function0(), "Network"), "TCPIPConfiguration");
+    ASSERT_NE(tcpip, nullptr);
+    Got(tcpip, "InitiatorIPAddress");
+    Sim().ClearJournal();
+    vori_reset_last_status();
+    const VORI_status_t st = Act(tcpip, "ConfigureIPAddress", {"192.168.10.9", "255.255.255.0"});
+    if (c.refused) {
+      EXPECT_NE(st, VORI_STATUS_SUCCESS);
+      EXPECT_EQ(LastStatusCode(), VORI_STATUS_BOOT_SESSION_PRESENT);
+      EXPECT_TRUE(Commands(kNetwork, kModifyAddress).empty()) << "no address change sent";
+    } else {
+      EXPECT_EQ(st, VORI_STATUS_SUCCESS);
+      EXPECT_FALSE(Commands(kNetwork, kModifyAddress).empty());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace iscsi_test
