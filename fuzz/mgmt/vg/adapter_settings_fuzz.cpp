@@ -7,14 +7,13 @@
  * adapter, with the personality read and written both ways. */
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "cna_answers.h"
 #include "cna_sim.h"
 #include "fuzz_support.h"
+#include "model_reads.h"
 #include "vg/vori-backend/node_context.h"
 #include "vg/vori-backend/port/adapter_settings.h"
 #include "vg/vori-backend/schema/handlers.h"
@@ -25,25 +24,11 @@ namespace {
 
 std::vector<std::uint8_t> g_reply;
 
-node* Vg(int instance) {
-  node* vg = get_first_instance(hm_get_root(vori_current_hierarchy), "Vortigen");
-  for (int i = 0; vg != nullptr && i < instance; ++i) vg = vori_next_instance(vg);
-  return vg;
-}
-node* Group(node* parent, const char* name) { return internal_get_node(parent, name, VORI_NODE_GROUP); }
-
-void ReadText(node* group, const char* name) {
-  if (group == nullptr) return;
-  char value[VORI_VALUE_SIZE] = {};
-  internal_get_property(group, name, value);
-  if (strnlen(value, sizeof value) == sizeof value) fuzz_support::Fail("property is no text");
-}
+using fuzz_support::ChildGroup;
+using fuzz_support::ReadText;
 
 void Answer(sim::cna::Command& cmd) {
-  auto payload = cmd.Payload();
-  std::fill(payload.begin(), payload.end(), std::uint8_t{0});
-  std::copy_n(g_reply.begin(), std::min(payload.size(), g_reply.size()), payload.begin());
-  cmd.SetActualLength(static_cast<std::uint32_t>(payload.size()));
+  fuzz_support::AnswerWith(cmd, g_reply);
   /* The configured personality's length word comes from the reply too. */
   if (g_reply.size() >= 4)
     cmd.response_length = static_cast<std::uint32_t>(g_reply[0] | g_reply[1] << 8 | g_reply[2] << 16 |
@@ -53,10 +38,10 @@ void Answer(sim::cna::Command& cmd) {
 void ReadAdapter(node* vg) {
   node* port = get_first_instance(vg, "PortDiscoveryAndConfiguration");
   ReadText(port, "FCoELinkSpeed");
-  node* configured = Group(Group(vg, "ProfileManagement"), "ConfiguredProfile");
+  node* configured = ChildGroup(ChildGroup(vg, "ProfileManagement"), "ConfiguredProfile");
   for (const char* name : {"IPLMaxFunctionNumber", "SettableMaxFunctionNumber", "MaxFunctionNumber"})
     ReadText(configured, name);
-  node* personality = Group(vg, "Personality");
+  node* personality = ChildGroup(vg, "Personality");
   ReadText(personality, "ConfiguredPersonality");
   ReadText(vg, "AdvancedMode");
   node* nic = get_first_instance(vg, "NICPhysicalHBA");
@@ -83,8 +68,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
       vori_find_handler("handle_MaxFunctionNumber")->property != handle_MaxFunctionNumber ||
       vori_find_handler("handle_nic_bandwidth_softcap")->property != handle_nic_bandwidth_softcap)
     fuzz_support::Fail("handlers not registered");
-  if (VORI_init() != VORI_STATUS_SUCCESS || Vg(2) == nullptr) fuzz_support::Fail("no adapters");
-  if (get_vg_type(Vg(2)) != 5) fuzz_support::Fail("no generation-5 adapter");
+  if (VORI_init() != VORI_STATUS_SUCCESS || fuzz_support::AdapterGroup(2) == nullptr) fuzz_support::Fail("no adapters");
+  if (get_vg_type(fuzz_support::AdapterGroup(2)) != 5) fuzz_support::Fail("no generation-5 adapter");
   for (const std::uint8_t opcode : {5, 27, 66, 81, 82, 94, 114, 121, 164, 165}) sim.SetCommandHandler(1, opcode, 0, Answer);
   for (const std::uint8_t opcode : {5, 81, 164, 165}) sim.SetCommandHandler(1, opcode, 1, Answer);
   return 0;
@@ -92,6 +77,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   g_reply.assign(data, data + size);
-  for (int i = 0; i < 3; ++i) ReadAdapter(Vg(i));
+  for (int i = 0; i < 3; ++i) ReadAdapter(fuzz_support::AdapterGroup(i));
   return 0;
 }

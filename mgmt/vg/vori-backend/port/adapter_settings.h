@@ -74,7 +74,7 @@ inline constexpr int VORI_MAX_STORAGE_FUNCTIONS = 8;
  * Return: 0; 213 (VORI_STATUS_INVALID_OPCODE) when the adapter does not
  *   know the command; 288 (VORI_STATUS_TRY_PROFILE_V0, no status set) for
  *   another failure or a reply of the older format; 1 with status 16
- *   (VORI_STATUS_INSUFFICIENT_MEMORY) for short memory or a null
+ *   (VORI_STATUS_INSUFFICIENT_MEMORY) for short memory; 1 for a null
  *   argument. */
 int VORI_get_storage_functions(std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port, node* vg,
                                int* storage_fun_cnt, int* storage_f, int* storage_fun_type, int type);

@@ -506,7 +506,9 @@ TEST_F(AdapterSettingsTest, SoftCapsAreTheShareOfTheLinkSpeed) {
     std::uint8_t speed;
     std::uint32_t bw_max;
     const char* text;
-  } kCases[] = {{4, 50, "50"}, {6, 33, "82.5"}, {3, 25, "2.5"}, {7, 100, "400"}};
+  } kCases[] = {{4, 50, "50"}, {6, 33, "82.5"}, {3, 25, "2.5"}, {7, 100, "400"},
+                /* A share far above 100 does not wrap in 32 bits. */
+                {8, 0xFFFFFFFF, "42949672950"}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
     sim::cna::Adapter a = Profiled(5, Ports(kNpar)
