@@ -10,7 +10,9 @@
  * log, the firmware's logging modules, an ARM log and the FAT data saved to
  * files, each port's link, state and speeds and each NIC function's speed
  * and vNIC, each port's DCBX and LLDP, each port's pause switches and each
- * NIC function's VEPA state and network boot; then the model once more through
+ * NIC function's VEPA state and network boot, the personalities, advanced
+ * mode, ARI numbers, FCoE names and speeds and the soft caps; then the model
+ * once more through
  * the model access layer, which starts it and reads its two versions, each
  * port's record with its transceiver pages, each NIC function's record
  * with its PCI configuration space, each function's VPD bytes, each
@@ -367,6 +369,33 @@ void ShowPortLinks(node_tag_t vg) {
   }
 }
 
+/* The adapter's personalities, advanced mode and ARI numbers, each port's
+ * FCoE name and speed, and each function's bandwidth soft caps. */
+void ShowAdapterSettings(node_tag_t vg) {
+  const node_tag_t personality = Child(vg, "Personality", VORI_NODE_GROUP);
+  const node_tag_t configured = Child(Child(vg, "ProfileManagement", VORI_NODE_GROUP), "ConfiguredProfile",
+                                      VORI_NODE_GROUP);
+  std::printf("  personality %s, configured %s; advanced mode %s; ARI IPL %s, settable %s, next %s\n",
+              Value(personality, "CurrentPersonality").c_str(), Value(personality, "ConfiguredPersonality").c_str(),
+              Value(vg, "AdvancedMode").c_str(), Value(configured, "IPLMaxFunctionNumber").c_str(),
+              Value(configured, "SettableMaxFunctionNumber").c_str(), Value(configured, "MaxFunctionNumber").c_str());
+  for (const auto& [number, port] : Instances(vg, "PortDiscoveryAndConfiguration")) {
+    const std::string speed = Value(port, "FCoELinkSpeed"); /* reads FCoEWWPN as well */
+    std::printf("  port %d FCoE %s, speed %s\n", static_cast<int>(number), Value(port, "FCoEWWPN").c_str(),
+                speed.c_str());
+  }
+  for (const auto& [number, nic] : Instances(vg, "NICPhysicalHBA"))
+    std::printf("  NICPhysicalHBA%d soft caps %s-%s\n", static_cast<int>(number),
+                Value(nic, "MinBitsPerSecond").c_str(), Value(nic, "MaxBitsPerSecond").c_str());
+  for (const auto& [number, iscsi] : Instances(vg, "iSCSIPhysicalHBA"))
+    for (const auto& [domain, lhba] : Instances(iscsi, "LogicalHBA")) {
+      const node_tag_t qos = Child(lhba, "iSCSIQoS", VORI_NODE_GROUP);
+      std::printf("  iSCSIPhysicalHBA%d LogicalHBA%d soft caps %s-%s\n", static_cast<int>(number),
+                  static_cast<int>(domain), Value(qos, "MinBitsPerSecond").c_str(),
+                  Value(qos, "MaxBitsPerSecond").c_str());
+    }
+}
+
 /* Each port's pause switches, and each NIC function's VEPA state and
  * network boot: method, state, VLAN and volatile MAC. */
 void ShowFlowControlAndBoot(node_tag_t vg) {
@@ -513,6 +542,7 @@ void ShowAdapter(int32_t instance, node_tag_t vg, std::vector<Function>* functio
   ShowDcb(vg);
   ShowFlowControlAndBoot(vg);
   ShowDcbxConfig(vg);
+  ShowAdapterSettings(vg);
 }
 
 void ShowFunctions(const std::vector<Function>& functions) {

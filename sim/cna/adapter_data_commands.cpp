@@ -1,10 +1,12 @@
 /* Firmware commands of an adapter's data: additional attributes (boot
- * image versions, IPL file, on-die temperature), available personalities,
+ * image versions, IPL file, on-die temperature, the port's FCoE name),
+ * available and configured personalities,
  * the features query,
  * function VPD (version 0, and version 1 on generation 4), the FRU EEPROM,
  * the flex-function name and the NC-SI configuration get and set. Replies
  * are written at the offsets of each record's layout. */
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -35,6 +37,7 @@ constexpr std::size_t kFcoeUniversal = 28;
 constexpr std::size_t kUefiBios = 156;
 constexpr std::size_t kPxeBios = 316;
 constexpr std::size_t kExtPhyVersion = 356;
+constexpr std::size_t kFcoeDefaultWwpn = 348;
 constexpr std::size_t kExtPhyCrcLabel = 516;
 constexpr std::size_t kVersionWidth = 32;
 constexpr std::uint8_t kSimTemperature = 55;
@@ -44,6 +47,7 @@ constexpr std::uint8_t kSimIplVersion = 0x1A;
 /* Available personalities: a 512-byte payload, the text from its start,
  * its length in the header's response_length. */
 constexpr std::size_t kPersonalitiesSize = 512;
+constexpr std::uint8_t kOpConfiguredPersonality = 114;
 
 
 /* Features (16 bytes): feature u32 at 0, parameters at 8. */
@@ -82,6 +86,18 @@ std::span<std::uint8_t> ZeroedReply(Command& cmd, std::size_t size) {
   return reply;
 }
 
+std::array<std::uint8_t, 8> FcoeWwpn(const Adapter& a, std::uint8_t port) {
+  const auto it = a.fcoe_wwpn.find(port);
+  if (it != a.fcoe_wwpn.end()) return it->second;
+  std::array<std::uint8_t, 8> wwpn{};
+  for (const Function& f : a.functions) {
+    if (f.kind != Kind::kFcoe || f.port != port) continue;
+    wwpn = {0x10, 0x00, f.mac[0], f.mac[1], f.mac[2], f.mac[3], f.mac[4], f.mac[5]};
+    break;
+  }
+  return wwpn;
+}
+
 void AdditionalAttributes(Command& cmd) {
   auto reply = ZeroedReply(cmd, kAdditionalSize);
   if (reply.empty()) return;
@@ -93,6 +109,26 @@ void AdditionalAttributes(Command& cmd) {
   fc::PutText(reply, kPxeBios, kVersionWidth, "11.2.156.2");
   fc::PutText(reply, kExtPhyVersion, kVersionWidth, "2.1.07");
   fc::PutText(reply, kExtPhyCrcLabel, 8, "1A2B3C4D");
+  fc::PutBytes(reply, kFcoeDefaultWwpn, FcoeWwpn(*cmd.adapter, cmd.function->port));
+}
+
+/* The configured personality: its text over the payload (cut there), its
+ * whole length in the header's response_length. Unset: "iSCSI" when the
+ * adapter has an iSCSI function, else "FCoE" with an FCoE function, else
+ * "NIC". */
+void ConfiguredPersonality(Command& cmd) {
+  auto reply = cmd.Payload();
+  std::fill(reply.begin(), reply.end(), std::uint8_t{0});
+  std::string text = cmd.adapter->profiles.configured_personality;
+  if (text.empty()) {
+    text = "NIC";
+    for (const Kind k : {Kind::kFcoe, Kind::kIscsi})
+      for (const Function& f : cmd.adapter->functions)
+        if (f.kind == k) text = k == Kind::kIscsi ? "iSCSI" : "FCoE";
+  }
+  fc::PutText(reply, 0, reply.size(), text);
+  cmd.SetActualLength(static_cast<std::uint32_t>(std::min(text.size(), reply.size())));
+  cmd.response_length = static_cast<std::uint32_t>(text.size());
 }
 
 void AvailablePersonalities(Command& cmd) {
@@ -180,6 +216,7 @@ const CommandRegistration kAdditional(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_ADDITIO
                                       AdditionalAttributes);
 const CommandRegistration kPersonalities(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_AVAILABLE_PERSONALITIES, 0,
                                          AvailablePersonalities);
+const CommandRegistration kConfigured(MB_SUBSYSTEM_COMMON, kOpConfiguredPersonality, 0, ConfiguredPersonality);
 const CommandRegistration kFeatures(MB_SUBSYSTEM_COMMON, kOpFeatures, 0, Features);
 const CommandRegistration kVpdV0(MB_SUBSYSTEM_COMMON, kOpVpd, 0, VpdV0);
 const CommandRegistration kVpdV1(MB_SUBSYSTEM_COMMON, kOpVpd, 1, VpdV1);

@@ -236,6 +236,10 @@ struct Adapter {
   /* Adapter data of the property commands (adapter_data_commands.cpp). */
   std::uint32_t oem_personality_word = 0;   /* OEM attributes, at 36 */
   std::string personalities = "NIC/iSCSI";  /* available personalities */
+  /* The additional attributes' fcoe_default_wwpn of a port (bytes 348 to
+   * 355) where set; else 10:00 and the MAC of the port's FCoE function, all
+   * zero without one. */
+  std::map<std::uint8_t, std::array<std::uint8_t, 8>> fcoe_wwpn;
   /* Loopback mode of a port not set since (diagnostic_commands.cpp): 255
    * none, 254 loopback not supported. */
   std::uint8_t loopback_mode = 255;

@@ -1,6 +1,6 @@
 /* The simulated firmware's port link commands: link status (both
  * versions), port state, transmit throttle, link speed get and set, port
- * name, vNIC function name and configuration, and QoS get. */
+ * name, vNIC function name and configuration, and QoS get and set. */
 #include <algorithm>
 #include <cstdint>
 
@@ -12,6 +12,7 @@ namespace {
 constexpr std::uint8_t kCommon = 1;
 constexpr std::uint8_t kOpLinkStatus = 5;
 constexpr std::uint8_t kOpQosGet = 27;
+constexpr std::uint8_t kOpQosSet = 28;
 constexpr std::uint8_t kOpSetLinkSpeed = 57;
 constexpr std::uint8_t kOpSetPortState = 62;
 constexpr std::uint8_t kOpVnicConfig = 64;
@@ -137,9 +138,26 @@ void VnicConfig(Command& cmd) {
   fc::PutU32LE(reply, 20, OwnPort(cmd).logical_link);
 }
 
+/* QoS get (32 bytes): max_bits_per_second_NIC at 0, max_ios_per_second_iSCSI
+ * at 8, max_bytes_per_second_iSCSI at 12. */
 void QosGet(Command& cmd) {
   auto reply = Zeroed(cmd, 32);
-  if (!reply.empty()) fc::PutU32LE(reply, 0, OwnFunction(cmd).max_bits_per_second);
+  if (reply.empty()) return;
+  const FunctionLink& f = OwnFunction(cmd);
+  fc::PutU32LE(reply, 0, f.max_bits_per_second);
+  fc::PutU32LE(reply, 8, f.max_ios_per_second);
+  fc::PutU32LE(reply, 12, f.max_bytes_per_second);
+}
+
+/* QoS set (36 bytes): valid_flags at 0 (0x4 the I/O rate at 12, 0x40 the
+ * byte rate at 16). */
+void QosSet(Command& cmd) {
+  auto request = cmd.Reply(36);
+  if (request.empty()) return;
+  const std::uint32_t valid = fc::GetU32LE(request, 0);
+  FunctionLink& f = OwnFunction(cmd);
+  if ((valid & 0x4) != 0) f.max_ios_per_second = fc::GetU32LE(request, 12);
+  if ((valid & 0x40) != 0) f.max_bytes_per_second = fc::GetU32LE(request, 16);
 }
 
 const CommandRegistration kLinkV0(kCommon, kOpLinkStatus, 0, LinkStatusV0);
@@ -157,6 +175,7 @@ const CommandRegistration kNameV1(kCommon, kOpPortName, 1, [](Command& c) { Port
 const CommandRegistration kVnicName(kCommon, kOpVnicName, 0, VnicName);
 const CommandRegistration kVnicConfig(kCommon, kOpVnicConfig, 0, VnicConfig);
 const CommandRegistration kQos(kCommon, kOpQosGet, 0, QosGet);
+const CommandRegistration kQosSet(kCommon, kOpQosSet, 0, QosSet);
 
 }  // namespace
 }  // namespace sim::cna

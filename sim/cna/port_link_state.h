@@ -1,7 +1,8 @@
 /* What the simulated firmware answers to the port link commands
  * (port_link_commands.cpp): per physical port its link, state, throttle,
  * configured speed, PHY details and name; per PCI function its vNIC, QoS
- * and the NIC driver's logical link. */
+ * rates (the QoS set changes those its valid flags name) and the NIC
+ * driver's logical link. */
 #ifndef SIM_CNA_PORT_LINK_STATE_H
 #define SIM_CNA_PORT_LINK_STATE_H
 
@@ -35,6 +36,8 @@ struct FunctionLink {
   std::uint32_t qos_min = 0;
   std::uint32_t qos_max = 0;
   std::uint32_t max_bits_per_second = 0; /* QoS of the NIC function */
+  std::uint32_t max_ios_per_second = 0;  /* QoS of the iSCSI function */
+  std::uint32_t max_bytes_per_second = 0;
   std::uint8_t driver_logical_link = 1;  /* byte 770 of the NIC driver information */
 };
 

@@ -271,6 +271,44 @@ bool ApplyWhole(std::vector<std::uint8_t>& saved, std::span<const std::uint8_t> 
   return true;
 }
 
+/* The personality write: PCIe descriptors alone, each with no_save (bit
+ * 31 of word 0). Their pf_state and pf_type go to the saved PCIe
+ * descriptors of the same PFs. Return: false when the set is no such
+ * write. */
+bool ApplyPersonality(Command& cmd, std::span<const std::uint8_t> p) {
+  constexpr std::uint32_t kNoSave = 1u << 31;
+  constexpr std::size_t kPfState = 13, kPfType = 14;
+  const std::uint32_t count = fc::GetU32LE(p, 4);
+  if (count == 0 || p.size() < 8 + kResourceLength * count) return false;
+  for (std::uint32_t k = 0; k < count; ++k) {
+    const auto in = p.subspan(8 + kResourceLength * k, kResourceLength);
+    if (in[0] != RESC_PCIE || (fc::GetU32LE(in, 0) & kNoSave) == 0) return false;
+  }
+  ProfileState& s = cmd.adapter->profiles;
+  if (s.refuse_personality) {
+    cmd.Fail(MB_STATUS_FAILED, 81);
+    return true;
+  }
+  std::vector<std::uint8_t>& saved = s.saved;
+  const std::uint32_t saved_count = saved.size() >= 4 ? fc::GetU32LE(saved, 0) & 0xFFFF : 0;
+  for (std::size_t at = 4, i = 0; i < saved_count && at + kResourceLength <= saved.size(); ++i) {
+    const std::size_t length = saved[at + 1];
+    if (length < 4) break;
+    const auto d = std::span<std::uint8_t>(saved).subspan(at, kResourceLength);
+    for (std::uint32_t k = 0; d[0] == RESC_PCIE && k < count; ++k) {
+      const auto in = p.subspan(8 + kResourceLength * k, kResourceLength);
+      if (PfOf(in) != PfOf(d)) continue;
+      d[kPfState] = in[kPfState];
+      d[kPfType] = in[kPfType];
+    }
+    at += length;
+  }
+  static constexpr std::pair<std::uint8_t, const char*> kNames[] = {{1, "NIC"}, {2, "iSCSI"}, {4, "FCoE"}};
+  for (const auto& [type, name] : kNames)
+    if (p[8 + kPfType] == type) s.configured_personality = name;
+  return true;
+}
+
 /* A set of one NIC, iSCSI, FCoE or port descriptor changes that
  * descriptor of the saved configuration (with `immediate`, of the active
  * one too); any other set's descriptors become the saved configuration. */
@@ -285,6 +323,7 @@ void SetProfileConfig(Command& cmd) {
     if ((fc::GetU32LE(in, 0) & kImmediate) != 0) Apply(s.active, in);
     return;
   }
+  if (ApplyPersonality(cmd, p)) return;
   cmd.adapter->reset_needed = 1;
   if (ApplyWhole(s.saved, p)) return;
   std::vector<std::uint8_t> saved(4);
@@ -327,8 +366,19 @@ void SetLinkReconfig(Command& cmd) {
 }
 
 void GetAriSettings(Command& cmd) {
+  if (cmd.adapter->profiles.ari_unknown) return cmd.Fail(MB_STATUS_FAILED, MB_ADDL_INVALID_OPCODE);
   auto reply = cmd.Reply(4);
   if (!reply.empty()) fc::PutU32LE(reply, 0, cmd.adapter->profiles.ari_word);
+}
+
+/* next_max_pf_id u8 at 0, fd bit 7 of byte 3. */
+void SetAriSettings(Command& cmd) {
+  ProfileState& s = cmd.adapter->profiles;
+  if (s.ari_unknown) return cmd.Fail(MB_STATUS_FAILED, MB_ADDL_INVALID_OPCODE);
+  auto request = cmd.Reply(4);
+  if (request.empty()) return;
+  const std::uint8_t next = (request[3] & 0x80) != 0 ? s.ari_factory_max : request[0];
+  s.ari_word = (s.ari_word & ~0xFFu) | next;
 }
 
 const CommandRegistration kGetConfig(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_PROFILE_CONFIG, 1, GetProfileConfig);
@@ -340,6 +390,7 @@ const CommandRegistration kSetActive(MB_SUBSYSTEM_COMMON, MB_OPCODE_SET_ACTIVE_P
 const CommandRegistration kGetLink(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_LINK_RECONFIG, 0, GetLinkReconfig);
 const CommandRegistration kSetLink(MB_SUBSYSTEM_COMMON, MB_OPCODE_SET_LINK_RECONFIG, 0, SetLinkReconfig);
 const CommandRegistration kGetAri(MB_SUBSYSTEM_COMMON, MB_OPCODE_GET_ARI_SETTINGS, 0, GetAriSettings);
+const CommandRegistration kSetAri(MB_SUBSYSTEM_COMMON, MB_OPCODE_SET_ARI_SETTINGS, 0, SetAriSettings);
 
 }  // namespace
 }  // namespace sim::cna

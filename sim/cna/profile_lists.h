@@ -24,6 +24,7 @@ namespace sim::cna {
  * versions. */
 enum : std::uint8_t {
   MB_OPCODE_GET_ARI_SETTINGS = 94,       /* version 0 */
+  MB_OPCODE_SET_ARI_SETTINGS = 95,       /* version 0 */
   MB_OPCODE_GET_PROFILE_CAPACITIES = 161, /* version 1 */
   MB_OPCODE_GET_PROFILE_CONFIG = 164,    /* version 1 */
   MB_OPCODE_SET_PROFILE_CONFIG = 165,    /* version 1 */
@@ -103,7 +104,19 @@ struct ProfileState {
   std::vector<std::uint8_t> list;
   std::uint16_t active_id = 0;
   std::uint16_t next_id = 0;
+  /* The ARI settings get's word: next_max_pf_id 0-7, max_pf_id 8-15,
+   * active_max_pf_id 16-23, cari 31. A set changes next_max_pf_id (the fd
+   * flag to `ari_factory_max`). */
   std::uint32_t ari_word = 0;
+  std::uint8_t ari_factory_max = 7;
+  /* Both ARI commands answer "invalid opcode" (status 1, additional 30). */
+  bool ari_unknown = false;
+  /* What a set of PCIe descriptors alone with no_save (the personality
+   * write) does: their state and type go to the saved PCIe descriptors of
+   * the same PFs, and the configured personality follows the type of the
+   * first; with `refuse_personality` it answers status 1, additional 81. */
+  bool refuse_personality = false;
+  std::string configured_personality;
   /* A configuration set is refused (status 3) instead of stored as the
    * saved configuration. */
   bool refuse_set = false;

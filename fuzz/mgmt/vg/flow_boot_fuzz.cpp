@@ -14,6 +14,7 @@
 #include "cna_answers.h"
 #include "cna_sim.h"
 #include "fuzz_support.h"
+#include "model_reads.h"
 #include "vg/vori-backend/node_context.h"
 #include "vg/vori-backend/port/flow_boot.h"
 #include "vg/vori-backend/schema/handlers.h"
@@ -24,25 +25,10 @@ namespace {
 
 std::vector<std::uint8_t> g_reply;
 
-node* Vg(int instance) {
-  node* vg = get_first_instance(hm_get_root(vori_current_hierarchy), "Vortigen");
-  for (int i = 0; vg != nullptr && i < instance; ++i) vg = vori_next_instance(vg);
-  return vg;
-}
-node* Group(node* parent, const char* name) { return internal_get_node(parent, name, VORI_NODE_GROUP); }
+using fuzz_support::ChildGroup;
+using fuzz_support::ReadText;
 
-void ReadText(node* group, const char* name) {
-  char value[VORI_VALUE_SIZE] = {};
-  internal_get_property(group, name, value);
-  if (strnlen(value, sizeof value) == sizeof value) fuzz_support::Fail("property is no text");
-}
-
-void Answer(sim::cna::Command& cmd) {
-  auto payload = cmd.Payload();
-  std::fill(payload.begin(), payload.end(), std::uint8_t{0});
-  std::copy_n(g_reply.begin(), std::min(payload.size(), g_reply.size()), payload.begin());
-  cmd.SetActualLength(static_cast<std::uint32_t>(payload.size()));
-}
+void Answer(sim::cna::Command& cmd) { fuzz_support::AnswerWith(cmd, g_reply); }
 
 void ReadAdapter(node* vg) {
   node* port = get_first_instance(vg, "PortDiscoveryAndConfiguration");
@@ -50,7 +36,7 @@ void ReadAdapter(node* vg) {
   ReadText(port, "RxFlowControl");
   node* nic = get_first_instance(vg, "NICPhysicalHBA");
   ReadText(nic, "VEPAState");
-  node* boot = Group(nic, "NetworkBootConfiguration");
+  node* boot = ChildGroup(nic, "NetworkBootConfiguration");
   for (const char* name : {"VLANId", "VLANPriority", "VolatileMACAddress", "NetworkBootMethod", "NetworkBootState"})
     ReadText(boot, name);
   char params[VORI_MAX_PARAMS][VORI_VALUE_SIZE] = {};
@@ -72,8 +58,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (vori_find_handler("handle_flow_control_properties")->property != handle_flow_control_properties ||
       vori_find_handler("handle_networkboot_config")->property != handle_networkboot_config)
     fuzz_support::Fail("handlers not registered");
-  if (VORI_init() != VORI_STATUS_SUCCESS || Vg(1) == nullptr) fuzz_support::Fail("no adapters");
-  if (get_vg_type(Vg(1)) != 5) fuzz_support::Fail("no generation-5 adapter");
+  if (VORI_init() != VORI_STATUS_SUCCESS || fuzz_support::AdapterGroup(1) == nullptr) fuzz_support::Fail("no adapters");
+  if (get_vg_type(fuzz_support::AdapterGroup(1)) != 5) fuzz_support::Fail("no generation-5 adapter");
   for (const std::uint8_t opcode : {37, 205, 152, 66, 67, 83}) sim.SetCommandHandler(1, opcode, 0, Answer);
   sim.SetCommandHandler(21, 4, 0, Answer);
   return 0;
@@ -81,7 +67,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   g_reply.assign(data, data + size);
-  ReadAdapter(Vg(0));
-  ReadAdapter(Vg(1));
+  ReadAdapter(fuzz_support::AdapterGroup(0));
+  ReadAdapter(fuzz_support::AdapterGroup(1));
   return 0;
 }

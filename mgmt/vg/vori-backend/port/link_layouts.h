@@ -3,7 +3,7 @@
  * (5, versions 0 and 1), port state get (71) and set (62) in both versions,
  * transmit throttle set (132) and get (133), link speed get (134) and set
  * (57), PHY details (102), port name (77, both versions), vNIC function name
- * (120), vNIC function configuration (64) and QoS get (27).
+ * (120), vNIC function configuration (64) and QoS get (27) and set (28).
  *
  * All fields are little-endian; offsets count from the start of the payload,
  * behind the 16-byte request header. Readers take the fields through these
@@ -156,7 +156,26 @@ struct QosGet {
   std::uint32_t qos_params_oem[4];
 };
 static_assert(sizeof(QosGet) == 32);
+static_assert(offsetof(QosGet, max_ios_per_second_iSCSI) == 8);
+static_assert(offsetof(QosGet, max_bytes_per_second_iSCSI) == 12);
 static_assert(offsetof(QosGet, qos_params_oem) == 16);
+
+/* ---- QoS set (28) ---- */
+struct QosSet {
+  std::uint32_t valid_flags;
+  std::uint32_t max_bits_per_second_NIC;
+  std::uint32_t max_packets_per_second_NIC;
+  std::uint32_t max_ios_per_second_iSCSI;
+  std::uint32_t max_bytes_per_second_iSCSI;
+  std::uint32_t qos_params_oem[4];
+};
+static_assert(sizeof(QosSet) == 36);
+static_assert(offsetof(QosSet, max_ios_per_second_iSCSI) == 12);
+static_assert(offsetof(QosSet, max_bytes_per_second_iSCSI) == 16);
+static_assert(offsetof(QosSet, qos_params_oem) == 20);
+/* valid_flags: which fields a set carries. */
+inline constexpr std::uint32_t kQosIosValid = 0x4;
+inline constexpr std::uint32_t kQosBytesValid = 0x40;
 
 }  // namespace link_layout
 

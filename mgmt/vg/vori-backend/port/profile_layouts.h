@@ -2,7 +2,8 @@
  * The records of the profile command family (mailbox subsystem 1): the
  * profile configuration get (164) and set (165), the capacities (161), the
  * profile list (166), the active profile get (167) and set (168), the link
- * reconfiguration get (201) and set (202) and the ARI settings (94); and the
+ * reconfiguration get (201) and set (202) and the ARI settings get (94) and
+ * set (95); and the
  * resource descriptors (types 80 to 86) that a profile configuration
  * carries.
  *
@@ -171,6 +172,16 @@ struct GetAriSettingsOut {
 };
 inline constexpr std::uint32_t kActiveMaxPfIdShift = 16, kActiveMaxPfIdMask = 0xFF;
 static_assert(sizeof(GetAriSettingsOut) == 4);
+inline constexpr std::uint32_t kNextMaxPfIdMask = 0xFF;
+inline constexpr std::uint32_t kMaxPfIdShift = 8, kMaxPfIdMask = 0xFF;
+inline constexpr std::uint32_t kCariFlag = 1u << 31;
+
+/* ---- ARI settings set (95) ---- */
+struct SetAriSettingsIn {
+  std::uint32_t word0; /* next_max_pf_id 0-7, fd 31 (back to the factory default) */
+};
+inline constexpr std::uint32_t kAriFactoryDefault = 1u << 31;
+static_assert(sizeof(SetAriSettingsIn) == 4);
 
 /* ---- resource descriptors ---- */
 
