@@ -19,11 +19,15 @@ uint32_t FileWord(const uint8_t bytes[kWordBytes]) {
   return gHostEndian == 0 ? __builtin_bswap32(word) : word;
 }
 
+uint32_t ReadFileBytes(FILE* f, uint8_t* bytes, std::size_t size) {
+  if (std::fread(bytes, 1, size, f) == size) return RM_STATUS_OK;
+  return std::ferror(f) != 0 ? RM_STATUS_ERROR_FW_FILE_READ : RM_STATUS_ERROR_FW_IMAGE_EOF;
+}
+
 uint32_t ReadFileWords(FILE* f, uint32_t* words, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     uint8_t bytes[kWordBytes];
-    if (std::fread(bytes, 1, sizeof bytes, f) != sizeof bytes)
-      return std::ferror(f) != 0 ? RM_STATUS_ERROR_FW_FILE_READ : RM_STATUS_ERROR_FW_IMAGE_EOF;
+    if (const uint32_t status = ReadFileBytes(f, bytes, sizeof bytes); status != RM_STATUS_OK) return status;
     words[i] = FileWord(bytes);
   }
   return RM_STATUS_OK;

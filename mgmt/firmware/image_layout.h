@@ -107,6 +107,10 @@ inline constexpr std::size_t kKekIdBytes = sizeof(KeyBlock::kekId);
 /* A file word in host order from its four bytes. */
 uint32_t FileWord(const uint8_t bytes[kWordBytes]);
 
+/* Reads `size` bytes at the file's position as they stand.
+ * Return: as ReadFileWords. */
+uint32_t ReadFileBytes(FILE* f, uint8_t* bytes, std::size_t size);
+
 /* Reads `count` words at the file's position into host order.
  * Return: RM_STATUS_OK (0); RM_STATUS_ERROR_FW_IMAGE_EOF (0xFFF90002) when
  * the file ends first; RM_STATUS_ERROR_FW_FILE_READ (0xFFF90001) on

@@ -91,22 +91,20 @@ class LoadedKeys {
   bool loaded_ = false;
 };
 
-/* Reads `size` bytes, reversing each group of four. */
-uint32_t ReadReversed(FILE* f, uint8_t* out, std::size_t size) {
-  if (std::fread(out, 1, size, f) != size)
-    return std::ferror(f) != 0 ? RM_STATUS_ERROR_FW_FILE_READ : RM_STATUS_ERROR_FW_IMAGE_EOF;
-  for (std::size_t i = 0; i + 4 <= size; i += 4) {
-    std::swap(out[i], out[i + 3]);
-    std::swap(out[i + 1], out[i + 2]);
-  }
-  return RM_STATUS_OK;
-}
-
+/* Reverses each group of four bytes (the option ROM's and the key id's
+ * bytes travel that way). */
 void ReverseGroups(uint8_t* bytes, std::size_t size) {
   for (std::size_t i = 0; i + 4 <= size; i += 4) {
     std::swap(bytes[i], bytes[i + 3]);
     std::swap(bytes[i + 1], bytes[i + 2]);
   }
+}
+
+/* Reads `size` bytes, reversing each group of four. */
+uint32_t ReadReversed(FILE* f, uint8_t* out, std::size_t size) {
+  const uint32_t status = firmware::ReadFileBytes(f, out, size);
+  if (status == RM_STATUS_OK) ReverseGroups(out, size);
+  return status;
 }
 
 uint16_t Le16(const uint8_t* b) { return static_cast<uint16_t>(b[0] | b[1] << 8); }
@@ -295,8 +293,8 @@ uint32_t ReadKekIdFromImage(FILE* file, char* id, uint32_t* idLength, int32_t of
     return RM_STATUS_ERROR_FW_FILE_READ;
   }
   uint8_t block[firmware::kKeyBlockBytes];
-  if (std::fread(block, 1, sizeof block, file) != sizeof block)
-    return std::ferror(file) != 0 ? RM_STATUS_ERROR_FW_FILE_READ : RM_STATUS_ERROR_FW_IMAGE_EOF;
+  if (const uint32_t status = firmware::ReadFileBytes(file, block, sizeof block); status != RM_STATUS_OK)
+    return status;
   if (firmware::FileWord(block + offsetof(firmware::KeyBlock, signedWord)) != 0) *signedFlag = 1;
   std::memcpy(id, block + offsetof(firmware::KeyBlock, kekId), firmware::kKekIdBytes);
   *idLength = static_cast<uint32_t>(strnlen(id, firmware::kKekIdBytes));
