@@ -183,6 +183,17 @@ ImageBytes OptionRom(std::uint16_t device, std::uint32_t structure_word) {
   return rom;
 }
 
+AifArea BootArea(std::uint32_t id_word0, std::uint16_t rom_device) {
+  PrgLayout program;
+  program.id_word0 = id_word0;
+  program.body_start = OptionRom(rom_device);
+  AifArea area;
+  area.kind = kAreaBwc;
+  area.version = id_word0;
+  area.data = PrgImage(program);
+  return area;
+}
+
 bool WriteImage(const std::string& path, const ImageBytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -101,6 +101,10 @@ ImageBytes AifFile(const std::vector<AifArea>& areas, bool check_words = false, 
  * "PCIR" structure naming `device` at the offset's low byte. */
 ImageBytes OptionRom(std::uint16_t device, std::uint32_t structure_word = 0x1C);
 
+/* A BWC area holding one boot program (`id_word0`) whose body starts with
+ * the option ROM of `rom_device`. */
+AifArea BootArea(std::uint32_t id_word0, std::uint16_t rom_device);
+
 /* Writes `bytes` to `path` (replacing it); false when it cannot. */
 bool WriteImage(const std::string& path, const ImageBytes& bytes);
 

@@ -85,11 +85,18 @@ TEST(AifFiles, FoldOfWordsAndOfFiles) {
   EXPECT_NE(ValidateFileChecksum(f.get(), words - 2), 0u);
   EXPECT_EQ(ValidateFileChecksum(f.get(), words), RM_STATUS_ERROR_FW_SHORT_CHECKSUM);
   EXPECT_EQ(Position(f), 0);
-  // Header words 1-11 fold to 0 as a PRG header's must.
-  uint32_t header[12];
-  ASSERT_EQ(ReadPRGImageHeader(f.get(), header), 0u);
-  EXPECT_EQ(ValidateChecksum(&header[1], &header[11]), 0u);
-  EXPECT_EQ(header[0], prg.size());
+  // Header words 1-11 fold to 0 as a PRG header's must, in both header sizes.
+  for (bool longHeader : {false, true}) {
+    const ImageBytes image = PrgImage({.id_word0 = 0x02810000, .long_header = longHeader});
+    ImageFile g = OpenImage(files, "h.prg", image);
+    uint32_t header[12];
+    ASSERT_EQ(ReadPRGImageHeader(g.get(), header), 0u);
+    EXPECT_EQ(ValidateChecksum(&header[1], &header[11]), 0u);
+    EXPECT_EQ(header[0], image.size());
+    EXPECT_EQ(header[3] & 0x8, longHeader ? 0x8u : 0u);
+    std::rewind(g.get());
+    EXPECT_EQ(ValidateFileChecksum(g.get(), static_cast<uint32_t>(image.size() / 4 - 1)), 0u);
+  }
 }
 
 TEST(AifFiles, SwapBytesReversesWholeWordsAndKeepsTheTail) {

@@ -348,6 +348,16 @@ TEST_F(SignedImages, BootImagePciCheck) {
     EXPECT_EQ(ValidateHolvickOrPyrrinBootProgId(f.get(), c.family), c.result);
     EXPECT_EQ(Position(f), 48);
   }
+  // The ROM of a BWC area's boot program, after the AIF and PRG headers.
+  ImageFile bwc = OpenImage(files, "boot.bwc", AifFile({testing_support::BootArea(0x03790000, 0xF180)}));
+  std::fseek(bwc.get(), 128 + 48, SEEK_SET);
+  EXPECT_EQ(ValidateHolvickOrPyrrinBootProgId(bwc.get(), 0xF180), 0u);
+  EXPECT_EQ(ValidateHolvickOrPyrrinBootProgId(bwc.get(), 0xF100), 0xFFF70001u);
+  uint32_t allKind = 0;
+  uint8_t verified = 0;
+  std::rewind(bwc.get());
+  EXPECT_EQ(CheckWindrelImageFile(0xF180, 0, bwc.get(), 2, &allKind, "", &verified), 0u) << "T3 0x79 of py";
+
   ImageFile f = OpenImage(files, "rom", testing_support::OptionRom(0xF180, 0x11C));
   uint8_t pci[28];
   ASSERT_EQ(ReadBootImagePciHeader(f.get(), pci), 0u);
