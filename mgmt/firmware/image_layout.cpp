@@ -65,7 +65,12 @@ uint32_t ReadHeaderWords(FILE* f, uint32_t (&words)[kPrgHeaderWords], bool* atEn
 }  // namespace
 
 uint32_t WalkPrograms(FILE* f, uint64_t offset, const std::function<uint32_t(const WalkedProgram&)>& visit) {
+  const std::optional<uint64_t> size = FileSize(f);
+  if (!size) return RM_STATUS_ERROR_FW_FILE_READ;
   for (;;) {
+    // An offset at or past the end is the end of the file, also where the
+    // platform's offsets could not reach it.
+    if (offset >= *size) return RM_STATUS_OK;
     if (!SeekFile(f, offset)) return RM_STATUS_ERROR_FW_FILE_READ;
     uint32_t words[kPrgHeaderWords];
     bool atEnd = false;
