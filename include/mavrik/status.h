@@ -54,6 +54,8 @@ enum RM_STATUS_CODE {
  */
 /* The file name was refused, or the file could not be opened. */
 #define RM_STATUS_ERROR_FW_FILE_OPEN 0xFFFA0000u
+/* The file holds fewer words than its checksum covers. */
+#define RM_STATUS_ERROR_FW_SHORT_CHECKSUM 0xFFF90000u
 /* A read or seek of the file failed. */
 #define RM_STATUS_ERROR_FW_FILE_READ 0xFFF90001u
 /* The file ended inside an image. */

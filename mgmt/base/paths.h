@@ -17,6 +17,9 @@ inline constexpr char kDiscoveryFile[] = CVN_INSTALL_DIR "corvaneDiscConfig";
 /* Key file of secure management: the cipher keys and the anti-replay
  * digest's static key, one "name:hex" line each (root's, mode 0600). */
 inline constexpr char kSecureKeysFile[] = CVN_INSTALL_DIR "corvaneRMKeys";
+/* Download keys of signed Fibre Channel firmware, one line per key
+ * (root's, writable by no one else). */
+inline constexpr char kDownloadKeysFile[] = CVN_INSTALL_DIR "corvaneDownloadKeys";
 /* Preferences file (dump retention). */
 inline constexpr char kPreferencesFile[] = CVN_INSTALL_DIR "corvaneRMPref";
 
