@@ -59,4 +59,16 @@ bool Rewrite(const char* path, mode_t mode, const std::function<bool(FILE*)>& wr
   return false;
 }
 
+int OpenPrivate(const char* path, off_t max_size) {
+  const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != 0 || (st.st_mode & 077) != 0 ||
+      st.st_size > max_size) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace safe_file

@@ -27,6 +27,11 @@ bool CreateIfMissing(const char* path, mode_t mode);
  */
 bool Rewrite(const char* path, mode_t mode, const std::function<bool(FILE*)>& write);
 
+/* Opens `path` for reading when it is a regular file of root's that no one
+ * else may read or write and of at most `max_size` bytes, without following
+ * a link: the form of a file that holds keys. Return: the descriptor, or -1. */
+int OpenPrivate(const char* path, off_t max_size);
+
 }  // namespace safe_file
 
 #endif

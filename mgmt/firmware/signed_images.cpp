@@ -1,7 +1,5 @@
 #include "firmware/signed_images.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 
 #include "base/paths.h"
 #include "base/log.h"
+#include "base/safe_file.h"
 #include "fc/mailbox/adapter_mailbox.h"
 #include "fc/mailbox/diag_trace.h"
 #include "fc/mailbox/mailbox_image.h"
@@ -41,20 +40,6 @@ std::mutex gKekLock;
 
 void Wipe(void* bytes, std::size_t size) { explicit_bzero(bytes, size); }
 
-/* A key file of root's that no one else may write, opened without
- * following a link. */
-int OpenKeyFile() {
-  const int fd = open(paths::kDownloadKeysFile, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != 0 || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 ||
-      st.st_size > static_cast<off_t>(kKeyFileMax)) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 /* gADL_KEK_Data filled from the key file for as long as this lives, wiped
  * after. */
 class LoadedKeys {
@@ -62,7 +47,7 @@ class LoadedKeys {
   LoadedKeys() : lock_(gKekLock) {
     char text[kKeyFileMax];
     std::size_t used = 0;
-    const int fd = OpenKeyFile();
+    const int fd = safe_file::OpenPrivate(paths::kDownloadKeysFile, kKeyFileMax);
     if (fd >= 0) {
       ssize_t n;
       while (used < sizeof text && (n = read(fd, text + used, sizeof text - used)) > 0)

@@ -9,7 +9,7 @@
  *
  * The known keys are no part of the library: they come from a file of
  * root's under /etc/cim/corvane/ (paths::kDownloadKeysFile) that no one
- * else may write, read for each operation that needs them and wiped from
+ * else may read or write, read for each operation that needs them and wiped from
  * memory after it. Without a valid file no image counts as signed. The
  * file holds one line per key, in the chain's order (the root key first):
  *

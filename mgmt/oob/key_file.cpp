@@ -1,12 +1,11 @@
 #include "oob/key_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <openssl/crypto.h>
 
 #include "base/paths.h"
+#include "base/safe_file.h"
 
 namespace secure_keys {
 namespace {
@@ -32,19 +31,6 @@ bool DecodeHex(std::string_view value, uint8_t* key, size_t size) {
   return true;
 }
 
-/* A file only root may read or change, opened without following a link. */
-int OpenPrivateFile(const char* path) {
-  const int fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != 0 || (st.st_mode & 077) != 0 ||
-      st.st_size > static_cast<off_t>(kFileMax)) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 }  // namespace
 
 bool ParseKey(std::string_view text, std::string_view name, uint8_t* key, size_t size) {
@@ -64,7 +50,7 @@ bool ReadKey(const char* name, uint8_t key[kKeyBytes]) {
   char text[kFileMax];
   size_t used = 0;
   bool ok = false;
-  const int fd = OpenPrivateFile(paths::kSecureKeysFile);
+  const int fd = safe_file::OpenPrivate(paths::kSecureKeysFile, kFileMax);
   if (fd >= 0) {
     ssize_t n;
     while (used < sizeof text && (n = read(fd, text + used, sizeof text - used)) > 0) used += static_cast<size_t>(n);

@@ -236,12 +236,13 @@ TEST_F(SignedImages, WithoutAUsableKeyFileNothingIsSigned) {
   ImageFile f = SignedPrg(kTargetId, header);
   uint8_t signedFlag = 0;
   ASSERT_EQ(IsAuthenticated_PRG(f.get(), header, &signedFlag, 0), 0u);
-  for (mode_t mode : {0620, 0602, 0666}) {
+  /* The keys are secrets: a file others may read or change is refused. */
+  for (mode_t mode : {0620, 0602, 0666, 0644, 0640}) {
     keys.Write(kKeys, mode);
     EXPECT_EQ(IsAuthenticated_PRG(f.get(), header, &signedFlag, 0), RM_STATUS_ERROR_FW_UNSIGNED) << mode;
   }
-  keys.Write(kKeys, 0644);
-  EXPECT_EQ(IsAuthenticated_PRG(f.get(), header, &signedFlag, 0), 0u) << "readable is not writable";
+  keys.Write(kKeys, 0600);
+  EXPECT_EQ(IsAuthenticated_PRG(f.get(), header, &signedFlag, 0), 0u);
   std::filesystem::remove(kKeyFile);
   EXPECT_EQ(IsAuthenticated_PRG(f.get(), header, &signedFlag, 0), RM_STATUS_ERROR_FW_UNSIGNED);
   const std::string elsewhere = "/etc/cim/corvane/keys-elsewhere";
