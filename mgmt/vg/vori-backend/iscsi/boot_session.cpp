@@ -30,19 +30,6 @@ VORI_status_t Fail(VORI_status_t status) {
   return VORI_STATUS_FAILURE;
 }
 
-/* The generation of the adapter above `n`; VORI_VG_TYPE_FAILED (logged)
- * when its group is missing or the generation cannot be read. */
-std::int32_t GenerationAbove(node* n, const char* fn) {
-  node* vg = vori_adapter_group(n);
-  if (vg == nullptr) {
-    pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s: Failed to get %s node\n", fn, "Vortigen");
-    return VORI_VG_TYPE_FAILED;
-  }
-  const std::int32_t generation = get_vg_type(vg);
-  if (generation == VORI_VG_TYPE_FAILED) pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Failed to get vg_type\n", fn);
-  return generation;
-}
-
 /* After the firmware's flag changed: on generation 5 the flash region's
  * boot record follows it. A failure leaves the flag as it is now. */
 VORI_status_t UpdateBootRecord(node* session, const MGMT_SESSION_INFO* record, const char* value,
@@ -68,7 +55,7 @@ VORI_status_t handle_boot_session(node* property, char* value, int type) {
    * firmware. */
   if (type == VORI_PROP_SET && Is(StoredText(session, property->node_name).c_str(), value))
     return VORI_STATUS_SUCCESS;
-  const std::int32_t generation = GenerationAbove(property, fn);
+  const std::int32_t generation = vori_adapter_generation(property, fn);
   if (generation == VORI_VG_TYPE_FAILED) return VORI_STATUS_FAILURE;
   const node_handle* h = HandleOf(session);
   if (h == nullptr) {

@@ -349,6 +349,17 @@ node* vori_adapter_group(node* n) {
                                  std::to_string(get_vg_instance(n)).c_str());
 }
 
+std::int32_t vori_adapter_generation(node* n, const char* fn) {
+  node* vg = vori_adapter_group(n);
+  if (vg == nullptr) {
+    pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s: Failed to get %s node\n", fn, "Vortigen");
+    return VORI_VG_TYPE_FAILED;
+  }
+  const std::int32_t generation = get_vg_type(vg);
+  if (generation == VORI_VG_TYPE_FAILED) pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Failed to get vg_type\n", fn);
+  return generation;
+}
+
 int vori_rescan_luns(node* target, std::uint32_t domainid, std::uint32_t phba_port) {
   char params[VORI_MAX_PARAMS][VORI_VALUE_SIZE] = {};
   char check[VORI_VALUE_SIZE] = "0";

@@ -134,6 +134,11 @@ int VORI_cleanup_sessions(node* target_node, node* session, std::uint32_t domain
  * when missing. */
 node* vori_adapter_group(node* n);
 
+/* The generation of the adapter above `n` (get_vg_type); 1
+ * (VORI_VG_TYPE_FAILED), logged under `fn`, when its group is missing or
+ * the generation cannot be read. */
+std::int32_t vori_adapter_generation(node* n, const char* fn);
+
 /* Rescans the LUNs of `target` through its ReScanLUNS action.
  * Return: get_all_luns's result. */
 int vori_rescan_luns(node* target, std::uint32_t domainid, std::uint32_t phba_port);

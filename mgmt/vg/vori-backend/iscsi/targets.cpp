@@ -46,18 +46,6 @@ bool SavableName(const char* name) {
 
 bool NormalAddress(const char* text, std::string* out) { return vori_normal_address(text, out); }
 
-/* The generation of the adapter above `n`; VORI_VG_TYPE_FAILED logged. */
-std::int32_t Generation(node* n, const char* fn) {
-  node* vg = vori_adapter_group(n);
-  if (vg == nullptr) {
-    pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s: Failed to get %s node\n", fn, "Vortigen");
-    return VORI_VG_TYPE_FAILED;
-  }
-  const std::int32_t generation = get_vg_type(vg);
-  if (generation == VORI_VG_TYPE_FAILED) pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Failed to get vg_type\n", fn);
-  return generation;
-}
-
 bool InitiatorName(node* lhba, const char* fn, char* out) {
   node* group = Child(lhba, "InitiatoriSCSIName");
   if (group == nullptr) {
@@ -190,7 +178,7 @@ int VORI_check_session_status(node* target_node, const char* target_name, std::i
   if (target_node == nullptr || target_name == nullptr || action == nullptr || active_session == nullptr ||
       (flag == 1 && portal_node == nullptr))
     return 1;
-  const std::int32_t generation = Generation(target_node, fn);
+  const std::int32_t generation = vori_adapter_generation(target_node, fn);
   if (generation == VORI_VG_TYPE_FAILED) return 1;
   std::string portal_ip, portal_port;
   if (flag == 1) {
@@ -232,7 +220,7 @@ VORI_status_t do_AddTarget(node* context, node* action, char params[][VORI_VALUE
   }
   const std::string name = params[0];
   const bool boot = Is(params[3], "True");
-  const std::int32_t generation = Generation(lhba, fn);
+  const std::int32_t generation = vori_adapter_generation(lhba, fn);
   if (generation == VORI_VG_TYPE_FAILED) return 1;
   if (!SavableName(name.c_str())) return Fail(VORI_STATUS_INVALID_ISCSI_NAME);
   std::string ip;
@@ -278,7 +266,7 @@ VORI_status_t do_AddTargetPortal(node* context, node* action, char params[][VORI
   node* phba = lhba != nullptr ? lhba->parent : nullptr;
   if (!IsNamed(lhba, "LogicalHBA") || !IsNamed(phba, "iSCSIPhysicalHBA") || vori_adapter_group(phba) == nullptr)
     return 1;
-  const std::int32_t generation = Generation(target, fn);
+  const std::int32_t generation = vori_adapter_generation(target, fn);
   if (generation == VORI_VG_TYPE_FAILED) return 1;
   std::string ip;
   if (!NormalAddress(params[0], &ip)) return Fail(VORI_STATUS_API_INVALID_VALUE);
