@@ -38,7 +38,7 @@ void Run(uint32_t command, uint32_t tag) {
   std::fflush(stdout);
   const uint32_t status = DEMO_ENTRY(LRM_MalTest)(port, command, t.c_str(), "", "", "", "", "");
   std::fflush(stdout);
-  std::printf("-- status %u --\n", static_cast<unsigned>(status));
+  std::printf("\n-- status %u --\n", static_cast<unsigned>(status));
 }
 
 }  // namespace
