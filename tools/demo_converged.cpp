@@ -31,6 +31,7 @@
 #include "demo_iscsi_writers.h"
 #include "demo_library.h"
 #include "demo_model_access.h"
+#include "demo_test_console.h"
 #include "demo_controller_paths.h"
 #include "mavrik/model_access.h"
 #include "vori/vori_api.h"
@@ -568,6 +569,7 @@ int ShowModelAccess() {
   ShowModelAccessRecords();
   ShowIscsiWriters();
   ShowControllersAndPaths();
+  ShowTestConsole();
   std::printf("MAL_VORI_Exit: %u\n", static_cast<unsigned>(DEMO_ENTRY(MAL_VORI_Exit)()));
   return 0;
 }

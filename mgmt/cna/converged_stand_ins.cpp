@@ -21,10 +21,3 @@ uint32_t CvnGetCNAEventLog(HBA_NAME, void*) { return RM_STATUS_ERROR_NOT_SUPPORT
 uint32_t CvnClearCNAEventLog(HBA_NAME) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 // Replaced by the property model's debug level through the model access layer (mgmt/mal).
 uint32_t CvnSetVoriDebugLevel(uint32_t) { return RM_STATUS_ERROR_HW_NOT_SUPPORTED; }
-
-// Replaced by the model access layer's test console (mgmt/mal).
-uint32_t CRM_MalTest(int32_t, uint32_t command, const char*, const char*, const char*, const char*, const char*,
-                     const char*) {
-  constexpr uint32_t kCommandCount = 431;
-  return command < kCommandCount ? RM_STATUS_ERROR_NOT_SUPPORTED : RM_STATUS_ERROR_INVALID_ARGUMENT;
-}

@@ -128,9 +128,9 @@ uint32_t CvnGetCNAEventLog(HBA_NAME port, void* log);
 uint32_t CvnClearCNAEventLog(HBA_NAME port);
 /* The property model's debug level: 248, there is no converged model. */
 uint32_t CvnSetVoriDebugLevel(uint32_t level);
-/* The model access layer's test console on a board (which may be
- * negative): 4 for a command number of 431 and up, else 2 (no model to
- * test). */
+/* The model access layer's test console (mgmt/mal/test_console.cpp); the
+ * board is not used. Return: 4 an unknown command; 1 command 424; the
+ * status of the command's operation or argument check. */
 uint32_t CRM_MalTest(int32_t board, uint32_t command, const char* a, const char* b, const char* c, const char* d,
                      const char* e, const char* f);
 

@@ -85,6 +85,7 @@ for name in \
   MAL_DeleteArpTableEntry MAL_DeleteRouteTableEntry MAL_DeleteiSNSServer MAL_DelSendTargetPortal MAL_DelTarget \
   MAL_TargetLogout MAL_DiscoveriSNSServers MAL_DiscoverTargets MAL_RefreshTargets MAL_RescanLuns MAL_Ping \
   MAL_PingIPv6 MAL_TargetLogin MAL_RefreshArpTable MAL_RefreshRouteTable \
+  MAL_StrToIpAddress MAL_StrToMacAddress MALTST_PrintMacAddress MALTST_PrintIpAddress \
   CRM_XfrObrenneParams \
   do_NICPhysicalHBA_ResetMACAddress do_iSCSIPhysicalHBA_Network_NICConfiguration_ResetMACAddress
 do

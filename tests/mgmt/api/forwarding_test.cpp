@@ -583,7 +583,7 @@ TEST(LeastForms, ANegativeBoardIsAnsweredWithAFailure) {
   for (const auto& c : cases) EXPECT_EQ(c.status, RM_STATUS_ERROR_INVALID_HANDLE) << c.name;
   EXPECT_EQ(CRM_SecretCommand(-1, 3, 0, 0, 0), RM_STATUS_ERROR_PARAM_VALUE_INVALID) << "an unknown sub-command";
   EXPECT_EQ(CRM_MalTest(-1, 431, "", "", "", "", "", ""), RM_STATUS_ERROR_INVALID_ARGUMENT);
-  EXPECT_EQ(CRM_MalTest(-1, 1, "", "", "", "", "", ""), RM_STATUS_ERROR_NOT_SUPPORTED);
+  EXPECT_EQ(CRM_MalTest(-1, 424, "", "", "", "", "", ""), RM_STATUS_ERROR);
   EXPECT_EQ(std::count(std::begin(record), std::end(record), 0), 512) << "no record is written";
 }
 
