@@ -28,3 +28,6 @@ uint32_t CRM_MalTest(int32_t, uint32_t command, const char*, const char*, const 
   constexpr uint32_t kCommandCount = 431;
   return command < kCommandCount ? RM_STATUS_ERROR_NOT_SUPPORTED : RM_STATUS_ERROR_INVALID_ARGUMENT;
 }
+
+// Replaced by the FCoE port attributes through the HBA API (mgmt/cna).
+uint32_t CVN_CNA_FCOE_GetPortAttributes(HBA_NAME, HBA_PORTATTRIBUTES*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
