@@ -23,11 +23,6 @@ constexpr uint32_t kIsVirtualFunction = 1;
 /* Byte of the revision id in configuration space. */
 constexpr size_t kRevisionOffset = 8;
 
-template <size_t N>
-std::string Text(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}
-
 void PutAddress(const uint8_t* mac, uint8_t* eight) {
   std::memcpy(eight, mac, 6);
   eight[6] = eight[7] = 0;
@@ -41,6 +36,29 @@ void LogStatusAndTag(HBAFeatureLogFile* log, const char* text, uint32_t status, 
 
 void LogStatus(HBAFeatureLogFile* log, const char* text, uint32_t status) {
   if (log != nullptr) log->entry(text + std::to_string(status));
+}
+
+uint32_t EraseNeedingReboot(uint32_t tag, const char* action) {
+  const uint32_t st = MAL_EraseConfig(tag, action, 0);
+  return st == RM_STATUS_OK ? static_cast<uint32_t>(RM_STATUS_ERROR_REBOOT_REQUIRED) : st;
+}
+
+void CnaFunction::SetPciIdentity(const MAL_PCI_PROPERTIES& pci) {
+  VendorId = static_cast<uint16_t>(pci.vendor_id);
+  DeviceId = static_cast<uint16_t>(pci.device_id);
+  SubsysVendorId = static_cast<uint16_t>(pci.subsys_vendor_id);
+  SubsysDeviceId = static_cast<uint16_t>(pci.subsys_device_id);
+  BusNumber = pci.bus;
+  DeviceNumber = static_cast<uint16_t>(pci.device);
+  DeviceAndFunction = static_cast<uint16_t>(pci.device * 8 + pci.function);
+}
+
+void CnaFunction::SetVnic(const MAL_VNIC_PROPERTIES& vnic) {
+  VnicEnabled = vnic.enabled;
+  VnicName = FieldText(vnic.name);
+  OuterVlanId = static_cast<uint32_t>(vnic.outer_vlan_id);
+  MinBandwidth = static_cast<uint32_t>(vnic.min_bandwidth);
+  MaxBandwidth = static_cast<uint32_t>(vnic.max_bandwidth);
 }
 
 void CnaFunction::SetAddresses(const uint8_t* mac, const uint8_t* permanent, bool permanentNames) {
@@ -75,21 +93,15 @@ uint32_t NIC::GetProps(bool discovery) {
     LogStatusAndTag(Log, "[GetNICProps]MAL_GetNicPhysicalProperties returned status= ", st, PhysicalHbaTag);
     return st;
   }
-  DriverName = Text(p.driver.name);
-  DriverVersion = Text(p.driver.version);
-  IfName = Text(p.if_name);
+  DriverName = FieldText(p.driver.name);
+  DriverVersion = FieldText(p.driver.version);
+  IfName = FieldText(p.if_name);
   MinBitsPerSecond = static_cast<uint32_t>(p.min_bits_per_second);
   MaxBitsPerSecond = static_cast<uint32_t>(p.max_bits_per_second);
   MaxMTU = static_cast<uint32_t>(p.max_mtu);
-  BusNumber = p.pci.bus;
-  DeviceNumber = static_cast<uint16_t>(p.pci.device);
-  DeviceAndFunction = static_cast<uint16_t>(p.pci.device * 8 + p.pci.function);
-  VendorId = static_cast<uint16_t>(p.pci.vendor_id);
-  SubsysVendorId = static_cast<uint16_t>(p.pci.subsys_vendor_id);
-  DeviceId = static_cast<uint16_t>(p.pci.device_id);
-  SubsysDeviceId = static_cast<uint16_t>(p.pci.subsys_device_id);
-  AvailableNetworkBootMethods = Text(p.netboot.available_methods);
-  NetworkBootMethod = Text(p.netboot.method);
+  SetPciIdentity(p.pci);
+  AvailableNetworkBootMethods = FieldText(p.netboot.available_methods);
+  NetworkBootMethod = FieldText(p.netboot.method);
   NetworkBootState = p.netboot.state;
   SRIOVState = p.sriov_state;
   RoCEEnabled = p.roce_enabled;
@@ -99,21 +111,17 @@ uint32_t NIC::GetProps(bool discovery) {
 
   const bool virtualFunction = p.is_vf == kIsVirtualFunction;
   if (virtualFunction) gMainFeatureList.SetRunningInVM();  // a virtual function: we run inside a VM
-  LogicalLinkState = LogicalLinkStateFromText(Text(p.logical_link_status));
+  LogicalLinkState = LogicalLinkStateFromText(FieldText(p.logical_link_status));
   SetAddresses(p.mac, p.permanent_mac, !virtualFunction);
 
   if (!discovery) {
     Revision = p.pci_config[kRevisionOffset];
-    Capabilities = Text(p.cim.capabilities);
-    EnabledCapabilities = Text(p.cim.enabled_capabilities);
-    LinkTechnology = Text(p.cim.link_technology);
-    ProtocolIfType = Text(p.cim.protocol_if_type);
-    VnicEnabled = p.vnic.enabled;
-    VnicName = Text(p.vnic.name);
-    OuterVlanId = static_cast<uint32_t>(p.vnic.outer_vlan_id);
-    MinBandwidth = static_cast<uint32_t>(p.vnic.min_bandwidth);
-    MaxBandwidth = static_cast<uint32_t>(p.vnic.max_bandwidth);
-    PortSpeed = SpeedTextOrNotAvailable(Text(p.port_speed));
+    Capabilities = FieldText(p.cim.capabilities);
+    EnabledCapabilities = FieldText(p.cim.enabled_capabilities);
+    LinkTechnology = FieldText(p.cim.link_technology);
+    ProtocolIfType = FieldText(p.cim.protocol_if_type);
+    SetVnic(p.vnic);
+    PortSpeed = SpeedTextOrNotAvailable(FieldText(p.port_speed));
   }
   return RM_STATUS_OK;
 }
@@ -123,15 +131,12 @@ uint32_t NIC::ReadPCIRegisters(unsigned char* buffer, unsigned int length) {
                        "[NIC::ReadPCIRegisters] DumpNICPCIConfigRegion failed. rmStatus=", buffer, length);
 }
 
-uint32_t NIC::EraseConfig() {
-  const uint32_t st = MAL_EraseConfig(PhysicalHbaTag, "EraseNICConfiguration", 0);
-  return st == RM_STATUS_OK ? static_cast<uint32_t>(RM_STATUS_ERROR_REBOOT_REQUIRED) : st;
-}
+uint32_t NIC::EraseConfig() { return EraseNeedingReboot(PhysicalHbaTag, "EraseNICConfiguration"); }
 
 uint32_t NIC::UpdateLogicalLinkStatus() {
   char text[MAL_VALUE_SIZE] = {};
   const uint32_t st = MAL_GetLogicalLinkStatus(PhysicalHbaTag, text);
-  if (st == RM_STATUS_OK) LogicalLinkState = LogicalLinkStateFromText(Text(text));
+  if (st == RM_STATUS_OK) LogicalLinkState = LogicalLinkStateFromText(FieldText(text));
   return st;
 }
 
@@ -141,26 +146,16 @@ uint32_t iSCSI::GetProps(bool) {
   if (const uint32_t st = MAL_GetiSCSIPhysicalProperties(PhysicalHbaTag, &p); st != RM_STATUS_OK) {
     LogStatusAndTag(Log, kFailure, st, PhysicalHbaTag);
   } else {
-    DriverName = Text(p.driver.name);
-    DriverVersion = Text(p.driver.version);
-    VendorId = static_cast<uint16_t>(p.pci.vendor_id);
-    DeviceId = static_cast<uint16_t>(p.pci.device_id);
-    SubsysVendorId = static_cast<uint16_t>(p.pci.subsys_vendor_id);
-    SubsysDeviceId = static_cast<uint16_t>(p.pci.subsys_device_id);
+    DriverName = FieldText(p.driver.name);
+    DriverVersion = FieldText(p.driver.version);
+    SetPciIdentity(p.pci);
     Revision = p.pci_config[kRevisionOffset];
-    BusNumber = p.pci.bus;
-    DeviceNumber = static_cast<uint16_t>(p.pci.device);
-    DeviceAndFunction = static_cast<uint16_t>(p.pci.device * 8 + p.pci.function);
     LDTO = p.ldto;  // -1 when the model shows "N/A"
     DefaultETO = p.default_eto;
     PortNumber = p.port_number;
     MaxCDBLength = static_cast<uint32_t>(p.max_cdb_length);
     ISCSIBIOSEnable = p.bios_enabled;
-    VnicEnabled = p.vnic.enabled;
-    VnicName = Text(p.vnic.name);
-    OuterVlanId = static_cast<uint32_t>(p.vnic.outer_vlan_id);
-    MinBandwidth = static_cast<uint32_t>(p.vnic.min_bandwidth);
-    MaxBandwidth = static_cast<uint32_t>(p.vnic.max_bandwidth);
+    SetVnic(p.vnic);
   }
 
   MAL_NIC_CONFIG_PROPERTIES c{};
@@ -169,12 +164,12 @@ uint32_t iSCSI::GetProps(bool) {
     return st;
   }
   SetAddresses(c.mac, c.permanent_mac, true);
-  PortSpeed = SpeedTextOrNotAvailable(Text(c.port_speed));
-  LinkSpeedCode = ISCSISpeedCode(Text(c.max_port_speed));
-  ConvertSpeedText(Text(c.max_port_speed), &MaxPortSpeed);  // no unit: the speed stays
+  PortSpeed = SpeedTextOrNotAvailable(FieldText(c.port_speed));
+  LinkSpeedCode = ISCSISpeedCode(FieldText(c.max_port_speed));
+  ConvertSpeedText(FieldText(c.max_port_speed), &MaxPortSpeed);  // no unit: the speed stays
   MaxMTU = static_cast<uint32_t>(c.max_mtu);
   ActivePort = static_cast<uint32_t>(c.active_port);
-  LogicalLinkState = LogicalLinkStateFromText(Text(c.logical_link_status));
+  LogicalLinkState = LogicalLinkStateFromText(FieldText(c.logical_link_status));
   return RM_STATUS_OK;
 }
 
@@ -196,7 +191,7 @@ uint32_t iSCSI::EraseConfig() {
 uint32_t iSCSI::UpdateLogicalLinkStatus() {
   char text[MAL_VALUE_SIZE] = {};
   const uint32_t st = MAL_GetiSCSILogicalLinkStatus(PhysicalHbaTag, text);
-  if (st == RM_STATUS_OK) LogicalLinkState = LogicalLinkStateFromText(Text(text));
+  if (st == RM_STATUS_OK) LogicalLinkState = LogicalLinkStateFromText(FieldText(text));
   return st;
 }
 

@@ -13,11 +13,13 @@
 #define MGMT_CNA_CNA_FUNCTION_H
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "cna/speed_lists.h"
 #include "fc/features/feature_log.h"
+#include "mavrik/model_access.h"
 #include "mavrik/types.h"
 
 class CnaAdapter;
@@ -35,6 +37,15 @@ enum : uint32_t { kFirstCnaBoard = 256 };
 void LogStatusAndTag(HBAFeatureLogFile* log, const char* text, uint32_t status, uint32_t tag);
 /* One entry of `log` (none when null): `text` and the status. */
 void LogStatus(HBAFeatureLogFile* log, const char* text, uint32_t status);
+/* Runs the erase action `action` of `tag` with an empty first parameter:
+ * 247 when it ran (the erase takes effect after a reboot), else its failure. */
+uint32_t EraseNeedingReboot(uint32_t tag, const char* action);
+
+/* The text of a model record's field, up to its NUL or its end. */
+template <size_t N>
+std::string FieldText(const char (&field)[N]) {
+  return std::string(field, strnlen(field, N));
+}
 
 class CnaFunction {
  public:
@@ -92,6 +103,9 @@ class CnaFunction {
    * `length` and 256 bytes to `buffer`. */
   uint32_t DumpPciConfig(uint32_t tag, const char* action, const char* failure, unsigned char* buffer,
                          unsigned int length);
+  /* The PCI identity and the vNIC values of a function record. */
+  void SetPciIdentity(const MAL_PCI_PROPERTIES& pci);
+  void SetVnic(const MAL_VNIC_PROPERTIES& vnic);
 };
 
 class NIC : public CnaFunction {

@@ -34,11 +34,6 @@ constexpr int kMaxCableLength = 127;
 /* The DiagStatus of a test that did not run. */
 constexpr uint32_t kDiagFailed = 1;
 
-template <size_t N>
-std::string Text(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}
-
 uint32_t Bit(uint32_t status, int shift) { return MAL_DIAG_FIELD(status, shift, MAL_DIAG_BIT_MASK); }
 uint32_t NotBit(uint32_t status, int shift) { return Bit(status, shift) ^ 1u; }
 
@@ -77,13 +72,13 @@ uint32_t CnaPort::GetProps() {
     BeaconState = p.beacon_state;
     PHYType = p.phy_type;
     PortLabel = PortLabelFromName(p.port_name);
-    PortName = Text(p.port_name);
-    InterfaceType = Text(p.interface_type);
+    PortName = FieldText(p.port_name);
+    InterfaceType = FieldText(p.interface_type);
     Is10GBaseT = false;
     for (const char* type : kBaseTTypes) Is10GBaseT = Is10GBaseT || InterfaceType == type;
-    PhysicalLinkState = PhysicalLinkStateFromText(Text(p.physical_link_status));
+    PhysicalLinkState = PhysicalLinkStateFromText(FieldText(p.physical_link_status));
     FCoEWWPN = Convert::StringToHbaName(p.fcoe_wwpn);
-    FCoELinkSpeed = Text(p.fcoe_link_speed);
+    FCoELinkSpeed = FieldText(p.fcoe_link_speed);
   } else {
     LogStatusAndTag(Log, "[GetPortProps]MAL_GetGroup_PortDiscoveryAndConfiguration returned status= ", group,
                     PortTag);
@@ -135,10 +130,10 @@ uint32_t CnaPort::Read10GBaseT() {
 void CnaPort::ReadSpeedSettings() {
   MAL_PHY_PORT_SPEED_SETTINGS s{};
   if (MAL_GetPhyPortSpeedSettings(PortTag, &s) != RM_STATUS_OK) return;  // e.g. 251: no configured speed
-  ANSpeeds = Text(s.an_speeds_supported);
+  ANSpeeds = FieldText(s.an_speeds_supported);
   ProcessANSpeedList();
-  ForceSpeeds = Text(s.force_speeds_supported);
-  ConfiguredSpeed = Text(s.configured_speed);
+  ForceSpeeds = FieldText(s.force_speeds_supported);
+  ConfiguredSpeed = FieldText(s.configured_speed);
   DACCableLength = static_cast<uint32_t>(s.dac_cable_length);
   if (s.mode >= RM_PHY_SPEED_DEFAULT && s.mode <= RM_PHY_SPEED_FORCE) SpeedMode = s.mode;
 }
@@ -162,7 +157,7 @@ uint32_t CnaPort::UpdatePhysicalLinkStatus() {
   uint32_t state = 0;
   const uint32_t st = MAL_GetPhysicalLinkStatus(PortTag, text, &state);
   if (st == RM_STATUS_OK) {
-    PhysicalLinkState = PhysicalLinkStateFromText(Text(text));
+    PhysicalLinkState = PhysicalLinkStateFromText(FieldText(text));
     PortState = state;
   }
   return st;
@@ -240,7 +235,4 @@ uint32_t CnaPort::SetPhyPortSpeed(char* speed, RM_PHY_SPEED_MODE mode, int cable
   return st;
 }
 
-uint32_t CnaPort::EraseConfig() {
-  const uint32_t st = MAL_EraseConfig(PortTag, "ErasePortAndDiscoveryConfiguration", 0);
-  return st == RM_STATUS_OK ? static_cast<uint32_t>(RM_STATUS_ERROR_REBOOT_REQUIRED) : st;
-}
+uint32_t CnaPort::EraseConfig() { return EraseNeedingReboot(PortTag, "ErasePortAndDiscoveryConfiguration"); }
