@@ -21,3 +21,6 @@ uint32_t CvnGetCNAEventLog(HBA_NAME, void*) { return RM_STATUS_ERROR_NOT_SUPPORT
 uint32_t CvnClearCNAEventLog(HBA_NAME) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 // Replaced by the property model's debug level through the model access layer (mgmt/mal).
 uint32_t CvnSetVoriDebugLevel(uint32_t) { return RM_STATUS_ERROR_HW_NOT_SUPPORTED; }
+
+// Replaced by the FCoE port attributes through the HBA API (mgmt/cna).
+uint32_t CVN_CNA_FCOE_GetPortAttributes(HBA_NAME, HBA_PORTATTRIBUTES*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }

@@ -11,6 +11,9 @@
 #define MGMT_CNA_CONVERGED_STAND_INS_H
 
 #include <cstdint>
+#include <ctime> /* hbaapi.h uses struct tm */
+
+#include <hbaapi.h>
 
 #include "mavrik/types.h"
 
@@ -133,5 +136,8 @@ uint32_t CvnSetVoriDebugLevel(uint32_t level);
  * status of the command's operation or argument check. */
 uint32_t CRM_MalTest(int32_t board, uint32_t command, const char* a, const char* b, const char* c, const char* d,
                      const char* e, const char* f);
+/* The Fibre Channel port attributes of an FCoE function: 2, no FCoE
+ * function is reached yet. */
+uint32_t CVN_CNA_FCOE_GetPortAttributes(HBA_NAME port, HBA_PORTATTRIBUTES* attributes);
 
 #endif
