@@ -1,15 +1,17 @@
 /*
  * Records of the converged adapters' physical ports that cross the
  * exported interface: the beacon state, the VN-tag provisioning request,
- * the PHY speed mode, and the records of the port diagnostics (the
- * loopback kinds, the result record the caller polls and the cable test's
- * results).
+ * the PHY speed mode, and the cable test's results of the port
+ * diagnostics (their test kinds and result record are in
+ * mavrik/diagnostics.h).
  */
 #ifndef MAVRIK_CONVERGED_H
 #define MAVRIK_CONVERGED_H
 
 #include <stddef.h>
 #include <stdint.h>
+
+#include "mavrik/diagnostics.h" /* RM_DIAG_TEST, rm_diag_results */
 
 #ifdef __cplusplus
 extern "C" {
@@ -31,32 +33,6 @@ typedef struct rmvntagconfigInfo {
   char path[RM_VNTAG_PATH_SIZE];
 } rmvntagconfigInfo;
 
-/* The loopback kinds of a converged port. */
-typedef uint32_t RM_DIAG_TEST;
-enum {
-  RM_DIAG_HOST_TO_DDR_DMA = 8,
-  RM_DIAG_MAC_LOOPBACK = 9,
-  RM_DIAG_PHY_LOOPBACK = 10,
-  RM_DIAG_EXTERNAL_LOOPBACK = 11
-};
-
-/* A diagnostic test's progress and result (48 bytes); DiagStatus 0 passed,
- * 1 failed. */
-typedef struct rm_diag_results {
-  uint32_t DiagTest;
-  uint32_t DiagState;
-  uint32_t reserved2; /* the job engine's */
-  uint32_t ComplCycles;
-  uint32_t TimeToExecute;
-  uint32_t DiagStatus;
-  uint32_t AddlErrInfo;
-  uint32_t CycleErrors;
-  uint32_t XmitErrors;
-  uint32_t RecvErrors;
-  uint32_t DataMiscompares;
-  uint32_t reserved11; /* the job engine's */
-} rm_diag_results;
-
 /* The cable test's per-pair results and length estimations (20 bytes). */
 typedef struct _RM_TDR_RESULTS {
   uint8_t PairAResult;
@@ -76,9 +52,6 @@ typedef struct _RM_TDR_RESULTS {
 #ifdef __cplusplus
 static_assert(sizeof(rmvntagconfigInfo) == 516);
 static_assert(offsetof(rmvntagconfigInfo, path) == 4);
-static_assert(sizeof(rm_diag_results) == 48);
-static_assert(offsetof(rm_diag_results, DiagStatus) == 20);
-static_assert(offsetof(rm_diag_results, DataMiscompares) == 40);
 static_assert(sizeof(RM_TDR_RESULTS) == 20);
 static_assert(offsetof(RM_TDR_RESULTS, PairALength) == 4);
 static_assert(offsetof(RM_TDR_RESULTS, PairDLength) == 16);

@@ -226,7 +226,7 @@ TEST_F(Port, EraseAndDiagnostics) {
   rm_diag_results results{};
   RM_TDR_RESULTS tdr{};
   char pattern[8] = {};
-  EXPECT_EQ(port.CNALoopback(RM_DIAG_MAC_LOOPBACK, 1, 0, 0, pattern, &results), 1u);
+  EXPECT_EQ(port.CNALoopback(RM_DIAG_TEST_MAC_LOOPBACK, 1, 0, 0, pattern, &results), 1u);
   EXPECT_EQ(results.DiagStatus, 1u);
   results.DiagStatus = 0;
   EXPECT_EQ(port.CNAMDIOSelfTest(&results), 1u);
