@@ -13,6 +13,7 @@
 #define MGMT_DIAG_BEACON_LAYOUT_H
 
 #include <cstdint>
+#include <span>
 
 #include "fc/mailbox/sli_config_layout.h"
 
@@ -47,6 +48,23 @@ inline constexpr uint32_t kSetStatusBadValue = 3;
 /* Adapter state values. */
 inline constexpr uint8_t kAdapterOff = 0;
 inline constexpr uint8_t kAdapterOn = 1;
+
+/* What one beacon exchange gave. */
+struct BeaconAnswer {
+  int call = 0;
+  uint32_t sliConfig = 0;   /* SLI-4: the mailbox's own status */
+  uint32_t command = 0;     /* the beacon command's status */
+  uint32_t additional = 0;  /* SLI-4: the additional status */
+  uint8_t state = 0;        /* the adapter's state byte */
+};
+
+/* Reads the answer out of a returned image (at least 256 bytes; a shorter
+ * one reads as zeros beyond its end). */
+BeaconAnswer ReadBeaconAnswer(int call, std::span<const uint8_t> image, bool sli4);
+/* The caller's state for the adapter's: 2 off, 3 on, 1 unknown. */
+uint8_t TranslateBeaconState(uint8_t adapter);
+/* The status of a read (set false) or set. */
+uint32_t BeaconStatus(const BeaconAnswer& answer, bool sli4, bool set);
 
 }  // namespace diag::beacon
 

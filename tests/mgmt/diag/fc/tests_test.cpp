@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "callback_ids.h"
+#include "diag/beacon_layout.h"
 #include "diag/dport_qualification.h"
 #include "driver_status.h"
 #include "fc/periphery/periphery_neighbours.h"
@@ -68,6 +69,38 @@ TEST_F(FcDiag, BeaconFailuresMapToTheirStatuses) {
   EXPECT_EQ(Diag_SetBeaconState(7, 3), RM_STATUS_ERROR);
   EXPECT_TRUE(Calls(cb::BRFC_MGMT_MBOX).empty());
   EXPECT_TRUE(Calls(cb::BRFC_MGMT_MBOX_SLI_CFG_EXT).empty());
+}
+
+TEST(BeaconAnswers, Sli4StatusesAndTheStateBesideThem) {
+  namespace bl = diag::beacon;
+  struct Case {
+    int call;
+    uint16_t sliConfig;
+    uint8_t status, additional;
+    bool set;
+    uint32_t expected;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, false, RM_STATUS_OK},
+      {0, 0x05, 0, 0, false, RM_STATUS_ERROR_INTERNAL_CALL_FAILED},
+      {0, 0, 1, 0x67, false, RM_STATUS_ERROR},
+      {0, 0, 1, 0x67, true, RM_STATUS_OK},
+      {0, 0, 3, 0, true, RM_STATUS_ERROR_PARAM_VALUE_INVALID},
+      {0, 0, 2, 0, true, RM_STATUS_ERROR},
+      {3, 0, 0, 0, false, RM_STATUS_ERROR_ADAPTER_STOPPED},
+      {2, 0x05, 0, 0, false, RM_STATUS_ERROR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.call << "/" << c.sliConfig << "/" << int(c.status) << " set " << c.set);
+    uint8_t image[256] = {};
+    std::memcpy(image + 2, &c.sliConfig, 2);
+    image[24 + 4] = c.status;
+    image[24 + 5] = c.additional;
+    image[24 + 16] = 1;
+    const bl::BeaconAnswer a = bl::ReadBeaconAnswer(c.call, image, true);
+    EXPECT_EQ(bl::BeaconStatus(a, true, c.set), c.expected);
+    EXPECT_EQ(bl::TranslateBeaconState(a.state), 3) << "the state is read whatever the status";
+  }
 }
 
 TEST_F(FcDiag, BeaconSetAnswers) {
