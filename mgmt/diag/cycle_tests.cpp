@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "diag/fc_tests.h"
 #include "vrk/passthru.h"
 
 namespace {
@@ -26,5 +27,13 @@ std::string_view PatternOf(const char* pattern) {
 bool FillWithPattern(std::span<uint8_t> bytes, std::string_view pattern) {
   if (pattern.empty()) return false;
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(pattern[i % pattern.size()]);
+  return true;
+}
+
+bool StartCycleTest(uint32_t board, uint32_t test, rm_diag_results* r) {
+  if (!TryStartTest(board, test)) return false;
+  r->DiagState = RM_DIAG_STATE_RUNNING;
+  r->DiagStatus = 0;
+  r->ComplCycles = r->CycleErrors = 0;
   return true;
 }

@@ -69,6 +69,11 @@ class CycleFrame {
   uint32_t rounds_ = 0;
 };
 
+/* The start every cycle test shares: the test's in-use
+ * bit taken; DiagState 2, result code 0 and words 3 and 7 cleared. False
+ * (nothing written) when the test runs on the board already. */
+bool StartCycleTest(uint32_t board, uint32_t test, rm_diag_results* r);
+
 /* Word 3 (cycles run) of a running test, advanced or taken back; it wraps
  * after 0xFFFFFFFF. */
 inline void AddCompleted(rm_diag_results* r, int32_t n) { r->ComplCycles += static_cast<uint32_t>(n); }

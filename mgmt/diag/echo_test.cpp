@@ -153,10 +153,7 @@ uint32_t Diag_RunEchoTest(uint32_t board, const HBA_NAME* destination, uint32_t 
                           rm_diag_results* r, uint8_t infinite, const char* pattern) {
   Diag_Init();
   if (r == nullptr || destination == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  if (!TryStartTest(board, kInUseEcho)) return RM_STATUS_ERROR_RESULTS_NOT_READY;
-  r->DiagState = RM_DIAG_STATE_RUNNING;
-  r->DiagStatus = kDiagResultPassed;
-  r->ComplCycles = r->CycleErrors = 0;
+  if (!StartCycleTest(board, kInUseEcho, r)) return RM_STATUS_ERROR_RESULTS_NOT_READY;
   const std::string_view fill = PatternOf(pattern);
   DIAG_LOG("\n[Diag_RunEchoTest] Entered (NumCycles: %" PRIu32 ", StopFlag: %u, Infinite: %u, Pattern: %.*s)\n",
            cycles, stopFlag, infinite, static_cast<int>(fill.size()), fill.data());

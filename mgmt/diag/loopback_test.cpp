@@ -217,13 +217,11 @@ uint32_t Diag_RunLoopbackTest(uint32_t board, uint8_t internal, uint32_t cycles,
                               rm_diag_results* r, uint8_t infinite, const char* pattern) {
   Diag_Init();
   if (r == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  if (!TryStartTest(board, kInUseLoopback)) {
+  if (!StartCycleTest(board, kInUseLoopback, r)) {
     r->DiagStatus = kDiagResultFailed;
     return RM_STATUS_ERROR_RESULTS_NOT_READY;
   }
-  r->DiagState = RM_DIAG_STATE_RUNNING;
-  r->DiagStatus = kDiagResultPassed;
-  r->ComplCycles = r->CycleErrors = r->XmitErrors = r->RecvErrors = 0;
+  r->XmitErrors = r->RecvErrors = 0;
   const std::string_view fill = PatternOf(pattern);
   DIAG_LOG("[Diag_RunLoopbackTest] Entered (TestType: %u, NumCycles: %" PRIu32
            ", StopFlag: %u, Infinite: %u, Pattern: %.*s)\n",

@@ -54,10 +54,7 @@ uint32_t Diag_RunPCILoopbackTest(uint32_t board, uint32_t cycles, uint8_t stopFl
                                  uint8_t infinite, const char* pattern) {
   Diag_Init();
   if (r == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  if (!TryStartTest(board, kInUsePciLoopback)) return RM_STATUS_ERROR_RESULTS_NOT_READY;
-  r->DiagState = RM_DIAG_STATE_RUNNING;
-  r->DiagStatus = kDiagResultPassed;
-  r->ComplCycles = r->CycleErrors = 0;
+  if (!StartCycleTest(board, kInUsePciLoopback, r)) return RM_STATUS_ERROR_RESULTS_NOT_READY;
   const std::string_view fill = PatternOf(pattern);
   DIAG_LOG("[Diag_RunPCILoopbackTest] Entered (NumCycles: %" PRIu32 ", StopFlag: %u, Infinite: %u,  Pattern: %.*s)\n",
            cycles, stopFlag, infinite, static_cast<int>(fill.size()), fill.data());
