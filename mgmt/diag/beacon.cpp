@@ -63,7 +63,7 @@ namespace diag::beacon {
 
 BeaconAnswer ReadBeaconAnswer(int call, std::span<const uint8_t> image, bool sli4) {
   uint8_t bytes[fc::kSli3MailboxBytes] = {};
-  std::memcpy(bytes, image.data(), std::min(image.size(), sizeof bytes));
+  if (!image.empty()) std::memcpy(bytes, image.data(), std::min(image.size(), sizeof bytes));
   const fc::MailboxView mb(bytes);
   BeaconAnswer a;
   a.call = call;

@@ -5,6 +5,7 @@
  * reader stays within its record and gives one of its answers. */
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>

@@ -1,7 +1,7 @@
 /* Driver replies read by the Fibre Channel test bodies: the ELS echo
  * replies (their code, reason and length), the PCI loopback and POST
  * mailboxes and the board states, all from the input through the
- * simulated driver; the cycle counts and patterns (up to 8 bytes, without
+ * simulated driver; the cycle counts and patterns (up to 8 bytes; 8 without
  * a terminator) from the input too. */
 #include <cstdint>
 #include <memory>
@@ -18,11 +18,12 @@ namespace cb = sim::fc::cb;
 
 std::uint32_t Board(int b) { return static_cast<std::uint32_t>(b); }
 
-/* A pattern of up to 8 bytes in a block of exactly its size. */
+/* A pattern of up to 8 bytes: exactly 8 without a terminator, fewer in a
+ * block just large enough for them and their NUL. */
 std::unique_ptr<char[]> Pattern(FuzzedDataProvider& in, std::size_t* size) {
   const std::vector<std::uint8_t> bytes = in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<std::size_t>(0, 8));
   *size = bytes.size();
-  auto block = std::make_unique<char[]>(bytes.size() + (bytes.empty() ? 1 : 0));
+  auto block = std::make_unique<char[]>(bytes.size() < 8 ? bytes.size() + 1 : 8);  // zeroed
   for (std::size_t i = 0; i < bytes.size(); ++i) block[i] = static_cast<char>(bytes[i] | 1);  // no NUL inside
   return block;
 }

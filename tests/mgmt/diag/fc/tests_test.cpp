@@ -101,6 +101,8 @@ TEST(BeaconAnswers, Sli4StatusesAndTheStateBesideThem) {
     EXPECT_EQ(bl::BeaconStatus(a, true, c.set), c.expected);
     EXPECT_EQ(bl::TranslateBeaconState(a.state), 3) << "the state is read whatever the status";
   }
+  // No image at all reads as zeros.
+  EXPECT_EQ(bl::ReadBeaconAnswer(0, {}, true).state, 0);
 }
 
 TEST_F(FcDiag, BeaconSetAnswers) {
