@@ -18,47 +18,47 @@ namespace cb = sim::fc::cb;
 
 std::uint32_t Board(int b) { return static_cast<std::uint32_t>(b); }
 
-/* A pattern of up to 8 bytes: exactly 8 without a terminator, fewer in a
+/* The cycle count (up to `most`), stop flag and pattern of one run. The
+ * pattern holds up to 8 bytes: exactly 8 without a terminator, fewer in a
  * block just large enough for them and their NUL. */
-std::unique_ptr<char[]> Pattern(FuzzedDataProvider& in, std::size_t* size) {
-  const std::vector<std::uint8_t> bytes = in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<std::size_t>(0, 8));
-  *size = bytes.size();
-  auto block = std::make_unique<char[]>(bytes.size() < 8 ? bytes.size() + 1 : 8);  // zeroed
-  for (std::size_t i = 0; i < bytes.size(); ++i) block[i] = static_cast<char>(bytes[i] | 1);  // no NUL inside
-  return block;
-}
+struct CycleRun {
+  CycleRun(FuzzedDataProvider& in, std::uint32_t most)
+      : cycles(in.ConsumeIntegralInRange<std::uint32_t>(0, most)), stop(in.ConsumeBool()) {
+    const std::vector<std::uint8_t> bytes =
+        in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<std::size_t>(0, 8));
+    size = bytes.size();
+    block = std::make_unique<char[]>(size < 8 ? size + 1 : 8);  // zeroed
+    for (std::size_t i = 0; i < size; ++i) block[i] = static_cast<char>(bytes[i] | 1);  // no NUL inside
+  }
+  const char* Pattern() const { return size == 0 ? nullptr : block.get(); }
+  /* No more cycles or cycle errors than cycles asked for. */
+  void CheckWithin() const {
+    fuzz_support::CheckWithin(true, r.ComplCycles, cycles, "cycles run");
+    fuzz_support::CheckWithin(true, r.CycleErrors, cycles, "cycle errors");
+  }
 
-void Within(const rm_diag_results& r, std::uint32_t cycles) {
-  fuzz_support::CheckWithin(true, r.ComplCycles, cycles, "cycles run");
-  fuzz_support::CheckWithin(true, r.CycleErrors, cycles, "cycle errors");
-}
+  std::uint32_t cycles;
+  std::uint8_t stop;
+  std::size_t size = 0;
+  std::unique_ptr<char[]> block;
+  rm_diag_results r{};
+};
 
 const fuzz_support::EntryPoint kCalls[] = {
     [](FuzzedDataProvider& in, int b) {
       const HBA_NAME to = fuzz_support::InputName<HBA_NAME>(in);
-      const std::uint32_t cycles = in.ConsumeIntegralInRange<std::uint32_t>(0, 4);
-      const std::uint8_t stop = in.ConsumeBool();
-      std::size_t n = 0;
-      const auto pattern = Pattern(in, &n);
-      rm_diag_results r{};
-      Diag_RunEchoTest(Board(b), &to, cycles, stop, &r, 0, n == 0 ? nullptr : pattern.get());
-      Within(r, cycles);
+      CycleRun run(in, 4);
+      Diag_RunEchoTest(Board(b), &to, run.cycles, run.stop, &run.r, 0, run.Pattern());
+      run.CheckWithin();
     },
     [](FuzzedDataProvider& in, int b) {
-      const std::uint32_t cycles = in.ConsumeIntegralInRange<std::uint32_t>(0, 3);
-      std::size_t n = 0;
-      const auto pattern = Pattern(in, &n);
-      rm_diag_results r{};
-      Diag_RunPCILoopbackTest(Board(b), cycles, in.ConsumeBool(), &r, 0, n == 0 ? nullptr : pattern.get());
-      Within(r, cycles);
+      CycleRun run(in, 3);
+      Diag_RunPCILoopbackTest(Board(b), run.cycles, run.stop, &run.r, 0, run.Pattern());
+      run.CheckWithin();
     },
     [](FuzzedDataProvider& in, int b) {
-      const std::uint32_t cycles = in.ConsumeIntegralInRange<std::uint32_t>(0, 3);
-      std::size_t n = 0;
-      const auto pattern = Pattern(in, &n);
-      rm_diag_results r{};
-      Diag_RunLoopbackTest(Board(b), in.ConsumeBool(), cycles, in.ConsumeBool(), &r, 0,
-                           n == 0 ? nullptr : pattern.get());
+      CycleRun run(in, 3);
+      Diag_RunLoopbackTest(Board(b), in.ConsumeBool(), run.cycles, run.stop, &run.r, 0, run.Pattern());
     },
     [](FuzzedDataProvider&, int b) {
       rm_diag_results r{};
