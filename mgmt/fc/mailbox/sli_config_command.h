@@ -66,6 +66,8 @@ class EmbeddedCommand {
   }
 
   uint32_t Transport() const { return transport_; }
+  /* The whole image as it came back. */
+  std::span<const uint8_t> Image() const { return mb_.Bytes(); }
   uint32_t MailboxStatus() const { return mb_.Status(); }
   uint32_t ResponseStatus() const { return mb_.Get<layout::kResponseStatus>(); }
   int32_t AdditionalStatus() const { return mb_.Get<layout::kAdditionalStatus>(); }
