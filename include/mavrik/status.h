@@ -46,6 +46,8 @@ enum RM_STATUS_CODE {
 #define RM_STATUS_ERROR_WAKEUP_PROGRAM_TYPE 0xFFF10000u
 /* The expansion ROM's erase did not start. */
 #define RM_STATUS_ERROR_EXP_ROM_ERASE 0xFFEC0000u
+/* A config region without a known image length: or-ed with the region. */
+#define RM_STATUS_ERROR_CONFIG_REGION_LENGTH 0xFFF30000u
 
 /*
  * Codes of the firmware image checks and download engines, returned next

@@ -9,6 +9,7 @@
 #include "config_regions.h"
 #include "mailbox.h"
 #include "mailbox_wire.h"
+#include "program_lists.h"
 
 namespace sim::fc {
 
@@ -99,6 +100,7 @@ std::uint16_t RegionIntoReply(MailboxCall& m, std::span<std::uint8_t> out, std::
   const std::uint16_t region = GetU16LE(m.image, dump_memory::kRegion);
   if (ReadsNotInitialised(region) && StoredRegion(m.board, region) == nullptr)
     return static_cast<std::uint16_t>(kRegionNotInitialised);
+  if (region == dump_memory::kPiecedRegion) limit = std::min(limit, dump_memory::kPiecedRegionBytes);
   auto bytes = RegionBytes(m.board, region, GetU16LE(m.image, dump_memory::kOffset), limit);
   PutBytes(out, 0, bytes);
   m.SetWord(dump_memory::kCountWord, static_cast<std::uint32_t>(bytes.size()));
@@ -167,7 +169,9 @@ std::uint16_t DumpMemory(MailboxCall& m) {
  * (at most the bytes sent) on the extension road. */
 std::uint16_t UpdateConfig(MailboxCall& m) {
   using namespace update_config;
-  if ((m.image[kType] & dump_memory::kTypeMask) != dump_memory::kTypeRegion) return kMbxCommandError;
+  const unsigned type = m.image[kType] & dump_memory::kTypeMask;
+  if (type == kTypeInitialiseRegion || type == kTypeCleanup) return RegionUpkeepRequest(m);
+  if (type != dump_memory::kTypeRegion) return kMbxCommandError;
   const std::uint32_t length = GetU16LE(m.image, kLength);
   const std::span<const std::uint8_t> data =
       m.road == MailboxCall::Road::kExtension ? m.data.first(m.data_in) : m.image.subspan(kData);
@@ -191,7 +195,6 @@ const MailboxRegistration kReadRev(0x11, ReadRevision);
 const MailboxRegistration kReadLinkStatus(0x12, ReadLinkStatus);
 const MailboxRegistration kDumpMemory(0x17, DumpMemory);
 const MailboxRegistration kUpdateConfig(0x1B, UpdateConfig);
-const MailboxRegistration kDeleteLoadEntry(0x1D, Accept, SliClass::kSli3);
 const MailboxRegistration kUla(0x98, Ula, SliClass::kSli3);
 
 }  // namespace

@@ -54,6 +54,9 @@ inline constexpr std::size_t kRegion = 8, kOffset = 10, kReply = 20;
 inline constexpr std::uint8_t kTypeMask = 0x0F, kTypeMemory = 1, kTypeRegion = 2, kTypeTemperature = 4;
 /* Type 4: the region field selects the temperature block. */
 inline constexpr std::uint16_t kTemperatureSelector = 0x1040;
+/* The region the adapter answers in pieces of at most this many bytes. */
+inline constexpr std::uint16_t kPiecedRegion = 21;
+inline constexpr std::size_t kPiecedRegionBytes = 27;
 }  // namespace dump_memory
 
 /* UPDATE_CFG (0x1B): type in byte 4 (2 a config region), u16 at 8 the
@@ -61,6 +64,8 @@ inline constexpr std::uint16_t kTemperatureSelector = 0x1040;
  * block, whose command also carries the length as a u32 in word 4). */
 namespace update_config {
 inline constexpr std::size_t kType = 4, kRegion = 8, kLength = 10, kData = 20;
+/* Upkeep types: initialise a region, clean up the region configuration. */
+inline constexpr std::uint8_t kTypeInitialiseRegion = 1, kTypeCleanup = 3;
 }  // namespace update_config
 
 /* READ_REV (0x11): words 2 and 3. SLI-4 READ_CONFIG (0x0B): u16 at 26 the

@@ -1,16 +1,20 @@
 /* Replies read by the boot BIOS code of libmavrik (mgmt/fc/adapter/boot_bios.cpp,
  * the profile and boot-configuration commands of sli_config.cpp): the
  * simulated driver answers the mailbox, SLI_CONFIG and memory commands from
- * the input, so the wakeup record, the flash load list (its links and
- * program ids) and the profile descriptors and their counts and lengths are
- * all the fuzzer's. */
+ * the input, so the wakeup record, the flash and RAM load lists (their
+ * links, program ids and the images the descriptions are read from) and
+ * the profile descriptors and their counts and lengths are all the
+ * fuzzer's. An image file from the input gives the wakeup record an
+ * absolute image would leave. */
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "callback_ids.h"
 #include "driver_target.h"
 #include "fc/adapter/boot_bios.h"
 #include "fc/mailbox/sli_config.h"
+#include "firmware/wakeup_images.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -48,6 +52,29 @@ const fuzz_support::EntryPoint kCalls[] = {
     [](FuzzedDataProvider&, int b) {
       std::uint8_t state = 0;
       SC_PerformCommonGetBootConfig(Board(b), &state);
+    },
+    [](FuzzedDataProvider&, int b) {
+      fc::LoadList list;
+      ReadRamLoadList(Board(b), &list);
+    },
+    [](FuzzedDataProvider& in, int b) { DeleteImageType(Board(b), in.ConsumeIntegral<std::uint8_t>()); },
+    [](FuzzedDataProvider& in, int b) {
+      fc::LoadListEntry entry{};
+      entry.imageAddress = in.ConsumeIntegral<std::uint32_t>();
+      entry.imageLength = in.ConsumeIntegral<std::uint32_t>();
+      entry.id = {{in.ConsumeIntegral<std::uint32_t>(), in.ConsumeIntegral<std::uint32_t>()}};
+      GetProgramDescription(Board(b), in.ConsumeBool() ? 1 : 0, &entry);
+      if (entry.description[sizeof entry.description - 1] != '\0') fuzz_support::Fail("description without an end");
+    },
+    [](FuzzedDataProvider& in, int b) {
+      std::vector<std::uint8_t> file = in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<std::size_t>(0, 4096));
+      if (file.empty()) return;
+      FILE* f = fmemopen(file.data(), file.size(), "rb");
+      if (f == nullptr) return;
+      std::uint32_t header[32];
+      fc::WakeupParms out;
+      BuildWakeupParms(Board(b), f, header, &out);
+      std::fclose(f);
     },
 };
 

@@ -7,7 +7,7 @@
 
 #include "callback_ids.h"
 #include "driver_target.h"
-#include "fc/attributes/program_texts.h"
+#include "fc/adapter/program_texts.h"
 #include "fc/mailbox/sli_config_attributes.h"
 #include "fuzz_support.h"
 

@@ -100,6 +100,13 @@ inline constexpr uint32_t kBootBiosAbsent = 2;
 inline constexpr uint32_t kLoadListEmpty = 1;
 inline constexpr uint32_t kLoadListEnd = 2;
 
+/* Each repeated LOAD_EXP_ROM step (continue erase, copy) is sent at most
+ * this often before the copy counts as failed. */
+inline constexpr uint32_t kMaxRomStepRepeats = 4096;
+
+/* The record's slot for a program type, or null for a type without one. */
+ProgramId* WakeupSlot(WakeupParms& record, uint32_t type);
+
 }  // namespace fc
 
 /* The wakeup record (region 4, 15 words). Return: RM_STATUS_OK,
@@ -114,13 +121,21 @@ uint32_t UpdateAbsWakeupParms(uint32_t board, const fc::WakeupParms* record);
  * (RM_STATUS_ERROR_WAKEUP_PROGRAM_TYPE) for a type with no slot, nothing
  * written; a read or write failure. */
 uint32_t UpdateWakeupParms(uint32_t board, const fc::ProgramId* id);
+/* The same slot assignment into the caller's record, not written; a boot
+ * BIOS on an adapter with an expansion ROM is copied there without writing
+ * the record. Return: RM_STATUS_OK (also for program type 0, which changes
+ * nothing); RM_STATUS_ERROR_INVALID_ARGUMENT; 0xFFF10000
+ * (RM_STATUS_ERROR_WAKEUP_PROGRAM_TYPE); the copy's failure. */
+uint32_t UpdateTempWakeupParms(uint32_t board, const fc::ProgramId* id, fc::WakeupParms* record);
 /* Empties the boot BIOS slot and writes the record. Return: RM_STATUS_OK or
  * the read's or write's failure. */
 uint32_t DisableBootBios(uint32_t board);
 /* Copies the boot BIOS of the record's expansion-ROM slot into the expansion
- * ROM, then (unless `temporary`) writes the record. Return: RM_STATUS_OK;
- * 0xFFEC0000 (RM_STATUS_ERROR_EXP_ROM_ERASE) when the erase did not start; a
- * step's or the write's failure. */
+ * ROM, then (unless `temporary`) writes the record; a temporary copy writes
+ * nothing, also when the ROM holds the copy already. Return: RM_STATUS_OK;
+ * 0xFFEC0000 (RM_STATUS_ERROR_EXP_ROM_ERASE) when the erase did not start,
+ * or a step was repeated fc::kMaxRomStepRepeats times without the adapter
+ * reporting it done; a step's or the write's failure. */
 uint32_t processLoadExpRom(uint32_t board, fc::WakeupParms* record, uint8_t temporary);
 /* 1 when `id` is the program the record selects for its type (word 0
  * compared), 0 when not or for a type with no slot; the read's failure. */
@@ -134,10 +149,24 @@ uint32_t GetNextFlashEntry(uint32_t board, fc::LoadListEntry* entry, uint32_t* c
  * fc::kLoadListEmpty; fc::kLoadListEnd when no entry is used; a memory
  * read's failure. */
 uint32_t ReadFlashLoadList(uint32_t board, fc::LoadList* list);
-/* The entry's description: "<Available>" for an empty slot, "<Unknown>" for
- * a type above 11; this build reads no text out of program images, so other
- * entries get an empty one. Returns RM_STATUS_OK. */
+/* The RAM load list walk, as GetNextFlashEntry but no entry skipped.
+ * Return: as GetNextFlashEntry. */
+uint32_t GetNextRamEntry(uint32_t board, fc::LoadListEntry* entry, uint32_t* cursor);
+/* Every RAM list entry, at most fc::kLoadListEntries. Return: as
+ * ReadFlashLoadList. */
+uint32_t ReadRamLoadList(uint32_t board, fc::LoadList* list);
+/* The entry's description text: "<Available>" for an empty slot,
+ * "<Unknown>" for a type above 11, the encoded revision for a boot BIOS,
+ * else the text the program image points at (`inFlash` 1 for a flash
+ * entry, whose image starts with its program header; 0 for a RAM entry).
+ * A text of 24 characters without an end is left empty. Return:
+ * RM_STATUS_OK; RM_STATUS_ERROR_INVALID_ARGUMENT; RM_STATUS_FAILED when a
+ * pointer lies outside the image; a memory read's failure. */
 uint32_t GetProgramDescription(uint32_t board, uint16_t inFlash, fc::LoadListEntry* entry);
+/* Deletes every flash program of program type `type`. Return: RM_STATUS_OK;
+ * the flash list read's failure (fc::kLoadListEmpty for an empty list); the
+ * first delete's failure, which ends the deletes. */
+uint32_t DeleteImageType(uint32_t board, uint8_t type);
 
 /* The boot BIOS images and whether one is enabled. Return:
  * fc::kBootBiosEnabled, fc::kBootBiosDisabled (images, none selected) or

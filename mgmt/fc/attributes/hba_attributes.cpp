@@ -19,7 +19,7 @@
 #include "fc/inventory/hardware_queries.h"
 #include "fc/inventory/lock_trace.h"
 #include "fc/attributes/port_reads.h"
-#include "fc/attributes/program_texts.h"
+#include "fc/adapter/program_texts.h"
 #include "fc/mailbox/record_field.h"
 #include "fc/mailbox/sli_config.h"
 #include "fc/mailbox/sli_config_attributes.h"

@@ -255,6 +255,30 @@ uint32_t UpdateConfig(uint32_t board, const void* data, uint32_t region, uint32_
   return Issue(board, mb, u::kReplyBytes);
 }
 
+namespace {
+
+/* An UPDATE_CFG upkeep request of the given type. */
+uint32_t RegionUpkeep(uint32_t board, uint8_t type, uint16_t region, uint16_t length) {
+  namespace r = mbx::region_command;
+  namespace u = mbx::update_config;
+  fc::Sli3Mailbox mb;
+  mb.SetCommand(u::kCode);
+  mb.Set<r::kType>(type);
+  mb.Set<r::kRegion>(region);
+  mb.Set<r::kU16At10>(length);
+  uint32_t status = IssueMboxWithRetry(board, mb.Record(), u::kUpkeepRequestBytes / 4, u::kUpkeepReplyBytes);
+  if (status != 0) RecordFailure(mb);
+  return status;
+}
+
+}  // namespace
+
+uint32_t InitializeRegion(uint32_t board, uint16_t region, uint16_t length) {
+  return RegionUpkeep(board, mbx::update_config::kTypeInitialiseRegion, region, length);
+}
+
+uint32_t CleanupRegionConfig(uint32_t board) { return RegionUpkeep(board, mbx::update_config::kTypeCleanup, 0, 0); }
+
 uint32_t DeleteLoadEntry(uint32_t board, const uint32_t* programId) {
   namespace r = mbx::delete_load_entry;
   if (programId == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;

@@ -70,6 +70,11 @@ uint32_t DumpMemory(uint32_t board, void* out, uint32_t address, uint32_t count)
  * RM_STATUS_ERROR_INVALID_ARGUMENT (nothing sent) for a length above 108 or
  * null data. */
 uint32_t UpdateConfig(uint32_t board, const void* data, uint32_t region, uint32_t length, uint32_t byteCount);
+/* UPDATE_CFG upkeep: prepares config region `region` for `length` bytes,
+ * and cleans up the region configuration. Return: RM_STATUS_OK or the
+ * mailbox's failure (gErrorData set). */
+uint32_t InitializeRegion(uint32_t board, uint16_t region, uint16_t length);
+uint32_t CleanupRegionConfig(uint32_t board);
 /* `programId` holds the two words of a flash program id. */
 uint32_t DeleteLoadEntry(uint32_t board, const uint32_t* programId);
 /* One step of LOAD_EXP_ROM for the boot BIOS `programId` (two words):

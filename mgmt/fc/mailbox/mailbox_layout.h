@@ -239,6 +239,11 @@ inline constexpr std::uint8_t kCode = 0x1B;
 inline constexpr std::size_t kReplyBytes = 120;
 /* The most data the image carries: the data field whole. */
 inline constexpr std::uint32_t kMaxData = region_command::kData.bytes;
+/* Request types of the type byte's low nibble besides the region write. */
+inline constexpr std::uint8_t kTypeInitialiseRegion = 1;
+inline constexpr std::uint8_t kTypeCleanup = 3;
+/* Sizes of the initialise and clean-up requests. */
+inline constexpr std::uint32_t kUpkeepRequestBytes = 24, kUpkeepReplyBytes = 32;
 }  // namespace update_config
 
 /* DEL_LD_ENTRY: deletes a flash load entry named by its program id. */

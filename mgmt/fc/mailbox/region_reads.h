@@ -11,11 +11,23 @@
 /* The dump type that asks VRK_IssueDumpMBox for a configuration region. */
 inline constexpr uint32_t kDumpTypeConfigRegion = 2;
 
+/* The region read in three pieces and joined. */
+inline constexpr uint32_t kPiecedRegion = 21;
+
 /* Reads `count` words of flash config region `region` from byte `offset`
- * into buffer; stores the bytes delivered through length. 0, or the
- * mailbox's failure with gErrorData set. */
+ * into buffer; stores the bytes delivered through length. Region
+ * kPiecedRegion is read with three requests of 27, the later ones from the
+ * bytes gathered so far, joined (at most `count` words kept). Return:
+ * RM_STATUS_OK; RM_STATUS_ERROR_INVALID_ARGUMENT; the mailbox's failure with
+ * gErrorData set. */
 uint32_t DumpConfigurationData(uint32_t board, void* buffer, uint32_t region, uint32_t count, uint32_t offset,
                                uint32_t* length);
+
+/* The SLI-4 road of DumpConfigurationData: the length word set to
+ * count x 4, then the driver's region command. Return: RM_STATUS_OK;
+ * RM_STATUS_ERROR_INVALID_ARGUMENT; the driver's result (gErrorData set). */
+uint32_t DumpConfigurationData4(uint32_t board, void* buffer, uint32_t region, uint32_t count, uint32_t offset,
+                                uint32_t* length);
 
 /* Reads flash config region `region` from its start into `buffer`, one
  * dump mailbox's worth of words at a time, until `capacity` bytes are in

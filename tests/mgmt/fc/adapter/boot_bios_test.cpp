@@ -15,12 +15,18 @@
 #include "fc/mailbox/sli_config.h"
 #include "fc_driver.h"
 #include "mavrik/status.h"
+#include "program_lists.h"
 #include "started_library.h"
+#include "wakeup_boards.h"
 
 namespace {
 
 using fc::ProgramId;
 using fc::WakeupParms;
+using wakeup_boards::Boot;
+using wakeup_boards::PutWakeup;
+using wakeup_boards::Sim;
+using wakeup_boards::StoredWakeup;
 
 constexpr uint32_t kSli3 = 0, kRom = 1, kSli4 = 2;  // boards of the fixture
 
@@ -38,35 +44,17 @@ class BootBios : public api_test::StartedLibrary {
     boards[kSli4].sli_mode = 4;
     Start(boards);
   }
-  static sim::fc::Board& Sim(uint32_t n) { return *sim::fc::TheDriver().FindBoard(n); }
-  static sim::fc::BootConfigState& Boot(uint32_t n) { return Sim(n).Area<sim::fc::BootConfigState>(); }
   HBA_NAME Port(uint32_t n) const { return api_test::NameOf(boards_[n]); }
 
-  static void PutWakeup(uint32_t n, const WakeupParms& r) {
-    std::vector<uint8_t> bytes(sizeof r);
-    std::memcpy(bytes.data(), &r, sizeof r);
-    sim::fc::Regions(Sim(n)).regions[4] = bytes;
-  }
-  static WakeupParms StoredWakeup(uint32_t n) {
-    WakeupParms r{};
-    const auto* bytes = sim::fc::StoredRegion(Sim(n), 4);
-    if (bytes != nullptr) std::memcpy(&r, bytes->data(), std::min(bytes->size(), sizeof r));
-    return r;
-  }
-  static void PutWord(uint32_t n, uint32_t address, uint32_t value) {
-    auto& memory = Sim(n).Area<sim::fc::RegisterState>().memory;
-    for (unsigned i = 0; i < 4; ++i) memory[address + i] = static_cast<uint8_t>(value >> (8 * i));
-  }
-  /* A flash load list of these programs, entries 0x100 apart from 0x1000. */
+  static void PutWord(uint32_t n, uint32_t address, uint32_t value) { sim::fc::PutMemoryWord(Sim(n), address, value); }
+  /* A flash load list of these programs (entries from 0x1000), each image a
+   * program header and a body whose text pointer stays inside it. */
   static void PutLoadList(uint32_t n, const std::vector<ProgramId>& ids) {
-    constexpr uint32_t kHead = 0x79C;
-    PutWord(n, kHead, ids.empty() ? kHead : 0x1000);
-    for (size_t i = 0; i < ids.size(); ++i) {
-      const uint32_t at = 0x1000 + 0x100 * static_cast<uint32_t>(i);
-      PutWord(n, at, i + 1 == ids.size() ? kHead : at + 0x100);
-      PutWord(n, at + 16, ids[i].word[0]);
-      PutWord(n, at + 20, ids[i].word[1]);
-    }
+    std::vector<uint32_t> image(12 + 10, 0);
+    image[12 + 2] = 16;  // the text 16 bytes into the body (load address 0)
+    std::vector<sim::fc::ListedProgram> programs;
+    for (const ProgramId& id : ids) programs.push_back({{id.word[0], id.word[1]}, image});
+    sim::fc::LayOutPrograms(Sim(n), programs, {});
   }
   static bool Same(const ProgramId& a, const ProgramId& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 };

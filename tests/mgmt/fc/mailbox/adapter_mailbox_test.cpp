@@ -5,6 +5,7 @@
 
 #include "fc/mailbox/port_facts.h"
 #include "fc_fixture.h"
+#include "program_lists.h"
 
 namespace fc_test {
 namespace {
@@ -154,7 +155,10 @@ TEST_F(MailboxBuilderTest, LinkAndRingRequestsCarryTheCallersFields) {
   EXPECT_EQ(r[10] | r[11] << 8, 0x9ABC);
 
   const uint32_t programId[2] = {0x0A0B0C0D, 0x01020304};
+  const sim::fc::ListedProgram listed[] = {{{programId[0], programId[1]}, {}}};
+  sim::fc::LayOutPrograms(Board0(), listed, {});
   ASSERT_EQ(DeleteLoadEntry(0, programId), 0u);
+  EXPECT_TRUE(sim::fc::FlashListIds(Board0()).empty());
   EXPECT_EQ(Images().back()[1], 0x1D);
   EXPECT_EQ(Images().back()[4], 0x01);
   EXPECT_EQ(ImageWord(Images().back(), 2), programId[0]);
