@@ -248,7 +248,8 @@ TEST_F(IsnsTest, DhcpDiscoveryChangesOnlyTheSourceBitsAndTheEntity) {
   ASSERT_EQ(Act(Isns(), "DiscoveryiSNSThruDHCP"), VORI_STATUS_SUCCESS);
   auto expected = before;
   expected[kFlags] = 0x41;
-  std::copy(Initiator().begin(), Initiator().end(), expected.begin() + kEntity);
+  const std::string initiator = Initiator();
+  std::copy(initiator.begin(), initiator.end(), expected.begin() + kEntity);
   EXPECT_EQ(Record(), expected);
   EXPECT_EQ(Shown(), (std::vector<std::string>{"10.0.0.7:3205"}));
 }
