@@ -273,6 +273,37 @@ void ShowIpv4AndPing(node_tag_t iscsi) {
   std::printf("    Ping 192.168.10.20: %d\n", static_cast<int>(ActWith(tcpip, "Ping", {"192.168.10.20"})));
 }
 
+/* The iSCSI function's route and ARP tables and iSNS servers; with
+ * `change`, a route added and deleted again. */
+void ShowRoutesArpAndIsns(node_tag_t iscsi, bool change) {
+  const node_tag_t tcpip = Child(Child(iscsi, "Network", VORI_NODE_GROUP), "TCPIPConfiguration", VORI_NODE_GROUP);
+  const node_tag_t routes = Child(tcpip, "RouteTable", VORI_NODE_GROUP);
+  const node_tag_t arp = Child(tcpip, "ARPTable", VORI_NODE_GROUP);
+  const node_tag_t isns = Child(iscsi, "iSNS", VORI_NODE_GROUP);
+  auto show_routes = [&] {
+    for (const auto& [n, r] : Instances(routes, "RouteTableEntry"))
+      std::printf("    route %d: %s/%s via %s\n", static_cast<int>(n), Value(r, "Destination").c_str(),
+                  Value(r, "SubnetMask").c_str(), Value(r, "Gateway").c_str());
+  };
+  show_routes();
+  for (const auto& [n, e] : Instances(arp, "ARPTableEntry"))
+    std::printf("    ARP %d: %s at %s\n", static_cast<int>(n), Value(e, "IPAddress").c_str(),
+                Value(e, "MACAddress").c_str());
+  std::printf("    iSNS enabled: %s\n", Value(isns, "iSNSEnabled").c_str());
+  for (const auto& [n, s] : Instances(isns, "iSNSServer"))
+    std::printf("    iSNS server %d: %s port %s\n", static_cast<int>(n), Value(s, "IPAddress").c_str(),
+                Value(s, "PortNumber").c_str());
+  if (!change) return;
+  std::printf("    AddRouteTableEntry 10.20.0.0/255.255.0.0 via 192.168.10.1: %d\n",
+              static_cast<int>(ActWith(routes, "AddRouteTableEntry", {"10.20.0.0", "255.255.0.0", "192.168.10.1"})));
+  show_routes();
+  for (const auto& [n, r] : Instances(routes, "RouteTableEntry"))
+    if (Value(r, "Destination") == "10.20.0.0")
+      std::printf("    DeleteRouteTableEntry %d: %d\n", static_cast<int>(n),
+                  static_cast<int>(ActWith(routes, "DeleteRouteTableEntry", {std::to_string(n).c_str()})));
+  show_routes();
+}
+
 /* The first port's PHY type and statistics, and the first entries of the
  * firmware event log. */
 void ShowPhyAndEventLog(node_tag_t vg) {
@@ -528,6 +559,7 @@ void ShowAdapter(int32_t instance, node_tag_t vg, std::vector<Function>* functio
                   Value(pci, "DeviceID").c_str(), nic ? ", " : "", ifname.c_str());
       functions->push_back({nic ? "NIC" : "iSCSI", PciName(pci), ifname});
       if (!nic) ShowTargets(f);
+      if (!nic) ShowRoutesArpAndIsns(f, instance == 0 && Value(f, "PortNumber") == "0");
       if (!nic && instance == 0 && Value(f, "PortNumber") == "0") {
         ShowLoginAndLogout(f);
         ShowDiscoveryAndLuns(f);

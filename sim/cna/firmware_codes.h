@@ -68,6 +68,7 @@ enum : std::uint8_t {
 enum : std::uint16_t {
   MB_ADDL_NONE = 0,
   MB_ADDL_HOST_UNREACHABLE = 19,
+  MB_ADDL_ROUTE_TABLE_FULL = 22,
   MB_ADDL_INVALID_OPCODE = 30
 };
 

@@ -61,6 +61,7 @@
 
 #include "cna_sim.h"
 #include "iscsi_interface.h"
+#include "iscsi_tables.h"
 
 namespace sim::cna {
 
@@ -188,6 +189,8 @@ struct IscsiFunction {
   std::vector<IscsiTarget> last_send_targets;
   /* The initiator's network interface (iscsi_interface.h). */
   IscsiInterface interface;
+  /* Its route and ARP tables (iscsi_tables.h). */
+  IscsiTables tables;
 };
 
 /* A persistent login as add persistent target received it, read at the

@@ -14,6 +14,7 @@
 #include "vg/vori-backend/iscsi/iscsi_tree.h"
 #include "vg/vori-backend/iscsi/later_stand_ins.h"
 #include "vg/vori-backend/iscsi/luns.h"
+#include "vg/vori-backend/iscsi/route_tables.h"
 #include "vg/vori-backend/iscsi/tcpip.h"
 #include "vg/vori-backend/ioctl_builders.h"
 #include "vg/vori-backend/property_answers.h"
@@ -454,9 +455,9 @@ int setup_iscsi(node* lhba, const char* value, node* context, node* action, char
   Put(ipv6, "InitiatorRoutableAddress1", routable[0][0] != '\0' ? routable[0] : kZeroIpv6);
   Put(ipv6, "InitiatorRoutableAddress2", routable[1][0] != '\0' ? routable[1] : kZeroIpv6);
   int rc = get_all_interfaces(ctx.vg_port_number, ctx.phba_port, ctx.domain, tcpip);
-  rc |= get_routeEntry_attribs(tcpip, ctx.vg_port_number, ctx.domain, ctx.phba_port);
-  rc |= get_Arp_Entry_attribs(tcpip, ctx.vg_port_number, ctx.domain, ctx.phba_port);
   Params zeroed = {};
+  rc |= get_routeEntry_attribs(ctx.vg_port_number, ctx.domain, ctx.phba_port, tcpip, nullptr, nullptr, zeroed);
+  rc |= get_Arp_Entry_attribs(ctx.vg_port_number, ctx.domain, ctx.phba_port, tcpip, nullptr, nullptr, zeroed);
   rc |= get_all_targets(lhba, ctx.vg_port_number, ctx.domain, ctx.phba_port, 0, context, action, zeroed);
   if (rc != 0) return rc;
   std::memset(zeroed, 0, sizeof zeroed);

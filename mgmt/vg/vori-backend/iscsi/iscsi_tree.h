@@ -19,6 +19,7 @@
 #include "vg/vori-backend/property_answers.h"
 #include "vori/core/backend.h"
 #include "vori/core/hm.h"
+#include "vori/vori_api.h"
 
 /* Bytes of the persistence text VORI_get_tgt_persistent_val writes. */
 inline constexpr std::size_t VORI_PERSISTENT_TEXT = 35;
@@ -53,6 +54,12 @@ inline std::string StoredText(node* group, const char* name) {
   return Stored(group, name, value) ? value : "";
 }
 inline int Put(node* group, const char* name, const std::string& text) { return vori_props::Write(group, name, text); }
+
+/* An action parameter's text; one not given (VORI_PARAM_ABSENT) reads as
+ * empty. */
+inline std::string ParamText(const char* p) {
+  return p == nullptr || static_cast<unsigned char>(p[0]) == VORI_PARAM_ABSENT ? std::string() : std::string(p);
+}
 
 /* A fixed text field of `width` bytes up to its first NUL. */
 inline std::string FieldText(const char* field, std::size_t width) {

@@ -1,6 +1,6 @@
 /*
  * Stand-ins for the parts of the iSCSI back end that are not built yet:
- * the replay of the saved targets, the route, ARP and IPv6 readers.
+ * the replay of the saved targets and the IPv6 reader.
  * Each answers 0 and changes nothing; the code that builds one replaces
  * its definition in later_stand_ins.cpp.
  */
@@ -20,9 +20,6 @@ inline constexpr int VORI_IPV6_ROUTABLE = 48;
  * targets back into the file. */
 int add_target_from_file(node* logical_hba);
 int VORI_sync_targets_with_file(node* logical_hba);
-/* The route table and ARP table of `tcpip`. */
-int get_routeEntry_attribs(node* tcpip, std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port);
-int get_Arp_Entry_attribs(node* tcpip, std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port);
 /* The first `count` IPv6 addresses of `address_type` in full text form
  * (empty when there is none). */
 int VORI_get_IPv6configuration_properties(std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port,
