@@ -61,6 +61,7 @@
 
 #include "cna_sim.h"
 #include "iscsi_interface.h"
+#include "iscsi_statistics.h"
 
 namespace sim::cna {
 
@@ -128,6 +129,8 @@ struct IscsiSession {
   std::vector<IscsiLun> luns;
   /* The LUN LIST LENGTH reported; unset: 8 per unit. */
   std::optional<std::uint32_t> reported_lun_list_length;
+  /* Its counters (iscsi_statistics.h). */
+  IscsiSessionCounters counters;
 };
 
 /* What a reachable target asks of a login: CHAP of the initiator (one
@@ -188,6 +191,8 @@ struct IscsiFunction {
   std::vector<IscsiTarget> last_send_targets;
   /* The initiator's network interface (iscsi_interface.h). */
   IscsiInterface interface;
+  /* The management counters (iscsi_statistics.h). */
+  IscsiStatistics statistics;
 };
 
 /* A persistent login as add persistent target received it, read at the
