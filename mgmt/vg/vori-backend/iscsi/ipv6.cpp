@@ -148,20 +148,10 @@ const IP_ADDRESS_SUBNET_FORMAT* NthEntry(const GET_IF_INFO_PARAMS& info, std::ui
   return nullptr;
 }
 
-/* Command 21 with one IPv6 entry of `ip_type`; the record status into
- * *record_status (may be null). Return: the command's status. */
+/* Command 21 with one IPv6 entry of `ip_type`. */
 VORI_status_t ModifyEntry(const vori_tcpip_interface& f, std::uint32_t action, std::uint8_t ip_type,
                           const std::uint8_t* address, std::uint32_t* record_status) {
-  ISCSI_IP_ADDR_RECORD_PARAMS p{};
-  p.record_entry_count = 1;
-  p.record.action = action;
-  p.record.interface_hndl = static_cast<std::uint32_t>(f.interface_handle);
-  p.record.ip_address.SizeOfStructure = sizeof p.record.ip_address;
-  p.record.ip_address.IPType = ip_type;
-  std::memcpy(p.record.ip_address.IPAddress, address, VORI_IPV6_BYTES);
-  const VORI_status_t st = ioctl_modify_ip_entry(f.ctx.vg_port_number, &p, sizeof p, f.ctx.domain, f.ctx.phba_port);
-  if (record_status != nullptr) *record_status = p.record.status;
-  return st;
+  return vori_modify_ip_entry(f, action, ip_type, address, nullptr, record_status);
 }
 
 /* Command 23 for the IPv6 gateway `address`. */
