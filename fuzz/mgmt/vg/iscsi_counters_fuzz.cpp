@@ -3,7 +3,8 @@
  * once over the default adapter; each input holds the bytes the firmware
  * answers the interface, node attribute, statistics, session id and
  * session attribute commands with, before the routable addresses, the
- * LogicalHBA's statistics and the session's counters are read. Every
+ * LogicalHBA's statistics and a session's counters (where the adapter
+ * has a session) are read. Every
  * property written must stay a text of the value buffer; the attribute
  * walk is run over the bytes directly too. */
 #include <fuzzer/FuzzedDataProvider.h>
@@ -69,8 +70,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz_support::EnterSandbox();
   fuzz_support::UseConvergedSimulator();
   fuzz_support::ResetSimulator();
-  if (VORI_init() != VORI_STATUS_SUCCESS || Ipv6() == nullptr || SessionStatistics() == nullptr)
-    fuzz_support::Fail("no IPv6Configuration or session");
+  if (VORI_init() != VORI_STATUS_SUCCESS || Ipv6() == nullptr) fuzz_support::Fail("no IPv6Configuration");
   return 0;
 }
 
