@@ -261,6 +261,29 @@ void ShowDiscoveryAndLuns(node_tag_t iscsi) {
                                        {std::to_string(portals.front().first).c_str()})));
 }
 
+/* The IPv6 settings of an iSCSI function ("N/A" where the adapter has no
+ * IPv6), its initiator counters and the counters of its sessions. */
+void ShowIpv6AndCounters(node_tag_t iscsi) {
+  const node_tag_t tcpip = Child(Child(iscsi, "Network", VORI_NODE_GROUP), "TCPIPConfiguration", VORI_NODE_GROUP);
+  const node_tag_t ipv6 = Child(tcpip, "IPv6Configuration", VORI_NODE_GROUP);
+  std::printf("    IPv6 %s, link-local %s, routable %s and %s, gateway %s\n", Value(ipv6, "IPv6State").c_str(),
+              Value(ipv6, "InitiatorLinkLocalAddress").c_str(), Value(ipv6, "InitiatorRoutableAddress1").c_str(),
+              Value(ipv6, "InitiatorRoutableAddress2").c_str(), Value(ipv6, "DefaultIPv6Gateway").c_str());
+  for (const auto& [l, lhba] : Instances(iscsi, "LogicalHBA")) {
+    const node_tag_t stats = Child(lhba, "iSCSIStatistics", VORI_NODE_GROUP);
+    std::printf("    initiator: node roles %s, %s sessions, %s login failures, %s logins accepted\n",
+                Value(stats, "NodeRoles").c_str(), Value(stats, "SessionCount").c_str(),
+                Value(stats, "LoginFailures").c_str(), Value(stats, "LoginAcceptRsps").c_str());
+    for (const auto& [t, target] : Instances(lhba, "Target"))
+      for (const auto& [n, session] : Instances(target, "Session")) {
+        const node_tag_t counters = Child(session, "iSCSISessionStatistics", VORI_NODE_GROUP);
+        std::printf("      session counters: %s commands, %s responses, %s octets sent, %s received\n",
+                    Value(counters, "CmdPdus").c_str(), Value(counters, "RspPdus").c_str(),
+                    Value(counters, "TxDataOctetsHigh").c_str(), Value(counters, "RxDataOctetsHigh").c_str());
+      }
+  }
+}
+
 /* The IPv4 settings of the first adapter's port-0 iSCSI function, and a
  * ping of its first target's portal. */
 void ShowIpv4AndPing(node_tag_t iscsi) {
@@ -564,6 +587,7 @@ void ShowAdapter(int32_t instance, node_tag_t vg, std::vector<Function>* functio
         ShowLoginAndLogout(f);
         ShowDiscoveryAndLuns(f);
         ShowIpv4AndPing(f);
+        ShowIpv6AndCounters(f);
       }
       if (nic) ShowNicFunction(f);
     }

@@ -25,7 +25,8 @@
  *   (2, 6)  ping (address record at 0, type 1 or 16): answers ttl 0 and
  *           time 4 when `reachable` holds the address, else fails
  *
- * A request naming another interface handle fails with status 3.
+ * A request naming another interface handle fails with status 3. The
+ * IPv6 requests are answered from `ipv6` (iscsi_ipv6.h).
  */
 #ifndef SIM_CNA_ISCSI_INTERFACE_H
 #define SIM_CNA_ISCSI_INTERFACE_H
@@ -34,6 +35,8 @@
 #include <cstdint>
 #include <optional>
 #include <vector>
+
+#include "iscsi_ipv6.h"
 
 namespace sim::cna {
 
@@ -77,6 +80,7 @@ struct IscsiInterface {
                                       IscsiAddress::V4(192, 168, 10, 30), IscsiAddress::V4(192, 168, 10, 40)};
   std::uint32_t ping_ttl = 64;
   std::uint32_t ping_time = 1;
+  IscsiIpv6 ipv6;
 };
 
 }  // namespace sim::cna

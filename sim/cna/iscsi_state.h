@@ -62,6 +62,7 @@
 #include "cna_sim.h"
 #include "iscsi_interface.h"
 #include "iscsi_tables.h"
+#include "iscsi_statistics.h"
 
 namespace sim::cna {
 
@@ -129,6 +130,8 @@ struct IscsiSession {
   std::vector<IscsiLun> luns;
   /* The LUN LIST LENGTH reported; unset: 8 per unit. */
   std::optional<std::uint32_t> reported_lun_list_length;
+  /* Its counters (iscsi_statistics.h). */
+  IscsiSessionCounters counters;
 };
 
 /* What a reachable target asks of a login: CHAP of the initiator (one
@@ -191,6 +194,8 @@ struct IscsiFunction {
   IscsiInterface interface;
   /* Its route and ARP tables (iscsi_tables.h). */
   IscsiTables tables;
+  /* The management counters (iscsi_statistics.h). */
+  IscsiStatistics statistics;
 };
 
 /* A persistent login as add persistent target received it, read at the

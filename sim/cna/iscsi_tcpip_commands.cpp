@@ -85,7 +85,7 @@ void InterfaceIds(Command& cmd) {
 
 void InterfaceInfo(Command& cmd) {
   auto p = Request(cmd, kInfoSize, 0);
-  if (p.empty()) return;
+  if (p.empty() || ServeIpv6InterfaceInfo(cmd, p)) return;
   if (fc::GetU32LE(p, 4) != kTypeV4) return cmd.Fail(MB_STATUS_ILLEGAL_FIELD, MB_ADDL_NONE);
   const IscsiInterface& i = Interface(cmd);
   std::fill(p.begin(), p.begin() + kInfoSize, std::uint8_t{0});
@@ -104,7 +104,7 @@ void InterfaceInfo(Command& cmd) {
 
 void ModifyAddress(Command& cmd) {
   auto p = Request(cmd, kRecordSize, kRecordInterface);
-  if (p.empty()) return;
+  if (p.empty() || ServeIpv6AddressChange(cmd, p)) return;
   IscsiInterface& i = Interface(cmd);
   if (p[kRecordEntry + kEntryType] != kTypeV4) return cmd.Fail(MB_STATUS_ILLEGAL_FIELD, MB_ADDL_NONE);
   const IscsiAddressEntry e{V4At(p, kRecordEntry + kEntryAddress), V4At(p, kRecordEntry + kEntryMask)};
@@ -122,7 +122,7 @@ void ModifyAddress(Command& cmd) {
 
 void StartDhcp(Command& cmd) {
   auto p = Request(cmd, 16, 0);
-  if (p.empty()) return;
+  if (p.empty() || ServeIpv6AutoAssign(cmd, p, true)) return;
   if (fc::GetU32LE(p, 4) != kTypeV4Dhcp) return cmd.Fail(MB_STATUS_ILLEGAL_FIELD, MB_ADDL_NONE);
   IscsiInterface& i = Interface(cmd);
   if (!i.dhcp_starts) return;
@@ -132,7 +132,7 @@ void StartDhcp(Command& cmd) {
 
 void ReleaseDhcp(Command& cmd) {
   auto p = Request(cmd, 8, 0);
-  if (p.empty()) return;
+  if (p.empty() || ServeIpv6AutoAssign(cmd, p, false)) return;
   if (fc::GetU32LE(p, 4) != kTypeV4Dhcp) return cmd.Fail(MB_STATUS_ILLEGAL_FIELD, MB_ADDL_NONE);
   IscsiInterface& i = Interface(cmd);
   i.dhcp = false;
@@ -146,7 +146,7 @@ void SetVlan(Command& cmd) {
 
 void GetGateway(Command& cmd) {
   auto p = Request(cmd, kAddressRecord, std::nullopt);
-  if (p.empty()) return;
+  if (p.empty() || ServeIpv6Gateway(cmd, p)) return;
   if (fc::GetU32LE(p, 0) != kTypeV4) return cmd.Fail(MB_STATUS_ILLEGAL_FIELD, MB_ADDL_NONE);
   std::fill(p.begin(), p.begin() + kAddressRecord, std::uint8_t{0});
   fc::PutU16LE(p, 0, kAddressRecord);
@@ -157,7 +157,7 @@ void GetGateway(Command& cmd) {
 
 void ModifyGateway(Command& cmd) {
   auto p = Request(cmd, kGatewayChangeSize, std::nullopt);
-  if (p.empty()) return;
+  if (p.empty() || ServeIpv6GatewayChange(cmd, p)) return;
   IscsiInterface& i = Interface(cmd);
   if (p[kGatewayChangeRecord + kAddressType] != kTypeV4)
     return cmd.Fail(MB_STATUS_ILLEGAL_FIELD, MB_ADDL_NONE);

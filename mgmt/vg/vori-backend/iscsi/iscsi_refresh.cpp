@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "vg/vori-backend/iscsi/ip_formats.h"
+#include "vg/vori-backend/iscsi/ipv6.h"
 #include "vg/vori-backend/iscsi/iscsi_nodes.h"
 #include "vg/vori-backend/iscsi/iscsi_tree.h"
 #include "vg/vori-backend/iscsi/later_stand_ins.h"
@@ -451,7 +453,9 @@ int setup_iscsi(node* lhba, const char* value, node* context, node* action, char
   char mac[VORI_VALUE_SIZE] = {};
   if (const VORI_status_t st = internal_get_property(nic, "MACAddress", mac); st != VORI_STATUS_SUCCESS) return st;
   char routable[2][VORI_IPV6_TEXT_SIZE] = {};
-  VORI_get_IPv6configuration_properties(ctx.vg_port_number, ctx.domain, ctx.phba_port, VORI_IPV6_ROUTABLE, routable, 2);
+  for (int flag = 0; flag < 2; ++flag)
+    VORI_get_IPv6configuration_properties(ctx.vg_port_number, ctx.domain, ctx.phba_port, VORI_IP_TYPE_V6_ROUTABLE,
+                                          routable[flag], flag);
   Put(ipv6, "InitiatorRoutableAddress1", routable[0][0] != '\0' ? routable[0] : kZeroIpv6);
   Put(ipv6, "InitiatorRoutableAddress2", routable[1][0] != '\0' ? routable[1] : kZeroIpv6);
   int rc = get_all_interfaces(ctx.vg_port_number, ctx.phba_port, ctx.domain, tcpip);

@@ -86,21 +86,10 @@ bool KeepRecord(node* tcpip, std::int32_t vg_port_number, std::uint32_t iface) {
 
 /* ---- commands ---- */
 
-/* Command 21 with one IPv4 entry; the firmware's record status into
- * *record_status (may be null). Return: the command's status. */
+/* Command 21 with one IPv4 entry. */
 VORI_status_t ModifyIpEntry(const vori_tcpip_interface& f, std::uint32_t action, const std::uint8_t* address,
                             const std::uint8_t* mask, std::uint32_t* record_status) {
-  ISCSI_IP_ADDR_RECORD_PARAMS p{};
-  p.record_entry_count = 1;
-  p.record.action = action;
-  p.record.interface_hndl = static_cast<std::uint32_t>(f.interface_handle);
-  p.record.ip_address.SizeOfStructure = sizeof p.record.ip_address;
-  p.record.ip_address.IPType = VORI_IP_TYPE_V4;
-  std::memcpy(p.record.ip_address.IPAddress, address, sizeof p.record.ip_address.IPAddress);
-  std::memcpy(p.record.ip_address.SubNetMask, mask, sizeof p.record.ip_address.SubNetMask);
-  const VORI_status_t st = ioctl_modify_ip_entry(f.ctx.vg_port_number, &p, sizeof p, f.ctx.domain, f.ctx.phba_port);
-  if (record_status != nullptr) *record_status = p.record.status;
-  return st;
+  return vori_modify_ip_entry(f, action, VORI_IP_TYPE_V4, address, mask, record_status);
 }
 
 /* Command 23 for the IPv4 gateway `address` (its first 4 bytes); an add
@@ -221,6 +210,22 @@ int WriteInterface(node* tcpip, const GET_IF_INFO_PARAMS& info) {
 }
 
 }  // namespace
+
+VORI_status_t vori_modify_ip_entry(const vori_tcpip_interface& f, std::uint32_t action, std::uint8_t ip_type,
+                                   const std::uint8_t* address, const std::uint8_t* mask,
+                                   std::uint32_t* record_status) {
+  ISCSI_IP_ADDR_RECORD_PARAMS p{};
+  p.record_entry_count = 1;
+  p.record.action = action;
+  p.record.interface_hndl = static_cast<std::uint32_t>(f.interface_handle);
+  p.record.ip_address.SizeOfStructure = sizeof p.record.ip_address;
+  p.record.ip_address.IPType = ip_type;
+  std::memcpy(p.record.ip_address.IPAddress, address, sizeof p.record.ip_address.IPAddress);
+  if (mask != nullptr) std::memcpy(p.record.ip_address.SubNetMask, mask, sizeof p.record.ip_address.SubNetMask);
+  const VORI_status_t st = ioctl_modify_ip_entry(f.ctx.vg_port_number, &p, sizeof p, f.ctx.domain, f.ctx.phba_port);
+  if (record_status != nullptr) *record_status = p.record.status;
+  return st;
+}
 
 bool vori_tcpip_interface_of(node* tcpip, vori_tcpip_interface* out) {
   const node_handle* h = HandleOf(tcpip);

@@ -28,6 +28,13 @@ struct vori_tcpip_interface {
 /* The interface record of `tcpip` into `out`. Return: false (no status)
  * when the group has no record yet. */
 bool vori_tcpip_interface_of(node* tcpip, vori_tcpip_interface* out);
+/* Command 21 with one entry of `ip_type` for interface `f`: the 16
+ * bytes of `address` and of `mask` (null: a zero mask); the record status
+ * the firmware answers into *record_status (may be null).
+ * Return: the command's status. */
+VORI_status_t vori_modify_ip_entry(const vori_tcpip_interface& f, std::uint32_t action, std::uint8_t ip_type,
+                                   const std::uint8_t* address, const std::uint8_t* mask,
+                                   std::uint32_t* record_status);
 
 /* Reads the interface ids of function `vg_port_number`, keeps the first
  * as the record of `tcpip` and reads its info (get_if_info_params).
