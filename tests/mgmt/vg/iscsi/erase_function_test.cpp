@@ -3,7 +3,8 @@
  * options and the flash area, against the simulated firmware. */
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
+#include <vector>
 
 #include "iscsi_fixture.h"
 #include "scoped_paths.h"
@@ -56,6 +57,8 @@ TEST_F(EraseFunctionTest, ErasesRoutesTargetsAndLoginOptions) {
   ASSERT_EQ(internal_set_property(options, "InitialR2T", yes), VORI_STATUS_SUCCESS);
   ASSERT_EQ(Count(Lhba(), "Target"), 2u);
   ASSERT_EQ(Count(Routes(), "RouteTableEntry"), 2u);
+  const std::string other = "Vortigen0,iSCSIPhysicalHBA9,LogicalHBA0,iqn.c,10.0.0.7,3260\n";
+  WriteText(VORI_SAVED_TARGETS, "Vortigen0,iSCSIPhysicalHBA0,LogicalHBA0,iqn.a,10.0.0.5,3260\n" + other);
   Sim().ClearJournal();
 
   ASSERT_EQ(Act(Function(), "EraseConfiguration"), VORI_STATUS_SUCCESS);
@@ -64,6 +67,7 @@ TEST_F(EraseFunctionTest, ErasesRoutesTargetsAndLoginOptions) {
   EXPECT_TRUE(Fw().tables.routes.empty());
   EXPECT_EQ(Count(Routes(), "RouteTableEntry"), 0u);
   EXPECT_EQ(Count(Lhba(), "Target"), 0u);
+  EXPECT_EQ(ReadText(VORI_SAVED_TARGETS), other) << "only this function's saved targets go";
   EXPECT_EQ(Cached(options, "InitialR2T"), "Yes");
   EXPECT_EQ(Cached(Group(Function(), "iSNS"), "iSNSEnabled"), "No");
 }
@@ -103,6 +107,17 @@ TEST_F(EraseFunctionTest, RefusalsLeaveRoutesAndTreeUntouched) {
     EXPECT_EQ(Erased().size(), c.firmware_refuses ? 1u : 0u);
     Sim().FindAdapter(0)->phy.sessions_open = false;
   }
+}
+
+TEST_F(EraseFunctionTest, EraseAllKeepsTheIscsiFailureOverLaterSuccesses) {
+  StartWithTargets(true);
+  Sim().ClearJournal();
+  EXPECT_EQ(Act(Adapter(), "EraseAllConfiguration"),
+            VORI_STATUS_FAILURE);
+  EXPECT_EQ(LastStatusCode(), VORI_STATUS_ERASE_CONFIG_FAILED);
+  const std::vector<std::uint32_t> erased = Erased();
+  EXPECT_NE(std::find(erased.begin(), erased.end(), 14u), erased.end()) << "the NIC erase still ran";
+  EXPECT_EQ(Fw().tables.routes.size(), 2u);
 }
 
 TEST_F(EraseFunctionTest, VirtualFunctionIsRefused) {
