@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "model_reads.h"
 #include "port/char_devices.h"
 #include "vg/vori-backend/vori_glob.h"
 
@@ -79,12 +80,8 @@ void AnswerMailbox(std::uint8_t opcode, std::uint8_t version, const std::vector<
 
 void AnswerMailboxOf(std::uint8_t subsystem, std::uint8_t opcode, std::uint8_t version,
                      const std::vector<std::uint8_t>& reply) {
-  sim::cna::TheSimulator().SetCommandHandler(subsystem, opcode, version, [&reply](sim::cna::Command& cmd) {
-    auto payload = cmd.Payload();
-    std::fill(payload.begin(), payload.end(), std::uint8_t{0});
-    std::copy_n(reply.begin(), std::min(payload.size(), reply.size()), payload.begin());
-    cmd.SetActualLength(static_cast<std::uint32_t>(payload.size()));
-  });
+  sim::cna::TheSimulator().SetCommandHandler(subsystem, opcode, version,
+                                             [&reply](sim::cna::Command& cmd) { AnswerWith(cmd, reply); });
 }
 
 CnaAnswers::CnaAnswers(FuzzedDataProvider& data, std::span<const CnaRequest> requests) {

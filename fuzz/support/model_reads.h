@@ -1,8 +1,8 @@
 /*
  * What the targets that read the converged back end's properties share:
  * the adapter groups of the started model, a child group, a read of one
- * property that must give a text, and a firmware handler that answers the
- * input's bytes.
+ * property that must give a text, a check that a whole group holds texts,
+ * and a firmware handler that answers the input's bytes.
  */
 #ifndef FUZZ_SUPPORT_MODEL_READS_H
 #define FUZZ_SUPPORT_MODEL_READS_H
@@ -35,6 +35,17 @@ inline void ReadText(node* group, const char* name) {
   char value[VORI_VALUE_SIZE] = {};
   internal_get_property(group, name, value);
   if (strnlen(value, sizeof value) == sizeof value) Fail("property is no text");
+}
+
+/* Every property of `group` and of the groups below it (none: nothing)
+ * must hold a NUL-terminated text. */
+inline void CheckTexts(node* group) {
+  if (group == nullptr) return;
+  for (node* c = group->u.grp->next_child; c != nullptr && c != group; c = c->next_sibling) {
+    if (c->node_type == VORI_NODE_PROPERTY && strnlen(c->u.prop->val, VORI_VALUE_SIZE) == VORI_VALUE_SIZE)
+      Fail("%s is no text", c->node_name);
+    if (c->node_type == VORI_NODE_GROUP) CheckTexts(c);
+  }
 }
 
 /* Answers `cmd` with `reply` over a zeroed payload (cut at the payload). */

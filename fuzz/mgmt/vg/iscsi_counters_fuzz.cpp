@@ -9,14 +9,13 @@
  * walk is run over the bytes directly too. */
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "cna_answers.h"
 #include "cna_sim.h"
 #include "fuzz_support.h"
+#include "model_reads.h"
 #include "vg/vori-backend/iscsi/statistics.h"
 #include "vg/vori-backend/node_context.h"
 #include "vori/core/hm.h"
@@ -27,34 +26,15 @@ namespace {
 constexpr std::size_t kMaxReply = 4096;
 
 node* Child(node* parent, const char* name) {
-  return parent != nullptr ? internal_get_node(parent, name, VORI_NODE_GROUP) : nullptr;
+  return parent != nullptr ? fuzz_support::ChildGroup(parent, name) : nullptr;
 }
-node* Function() {
-  node* vg = get_first_instance(hm_get_root(vori_current_hierarchy), "Vortigen");
-  return get_first_instance(vg, "iSCSIPhysicalHBA");
-}
+node* Function() { return get_first_instance(fuzz_support::AdapterGroup(0), "iSCSIPhysicalHBA"); }
 node* Ipv6() { return Child(Child(Child(Function(), "Network"), "TCPIPConfiguration"), "IPv6Configuration"); }
 node* Lhba() { return get_first_instance(Function(), "LogicalHBA"); }
 node* SessionStatistics() {
   for (node* t = get_first_instance(Lhba(), "Target"); t != nullptr; t = vori_next_instance(t))
     if (node* s = get_first_instance(t, "Session"); s != nullptr) return Child(s, "iSCSISessionStatistics");
   return nullptr;
-}
-
-void CheckTexts(node* group) {
-  if (group == nullptr) return;
-  for (node* c = group->u.grp->next_child; c != nullptr && c != group; c = c->next_sibling)
-    if (c->node_type == VORI_NODE_PROPERTY && strnlen(c->u.prop->val, VORI_VALUE_SIZE) == VORI_VALUE_SIZE)
-      fuzz_support::Fail("%s is no text", c->node_name);
-}
-
-/* Answers `reply` over the payload, as long as the payload is. */
-sim::cna::CommandHandler Answering(const std::vector<std::uint8_t>& reply) {
-  return [&reply](sim::cna::Command& cmd) {
-    auto payload = cmd.Payload();
-    if (!reply.empty()) std::memcpy(payload.data(), reply.data(), std::min(payload.size(), reply.size()));
-    cmd.SetActualLength(static_cast<std::uint32_t>(payload.size()));
-  };
 }
 
 void ReadAll(node* group) {
@@ -80,16 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::uint8_t> reply =
       in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<std::size_t>(0, kMaxReply));
   vori_find_session_attributes(reply.data(), reply.size(), in.ConsumeIntegral<std::uint32_t>());
-  const sim::cna::CommandHandler answer = Answering(reply);
   const struct {
     std::uint8_t subsystem, opcode;
   } kCommands[] = {{2, 24}, {2, 25}, {2, 30}, {6, 46}, {6, 47}, {6, 48}, {6, 29}};
   const std::size_t answered = in.ConsumeIntegralInRange<std::size_t>(1, std::size(kCommands));
   for (std::size_t i = 0; i < answered; ++i)
-    sim::cna::TheSimulator().SetCommandHandler(kCommands[i].subsystem, kCommands[i].opcode, 0, answer);
+    fuzz_support::AnswerMailboxOf(kCommands[i].subsystem, kCommands[i].opcode, 0, reply);
   for (node* group : {Ipv6(), Child(Lhba(), "iSCSIStatistics"), SessionStatistics()}) {
     ReadAll(group);
-    CheckTexts(group);
+    fuzz_support::CheckTexts(group);
   }
   fuzz_support::ResetSimulator();
   return 0;

@@ -6,14 +6,13 @@
  * text of the value buffer. */
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "cna_answers.h"
 #include "cna_sim.h"
 #include "fuzz_support.h"
+#include "model_reads.h"
 #include "vg/vori-backend/iscsi/tcpip.h"
 #include "vori/core/hm.h"
 #include "vori/vori_api.h"
@@ -23,24 +22,8 @@ namespace {
 constexpr std::size_t kMaxReply = 2048;
 
 node* Tcpip() {
-  node* vg = get_first_instance(hm_get_root(vori_current_hierarchy), "Vortigen");
-  node* network = internal_get_node(get_first_instance(vg, "iSCSIPhysicalHBA"), "Network", VORI_NODE_GROUP);
-  return internal_get_node(network, "TCPIPConfiguration", VORI_NODE_GROUP);
-}
-
-void CheckTexts(node* group) {
-  for (node* c = group->u.grp->next_child; c != nullptr && c != group; c = c->next_sibling)
-    if (c->node_type == VORI_NODE_PROPERTY && strnlen(c->u.prop->val, VORI_VALUE_SIZE) == VORI_VALUE_SIZE)
-      fuzz_support::Fail("%s is no text", c->node_name);
-}
-
-/* Answers `reply` over the payload, as long as the payload is. */
-sim::cna::CommandHandler Answering(const std::vector<std::uint8_t>& reply) {
-  return [&reply](sim::cna::Command& cmd) {
-    auto payload = cmd.Payload();
-    if (!reply.empty()) std::memcpy(payload.data(), reply.data(), std::min(payload.size(), reply.size()));
-    cmd.SetActualLength(static_cast<std::uint32_t>(payload.size()));
-  };
+  node* function = get_first_instance(fuzz_support::AdapterGroup(0), "iSCSIPhysicalHBA");
+  return fuzz_support::ChildGroup(fuzz_support::ChildGroup(function, "Network"), "TCPIPConfiguration");
 }
 
 }  // namespace
@@ -59,16 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz_support::ResetSimulator();
   const std::vector<std::uint8_t> reply =
       in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<std::size_t>(0, kMaxReply));
-  const sim::cna::CommandHandler answer = Answering(reply);
   const std::uint8_t kOpcodes[] = {24, 25, 22, 21};
   const std::size_t answered = in.ConsumeIntegralInRange<std::size_t>(1, std::size(kOpcodes));
-  for (std::size_t i = 0; i < answered; ++i) sim::cna::TheSimulator().SetCommandHandler(2, kOpcodes[i], 0, answer);
+  for (std::size_t i = 0; i < answered; ++i) fuzz_support::AnswerMailboxOf(2, kOpcodes[i], 0, reply);
   char value[VORI_VALUE_SIZE] = {};
   internal_get_property(tcpip, "InitiatorIPAddress", value);
   internal_get_property(tcpip, "DefaultGateway", value);
   char params[VORI_MAX_PARAMS][VORI_VALUE_SIZE] = {{"10.9.8.7"}, {"255.255.0.0"}};
   do_ConfigureIPAddress(tcpip, nullptr, params);
-  CheckTexts(tcpip);
+  fuzz_support::CheckTexts(tcpip);
   fuzz_support::ResetSimulator();
   return 0;
 }
