@@ -122,10 +122,14 @@ uint32_t SendPiece(uint32_t board, const uint8_t* bytes, std::size_t size, bool 
   mb.Set<dl::kLength>(static_cast<uint32_t>(size));
   mb.Set<dl::kDataOffset>(dl::kDataAt);
   uint8_t data[dl::kPieceBytes] = {};
+  std::memcpy(data, bytes, size);
+  // Whole words of the big-endian image go in host order; a shorter tail
+  // goes as it stands.
   if (swap)
-    SwapBytes(bytes, data, static_cast<uint16_t>(size));
-  else
-    std::memcpy(data, bytes, size);
+    for (std::size_t at = 0; at + firmware::kWordBytes <= size; at += firmware::kWordBytes) {
+      const uint32_t word = firmware::FileWord(bytes + at);
+      std::memcpy(data + at, &word, sizeof word);
+    }
   mb.CopyIn<dl::kData>(data, size);
   const uint32_t result = IssueMboxWithRetry(board, mb.Record(), dl::kProgramWords, dl::kProgramReplyBytes);
   if (result == RM_STATUS_OK) return RM_STATUS_OK;

@@ -91,6 +91,7 @@ class DownloadBoards : public api_test::StartedLibrary {
     rev.rev_word2 = rev.rev_word3 = kHolvickJedec << 12;
     for (auto& b : boards) b.program_type.clear();
     Start(boards);
+    for (uint32_t n = 0; n < boards.size(); ++n) Sim(n).Area<sim::fc::MailboxState>().images.clear();  // the start's
     gErrorData = {0, 0};
   }
 };
