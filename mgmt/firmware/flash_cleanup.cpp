@@ -224,7 +224,8 @@ uint32_t CleanFlash(uint32_t board) {
   if (status != RM_STATUS_OK) list.count = 0;
   for (uint32_t i = 0; i < list.count; ++i) {
     const ProgramId& id = list.entries[i].id;
-    if (!fc::IsEmptyProgram(id) && fc::ProgramType(id) == kTestProgram && ProgramIdByte(id.word[0]) == kKeptTestProgramId) {
+    const bool keptTest = fc::ProgramType(id) == kTestProgram && ProgramIdByte(id.word[0]) == kKeptTestProgramId;
+    if (!fc::IsEmptyProgram(id) && keptTest) {
       keep[count++] = id;
       break;
     }

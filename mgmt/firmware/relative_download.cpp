@@ -94,7 +94,8 @@ uint32_t Failed(const fc::MailboxView& mb, uint32_t result) {
 uint32_t Erase(uint32_t board, const ProgramId& id, uint32_t length) {
   fc::Sli3Mailbox mb;
   mb.SetCommand(dl::kCommand);
-  for (unsigned shift : {dl::kMethodShift, dl::kUpdateFlashShift, dl::kEraseShift}) mb.SetBits<dl::kFlags>(shift, dl::kBit);
+  for (unsigned shift : {dl::kMethodShift, dl::kUpdateFlashShift, dl::kEraseShift})
+    mb.SetBits<dl::kFlags>(shift, dl::kBit);
   mb.Set<dl::kLength>(length);
   mb.Set<dl::kIdWord0>(id.word[0]);
   mb.Set<dl::kIdWord1>(id.word[1]);

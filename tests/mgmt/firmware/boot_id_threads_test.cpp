@@ -7,10 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "download_boards.h"
 #include "firmware/flash_cleanup.h"
-#include "program_lists.h"
-#include "started_library.h"
-#include "wakeup_boards.h"
 
 namespace {
 
@@ -25,13 +23,8 @@ class BootIdThreads : public api_test::StartedLibrary {
     auto boards = api_test::Adapters(2, 1);
     for (auto& b : boards) b.device_id = 0xFA00;
     Start(boards);
-    for (uint32_t n = 0; n < 2; ++n) {
-      std::vector<uint32_t> image(12 + 10, 0);
-      image[12 + 2] = 16;
-      std::vector<sim::fc::ListedProgram> programs;
-      for (uint32_t i = 0; i < 4; ++i) programs.push_back({{BootOf(n, i).word[0], BootOf(n, i).word[1]}, image});
-      sim::fc::LayOutPrograms(wakeup_boards::Sim(n), programs, {});
-    }
+    for (uint32_t n = 0; n < 2; ++n)
+      download_boards::PutLoadList(n, {BootOf(n, 0), BootOf(n, 1), BootOf(n, 2), BootOf(n, 3)});
   }
   /* Boot image i of adapter n: id bytes and versions of its own. */
   static ProgramId BootOf(uint32_t n, uint32_t i) { return {{0x03810000 | (n << 12) | (i << 8), 100 * n + i}}; }
