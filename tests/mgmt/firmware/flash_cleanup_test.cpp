@@ -176,9 +176,13 @@ TEST_F(FlashCleanup, DwcUpkeepTakesTheFlashBootImageWithoutWritingTheRecord) {
   EXPECT_EQ(done, 1u);
   EXPECT_TRUE(Same(both.boot_bios_wd, kBoot));
   EXPECT_TRUE(Unchanged(old));
-  both.EROM_prog_wd = {{0x03810F01, 0}};
-  maintainBootBios_DWC2(kRom, &both, &done);
-  EXPECT_EQ(done, 0u);
+  for (uint32_t word0 : {0x03810F01u, 0u}) {  // no such image; an empty slot matches no empty entry
+    both.EROM_prog_wd = {{word0, 0}};
+    Boot(kRom).rom_steps.clear();
+    maintainBootBios_DWC2(kRom, &both, &done);
+    EXPECT_EQ(done, 0u) << word0;
+    EXPECT_TRUE(Boot(kRom).rom_steps.empty()) << word0;
+  }
 }
 
 }  // namespace
