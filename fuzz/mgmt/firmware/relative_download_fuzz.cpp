@@ -6,6 +6,7 @@
  * belongs to an absolute image; the rest is the file. Every answer must
  * be one the download documents, no DOWN_LOAD may go out, and the id list
  * never grows past its ten entries. */
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
