@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "base/log.h"
 #include "fc/inventory/adapter_identification.h"
@@ -320,6 +321,24 @@ uint32_t GetNextFlashEntry(uint32_t board, fc::LoadListEntry* entry, uint32_t* c
 }
 
 uint32_t ReadFlashLoadList(uint32_t board, fc::LoadList* list) { return ReadList(board, kFlashList, list); }
+
+uint32_t WalkFlashLoadList(uint32_t board, const std::function<bool(const fc::LoadListEntry&)>& visit) {
+  uint32_t at = 0;
+  uint32_t status = DumpMemory(board, &at, kFlashList.head, 1);
+  if (status != RM_STATUS_OK) return status;
+  std::set<uint32_t> seen;
+  for (uint32_t reads = 0; at != kFlashList.head && reads < kMaxListReads; ++reads) {
+    if (!seen.insert(at).second) break;
+    uint32_t words[kMaxEntryWords] = {};
+    if ((status = DumpMemory(board, words, at, kFlashList.words)) != RM_STATUS_OK) return status;
+    fc::LoadListEntry entry = {};
+    std::memcpy(&entry, words, 4 * 4);
+    entry.id = {{words[kFlashList.idWord], words[kFlashList.idWord + 1]}};
+    if (!visit(entry)) break;
+    at = entry.next;
+  }
+  return RM_STATUS_OK;
+}
 
 uint32_t GetNextRamEntry(uint32_t board, fc::LoadListEntry* entry, uint32_t* cursor) {
   return NextEntry(board, kRamList, entry, cursor);

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace fc {
 
@@ -149,6 +150,12 @@ uint32_t GetNextFlashEntry(uint32_t board, fc::LoadListEntry* entry, uint32_t* c
  * fc::kLoadListEmpty; fc::kLoadListEnd when no entry is used; a memory
  * read's failure. */
 uint32_t ReadFlashLoadList(uint32_t board, fc::LoadList* list);
+/* The flash load list's entries as they stand (empty ones too, no
+ * description), in list order, each handed to `visit` until it returns
+ * false. The walk ends at the head, at an entry it read before (a list
+ * that loops without coming back to its head) and after 1024 entries.
+ * Return: RM_STATUS_OK; the head's or an entry's read failure. */
+uint32_t WalkFlashLoadList(uint32_t board, const std::function<bool(const fc::LoadListEntry&)>& visit);
 /* The RAM load list walk, as GetNextFlashEntry but no entry skipped.
  * Return: as GetNextFlashEntry. */
 uint32_t GetNextRamEntry(uint32_t board, fc::LoadListEntry* entry, uint32_t* cursor);
