@@ -17,6 +17,7 @@
 #include "started_fixture.h"
 #include "vg/vori-backend/iscsi/iscsi_nodes.h"
 #include "vg/vori-backend/iscsi/iscsi_refresh.h"
+#include "vg/vori-backend/iscsi/saved_files.h"
 #include "vg/vori-backend/schema/builders.h"
 #include "vg/vori-backend/schema/handlers.h"
 #include "vg/vori-backend/value_helpers.h"
@@ -98,8 +99,14 @@ inline sim::cna::Function& PortZeroIscsi() {
 class IscsiTest : public backend_test::StartedTest {
  protected:
   /* Starts the back end over an adapter of `generation` with the first
-   * iSCSI function's firmware state made by `fill`. */
+   * iSCSI function's firmware state made by `fill`, without the saved
+   * files of an earlier start (the start would replay them). */
   void StartWith(const std::function<void(IscsiFunction&)>& fill, int generation = 3) {
+    RemoveSavedFiles();
+    StartKeepingFiles(fill, generation);
+  }
+  /* As StartWith, replaying the saved files as they are. */
+  void StartKeepingFiles(const std::function<void(IscsiFunction&)>& fill, int generation = 3) {
     std::vector<sim::cna::Adapter> adapters{sim::cna::MakeAdapter(0, generation)};
     for (auto& f : adapters[0].functions)
       if (f.kind == sim::cna::Kind::kIscsi && f.port == 0) {
@@ -113,6 +120,13 @@ class IscsiTest : public backend_test::StartedTest {
     Start(adapters);
   }
   IscsiFunction& Fw() { return *fw_; }
+  void TearDown() override {
+    backend_test::StartedTest::TearDown();
+    RemoveSavedFiles();
+  }
+  static void RemoveSavedFiles() {
+    for (const char* path : {VORI_SAVED_TARGETS, VORI_SAVED_SEND_TARGETS, VORI_SAVED_INITIATOR}) std::remove(path);
+  }
 
   /* The LogicalHBA of the port-0 iSCSI function. */
   static node* Lhba() {

@@ -71,6 +71,8 @@ class SavedFilesTest : public IscsiTest {
   void SetUp() override {
     IscsiTest::SetUp();
     StartWith([](IscsiFunction& fw) { fw.targets.push_back(Target(1, kName, {Portal(5)})); });
+    /* Each test begins without the files the start wrote. */
+    for (const char* path : {VORI_SAVED_TARGETS, VORI_SAVED_SEND_TARGETS, VORI_SAVED_INITIATOR}) std::remove(path);
   }
   void TearDown() override {
     for (const std::string& n : StrayFiles()) ::unlink(("/scratch/Corvane/" + n).c_str());
