@@ -27,16 +27,7 @@ constexpr std::size_t kNameSize = 224;
 constexpr std::size_t kAlias = 228;
 constexpr std::size_t kAliasSize = 32;
 
-fs::path NamePath(const Function& f) {
-  std::string name = f.PciName();
-  std::replace(name.begin(), name.end(), ':', '_');
-  return fs::path(StateDir()) / ("initiator-name-" + name);
-}
-
-std::string Text(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t width) {
-  const auto* begin = bytes.data() + at;
-  return std::string(begin, std::find(begin, begin + width, 0));
-}
+fs::path NamePath(const Function& f) { return FunctionStateFile(f, "initiator-name"); }
 
 void FetchName(Command& cmd) {
   auto reply = cmd.Reply(kRecordSize);
@@ -68,7 +59,7 @@ IscsiInitiatorName InitiatorNameOf(const Function& f) {
   std::vector<std::uint8_t> record(kRecordSize, 0);
   in.read(reinterpret_cast<char*>(record.data()), static_cast<std::streamsize>(record.size()));
   if (in.gcount() != static_cast<std::streamsize>(kRecordSize)) return {};
-  return {Text(record, kName, kNameSize), Text(record, kAlias, kAliasSize)};
+  return {FieldTextAt(record, kName, kNameSize), FieldTextAt(record, kAlias, kAliasSize)};
 }
 
 void ClearInitiatorName(const Function& f) {

@@ -59,6 +59,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,12 @@ struct IscsiPersistentLogin {
 /* The persistent logins added to `f`, oldest first; and their removal. */
 std::vector<IscsiPersistentLogin> PersistentLogins(const Function& f);
 void ClearPersistentLogins(const Function& f);
+
+/* The file of the state directory that keeps `what` of function `f`
+ * ("<what>-<PCI name>", colons turned into underscores). */
+std::string FunctionStateFile(const Function& f, const std::string& what);
+/* The text of a `width`-byte field at `at`, up to its first NUL. */
+std::string FieldTextAt(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t width);
 
 /* The initiator name and alias the firmware of `f` holds (fetch and save
  * initiator name, (6, 6) and (6, 7)); a function never saved holds the

@@ -171,6 +171,11 @@ bool ReadOptions(node* login, std::vector<std::string>* out) {
 }
 
 std::optional<std::vector<std::string>> SavedLines(const char* path) { return ReadSavedLines(path); }
+bool FindOptionGroups(node* owner, const char* group, OptionGroups* g) {
+  g->login = Child(owner, group);
+  g->auth = Child(g->login, "Authentication");
+  return g->login != nullptr && g->auth != nullptr;
+}
 void ApplyOptions(node* login, node* auth, const std::vector<std::string>& fields, const char* path,
                   bool with_levels) {
   SetOptions(login, auth, fields, path, with_levels);

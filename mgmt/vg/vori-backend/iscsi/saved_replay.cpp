@@ -90,33 +90,21 @@ bool PassesAsParameters(const char* descriptor, const std::vector<std::string>& 
   return true;
 }
 
-/* A line of this function that the start-up replay drops. */
-bool Unusable(const Fields& f) {
-  return FieldAt(f, kTargetName).empty() || FieldAt(f, kTargetAddress).empty() || FieldAt(f, kTargetPort).empty() ||
-         FieldAt(f, kTargetPort) == "0";
-}
-
-/* Name, address and port as AddTarget takes them. */
-bool TargetFieldsPass(const Fields& f) {
-  return PassesAsParameters(kAddTargetAction,
-                            {FieldAt(f, kTargetName), FieldAt(f, kTargetAddress), FieldAt(f, kTargetPort)});
-}
-
 /* The Login parameters of a persistent-login line. */
 std::vector<std::string> LoginTexts(const Fields& f) {
   return {FieldAt(f, kTargetAddress), FieldAt(f, kTargetPort), FieldAt(f, kTargetInitiator), FieldAt(f, kTargetIsid),
           ""};
 }
 
-struct OptionGroups {
-  node* login = nullptr;
-  node* auth = nullptr;
-};
+void LogSkipped(const char* fn, const std::vector<std::string>& key) {
+  pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:a saved target of %s fails the parameter check; skipped.\n", fn,
+         key.size() > 1 ? key[1].c_str() : "");
+}
+
+using vori_saved::OptionGroups;
 
 bool TargetGroups(node* target, OptionGroups* g) {
-  g->login = Child(target, "TargetLoginOptions");
-  g->auth = Child(g->login, "Authentication");
-  return g->login != nullptr && g->auth != nullptr;
+  return vori_saved::FindOptionGroups(target, "TargetLoginOptions", g);
 }
 
 /* ---- initiator options ---- */
@@ -284,6 +272,16 @@ void ClientAttachStep() { VORI_refresh_backend_client_iscsi_targets(); }
 
 }  // namespace
 
+VoriSavedLineUse vori_saved_target_line_use(const std::vector<std::string>& fields, bool logs_in) {
+  const std::string& port = FieldAt(fields, kTargetPort);
+  if (FieldAt(fields, kTargetName).empty() || FieldAt(fields, kTargetAddress).empty() || port.empty() || port == "0")
+    return VoriSavedLineUse::kDrop;
+  if (!PassesAsParameters(kAddTargetAction, {FieldAt(fields, kTargetName), FieldAt(fields, kTargetAddress), port}))
+    return VoriSavedLineUse::kSkip;
+  if (logs_in && !PassesAsParameters(kLoginAction, LoginTexts(fields))) return VoriSavedLineUse::kSkip;
+  return VoriSavedLineUse::kUse;
+}
+
 int VORI_set_lhba_prop() {
   node* root = hm_get_root(vori_current_hierarchy);
   vori_replay_key key[VORI_REPLAY_KEY_ENTRIES] = {};
@@ -344,13 +342,13 @@ int VORI_set_target_loginopts_prop(vori_replay_key tgt_loginopts_prop[], node* l
   for (const std::string& l : *lines) {
     const Fields f = vori_saved::SplitFields(l);
     if (!Leads(f, key)) continue;
-    if (Unusable(f)) {
+    const VoriSavedLineUse use = vori_saved_target_line_use(f, false);
+    if (use == VoriSavedLineUse::kDrop) {
       ++dropped[l];
       continue;
     }
-    if (!TargetFieldsPass(f)) {
-      pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:a saved target of %s fails the parameter check; skipped.\n", fn,
-             key[1].c_str());
+    if (use == VoriSavedLineUse::kSkip) {
+      LogSkipped(fn, key);
       continue;
     }
     if (!ApplyTargetLine(lhba, f)) {
@@ -403,9 +401,8 @@ int add_target_from_file(node* logical_hba) {
     if (!Leads(f, key)) continue;
     node* target = find_target(logical_hba, FieldAt(f, kTargetName).c_str());
     const bool logs_in = target == nullptr && !FieldAt(f, kTargetIsid).empty();
-    if (Unusable(f) || !TargetFieldsPass(f) || (logs_in && !PassesAsParameters(kLoginAction, LoginTexts(f)))) {
-      pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:a saved target of %s fails the parameter check; skipped.\n", fn,
-             key[1].c_str());
+    if (vori_saved_target_line_use(f, logs_in) != VoriSavedLineUse::kUse) {
+      LogSkipped(fn, key);
       continue;
     }
     if (target != nullptr ? !EnsurePortal(target, f, fn) : !NewTargetFromLine(logical_hba, f, fn)) return 1;

@@ -22,12 +22,24 @@
 #ifndef VG_VORI_BACKEND_ISCSI_SAVED_REPLAY_H
 #define VG_VORI_BACKEND_ISCSI_SAVED_REPLAY_H
 
+#include <string>
+#include <vector>
+
 #include "vori/core/hm.h"
 
 /* Entries of the replay key: 0 to 2 the function key ("Vortigen%d",
  * "iSCSIPhysicalHBA%d", "LogicalHBA0"), the rest scratch. */
 inline constexpr int VORI_REPLAY_KEY_ENTRIES = 35;
 using vori_replay_key = char[VORI_VALUE_SIZE];
+
+/* What the replay makes of savetgt.txt record `fields` of the replayed
+ * function: kDrop without name, address or port, or with port "0" (the
+ * start removes it from the file); kSkip when the name, address and port
+ * fail the AddTarget parameter check, or with `logs_in` the address,
+ * port, initiator name and ISID qualifier fail the Login one (passed
+ * over, kept in the file); else kUse. */
+enum class VoriSavedLineUse { kDrop, kSkip, kUse };
+VoriSavedLineUse vori_saved_target_line_use(const std::vector<std::string>& fields, bool logs_in);
 
 /* Start-up step of the host: the LogicalHBA of every iSCSI function of
  * every adapter, with its initiator options, network state, targets,

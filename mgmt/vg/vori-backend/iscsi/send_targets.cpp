@@ -129,15 +129,10 @@ std::vector<node*> Portals(node* discovery) {
   return out;
 }
 
+using vori_saved::OptionGroups;
 /* The two option groups of a new portal. */
-struct OptionGroups {
-  node* login = nullptr;
-  node* auth = nullptr;
-};
 bool PortalGroups(node* stp, OptionGroups* g) {
-  g->login = Child(stp, "SendTargetPortalLoginOptions");
-  g->auth = Child(g->login, "Authentication");
-  return g->login != nullptr && g->auth != nullptr;
+  return vori_saved::FindOptionGroups(stp, "SendTargetPortalLoginOptions", g);
 }
 
 /* The twelve option values into a portal's groups as plain text. */

@@ -4,6 +4,9 @@
 #ifndef TESTS_MGMT_VG_ISCSI_ISCSI_FIXTURE_H
 #define TESTS_MGMT_VG_ISCSI_ISCSI_FIXTURE_H
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -94,6 +97,23 @@ inline sim::cna::Function& PortZeroIscsi() {
   for (auto& f : Sim().FindAdapter(0)->functions)
     if (f.kind == sim::cna::Kind::kIscsi && f.port == 0) return f;
   throw std::runtime_error("no iSCSI function");
+}
+
+/* Runs `body` (given the child's number, answering 0 for success) in
+ * `count` child processes at once; true when every child exited with 0. */
+inline bool InChildren(int count, const std::function<int(int)>& body) {
+  std::vector<pid_t> children;
+  for (int c = 0; c < count; ++c) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body(c));
+    if (pid > 0) children.push_back(pid);
+  }
+  bool all = static_cast<int>(children.size()) == count;
+  for (pid_t child : children) {
+    int status = 0;
+    all &= ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  return all;
 }
 
 class IscsiTest : public backend_test::StartedTest {

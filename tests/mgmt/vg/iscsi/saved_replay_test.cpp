@@ -4,8 +4,6 @@
  * checked before they make nodes or logins, and two processes replaying
  * one file at once. */
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -281,11 +279,7 @@ TEST_F(SavedReplayTest, TwoProcessesReplayingAtOnceLoseNoValidLine) {
   StartWith([](IscsiFunction&) {});
   WriteText(VORI_SAVED_TARGETS, TargetLine(kKey, "iqn.target", "10.0.0.5", "3260"));
   constexpr int kRounds = 15;
-  pid_t children[2];
-  for (int c = 0; c < 2; ++c) {
-    children[c] = ::fork();
-    ASSERT_GE(children[c], 0);
-    if (children[c] != 0) continue;
+  EXPECT_TRUE(InChildren(2, [&](int c) {
     int failed = 0;
     for (int i = 0; i < kRounds; ++i) {
       const std::string own = "iqn.c" + std::to_string(c) + "-" + std::to_string(i);
@@ -300,13 +294,8 @@ TEST_F(SavedReplayTest, TwoProcessesReplayingAtOnceLoseNoValidLine) {
       vori_replay_key key[VORI_REPLAY_KEY_ENTRIES] = {"Vortigen0", "iSCSIPhysicalHBA0", "LogicalHBA0"};
       failed |= VORI_set_target_loginopts_prop(key, Lhba());
     }
-    ::_exit(failed);
-  }
-  for (pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+    return failed;
+  }));
   vori_replay_key key[VORI_REPLAY_KEY_ENTRIES] = {"Vortigen0", "iSCSIPhysicalHBA0", "LogicalHBA0"};
   EXPECT_EQ(VORI_set_target_loginopts_prop(key, Lhba()), 0);
   const std::string text = ReadText(VORI_SAVED_TARGETS);
