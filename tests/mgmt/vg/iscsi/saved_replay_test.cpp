@@ -208,6 +208,10 @@ TEST_F(SavedReplayTest, SyncDropsWhatNoLineHolds) {
 
 class RefreshFromFileTest : public SavedReplayTest {
  protected:
+  void TearDown() override {
+    sim::cna::ClearPersistentLogins(PortZeroIscsi());
+    SavedReplayTest::TearDown();
+  }
   void StartReachable() {
     StartWith([](IscsiFunction& fw) {
       IscsiReachableTarget t;
