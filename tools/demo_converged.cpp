@@ -630,6 +630,40 @@ int ShowModelAccess() {
   return 0;
 }
 
+/* The initiator's alias changed on every iSCSI function, then the model
+ * restarted: the alias read back from the adapter and the targets the
+ * start replayed from the saved files. */
+int ShowAliasAndReplay() {
+  auto first_lhba = [] {
+    for (const auto& [instance, vg] : Instances(kRoot, "Vortigen"))
+      for (const auto& [number, f] : Instances(vg, "iSCSIPhysicalHBA"))
+        for (const auto& [l, lhba] : Instances(f, "LogicalHBA")) return lhba;
+    return node_tag_t{-1};
+  };
+  const node_tag_t names = Child(first_lhba(), "InitiatoriSCSIName", VORI_NODE_GROUP);
+  std::printf("\ninitiator %s, alias \"%s\"\n", Value(names, "InitiatoriSCSIName").c_str(),
+              Value(names, "InitiatorAlias").c_str());
+  const char alias[] = "demo-rack-4";
+  const VORI_status_t set = DEMO_ENTRY(VORI_set_property_val)(
+      names, Child(names, "InitiatorAlias", VORI_NODE_PROPERTY), alias, static_cast<int32_t>(sizeof alias));
+  std::printf("InitiatorAlias %s: %d\n", alias, static_cast<int>(set));
+  std::printf("restart: VORI_exit %d", static_cast<int>(DEMO_ENTRY(VORI_exit)()));
+  const VORI_status_t started = DEMO_ENTRY(VORI_init)();
+  std::printf(", VORI_init %d\n", static_cast<int>(started));
+  if (started != VORI_STATUS_SUCCESS) return 1;
+  const node_tag_t lhba = first_lhba();
+  std::printf("  alias after the restart \"%s\"\n",
+              Value(Child(lhba, "InitiatoriSCSIName", VORI_NODE_GROUP), "InitiatorAlias").c_str());
+  for (const auto& [t, target] : Instances(lhba, "Target")) {
+    std::printf("  replayed target %s (%s):", Value(target, "TargetISCSIName").c_str(),
+                Value(target, "TargetType").c_str());
+    for (const auto& [p, portal] : Instances(target, "TargetPortal"))
+      std::printf(" %s:%s", Value(portal, "TargetIPAddress").c_str(), Value(portal, "TargetPortNumber").c_str());
+    std::printf("\n");
+  }
+  return 0;
+}
+
 }  // namespace
 
 int ShowConvergedAdapters() {
@@ -640,6 +674,7 @@ int ShowConvergedAdapters() {
   std::vector<Function> functions;
   for (const auto& [instance, vg] : Instances(kRoot, "Vortigen")) ShowAdapter(instance, vg, &functions);
   ShowFunctions(functions);
+  if (ShowAliasAndReplay() != 0) return 1;
   std::printf("VORI_exit: %d\n", static_cast<int>(DEMO_ENTRY(VORI_exit)()));
   return ShowModelAccess();
 }

@@ -11,6 +11,7 @@
 #include "adapter_state.h"
 #include "cna_sim.h"
 #include "fc_driver.h"
+#include "host_view.h"
 #include "iscsi_state.h"
 #include "oas_state.h"
 #include "sandbox.h"
@@ -102,8 +103,14 @@ void DivideTheFirstAdapterIntoChannels() {
 
 /* The initiator login options a user saved on the first iSCSI function
  * (one-way CHAP, the header digest preferred); the back end reads them
- * from its saved file. */
+ * from its saved file, since the adapter still carries the configuration
+ * signature an earlier start stamped. */
 void PutSavedInitiatorOptions() {
+  const std::vector<sim::cna::Adapter> adapters = sim::cna::TheSimulator().Adapters();
+  if (!adapters.empty()) {
+    std::uint8_t signature[132] = {3}; /* config_change_source 3, little-endian */
+    sim::cna::WriteFlashObject(adapters[0].serial, "config-signature", signature);
+  }
   const std::string folder = "/scratch/Corvane";
   std::filesystem::create_directories(folder);
   std::filesystem::permissions(folder, std::filesystem::perms::owner_all);

@@ -39,15 +39,10 @@ constexpr std::size_t kDeleteInitiator = 256;
 constexpr std::uint16_t kAddlAuthenticationFailed = 44;
 constexpr std::uint16_t kAddlDigestError = 100;
 
-fs::path LoginsPath(const Function& f) {
-  std::string name = f.PciName();
-  std::replace(name.begin(), name.end(), ':', '_');
-  return fs::path(StateDir()) / ("persistent-logins-" + name);
-}
+fs::path LoginsPath(const Function& f) { return FunctionStateFile(f, "persistent-logins"); }
 
 std::string Text(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t width) {
-  const auto* begin = bytes.data() + at;
-  return std::string(begin, std::find(begin, begin + width, 0));
+  return FieldTextAt(bytes, at, width);
 }
 
 IscsiPersistentLogin Parse(std::span<const std::uint8_t> r) {
@@ -141,6 +136,17 @@ const CommandRegistration kAddPersistent(MB_SUBSYSTEM_ISCSI_INITIATOR, kOpcodeAd
                                          AddPersistentTarget);
 
 }  // namespace
+
+std::string FunctionStateFile(const Function& f, const std::string& what) {
+  std::string name = f.PciName();
+  std::replace(name.begin(), name.end(), ':', '_');
+  return (fs::path(StateDir()) / (what + "-" + name)).string();
+}
+
+std::string FieldTextAt(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t width) {
+  const auto* begin = bytes.data() + at;
+  return std::string(begin, std::find(begin, begin + width, 0));
+}
 
 std::vector<IscsiPersistentLogin> PersistentLogins(const Function& f) {
   std::vector<IscsiPersistentLogin> out;

@@ -36,6 +36,9 @@
  *           status 4 (insufficient buffer) with the records that fit
  *   (6, 34) the rest of the last answer from target_index (u16 at 0),
  *           at most num_of_targets (u16 at 2)
+ *   (6, 6), (6, 7) the initiator's name (224 bytes at 4) and alias (32
+ *           bytes at 228), fetched and saved per function in the state
+ *           directory (iscsi_name_commands.cpp)
  *   (6, 59) SCSI pass-through over a session (handle 0, LUN 4, CDB 16,
  *           size 34, data from 292; scsi_status answered at 15): REPORT
  *           LUNS, READ CAPACITY (10) and (16), the standard INQUIRY and
@@ -56,6 +59,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -214,6 +218,22 @@ struct IscsiPersistentLogin {
 /* The persistent logins added to `f`, oldest first; and their removal. */
 std::vector<IscsiPersistentLogin> PersistentLogins(const Function& f);
 void ClearPersistentLogins(const Function& f);
+
+/* The file of the state directory that keeps `what` of function `f`
+ * ("<what>-<PCI name>", colons turned into underscores). */
+std::string FunctionStateFile(const Function& f, const std::string& what);
+/* The text of a `width`-byte field at `at`, up to its first NUL. */
+std::string FieldTextAt(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t width);
+
+/* The initiator name and alias the firmware of `f` holds (fetch and save
+ * initiator name, (6, 6) and (6, 7)); a function never saved holds the
+ * default name and no alias. ClearInitiatorName brings it back to that. */
+struct IscsiInitiatorName {
+  std::string name = "iqn.1990-07.com.corvane:initiator";
+  std::string alias;
+};
+IscsiInitiatorName InitiatorNameOf(const Function& f);
+void ClearInitiatorName(const Function& f);
 
 /* The adapter logs in to each persistent login of `f` that has no
  * session of its target, initiator and qualifier yet. */

@@ -9,6 +9,7 @@
 #include "vg/vori-backend/iscsi/iscsi_tree.h"
 #include "vg/vori-backend/iscsi/luns.h"
 #include "vg/vori-backend/iscsi/saved_files.h"
+#include "vg/vori-backend/iscsi/saved_replay.h"
 #include "vg/vori-backend/schema/handlers.h"
 #include "vg/vori-backend/startup_steps.h"
 #include "vori/core/backend.h"
@@ -79,12 +80,6 @@ VORI_status_t handle_Target_ETO(node* property, char* value, int op) {
   return handle_internal_property(property, value, VORI_PROP_SET);
 }
 
-/* The initiator names hold what was stored until their firmware reader
- * is built. */
-VORI_status_t handle_name_params(node* property, char* value, int op) {
-  return handle_internal_property(property, value, op);
-}
-
 /* TargetType from the target's saved line; a set changes nothing. */
 VORI_status_t handle_target_type(node* property, char* value, int op) {
   if (op == VORI_PROP_SET) return 0;
@@ -152,7 +147,6 @@ bool vori_register_iscsi_backend() {
       {"handle_session_properties", handle_session_properties},
       {"handle_connection_properties", handle_connection_properties},
       {"handle_Target_ETO", handle_Target_ETO},
-      {"handle_name_params", handle_name_params},
       {"handle_target_type", handle_target_type},
       {"handle_iSCSIPhysicalHBA_Network_NICConfiguration_MACAddress",
        handle_iSCSIPhysicalHBA_Network_NICConfiguration_MACAddress},

@@ -14,9 +14,9 @@
 #include "vg/vori-backend/iscsi/ipv6.h"
 #include "vg/vori-backend/iscsi/iscsi_nodes.h"
 #include "vg/vori-backend/iscsi/iscsi_tree.h"
-#include "vg/vori-backend/iscsi/later_stand_ins.h"
 #include "vg/vori-backend/iscsi/luns.h"
 #include "vg/vori-backend/iscsi/route_tables.h"
+#include "vg/vori-backend/iscsi/saved_files.h"
 #include "vg/vori-backend/iscsi/tcpip.h"
 #include "vg/vori-backend/ioctl_builders.h"
 #include "vg/vori-backend/property_answers.h"
@@ -470,25 +470,6 @@ int setup_iscsi(node* lhba, const char* value, node* context, node* action, char
     std::memset(zeroed, 0, sizeof zeroed);
     char check[VORI_VALUE_SIZE] = "0";
     get_all_luns(t, ctx.domain, ctx.phba_port, t, internal_get_node(t, "ReScanLUNS", VORI_NODE_ACTION), zeroed, check);
-  }
-  return 0;
-}
-
-int VORI_set_lhba_prop() {
-  const char* fn = "VORI_set_lhba_prop";
-  node* root = hm_get_root(vori_current_hierarchy);
-  for (node* vg = get_first_instance(root, "Vortigen"); vg != nullptr; vg = vori_next_instance(vg)) {
-    for (node* phba = get_first_instance(vg, "iSCSIPhysicalHBA"); phba != nullptr; phba = vori_next_instance(phba)) {
-      node* lhba = HandleOf(phba) != nullptr ? initialize_LogicalHBA(phba, nullptr, nullptr, nullptr) : nullptr;
-      if (lhba == nullptr) {
-        pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:LogicalHBA of %s%d cannot be built\n", fn, phba->node_name,
-               InstanceOf(phba));
-        return 1;
-      }
-      Params params = {};
-      if (setup_iscsi(lhba, "True", nullptr, nullptr, params) != 0)
-        pdebug(VORI_AREA_BACKEND, VORI_LOG_INFO, "%s:updating lhba properties failed.\n", fn);
-    }
   }
   return 0;
 }

@@ -58,11 +58,6 @@ int VORI_check_for_duplicate_session(node* target_node, std::int32_t vg_port_num
  * missing; the MAC read's or the target list's failure. */
 int setup_iscsi(node* lhba, const char* value, node* context, node* action, char params[][VORI_VALUE_SIZE]);
 
-/* Start-up step of the host: a LogicalHBA for every iSCSI function, filled
- * by setup_iscsi. Return: 0; 1 a LogicalHBA cannot be built or a function
- * has no handle (the walk stops). */
-int VORI_set_lhba_prop();
-
 /* Registers the iSCSI back end's handlers and start-up step; done at load.
  * Return: true when every handler took its row. */
 bool vori_register_iscsi_backend();

@@ -87,14 +87,16 @@ std::mutex& WritersMutex() {
 
 /* The option fields of a file's record. */
 int OptionField(const SavedOption& o, const char* path) {
-  if (path == VORI_SAVED_TARGETS) return o.target_field;
-  if (path == VORI_SAVED_SEND_TARGETS) return o.stp_field;
+  if (std::strcmp(path, VORI_SAVED_TARGETS) == 0) return o.target_field;
+  if (std::strcmp(path, VORI_SAVED_SEND_TARGETS) == 0) return o.stp_field;
   return o.initiator_field;
 }
 
-/* Sets the twelve option properties of `login` and `auth` from `fields`. */
-void SetOptions(node* login, node* auth, const std::vector<std::string>& fields, const char* path) {
+/* Sets the option properties of `login` and `auth` from `fields`. */
+void SetOptions(node* login, node* auth, const std::vector<std::string>& fields, const char* path,
+                bool with_levels = true) {
   for (const SavedOption& o : kSavedOptions) {
+    if (!with_levels && o.empty_is_prohibited) continue;
     std::string text = FieldAt(fields, OptionField(o, path));
     if (text.empty() && o.empty_is_prohibited) text = "Prohibited";
     Put(o.in_authentication ? auth : login, o.name, text);
@@ -169,6 +171,15 @@ bool ReadOptions(node* login, std::vector<std::string>* out) {
 }
 
 std::optional<std::vector<std::string>> SavedLines(const char* path) { return ReadSavedLines(path); }
+bool FindOptionGroups(node* owner, const char* group, OptionGroups* g) {
+  g->login = Child(owner, group);
+  g->auth = Child(g->login, "Authentication");
+  return g->login != nullptr && g->auth != nullptr;
+}
+void ApplyOptions(node* login, node* auth, const std::vector<std::string>& fields, const char* path,
+                  bool with_levels) {
+  SetOptions(login, auth, fields, path, with_levels);
+}
 }  // namespace vori_saved
 
 namespace {

@@ -132,6 +132,23 @@ bool JoinFields(const std::vector<std::string>& fields, std::string* line);
  * missing. */
 bool ReadOptions(node* login, std::vector<std::string>* out);
 
+/* Sets the option properties of `login` and its Authentication group
+ * `auth` from record `fields` of saved file `path` (CHAPParam, HeaderParam
+ * and DataParam "Prohibited" when empty); without `with_levels` those
+ * three are left as they are. */
+void ApplyOptions(node* login, node* auth, const std::vector<std::string>& fields, const char* path,
+                  bool with_levels = true);
+
+/* A login options group of an owner and its Authentication group. */
+struct OptionGroups {
+  node* login = nullptr;
+  node* auth = nullptr;
+};
+/* The login options group `group` of `owner` (a Target's
+ * "TargetLoginOptions", a portal's "SendTargetPortalLoginOptions") and its
+ * Authentication group; false when either is missing. */
+bool FindOptionGroups(node* owner, const char* group, OptionGroups* g);
+
 /* The lines of saved file `path`; nullopt when it cannot be opened or
  * read, or holds an empty line. */
 std::optional<std::vector<std::string>> SavedLines(const char* path);

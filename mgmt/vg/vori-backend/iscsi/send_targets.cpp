@@ -15,7 +15,7 @@
 #include "vg/vori-backend/ioctl_builders.h"
 #include "vg/vori-backend/iscsi/iscsi_refresh.h"
 #include "vg/vori-backend/iscsi/iscsi_tree.h"
-#include "vg/vori-backend/iscsi/later_stand_ins.h"
+#include "vg/vori-backend/iscsi/saved_replay.h"
 #include "vg/vori-backend/iscsi/login.h"
 #include "vg/vori-backend/iscsi/saved_files.h"
 #include "vg/vori-backend/iscsi/saved_options.h"
@@ -129,15 +129,10 @@ std::vector<node*> Portals(node* discovery) {
   return out;
 }
 
+using vori_saved::OptionGroups;
 /* The two option groups of a new portal. */
-struct OptionGroups {
-  node* login = nullptr;
-  node* auth = nullptr;
-};
 bool PortalGroups(node* stp, OptionGroups* g) {
-  g->login = Child(stp, "SendTargetPortalLoginOptions");
-  g->auth = Child(g->login, "Authentication");
-  return g->login != nullptr && g->auth != nullptr;
+  return vori_saved::FindOptionGroups(stp, "SendTargetPortalLoginOptions", g);
 }
 
 /* The twelve option values into a portal's groups as plain text. */
@@ -265,12 +260,7 @@ VORI_status_t do_DeleteSendTargetPortal(node* context, node* action, char params
   return vori_delete_with_handles(stp);
 }
 
-namespace {
-
-/* A node for savestp.txt line `f`, made as AddSendTargetPortal makes one.
- * Return: false when the refresh is to end. */
-bool PortalFromLine(node* grp, node* add, const std::vector<std::string>& f) {
-  const char* fn = "group_Discovery";
+bool vori_portal_from_saved_line(node* grp, node* add, const std::vector<std::string>& f, const char* fn) {
   Params params = {};
   std::snprintf(params[0], VORI_VALUE_SIZE, "%s", Field(f, kIpField).c_str());
   std::snprintf(params[1], VORI_VALUE_SIZE, "%s", Field(f, kPortField).c_str());
@@ -302,8 +292,6 @@ bool PortalFromLine(node* grp, node* add, const std::vector<std::string>& f) {
   return true;
 }
 
-}  // namespace
-
 VORI_status_t group_Discovery(node* grp) {
   const char* fn = "group_Discovery";
   std::vector<std::string> key;
@@ -328,7 +316,7 @@ VORI_status_t group_Discovery(node* grp) {
       pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Failed to get AddSendTargetPortal node.\n", fn);
       return 0;
     }
-    if (!PortalFromLine(grp, add, f)) return 0;
+    if (!vori_portal_from_saved_line(grp, add, f, fn)) return 0;
   }
   return 0;
 }

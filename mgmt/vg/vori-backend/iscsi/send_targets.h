@@ -14,6 +14,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "vori/core/hm.h"
 
@@ -56,6 +58,12 @@ VORI_status_t do_DiscoverTargets(node* context, node* action, char params[][VORI
 /* The RefreshAvailableTargets action of a Discovery group. Return: that
  * of refresh_targets. */
 VORI_status_t do_RefreshAvailableTargets(node* context, node* action, char params[][VORI_VALUE_SIZE]);
+/* A SendTargetPortal of Discovery group `grp` for savestp.txt record `f`,
+ * made through its AddSendTargetPortal action `add` with the record's
+ * whole address and port, its address, port, MAC and options set from the
+ * record. Logged under `fn`. Return: false when the portal cannot be made
+ * (the group full, for one) or lacks an option group. */
+bool vori_portal_from_saved_line(node* grp, node* add, const std::vector<std::string>& f, const char* fn);
 /* The Discovery group refresh: nodes without a savestp.txt line go, lines
  * without a node get one. Return: 0; 1 without a group or when a portal's
  * address or port cannot be read. */

@@ -4,6 +4,9 @@
 #ifndef TESTS_MGMT_VG_ISCSI_ISCSI_FIXTURE_H
 #define TESTS_MGMT_VG_ISCSI_ISCSI_FIXTURE_H
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -17,6 +20,7 @@
 #include "started_fixture.h"
 #include "vg/vori-backend/iscsi/iscsi_nodes.h"
 #include "vg/vori-backend/iscsi/iscsi_refresh.h"
+#include "vg/vori-backend/iscsi/saved_files.h"
 #include "vg/vori-backend/schema/builders.h"
 #include "vg/vori-backend/schema/handlers.h"
 #include "vg/vori-backend/value_helpers.h"
@@ -95,11 +99,34 @@ inline sim::cna::Function& PortZeroIscsi() {
   throw std::runtime_error("no iSCSI function");
 }
 
+/* Runs `body` (given the child's number, answering 0 for success) in
+ * `count` child processes at once; true when every child exited with 0. */
+inline bool InChildren(int count, const std::function<int(int)>& body) {
+  std::vector<pid_t> children;
+  for (int c = 0; c < count; ++c) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body(c));
+    if (pid > 0) children.push_back(pid);
+  }
+  bool all = static_cast<int>(children.size()) == count;
+  for (pid_t child : children) {
+    int status = 0;
+    all &= ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  return all;
+}
+
 class IscsiTest : public backend_test::StartedTest {
  protected:
   /* Starts the back end over an adapter of `generation` with the first
-   * iSCSI function's firmware state made by `fill`. */
+   * iSCSI function's firmware state made by `fill`, without the saved
+   * files of an earlier start (the start would replay them). */
   void StartWith(const std::function<void(IscsiFunction&)>& fill, int generation = 3) {
+    RemoveSavedFiles();
+    StartKeepingFiles(fill, generation);
+  }
+  /* As StartWith, replaying the saved files as they are. */
+  void StartKeepingFiles(const std::function<void(IscsiFunction&)>& fill, int generation = 3) {
     std::vector<sim::cna::Adapter> adapters{sim::cna::MakeAdapter(0, generation)};
     for (auto& f : adapters[0].functions)
       if (f.kind == sim::cna::Kind::kIscsi && f.port == 0) {
@@ -113,6 +140,13 @@ class IscsiTest : public backend_test::StartedTest {
     Start(adapters);
   }
   IscsiFunction& Fw() { return *fw_; }
+  void TearDown() override {
+    backend_test::StartedTest::TearDown();
+    RemoveSavedFiles();
+  }
+  static void RemoveSavedFiles() {
+    for (const char* path : {VORI_SAVED_TARGETS, VORI_SAVED_SEND_TARGETS, VORI_SAVED_INITIATOR}) std::remove(path);
+  }
 
   /* The LogicalHBA of the port-0 iSCSI function. */
   static node* Lhba() {

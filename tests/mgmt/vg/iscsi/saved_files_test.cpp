@@ -71,6 +71,8 @@ class SavedFilesTest : public IscsiTest {
   void SetUp() override {
     IscsiTest::SetUp();
     StartWith([](IscsiFunction& fw) { fw.targets.push_back(Target(1, kName, {Portal(5)})); });
+    /* Each test begins without the files the start wrote. */
+    for (const char* path : {VORI_SAVED_TARGETS, VORI_SAVED_SEND_TARGETS, VORI_SAVED_INITIATOR}) std::remove(path);
   }
   void TearDown() override {
     for (const std::string& n : StrayFiles()) ::unlink(("/scratch/Corvane/" + n).c_str());
@@ -293,11 +295,7 @@ TEST_F(SavedFilesTest, StartUpCheckDeletesAFileWithABadLine) {
 TEST_F(SavedFilesTest, TwoProcessesLoseNoLine) {
   WriteFile(VORI_SAVED_TARGETS, TargetLine("10.0.0.5", "3260") + "\n");
   constexpr int kPerChild = 40;
-  pid_t children[2];
-  for (int c = 0; c < 2; ++c) {
-    children[c] = ::fork();
-    ASSERT_GE(children[c], 0);
-    if (children[c] != 0) continue;
+  EXPECT_TRUE(InChildren(2, [&](int c) {
     int failed = 0;
     for (int i = 0; i < kPerChild; ++i) {
       const std::string line = TargetLine("10.0.0.5", "3260", std::to_string(100 * (c + 1) + i));
@@ -307,13 +305,8 @@ TEST_F(SavedFilesTest, TwoProcessesLoseNoLine) {
       });
       failed |= VORI_set_target_loginoptions(TheTarget(), nullptr, nullptr, "HeaderDigest", c == 0 ? "CRC32C" : "None");
     }
-    ::_exit(failed);
-  }
-  for (pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+    return failed;
+  }));
   const std::string text = ReadFile(VORI_SAVED_TARGETS);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 2 * kPerChild);
   for (int c = 0; c < 2; ++c)

@@ -210,6 +210,7 @@ TEST_F(SendTargetPortalsTest, AnswersThatDidNotFit) {
     EXPECT_EQ(TargetNames().size(), c.targets) << c.generation;
     EXPECT_TRUE(Fw().discovery_sessions.empty());
     std::remove(VORI_SAVED_SEND_TARGETS);
+    std::remove(VORI_SAVED_TARGETS); /* the next start would replay them */
   }
 }
 

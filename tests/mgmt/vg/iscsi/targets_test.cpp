@@ -18,7 +18,7 @@ using backend_test::Mailboxes;
 using vori_iscsi::Put;
 
 constexpr const char* kName = "iqn.2001-04.com.example:t1";
-constexpr std::uint8_t kAddPersistent = 27, kDeletePersistent = 28;
+constexpr std::uint8_t kAddPersistent = 27, kDeletePersistent = 28, kFetchName = 6;
 
 
 /* Straight to an action, as the model calls it after its checks. */
@@ -141,7 +141,8 @@ TEST_F(TargetsTest, AddAndDeletePortals) {
   EXPECT_EQ(Direct(do_AddTargetPortal, target, "AddTargetPortal", {"10.0.0.5", "3261"}), VORI_STATUS_FAILURE);
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_PORTAL_FOUND);
   EXPECT_EQ(Portals(target).size(), 1u);
-  EXPECT_TRUE(Mailboxes().empty());
+  for (const auto& e : Mailboxes())
+    EXPECT_EQ(e.MailboxHeader()[0], kFetchName) << "a duplicate reads no more than the initiator's name";
   ASSERT_EQ(Direct(do_AddTargetPortal, target, "AddTargetPortal", {"10.0.0.6"}), VORI_STATUS_SUCCESS);
   ASSERT_EQ(Portals(target).size(), 2u);
   EXPECT_EQ(Cached(Portals(target)[1], "TargetPortNumber"), "3260");
