@@ -405,9 +405,11 @@ void CnaAdapter::InitNICMgmt(int* nextBoardNumber) {
 
 void CnaAdapter::InitFCoEMgmt() {
   CCvnFeatureList* list = ModelManager->FeatureListOf();
-  const HbaPortSet* fcPorts = list != nullptr ? list->GetHbaPortList() : nullptr;
-  if (fcPorts == nullptr) return;
-  for (HbaPort* p : *fcPorts) {
+  if (list != nullptr) MatchFCoEPorts(*list->GetHbaPortList());
+}
+
+void CnaAdapter::MatchFCoEPorts(const HbaPortSet& fcPorts) {
+  for (HbaPort* p : fcPorts) {
     if (IsZero(p->m_DefaultWWPN.wwn, sizeof p->m_DefaultWWPN.wwn)) {
       Entry(T(Text::kFcoeNoWwpn) + Dec(p->m_Board) + "\n   HbaPort HbaName     : " + Convert::toString(&p->m_HbaName) +
             "\n   HbaPort DefaultWWPN : " + Convert::toString(&p->m_DefaultWWPN) + "\n");

@@ -90,6 +90,10 @@ class CnaAdapter : public AdapterBase {
   virtual void InitiSCSIMgmt(int* nextBoardNumber);
   virtual void InitFCoEMgmt();
   virtual void InitPhysicalPortMgmt();
+  /* The FCoE step over `fcPorts`: each FCoE port whose default WWPN equals
+   * a physical port's FCoE WWPN, and that no adapter took yet, becomes an
+   * FCoE function of the first such port. */
+  void MatchFCoEPorts(const HbaPortSet& fcPorts);
   virtual uint32_t GetHandle() const { return Handle; }
   /* Refreshes the controller properties, at most once in 3 seconds.
    * Return: RM_STATUS_OK (0) read, or the last refresh's status within 3 s.

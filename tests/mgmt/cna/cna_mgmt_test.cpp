@@ -319,6 +319,44 @@ TEST(AdapterTexts, FirmwareStatusGenerationAndDefaultModel) {
   EXPECT_EQ(DefaultModelText("0"), nullptr);
 }
 
+TEST_F(ModelManager, AnFcoePortIsTakenOnceByTheFirstMatchingPort) {
+  constexpr const char* kWwpn = "10:00:00:90:fa:00:00:01";
+  Build([&] {
+    for (int n = 0; n < 2; ++n) {
+      node* c = AddController(n == 0 ? "S1" : "S2");
+      AddPort(c, "B", 1, kWwpn);
+      AddPort(c, "A", 0, kWwpn);
+    }
+  });
+  HbaPort unnamed, fcoe;
+  unnamed.m_Board = 4;
+  unnamed.m_PortType = kPortVortigenFCoE;
+  fcoe.m_Board = 5;
+  fcoe.m_SortKey = 1;
+  fcoe.m_PortType = kPortVortigenFCoE;
+  fcoe.m_DefaultWWPN = Convert::StringToHbaName(kWwpn);
+  fcoe.m_HbaName = Convert::StringToHbaName("20:00:00:90:fa:00:00:09");
+  fcoe.m_DevId = 0x0714;
+  fcoe.m_VpdModel = "FC-MODEL";
+  const HbaPortSet ports = {&unnamed, &fcoe};
+  Asic(0).MatchFCoEPorts(ports);
+  Asic(1).MatchFCoEPorts(ports);
+  ASSERT_EQ(Asic(0).FCoEs.size(), 1u);
+  const FCoE& f = *Asic(0).FCoEs[0];
+  EXPECT_EQ(f.Port->PortName, "A") << "the first port in port order";
+  EXPECT_EQ(f.Port->FCoECount, 1u);
+  EXPECT_EQ(f.FcBoardNumber, 5);
+  EXPECT_EQ(Convert::toString(&f.Port->FCoEWWPN), "20:00:00:90:fa:00:00:09");
+  EXPECT_EQ(Asic(0).Model, "FC-MODEL");
+  EXPECT_EQ(fcoe.m_FcoeMapped, 1);
+  EXPECT_EQ(fcoe.m_PortName, static_cast<uint32_t>('A'));
+  EXPECT_EQ(model_->CnaBoardNumMap.at(5), &f);
+  EXPECT_TRUE(Asic(1).FCoEs.empty()) << "taken already";
+  EXPECT_EQ(Asic(1).FCoECount, 0u);
+  EXPECT_NE(LogText().find("[InitFCoEMgmt] Warning: HbaPort DefaultWWPN is invalid\n   HbaPort BoardNum    : 4\n"),
+            std::string::npos);
+}
+
 class Properties : public ModelManager {
  protected:
   void SetUp() override {
