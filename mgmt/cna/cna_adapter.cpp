@@ -287,8 +287,6 @@ void CnaAdapter::MergeVpd(CnaFunction* function, bool iscsi, uint32_t warning) {
 
 void CnaAdapter::DiscoverLogicalHbas(iSCSI* function, int* nextBoardNumber) {
   const uint32_t tag = function->GetHandle();
-  Entry(T(Text::kLogicalCalling) + HexText(Handle) + ". PhysicalTag= 0x" + HexText(tag) + "\n Time: " +
-        HBAFeatureLogFile::todayDate());
   std::vector<uint32_t> logical;
   if (const uint32_t st = Enumerate(tag, MAL_GID_iSCSILogicalHBA, &logical); st != RM_STATUS_OK) {
     Entry(T(Text::kLogicalFailed) + Dec(st) + "\n VortiTag= 0x" + HexText(Handle) + " .PhysicalTag= 0x" +
@@ -342,6 +340,8 @@ void CnaAdapter::InitiSCSIMgmt(int* nextBoardNumber) {
     f->Adapter = this;
     if (const uint32_t st = f->GetProps(false); st != RM_STATUS_OK)
       Entry(T(Text::kIscsiPropsFailed) + Dec(st) + "\n .PhysicalTag= 0x" + HexText(tags[i]) + "\n");
+    Entry(T(Text::kLogicalCalling) + HexText(Handle) + ". PhysicalTag= 0x" + HexText(tags[i]) + "\n Time: " +
+          HBAFeatureLogFile::todayDate());
     if (i == 0) MergeVpd(f, true, kWarningThreshold);
     DiscoverLogicalHbas(f, nextBoardNumber);
     MatchPort(f, &CnaPort::ISCSICount);
