@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <mutex>
+#include <set>
 #include <cstring>
 #include <sstream>
 
@@ -19,6 +22,20 @@ constexpr uint8_t kUnknownTagAnswer = 255;
 constexpr char kSyntheticPrefix[] = "MWN-";
 /* The hierarchy version the property model reports at its start. */
 char VoriHierarchyVersion[256] = {};
+
+/* The models whose property model is started. The process-wide feature
+ * list deletes its model only when the process ends, after the property
+ * model's own statics are gone; so at the first start a handler is
+ * registered that stops every started model before them (an exit handler
+ * registered later runs earlier). Never destroyed. */
+std::mutex& StartedLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+std::set<CCvnCNAMgmt*>& Started() {
+  static auto* models = new std::set<CCvnCNAMgmt*>;
+  return *models;
+}
 
 /* A PCIe text that says the value is not known ("Not Available", "n/a"). */
 bool UnknownPcieText(const std::string& text) { return !text.empty() && (text[0] == 'N' || text[0] == 'n'); }
@@ -70,19 +87,38 @@ CCvnCNAMgmt::CCvnCNAMgmt(CCvnFeatureList* featureList, const char* logPath) : Fe
   WriteDebug();
 }
 
+void CCvnCNAMgmt::NoteStarted() {
+  static std::once_flag registered;
+  std::call_once(registered, [] { std::atexit(StopStartedModels); });
+  std::lock_guard<std::mutex> hold(StartedLock());
+  Started().insert(this);
+}
+
+void CCvnCNAMgmt::StopStartedModels() {
+  std::lock_guard<std::mutex> hold(StartedLock());
+  for (CCvnCNAMgmt* model : Started()) model->StopVori();
+  Started().clear();
+}
+
+void CCvnCNAMgmt::StopVori() {
+  if (!VoriStarted) return;
+  const uint32_t st = MAL_VORI_Exit();
+  VoriStarted = false;
+  Entry("[~CCvnCNAMgmt] MAL_VORI_Exit. rmStatus=" + std::to_string(st) + " . Time: " + HBAFeatureLogFile::todayDate());
+}
+
 CCvnCNAMgmt::~CCvnCNAMgmt() {
+  {
+    std::lock_guard<std::mutex> hold(StartedLock());
+    Started().erase(this);
+  }
   CnaSerialMap.clear();
   for (CnaAdapter* a : CnaAdapters) delete a;
   CnaAdapters.clear();
   CnaHbaNameMap.clear();
   CnaBoardNumMap.clear();
   CnaTempMACMap.clear();
-  if (VoriStarted) {
-    const uint32_t st = MAL_VORI_Exit();
-    VoriStarted = false;
-    Entry("[~CCvnCNAMgmt] MAL_VORI_Exit. rmStatus=" + std::to_string(st) + " . Time: " +
-          HBAFeatureLogFile::todayDate());
-  }
+  StopVori();
   LogFile.reset();
 }
 
@@ -102,6 +138,7 @@ void CCvnCNAMgmt::InitVortigenMgmt() {
     return;
   }
   VoriStarted = true;
+  NoteStarted();
   Entry("MAL_VORI_Init() returned OK. Time: " + HBAFeatureLogFile::todayDate());
   std::vector<uint32_t> tags(MAL_TAG_LIST_SIZE, 0);
   uint32_t count = MAL_TAG_LIST_SIZE;

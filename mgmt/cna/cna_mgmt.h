@@ -92,6 +92,10 @@ class CCvnCNAMgmt {
 
  private:
   void InitVortigenMgmt();
+  /* Stops the property model when this model started it. */
+  void StopVori();
+  void NoteStarted();
+  static void StopStartedModels();
   void GroupBySerial();
   void NumberAsics();
   void Entry(const std::string& text) const;
