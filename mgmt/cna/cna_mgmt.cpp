@@ -37,6 +37,12 @@ std::set<CCvnCNAMgmt*>& Started() {
   return *models;
 }
 
+/* True while the property model's root can be reached. */
+bool TreeBuilt() {
+  uint32_t tag = 0;
+  return MAL_get_node_tag(0, "VORIServiceVersion", &tag, MAL_NODE_PROPERTY) == RM_STATUS_OK;
+}
+
 /* A PCIe text that says the value is not known ("Not Available", "n/a"). */
 bool UnknownPcieText(const std::string& text) { return !text.empty() && (text[0] == 'N' || text[0] == 'n'); }
 
@@ -135,6 +141,10 @@ void CCvnCNAMgmt::InitVortigenMgmt() {
   if (const uint32_t st = MAL_VORI_Init(VoriServiceVersion, VoriHierarchyVersion); st != RM_STATUS_OK) {
     Entry("[InitVortigenMgmt]MAL_VORI_Init failed. Error= " + std::to_string(st));
     Entry("MAL_VORI_Init() failed. Time: " + HBAFeatureLogFile::todayDate());
+    // A start that fails after the tree was built (no adapter serial
+    // numbers, an unreadable version) still counts this model as a client:
+    // give it back, so that a failed start leaves no property model running.
+    if (st != RM_STATUS_ERROR_ADAPTER_BUSY && TreeBuilt()) MAL_VORI_Exit();
     return;
   }
   VoriStarted = true;

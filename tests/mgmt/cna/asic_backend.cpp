@@ -90,6 +90,7 @@ void Stop() { ++Get().stops; }
 
 /* Lock names of the controllers built (a host without any is no failure). */
 int SerialNumbers(int* count, char serials[][VORI_VALUE_SIZE]) {
+  if (Get().noSerials) return 1;
   for (int i = 0; i < Get().controllers && *count < VORI_MAX_ADAPTERS; ++i, ++*count)
     std::snprintf(serials[*count], VORI_VALUE_SIZE, "asic%d", i);
   return 0;

@@ -23,6 +23,7 @@ struct State {
   int starts = 0;
   int stops = 0;
   int controllers = 0;  // built by the last start
+  bool noSerials = false;  // the serial-number listing fails (a start without adapters)
   bool busy = false;  // the controllers' Manufacturer reads answer busy
 };
 State& Get();

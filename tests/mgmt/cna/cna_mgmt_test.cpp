@@ -130,6 +130,16 @@ TEST_F(ModelManager, AFailedStartLeavesAnUninitialisedModelThatIsNotStopped) {
   EXPECT_EQ(asic_backend::Get().stops, 0);
 }
 
+TEST_F(ModelManager, AStartFailingAfterTheTreeIsBuiltLeavesNoModelRunning) {
+  asic_backend::Get().noSerials = true;
+  Build([] { AddController("S1"); });
+  EXPECT_FALSE(model_->IsInit());
+  EXPECT_FALSE(model_->IsVORIInitialized());
+  EXPECT_EQ(asic_backend::Get().stops, 1) << "the client the failed start counted is given back";
+  model_.reset();
+  EXPECT_EQ(asic_backend::Get().stops, 1);
+}
+
 TEST_F(ModelManager, OnlyAForcedBuildRetriesAFailedStart) {
   RegisterCnaModel();
   asic_backend::Get().startStatus = VORI_STATUS_FAILURE;
