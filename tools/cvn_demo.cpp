@@ -27,6 +27,7 @@
 
 #include "demo_attributes.h"
 #include "demo_converged.h"
+#include "demo_converged_model.h"
 #include "demo_host.h"
 #include "demo_library.h"
 #include "demo_luns.h"
@@ -191,6 +192,7 @@ int ShowFibreChannel() {
   std::printf("priority tagging of the Tessaly ports:\n");
   for (const demo::Port& port : ports)
     if ((Summary(port.board).flags & RM_LOCAL_HBA_FLAG_TESSALY_FC) != 0) ShowPriorityTagging(port.board, port.name);
+  ShowConvergedModel();
   const int services = ShowDumpsAndHosts();
   ShowLunsAndBindings(ports);
   std::printf("LRM_ExitLib: %" PRIu32 "\n", DEMO_ENTRY(LRM_ExitLib)());

@@ -1,9 +1,9 @@
 /*
  * Records of the converged adapters' physical ports that cross the
  * exported interface: the beacon state, the VN-tag provisioning request,
- * the PHY speed mode, and the cable test's results of the port
- * diagnostics (their test kinds and result record are in
- * mavrik/diagnostics.h).
+ * the PHY speed mode, the adapter's personality report, and the cable
+ * test's results of the port diagnostics (their test kinds and result
+ * record are in mavrik/diagnostics.h).
  */
 #ifndef MAVRIK_CONVERGED_H
 #define MAVRIK_CONVERGED_H
@@ -45,11 +45,32 @@ typedef struct _RM_TDR_RESULTS {
   uint32_t PairDLength;
 } RM_TDR_RESULTS;
 
+/* An adapter's personality report: a 16-byte head followed by the
+ * caller's NumberOfEntries slots of 64 bytes. In NumberOfEntries the
+ * caller gives the slots it provides; the report puts there the number of
+ * available personalities, in the two indexes the current and the
+ * configured one, and in slot k the name of personality k (its first 20
+ * bytes, zero-padded, unterminated when it fills them). */
+enum { RM_PERSONALITY_SLOT_SIZE = 64, RM_PERSONALITY_NAME_SIZE = 20 };
+typedef struct RM_PersonalityInfo {
+  uint32_t NumberOfEntries;
+  uint32_t CurrentPersonalityInd;
+  uint32_t ConfigPersonalityInd;
+  uint32_t Reserved;
+} RM_PersonalityInfo;
+
+/* Slot `k` of a report whose slots follow its head. */
+static inline char* RM_PersonalitySlot(RM_PersonalityInfo* info, uint32_t k) {
+  return (char*)(info + 1) + (size_t)k * RM_PERSONALITY_SLOT_SIZE;
+}
+
 #ifdef __cplusplus
 }
 #endif
 
 #ifdef __cplusplus
+static_assert(sizeof(RM_PersonalityInfo) == 16);
+static_assert(offsetof(RM_PersonalityInfo, ConfigPersonalityInd) == 8);
 static_assert(sizeof(rmvntagconfigInfo) == 516);
 static_assert(offsetof(rmvntagconfigInfo, path) == 4);
 static_assert(sizeof(RM_TDR_RESULTS) == 20);

@@ -13,6 +13,16 @@
 
 #include "fc/inventory/ports_and_adapters.h"
 
+/* True for a serial number that says there is none: empty, or one of
+ * "Not Available", "not available", "na", "NA", "n/a", "N/A". */
+inline bool IsNoSerial(const std::string& serial) {
+  static constexpr const char* kNone[] = {"Not Available", "not available", "na", "NA", "n/a", "N/A"};
+  if (serial.empty()) return true;
+  for (const char* none : kNone)
+    if (serial == none) return true;
+  return false;
+}
+
 class AsicContainerBase {
  public:
   explicit AsicContainerBase(std::string serial) : m_Serial(std::move(serial)) {}

@@ -57,15 +57,6 @@ constexpr std::size_t kPhysicalNames = 4;
 constexpr char kIbmSuffix[] = "1014";
 constexpr char kMwnPrefix[] = "MWN-";
 
-/* Serial numbers that say there is none. */
-bool IsNoSerial(const std::string& serial) {
-  static constexpr const char* kNone[] = {"Not Available", "not available", "na", "NA", "n/a", "N/A"};
-  if (serial.empty()) return true;
-  for (const char* none : kNone)
-    if (serial == none) return true;
-  return false;
-}
-
 bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
