@@ -170,28 +170,42 @@ uint32_t CCvnAdapterDiagnostic::QueueDiagnostic(CCvnDiagBase* job, uint8_t& slot
   return RM_STATUS_OK;
 }
 
+/* The port's long-task lock may be held by another process for long (a
+ * client waits for it), so it is awaited without the adapter lock: polls,
+ * cancels and queueing on the port go on meanwhile. The job stays at the
+ * head in state 1 until it starts; a cancel in that time ends it in 5
+ * without a run. */
 uint32_t CCvnAdapterDiagnostic::RunNextDiagnostic() {
   CCvnDiagBase* job = nullptr;
-  bool locked = false;
   {
     LockHolder hold(m_lock);
     if (m_running != 0 || m_closing) return 0;
     while (m_head != nullptr && LoadState(*m_head->GetDiagResults()) == RM_DIAG_STATE_CANCELED) Unlink(m_head);
     if (m_head == nullptr) return 0;
     job = m_head;
-    if (job->UseBoardLock() != 0 && job->GetBoardNum() <= kHighestLockedBoard) {
-      if (acquireHbaSemaphoreLong(&m_port) != RM_STATUS_OK) return 1;
-      locked = true;
-    }
-    Unlink(job);
     m_running = 1;
     m_current = job;
   }
-  job->Run();
-  if (locked) releaseHbaSemaphoreLong(&m_port);
+  const bool locking = job->UseBoardLock() != 0 && job->GetBoardNum() <= kHighestLockedBoard;
+  if (locking && acquireHbaSemaphoreLong(&m_port) != RM_STATUS_OK) {
+    LockHolder hold(m_lock);
+    m_running = 0;
+    m_current = nullptr;
+    return 1;
+  }
+  bool run = false;
+  {
+    LockHolder hold(m_lock);
+    Unlink(job);
+    run = !m_closing && LoadState(*job->GetDiagResults()) != RM_DIAG_STATE_CANCELED;
+    m_started = run;
+  }
+  if (run) job->Run();
+  if (locking) releaseHbaSemaphoreLong(&m_port);
   LockHolder hold(m_lock);
   m_running = 0;
   m_current = nullptr;
+  m_started = false;
   return 1;
 }
 
@@ -232,9 +246,10 @@ uint32_t CCvnAdapterDiagnostic::CancelDiagnostic(uint8_t slot) {
   LockHolder hold(m_lock);
   CCvnDiagBase* job = Job(slot);
   if (job == nullptr) return RM_STATUS_ERROR_DIAG_INVALID_HANDLE;
-  // Only a job not yet taken by a worker is still in state 1.
+  // A job that has not started (queued, or awaiting its port's lock) ends
+  // in 5 without a run; a started one is asked through its Cancel.
   uint32_t queued = RM_DIAG_STATE_QUEUED;
-  if (job != m_current &&
+  if ((job != m_current || !m_started) &&
       ResultWord(job->GetDiagResults()->DiagState).compare_exchange_strong(queued, RM_DIAG_STATE_CANCELED))
     return RM_STATUS_OK;
   return job->Cancel() != 0 ? RM_STATUS_OK : RM_STATUS_ERROR;
@@ -243,7 +258,7 @@ uint32_t CCvnAdapterDiagnostic::CancelDiagnostic(uint8_t slot) {
 void CCvnAdapterDiagnostic::Close() {
   LockHolder hold(m_lock);
   m_closing = true;
-  if (m_current != nullptr) StoreState(*m_current->GetDiagResults(), RM_DIAG_STATE_CANCELING);
+  if (m_started) StoreState(*m_current->GetDiagResults(), RM_DIAG_STATE_CANCELING);
 }
 
 /* ---- the engine ---- */
@@ -356,10 +371,7 @@ void CCvnDiagnostics::WakeWorkers() {
   m_pool.EnableThreads();
 }
 
-uint32_t CCvnDiagnostics::ThreadCount() {
-  LockHolder hold(m_growLock);
-  return m_threadCount;
-}
+uint32_t CCvnDiagnostics::ThreadCount() { return m_pool.ThreadCount(); }
 
 uint32_t CCvnDiagnostics::DiagGetResults(HBA_NAME port, uint32_t handle, rm_diag_results* results) {
   if (results == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;

@@ -46,8 +46,9 @@ uint8_t DiagHandleToSlot(uint32_t handle);
  * is not checked here). */
 bool ValidateDiagHandle(uint32_t handle, HBA_NAME port);
 
-/* One port's queue. Slots, counter, run list, running job and the closing
- * flag are guarded by m_lock, which is never held while a job runs. */
+/* One port's queue. Slots, counter, run list, the job taken and the closing
+ * flag are guarded by m_lock, which is never held while a job runs or while
+ * the port's long-task lock is awaited. */
 class CCvnAdapterDiagnostic {
  public:
   CCvnAdapterDiagnostic() = default;
@@ -106,7 +107,8 @@ class CCvnAdapterDiagnostic {
   uint8_t m_next = 0;
   std::unique_ptr<CCvnDiagBase> m_slots[kDiagSlots];
   CCvnDiagBase* m_head = nullptr;  // queued jobs in queue order; not owned
-  CCvnDiagBase* m_current = nullptr;  // the job a worker runs
+  CCvnDiagBase* m_current = nullptr;  // the job a worker has taken
+  bool m_started = false;             // ... and runs
   uint32_t m_running = 0;
   uint32_t m_available = 0;
   uint32_t m_version = 0;
@@ -178,6 +180,7 @@ class CCvnDiagnostics {
   static void DiagThreadProc(CCvnTpThread* thread, void* engine);
 
   uint32_t PortCount() const { return m_portCount; }
+  /* Workers the pool holds. */
   uint32_t ThreadCount();
 
  private:

@@ -58,8 +58,7 @@ void CCvnDiagBase::Finish() {
   }
 }
 
-template <typename Body>
-void CCvnDiagBase::RunTimed(Body body) {
+void CCvnDiagBase::RunTimed(const std::function<void()>& body) {
   const CCvnElapsedTime watch;
   body();
   StoreWord(m_results.TimeToExecute, watch.GetElapsedTime());

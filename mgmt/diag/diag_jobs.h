@@ -15,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,8 +76,7 @@ class CCvnDiagBase {
  protected:
   /* The common shape of Run: the body timed, word 4 the elapsed
    * milliseconds, then state 5 when a cancel came (4), else 6. */
-  template <typename Body>
-  void RunTimed(Body body);
+  void RunTimed(const std::function<void()>& body);
   /* Ends a run: 5 when the state is 4, else 6. */
   void Finish();
 
