@@ -300,18 +300,9 @@ uint32_t CCvnDiagnostics::DiagInit() {
 
 uint32_t CCvnDiagnostics::BuildPortTable() {
   if (m_initialised != 0) return RM_STATUS_OK;
-  uint32_t count = 1;
-  std::vector<uint32_t> boards(1);
-  uint32_t status = GetAllLocalHBAInstances(&count, boards.data());
-  if (status == RM_STATUS_ERROR_MORE_DATA) {
-    try {
-      boards.resize(count);
-      status = GetAllLocalHBAInstances(&count, boards.data());
-    } catch (const std::bad_alloc&) {
-      status = RM_STATUS_ERROR_BUFFER_ALLOCATION;
-    }
-  }
-  if (status != RM_STATUS_OK) count = 0;
+  std::vector<uint32_t> boards;
+  const uint32_t status = ListLocalBoards(boards, RM_STATUS_ERROR_BUFFER_ALLOCATION);
+  const auto count = static_cast<uint32_t>(boards.size());
   if (count > 0) {
     m_ports = std::make_unique<CCvnAdapterDiagnostic[]>(count);
     for (uint32_t i = 0; i < count; ++i) {
