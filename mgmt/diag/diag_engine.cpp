@@ -209,20 +209,22 @@ uint32_t CCvnAdapterDiagnostic::RunNextDiagnostic() {
   return 1;
 }
 
-uint32_t CCvnAdapterDiagnostic::GetDiagnosticResults(uint8_t slot, rm_diag_results* results) {
+template <typename Record>
+uint32_t CCvnAdapterDiagnostic::CopyResults(uint8_t slot, Record* (CCvnDiagBase::*record)(),
+                                            uint32_t Record::*state, Record* out) {
   LockHolder hold(m_lock);
   CCvnDiagBase* job = Job(slot);
   if (job == nullptr) return RM_STATUS_ERROR_DIAG_INVALID_HANDLE;
-  CopyWords(*job->GetDiagResults(), results);
-  return Pending(results->DiagState) ? RM_STATUS_ERROR_RESULTS_NOT_READY : RM_STATUS_OK;
+  CopyWords(*(job->*record)(), out);
+  return Pending(out->*state) ? RM_STATUS_ERROR_RESULTS_NOT_READY : RM_STATUS_OK;
+}
+
+uint32_t CCvnAdapterDiagnostic::GetDiagnosticResults(uint8_t slot, rm_diag_results* results) {
+  return CopyResults(slot, &CCvnDiagBase::GetDiagResults, &rm_diag_results::DiagState, results);
 }
 
 uint32_t CCvnAdapterDiagnostic::GetDPortResults(uint8_t slot, _RM_DIAG_RESULTS_DPORT* results) {
-  LockHolder hold(m_lock);
-  CCvnDiagBase* job = Job(slot);
-  if (job == nullptr) return RM_STATUS_ERROR_DIAG_INVALID_HANDLE;
-  CopyWords(*job->GetDPortResults(), results);
-  return Pending(results->DPortState) ? RM_STATUS_ERROR_RESULTS_NOT_READY : RM_STATUS_OK;
+  return CopyResults(slot, &CCvnDiagBase::GetDPortResults, &_RM_DIAG_RESULTS_DPORT::DPortState, results);
 }
 
 uint32_t CCvnAdapterDiagnostic::PauseDiagnostic(uint8_t slot) {

@@ -96,6 +96,9 @@ class CCvnAdapterDiagnostic {
 
  private:
   CCvnDiagBase* Job(uint8_t slot);  // m_lock held
+  /* Copies a job's record and tests its state word for 1, 2 or 3. */
+  template <typename Record>
+  uint32_t CopyResults(uint8_t slot, Record* (CCvnDiagBase::*record)(), uint32_t Record::*state, Record* out);
   bool Linked(const CCvnDiagBase* job) const;
   void Unlink(const CCvnDiagBase* job);
   bool Releasable(const CCvnDiagBase* job);

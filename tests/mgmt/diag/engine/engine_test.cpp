@@ -387,3 +387,23 @@ TEST_F(Engine, AssignmentEmptiesAnEngine) {
 
 }  // namespace
 }  // namespace diag_engine
+
+namespace diag_engine {
+namespace {
+
+TEST_F(Engine, DPortJobReportsThroughItsBlock) {
+  uint32_t handle = 0;
+  ASSERT_EQ(engine->DiagRunDPort(Port(1), &handle), RM_STATUS_OK);
+  ASSERT_TRUE(Ends(1, handle));
+  EXPECT_EQ(StateOf(1, handle), uint32_t{RM_DIAG_STATE_COMPLETED}) << "straight from 1 to 6";
+  _RM_DIAG_RESULTS_DPORT d{};
+  const uint32_t status = engine->DPortGetResults(Port(1), handle, &d);
+  EXPECT_NE(d.DPortState, 0u) << "the start wrote its state";
+  EXPECT_EQ(status, d.DPortState == RM_DPORT_STATE_STARTED ? RM_STATUS_ERROR_RESULTS_NOT_READY : RM_STATUS_OK);
+  EXPECT_EQ(engine->CancelDiagnostic(Port(1), handle), RM_STATUS_OK);
+  EXPECT_EQ(engine->DPortGetResults(Port(1), handle, &d), RM_STATUS_OK);
+  EXPECT_EQ(d.DPortState, uint32_t{RM_DPORT_STATE_CANCEL_REQUESTED});
+}
+
+}  // namespace
+}  // namespace diag_engine
