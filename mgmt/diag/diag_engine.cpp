@@ -137,9 +137,9 @@ void CCvnAdapterDiagnostic::Append(CCvnDiagBase* job) {
  * after it ended (4 with no worker on it and not queued): without the
  * latter such a job would hold its slot for good. A cancelled job still
  * queued is unlinked first. */
-bool CCvnAdapterDiagnostic::Releasable(const CCvnDiagBase* job) {
+bool CCvnAdapterDiagnostic::Releasable(CCvnDiagBase* job) {
   if (job == m_current) return false;
-  const uint32_t state = ResultWord(const_cast<CCvnDiagBase*>(job)->GetDiagResults()->DiagState).load();
+  const uint32_t state = LoadState(*job->GetDiagResults());
   const bool linked = Linked(job);
   if (state == RM_DIAG_STATE_CANCELED) {
     if (linked) Unlink(job);

@@ -101,7 +101,7 @@ class CCvnAdapterDiagnostic {
   uint32_t CopyResults(uint8_t slot, Record* (CCvnDiagBase::*record)(), uint32_t Record::*state, Record* out);
   bool Linked(const CCvnDiagBase* job) const;
   void Unlink(const CCvnDiagBase* job);
-  bool Releasable(const CCvnDiagBase* job);
+  bool Releasable(CCvnDiagBase* job);  // unlinks a cancelled job it releases
   void Append(CCvnDiagBase* job);
 
   uint32_t m_board = 0;
