@@ -1,6 +1,7 @@
 /* The diagnostic jobs and the engine's operations that build them. */
 #include "diag/diag_jobs.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -45,7 +46,7 @@ std::optional<LoopbackTypeRow> LoopbackTypeOf(uint32_t type) {
 CCvnDiagBase::CCvnDiagBase(HBA_NAME port, uint32_t cycles, int stopFlag, int infinite, const char* pattern)
     : m_port(port), m_cycles(cycles), m_stopFlag(stopFlag), m_infinite(infinite) {
   const std::string_view chars = PatternOf(pattern);
-  std::memcpy(m_pattern.data(), chars.data(), chars.size());
+  std::copy(chars.begin(), chars.end(), m_pattern.begin());
   m_results.DiagState = RM_DIAG_STATE_QUEUED;
   m_results.NumCycles = cycles;
 }
