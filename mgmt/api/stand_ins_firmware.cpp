@@ -1,5 +1,5 @@
-/* Least forms of the firmware download, the adapter reset and the Tessaly
- * test console (api/stand_ins.h). */
+/* Least forms of the adapter reset and the Tessaly test console
+ * (api/stand_ins.h). */
 #include "api/stand_ins.h"
 #include "fc/inventory/board_map.h"
 #include "mavrik/status.h"
@@ -13,8 +13,6 @@ uint32_t NotYetForPort(const HBA_NAME* port) {
 
 }  // namespace
 
-// Replaced by the firmware download and its verification (mgmt/firmware).
-uint32_t RMDL_DownloadFirmware(const HBA_NAME* port, const char*) { return NotYetForPort(port); }
 // Replaced by the adapter reset that follows a firmware download (mgmt/firmware).
 uint32_t RMDL_ResetHBA(const HBA_NAME* port, uint32_t) { return NotYetForPort(port); }
 // Replaced by the Tessaly test console's numbered commands (mgmt/diag).

@@ -24,3 +24,10 @@ uint32_t CvnSetVoriDebugLevel(uint32_t) { return RM_STATUS_ERROR_HW_NOT_SUPPORTE
 
 // Replaced by the FCoE port attributes through the HBA API (mgmt/cna).
 uint32_t CVN_CNA_FCOE_GetPortAttributes(HBA_NAME, HBA_PORTATTRIBUTES*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+
+// Replaced by the converged lookups and entry points of the model (mgmt/cna).
+uint32_t CvnCNALoopback(HBA_NAME, uint32_t, uint32_t, uint32_t*, uint32_t, char*, rm_diag_results*) {
+  return RM_STATUS_ERROR_NOT_SUPPORTED;
+}
+uint32_t CvnCNAMDIOSelfTest(HBA_NAME, rm_diag_results*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t CvnCNATDRTest(HBA_NAME, rm_diag_results*, RM_TDR_RESULTS*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }

@@ -15,6 +15,8 @@
 
 #include <hbaapi.h>
 
+#include "mavrik/converged.h"
+#include "mavrik/diagnostics.h"
 #include "mavrik/types.h"
 
 /* iSCSI initiator, its network settings, ping and QoS. */
@@ -136,6 +138,12 @@ uint32_t CvnSetVoriDebugLevel(uint32_t level);
  * status of the command's operation or argument check. */
 uint32_t CRM_MalTest(int32_t board, uint32_t command, const char* a, const char* b, const char* c, const char* d,
                      const char* e, const char* f);
+/* The converged ports' tests of the diagnostic jobs: 2, no converged
+ * function is known yet. */
+uint32_t CvnCNALoopback(HBA_NAME port, uint32_t kind, uint32_t cycles, uint32_t* stopFlag, uint32_t infinite,
+                        char* pattern, rm_diag_results* results);
+uint32_t CvnCNAMDIOSelfTest(HBA_NAME port, rm_diag_results* results);
+uint32_t CvnCNATDRTest(HBA_NAME port, rm_diag_results* results, RM_TDR_RESULTS* tdr);
 /* The Fibre Channel port attributes of an FCoE function: 2, no FCoE
  * function is reached yet. */
 uint32_t CVN_CNA_FCOE_GetPortAttributes(HBA_NAME port, HBA_PORTATTRIBUTES* attributes);

@@ -32,8 +32,9 @@ bool FillWithPattern(std::span<uint8_t> bytes, std::string_view pattern) {
 
 bool StartCycleTest(uint32_t board, uint32_t test, rm_diag_results* r) {
   if (!TryStartTest(board, test)) return false;
-  r->DiagState = RM_DIAG_STATE_RUNNING;
-  r->DiagStatus = 0;
-  r->ComplCycles = r->CycleErrors = 0;
+  MarkRunning(*r);
+  StoreWord(r->DiagStatus, 0);
+  StoreWord(r->ComplCycles, 0);
+  StoreWord(r->CycleErrors, 0);
   return true;
 }

@@ -14,6 +14,7 @@
 #include <span>
 #include <string_view>
 
+#include "diag/result_words.h"
 #include "mavrik/diagnostics.h"
 #include "vrk/loopback.h"
 
@@ -76,6 +77,6 @@ bool StartCycleTest(uint32_t board, uint32_t test, rm_diag_results* r);
 
 /* Word 3 (cycles run) of a running test, advanced or taken back; it wraps
  * after 0xFFFFFFFF. */
-inline void AddCompleted(rm_diag_results* r, int32_t n) { r->ComplCycles += static_cast<uint32_t>(n); }
+inline void AddCompleted(rm_diag_results* r, int32_t n) { AddToWord(r->ComplCycles, static_cast<uint32_t>(n)); }
 
 #endif

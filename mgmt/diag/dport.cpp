@@ -21,8 +21,8 @@ constexpr uint32_t kDPortStart = 0, kDPortStop = 1;
 /* Ends a start that did not get the test running. */
 uint32_t Refuse(uint32_t board, _RM_DIAG_RESULTS_DPORT* r, uint32_t state, uint32_t status) {
   ClearInUse(board, kInUseDPort);
-  r->DPortState = state;
-  r->TestFailed = 1;
+  StoreWord(r->DPortState, state);
+  StoreWord(r->TestFailed, 1);
   return status;
 }
 
@@ -38,14 +38,14 @@ uint32_t Diag_RunDPortTest(uint32_t board, _RM_DIAG_RESULTS_DPORT* r) {
   Diag_Init();
   if (r == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   if (!TryStartTest(board, kInUseDPort)) {
-    r->DPortState = RM_DPORT_STATE_ALREADY_RUNNING;
-    r->TestFailed = 1;
+    StoreWord(r->DPortState, RM_DPORT_STATE_ALREADY_RUNNING);
+    StoreWord(r->TestFailed, 1);
     return RM_STATUS_ERROR;
   }
-  r->DPortState = RM_DPORT_STATE_STARTING;
-  r->TestFailed = 0;
-  r->StartCleared12 = 0;
-  for (auto& word : r->StartCleared28) word = 0;
+  StoreWord(r->DPortState, RM_DPORT_STATE_STARTING);
+  StoreWord(r->TestFailed, 0);
+  StoreWord(r->StartCleared12, 0);
+  for (auto& word : r->StartCleared28) StoreWord(word, 0);
 
   HBA_NAME wwpn{};
   if (const uint32_t status = CvnGetWwpn(board, &wwpn); status != RM_STATUS_OK)
@@ -59,7 +59,7 @@ uint32_t Diag_RunDPortTest(uint32_t board, _RM_DIAG_RESULTS_DPORT* r) {
     return RefuseWithResult(board, r, RM_STATUS_ERROR_SFP_UNREADABLE);
   if (!QualifiesForDPort(record)) return RefuseWithResult(board, r, RM_STATUS_ERROR_SFP_NOT_SUPPORTED);
 
-  r->DPortState = RM_DPORT_STATE_STARTING;
+  StoreWord(r->DPortState, RM_DPORT_STATE_STARTING);
   if (SC_Perform_FcoeSetLinkDiagState(board, kLinkDiagEnter) != RM_STATUS_OK)
     return Refuse(board, r, RM_DPORT_STATE_START_FAILED, RM_STATUS_ERROR);
   if (SC_Perform_FcoeSetDPortMode(board, 0, kDPortStart) != RM_STATUS_OK) {
@@ -67,7 +67,7 @@ uint32_t Diag_RunDPortTest(uint32_t board, _RM_DIAG_RESULTS_DPORT* r) {
     SC_Perform_FcoeSetLinkDiagState(board, kLinkDiagLeave);
     return Refuse(board, r, RM_DPORT_STATE_START_FAILED, RM_STATUS_ERROR);
   }
-  r->DPortState = RM_DPORT_STATE_STARTED;
+  StoreWord(r->DPortState, RM_DPORT_STATE_STARTED);
   DIAG_LOG("[Diag_RunDPortTest] Exit \n");
   return RM_STATUS_OK;
 }

@@ -80,8 +80,8 @@ class EchoRun {
     }
     if (answer != 0) {
       status_ = static_cast<uint32_t>(answer);
-      ++r_->CycleErrors;
-      r_->DiagStatus = kDiagResultEchoFailed;
+      AddToWord(r_->CycleErrors, 1);
+      StoreWord(r_->DiagStatus, kDiagResultEchoFailed);
       DIAG_LOG("[Diag_RunEchoTest](Error/Unknown) RM_DIAG_STATUS_ERROR_ECHO_FAILED. ReturnStat = %d, Cycle = %" PRIu32
                "\n",
                answer, cycle);
@@ -92,46 +92,46 @@ class EchoRun {
     if (got.dataDiffers) invalid_ = true;
     if (got.code == el::kAccept) {
       if (!invalid_) {
-        r_->DiagStatus = kDiagResultPassed;
+        StoreWord(r_->DiagStatus, kDiagResultPassed);
         return Outcome::kPassed;
       }
-      r_->DiagStatus = kDiagResultEchoInvalidData;
+      StoreWord(r_->DiagStatus, kDiagResultEchoInvalidData);
       DIAG_LOG("[Diag_RunEchoTest](Reject) RM_DIAG_STATUS_ECHO_INVALID_DATA (%u). Cycle = %" PRIu32 "\n", got.reason,
                cycle);
       return Outcome::kEnd;
     }
     if (got.code == el::kReject) return Rejected(got.reason, cycle);
-    r_->DiagStatus = kDiagResultEchoNotSupported;
+    StoreWord(r_->DiagStatus, kDiagResultEchoNotSupported);
     DIAG_LOG("[Diag_RunEchoTest](Reject) UNKNOWN ERROR!!! (%u); Cycle = %" PRIu32 "\n", got.reason, cycle);
     return Outcome::kPassed;
   }
 
   Outcome Rejected(uint8_t reason, uint32_t cycle) {
-    ++r_->CycleErrors;
+    AddToWord(r_->CycleErrors, 1);
     switch (reason) {
       case el::kReasonLogicalError:
       case el::kReasonLogicalBusy:
       case el::kReasonUnableToPerform:
-        r_->DiagStatus = kDiagResultEchoFailed;
+        StoreWord(r_->DiagStatus, kDiagResultEchoFailed);
         DIAG_LOG("[Diag_RunEchoTest](Reject) RM_DIAG_STATUS_ERROR_ECHO_FAILED (%u). Cycle = %" PRIu32 "\n", reason,
                  cycle);
         return Outcome::kFailed;
       case el::kReasonNotSupported:
       case el::kReasonInvalidCommand:
-        r_->DiagStatus = kDiagResultEchoNotSupported;
+        StoreWord(r_->DiagStatus, kDiagResultEchoNotSupported);
         DIAG_LOG("[Diag_RunEchoTest](Reject) RM_DIAG_STATUS_ERROR_ECHO_NOT_SUPPORTED (%u). Cycle = %" PRIu32 "\n",
                  reason, cycle);
         return Outcome::kEnd;
       default:
-        r_->DiagStatus = kDiagResultEchoNotSupported;
+        StoreWord(r_->DiagStatus, kDiagResultEchoNotSupported);
         DIAG_LOG("[Diag_RunEchoTest](Reject) UNKNOWN ERROR!!! (%u); Cycle = %" PRIu32 "\n", reason, cycle);
         return Outcome::kFailed;
     }
   }
 
   Outcome Fail(uint32_t code, const char* line, bool end) {
-    ++r_->CycleErrors;
-    r_->DiagStatus = code;
+    AddToWord(r_->CycleErrors, 1);
+    StoreWord(r_->DiagStatus, code);
     DIAG_LOG("%s", line);
     return end ? Outcome::kEnd : Outcome::kFailed;
   }

@@ -71,7 +71,7 @@ class LoopbackRun {
       std::memset(rcv, 0, kBufferBytes);
       const int answer = TheCycleExchanges().run_loopback(static_cast<int>(board_), &descriptor);
       AddCompleted(r_, 1);
-      if (answer == kAnswerNotReady && first_ && notReady_ < 2) r_->ComplCycles = 0;
+      if (answer == kAnswerNotReady && first_ && notReady_ < 2) StoreWord(r_->ComplCycles, 0);
       if (answer != kAnswerBusy) busy_ = 0;
       const Outcome outcome = Judge(answer, xmit, rcv);
       if (outcome == Outcome::kRepeat) continue;
@@ -99,18 +99,18 @@ class LoopbackRun {
     if (answer == kAnswerLinkDown) {
       DIAG_LOG("[Diag_RunLoopbackTest] (RunTest) Error: RM_DIAG_STATUS_ERROR_LINK_DOWN.\n");
       std::printf("\nDiag_RunLoopbackTest: Error: RM_DIAG_STATUS_ERROR_LINK_DOWN.");
-      ++r_->CycleErrors;
-      r_->DiagStatus = kDiagResultLinkDown;
+      AddToWord(r_->CycleErrors, 1);
+      StoreWord(r_->DiagStatus, kDiagResultLinkDown);
       status_ = RM_STATUS_ERROR_LINK_UNAVAILABLE;
       return Outcome::kEnd;
     }
     if (answer == kAnswerBusy) return Busy();
     if (answer == kAnswerNotReady && first_ && notReady_ < 2) return NotReady();
-    ++r_->CycleErrors;
+    AddToWord(r_->CycleErrors, 1);
     DIAG_LOG("[Diag_RunLoopbackTest] (RunTest) Error: Status = %d. TestType: %u. Cycle = %" PRIu32 ".\n", answer,
              internal_, Cycle());
-    if (answer == kAnswerTransmit) ++r_->XmitErrors;
-    r_->DiagStatus = FailedAnswerCode(answer);
+    if (answer == kAnswerTransmit) AddToWord(r_->XmitErrors, 1);
+    StoreWord(r_->DiagStatus, FailedAnswerCode(answer));
     return Outcome::kFailed;
   }
 
@@ -122,9 +122,9 @@ class LoopbackRun {
                Cycle(), i);
       DIAG_LOG("\tRcvBuf[%" PRIu32 "] = %x,\tXmitBuf[%" PRIu32 "] = %x\n", i, rcv[i], i, xmit[i]);
       std::printf("\nDiag_RunLoopbackTest: Error: Data mis-compare.");
-      ++r_->CycleErrors;
-      ++r_->RecvErrors;
-      r_->DiagStatus = kDiagResultMiscompare;
+      AddToWord(r_->CycleErrors, 1);
+      AddToWord(r_->RecvErrors, 1);
+      StoreWord(r_->DiagStatus, kDiagResultMiscompare);
       return Outcome::kFailed;
     }
     return Outcome::kPassed;
@@ -141,8 +141,8 @@ class LoopbackRun {
     }
     busy_ = 0;
     DIAG_LOG("[Diag_RunLoopbackTest] (RunTest) Error: DIAG_DRIVER_BUSY(9). Retry failed. Cycle: %" PRIu32, Cycle());
-    ++r_->CycleErrors;
-    r_->DiagStatus = kDiagResultDriverBusy;
+    AddToWord(r_->CycleErrors, 1);
+    StoreWord(r_->DiagStatus, kDiagResultDriverBusy);
     return Outcome::kFailed;
   }
 
@@ -155,7 +155,7 @@ class LoopbackRun {
     }
     if (RetryConfigLoopback(board_, internal_, r_) == 0) return Outcome::kRepeat;
     DIAG_LOG("[Diag_RunLoopbackTest] (RunTest) RetryConfigLoopback failed. (RetryFlag == 1). Returning...\n");
-    r_->DiagStatus = kDiagResultFailed;
+    StoreWord(r_->DiagStatus, kDiagResultFailed);
     status_ = RM_STATUS_ERROR;
     return Outcome::kEnd;
   }
@@ -195,7 +195,7 @@ uint32_t RetryConfigLoopback(uint32_t board, uint8_t internal, rm_diag_results* 
   DIAG_LOG("[RetryConfigLoopback] Calling VRK_ConfigLoopback...\n");
   int config = VRK_ConfigLoopback(b, type, kLoopValue);
   if (config == 0) {
-    r->DiagStatus = kDiagResultPassed;
+    StoreWord(r->DiagStatus, kDiagResultPassed);
     return 0;
   }
   DIAG_LOG("[RetryConfigLoopback] VRK_ConfigLoopback failed (Status=%d, TestType=%" PRIu32
@@ -204,7 +204,7 @@ uint32_t RetryConfigLoopback(uint32_t board, uint8_t internal, rm_diag_results* 
   if (const int reset = VRK_ResetAdapter(b, 1); reset != 0) return ResetFailed(r, reset, type);
   config = VRK_ConfigLoopback(b, type, kLoopValue);
   if (config == 0) {
-    r->DiagStatus = kDiagResultPassed;
+    StoreWord(r->DiagStatus, kDiagResultPassed);
     return 0;
   }
   DIAG_LOG("[RetryConfigLoopback] VRK_ConfigLoopback failed. (Status=%d, TestType=%" PRIu32 ").\n", config, type);
@@ -218,10 +218,11 @@ uint32_t Diag_RunLoopbackTest(uint32_t board, uint8_t internal, uint32_t cycles,
   Diag_Init();
   if (r == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   if (!StartCycleTest(board, kInUseLoopback, r)) {
-    r->DiagStatus = kDiagResultFailed;
+    StoreWord(r->DiagStatus, kDiagResultFailed);
     return RM_STATUS_ERROR_RESULTS_NOT_READY;
   }
-  r->XmitErrors = r->RecvErrors = 0;
+  StoreWord(r->XmitErrors, 0);
+  StoreWord(r->RecvErrors, 0);
   const std::string_view fill = PatternOf(pattern);
   DIAG_LOG("[Diag_RunLoopbackTest] Entered (TestType: %u, NumCycles: %" PRIu32
            ", StopFlag: %u, Infinite: %u, Pattern: %.*s)\n",
@@ -240,7 +241,7 @@ uint32_t Diag_RunLoopbackTest(uint32_t board, uint8_t internal, uint32_t cycles,
     std::printf("\nDiag_RunLoopbackTest: Failed VRK_ConfigLoopback (Unknown error). Status = %d, TestType = %" PRIu32
                 "\n",
                 config, type);
-    r->DiagStatus = kDiagResultFailed;
+    StoreWord(r->DiagStatus, kDiagResultFailed);
     ClearInUse(board, kInUseLoopback);
     return kUnknownConfigStatus;
   }
@@ -250,7 +251,7 @@ uint32_t Diag_RunLoopbackTest(uint32_t board, uint8_t internal, uint32_t cycles,
   if (!xmit || !rcv) {
     LogMessage(LogFp, !xmit ? "[Diag_RunLoopbackTest] Failed to malloc XmitBuf. Returning...\n"
                             : "[Diag_RunLoopbackTest] Failed to malloc RcvBuf. Returning...\n");
-    r->DiagStatus = kDiagResultFailed;
+    StoreWord(r->DiagStatus, kDiagResultFailed);
     // Leave the loop and clear the bit, as every other way out does.
     return EndLoopbackTest(board, RM_STATUS_ERROR);
   }

@@ -64,7 +64,7 @@ uint32_t Diag_RunPCILoopbackTest(uint32_t board, uint32_t cycles, uint8_t stopFl
   if (!xmit || !rcv) {
     LogMessage(LogFp, !xmit ? "[Diag_RunPCILoopbackTest] Failed to malloc XmtBuffer. Returning...\n"
                             : "[Diag_RunPCILoopbackTest] Failed to malloc RcvBuffer. Returning...\n");
-    r->DiagStatus = kDiagResultFailed;
+    StoreWord(r->DiagStatus, kDiagResultFailed);
     return EndPciLoopback(board, RM_STATUS_ERROR);  // the bit cleared, as on every other way out
   }
   if (!FillWithPattern(std::span(xmit.get(), pl::kBufferBytes), fill)) FillRandom(xmit.get());
@@ -78,15 +78,15 @@ uint32_t Diag_RunPCILoopbackTest(uint32_t board, uint32_t cycles, uint8_t stopFl
     const int call = IssuePciLoopback(board, extended, mb, data);
     if (call == kMboxCallOverheated) {
       DIAG_LOG("[Diag_RunPCILoopbackTest] Board is overheat during test. Returning...\n");
-      r->DiagStatus = kDiagResultOverheated;
+      StoreWord(r->DiagStatus, kDiagResultOverheated);
       status = RM_STATUS_ERROR_ADAPTER_STOPPED;
       break;
     }
     AddCompleted(r, 1);
     if (call != 0) {
-      ++r->CycleErrors;
+      AddToWord(r->CycleErrors, 1);
       status = MapMailboxStatus(call, mb.Status(), MailboxUse::kOther);
-      r->DiagStatus = PciLoopbackResultCode(status);
+      StoreWord(r->DiagStatus, PciLoopbackResultCode(status));
       DIAG_LOG("[Diag_RunPCILoopbackTest](Error) ReturnStat=%" PRIu32 " (mbx.mbxStatus=%x, rslt=%x). Cycle=%" PRIu32
                "\n",
                status, mb.Status(), call, frame.Counter());

@@ -60,10 +60,10 @@ uint32_t RunPostMailbox(uint32_t board, rm_diag_results* results) {
     if (call == 0) return RM_STATUS_OK;
     if (call == kMboxCallOverheated) {
       DIAG_LOG("[Diag_RunPostTest] Board is overheat during test. Returning...\n");
-      results->DiagStatus = kDiagResultOverheated;
+      StoreWord(results->DiagStatus, kDiagResultOverheated);
       return RM_STATUS_ERROR_ADAPTER_STOPPED;
     }
-    results->DiagStatus = kDiagResultFailed;
+    StoreWord(results->DiagStatus, kDiagResultFailed);
     status = MapMailboxStatus(call, mb.Status(), MailboxUse::kOther);
     DIAG_LOG("[Diag_RunPostTest] VRK_IssueMboxWithRetry failed. ReturnStat = %d (mb.mbxStatus = %x, Status = %" PRIx32
              ")\n",
@@ -97,8 +97,8 @@ uint32_t Diag_RunPostTest(uint32_t board, rm_diag_results* results) {
   if (results == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   if (!TryStartTest(board, kInUsePost)) return RM_STATUS_ERROR_RESULTS_NOT_READY;
   const uint32_t family = AdapterFamily(board);
-  results->DiagState = RM_DIAG_STATE_RUNNING;
-  results->DiagStatus = kDiagResultPassed;
+  MarkRunning(*results);
+  StoreWord(results->DiagStatus, kDiagResultPassed);
   uint32_t status = RM_STATUS_OK;
   if (EnterDiagnosticState(board)) {
     status = RunPostMailbox(board, results);
@@ -108,7 +108,7 @@ uint32_t Diag_RunPostTest(uint32_t board, rm_diag_results* results) {
     }
   } else {
     // No test ran: that is a failure, not a pass.
-    results->DiagStatus = kDiagResultFailed;
+    StoreWord(results->DiagStatus, kDiagResultFailed);
     status = RM_STATUS_ERROR;
   }
   if (family == kReadyFamily) AwaitReady(board);

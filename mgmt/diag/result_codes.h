@@ -25,6 +25,7 @@ enum : uint32_t {
   kDiagResultDriverBusy = 17,
   kDiagResultResetAnswered2 = 18,
   kDiagResultResetAnswered3 = 19,
+  kDiagResultNotForThisPort = 20,    /* the job's test kind does not run on this kind of port */
   kDiagResultEchoInvalidData = 24,   /* RM_DIAG_STATUS_ECHO_INVALID_DATA */
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "base/feature_query.h"
 #include "base/stand_ins.h"
@@ -140,6 +141,23 @@ uint32_t GetAllLocalHBAInstances(uint32_t* count, uint32_t* boards) {
   }
   *count = total;
   return RM_STATUS_OK;
+}
+
+uint32_t ListLocalBoards(std::vector<uint32_t>& boards, uint32_t noMemory) {
+  uint32_t count = 1;
+  boards.assign(1, 0);
+  uint32_t status = GetAllLocalHBAInstances(&count, boards.data());
+  if (status == RM_STATUS_ERROR_MORE_DATA) {
+    try {
+      boards.resize(count);
+    } catch (const std::bad_alloc&) {
+      boards.clear();
+      return noMemory;
+    }
+    status = GetAllLocalHBAInstances(&count, boards.data());
+  }
+  boards.resize(status == RM_STATUS_OK ? count : 0);
+  return status;
 }
 
 int SynchWithVori(uint32_t operation, uint32_t* count) {

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "mavrik/board_map.h"
 #include "mavrik/types.h"
@@ -64,6 +65,10 @@ uint32_t GetSerialNumUsingBoardNum(int32_t board, char serial[64]);
 /* Lists every local board number: 0; 1 for a null argument; 7 with *count
  * set to the number needed when it is below it. */
 uint32_t GetAllLocalHBAInstances(uint32_t* count, uint32_t* boards);
+/* Every local board number into `boards`, asked for one first and again
+ * with the room needed: the status of the last ask, or `noMemory` when the
+ * room cannot be had (`boards` then empty). */
+uint32_t ListLocalBoards(std::vector<uint32_t>& boards, uint32_t noMemory);
 uint32_t GetLocalCorvanePortCount();
 /* 0: rebuild the converged model (its result); 1: the converged board count
  * through `count` (0); others: 0. */

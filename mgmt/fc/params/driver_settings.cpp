@@ -216,18 +216,10 @@ uint32_t SetNetbootParams(HBA_NAME name, uint32_t enable, const void* parameters
 
 uint32_t GetAllNodeAddr(HBA_NAME, uint32_t, uint32_t* list) {
   if (list == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  uint32_t count = 1;
-  std::vector<uint32_t> boards(1);
-  uint32_t status = GetAllLocalHBAInstances(&count, boards.data());
-  if (status == RM_STATUS_ERROR_MORE_DATA) {
-    try {
-      boards.resize(count);
-    } catch (const std::bad_alloc&) {
-      return RM_STATUS_ERROR_STALE_DATA;
-    }
-    status = GetAllLocalHBAInstances(&count, boards.data());
-  }
+  std::vector<uint32_t> boards;
+  const uint32_t status = ListLocalBoards(boards, RM_STATUS_ERROR_STALE_DATA);
   if (status != RM_STATUS_OK) return status;
+  const auto count = static_cast<uint32_t>(boards.size());
   if (list[0] < count) {
     list[0] = count;
     return RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE;
