@@ -17,10 +17,11 @@
  * answer names a wrong next address, or a piece is refused with
  * kMbxSignatureRefused.
  *
- * Flash bytes, by address and in the image file's byte order, live in the
- * board's state directory (FlashFile); erased flash reads 0xFF. Requests
- * reaching past flash_size complete with kMbxCommandError. Reached as
- * board.Area<FlashAreaState>().
+ * Flash bytes, by address and in the image file's byte order, are kept in
+ * memory and written to the board's state directory (FlashFile) when a
+ * download completes (CmdEndDownload, a LOAD_SM piece with load_cmplt);
+ * erased flash reads 0xFF. Requests reaching past flash_size complete with
+ * kMbxCommandError. Reached as board.Area<FlashAreaState>().
  */
 #ifndef SIM_FC_FLASH_AREA_STATE_H
 #define SIM_FC_FLASH_AREA_STATE_H
@@ -52,6 +53,9 @@ struct FlashAreaState {
   /* The running area. */
   unsigned erase_left = 0;
   unsigned pieces = 0;
+  /* The flash as far as it was written (read from FlashFile first). */
+  std::vector<std::uint8_t> bytes;
+  bool loaded = false;
 };
 
 /* The file of the board's flash bytes. */
@@ -60,8 +64,9 @@ std::string FlashFile(const Board& board);
 /* `length` flash bytes from `address` (0xFF where nothing was written). */
 std::vector<std::uint8_t> FlashBytes(const Board& board, std::uint32_t address, std::uint32_t length);
 
-/* Removes the board's flash file (a fresh, erased flash). */
-void EraseFlashFile(const Board& board);
+/* Removes the board's flash file and its bytes in memory (a fresh, erased
+ * flash). */
+void EraseFlashFile(Board& board);
 
 }  // namespace sim::fc
 

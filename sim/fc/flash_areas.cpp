@@ -1,12 +1,14 @@
 /* LOAD_SM (0x01) and LOAD_AREA (0x81): the absolute download. */
 #include <algorithm>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 
 #include "config_regions.h"
 #include "flash_area_state.h"
 #include "flash_download_state.h"
 #include "mailbox.h"
+#include "state_files.h"
 
 namespace sim::fc {
 namespace {
@@ -14,7 +16,7 @@ namespace {
 /* The requests' fields (byte offsets of the 256-byte image). */
 namespace wire {
 inline constexpr std::size_t kFlags = 4, kProgress = 5, kStep = 6;
-inline constexpr std::uint8_t kEraseOrProgram = 0x10;
+inline constexpr std::uint8_t kLoadComplete = 0x01, kEraseOrProgram = 0x10;
 inline constexpr std::size_t kAddress = 8, kLength = 12, kDataOffset = 16, kData = 20, kMaxPiece = 64;
 inline constexpr std::uint32_t kBlockBytes = 0x10000;
 inline constexpr std::uint8_t kStartErase = 1, kContinueErase = 2, kDownload = 3, kEndDownload = 4;
@@ -25,25 +27,32 @@ bool Fits(const FlashAreaState& s, std::uint64_t address, std::uint64_t length) 
   return address + length <= s.flash_size;
 }
 
-void WriteFlash(const Board& board, std::uint32_t address, const std::vector<std::uint8_t>& bytes) {
+std::vector<std::uint8_t>& Flash(Board& board) {
+  FlashAreaState& s = board.Area<FlashAreaState>();
+  if (!s.loaded) {
+    s.loaded = true;
+    if (auto kept = state::ReadWhole(FlashFile(board)); kept) s.bytes = std::move(*kept);
+  }
+  return s.bytes;
+}
+
+void WriteFlash(Board& board, std::uint32_t address, const std::vector<std::uint8_t>& bytes) {
+  std::vector<std::uint8_t>& flash = Flash(board);
+  if (flash.size() < address + bytes.size()) flash.resize(address + bytes.size(), 0xFF);
+  std::copy(bytes.begin(), bytes.end(), flash.begin() + address);
+}
+
+void Erase(Board& board, std::uint32_t address, std::uint32_t length) {
+  WriteFlash(board, address, std::vector<std::uint8_t>(length, 0xFF));
+}
+
+void Keep(Board& board) {
   const std::string path = FlashFile(board);
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  if (!std::filesystem::exists(path, ec)) std::ofstream(path, std::ios::binary);
-  std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
-  const auto size = static_cast<std::uint64_t>(std::filesystem::file_size(path, ec));
-  if (ec) return;
-  if (size < address) {  // the gap reads as erased flash
-    out.seekp(static_cast<std::streamoff>(size));
-    const std::vector<char> erased(address - size, static_cast<char>(0xFF));
-    out.write(erased.data(), static_cast<std::streamsize>(erased.size()));
-  }
-  out.seekp(address);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-void Erase(const Board& board, std::uint32_t address, std::uint32_t length) {
-  WriteFlash(board, address, std::vector<std::uint8_t>(length, 0xFF));
+  if (!state::WriteWhole(path, Flash(board)))
+    std::fprintf(stderr, "simulated FC driver: cannot keep the flash of instance %u\n",
+                 static_cast<unsigned>(board.instance));
 }
 
 /* The piece of a program request, back in the file's byte order. */
@@ -72,6 +81,7 @@ std::uint16_t LoadSm(MailboxCall& m) {
   const std::optional<std::vector<std::uint8_t>> piece = Piece(m);
   if (!piece || !Fits(s, address, piece->size())) return kMbxCommandError;
   WriteFlash(m.board, address, *piece);
+  if ((m.image[wire::kFlags] & wire::kLoadComplete) != 0) Keep(m.board);
   return kMbxSuccess;
 }
 
@@ -100,6 +110,7 @@ std::uint16_t Download(MailboxCall& m, FlashAreaState& s, bool end) {
   if (!bytes || !Fits(s, address, bytes->size())) return kMbxCommandError;
   WriteFlash(m.board, address, *bytes);
   if (end) {
+    Keep(m.board);
     m.image[wire::kProgress] = s.end_progress;
     return kMbxSuccess;
   }
@@ -138,7 +149,9 @@ std::vector<std::uint8_t> FlashBytes(const Board& board, std::uint32_t address, 
   return bytes;
 }
 
-void EraseFlashFile(const Board& board) {
+void EraseFlashFile(Board& board) {
+  board.Area<FlashAreaState>().bytes.clear();
+  board.Area<FlashAreaState>().loaded = true;
   std::error_code ec;
   std::filesystem::remove(FlashFile(board), ec);
 }
