@@ -15,7 +15,6 @@
 #include <map>
 #include <string>
 
-#include "fc/inventory/board_map.h"
 #include "fc_driver.h"
 #include "firmware/absolute_download.h"
 #include "firmware/aif_files.h"
@@ -25,6 +24,7 @@
 #include "mailbox.h"
 #include "mavrik/status.h"
 #include "program_lists.h"
+#include "sim_boards.h"
 #include "vrk/setup.h"
 
 namespace {
@@ -55,20 +55,6 @@ testing_support::ImageBytes TwoMiBFile() {
   return testing_support::AifFile({awc, bwc});
 }
 
-void UseBoard() {
-  sim::fc::TheDriver().Reset();
-  sim::fc::TheDriver().SetJournaling(false);
-  sim::fc::Board board = sim::fc::MakeBoard(0);
-  board.device_id = 0xFA00;
-  board.program_type.clear();
-  sim::fc::TheDriver().SetBoards({board});
-  static VRK_ADAPTER_INFO records[VRK_MAX_BOARDS];
-  InitDiagEnv(records);
-  _gBoardMapCount = 1;
-  std::copy(board.port_wwn.begin(), board.port_wwn.end(), _gBoardNumberMap[0].wwpn);
-  _gBoardNumberMap[0].adapter_family = 0xFA00;
-}
-
 uint32_t DownloadOnce(FILE* f) {
   uint32_t ids[2 * firmware::kAbsoluteIdListEntries] = {};
   uint8_t count = 0, zeroize = 0;
@@ -76,7 +62,7 @@ uint32_t DownloadOnce(FILE* f) {
 }
 
 void Run(benchmark::State& state, bool awcRunning) {
-  UseBoard();
+  bench::UseFcPort(0xFA00);
   sim::fc::Board& board = *sim::fc::TheDriver().FindBoard(0);
   sim::fc::PutMemoryWord(board, sim::fc::kRunningAwcVersionAt, awcRunning ? kAwcVersion : 0);
   const std::string path = "/tmp/absolute-download-bench.all";

@@ -10,6 +10,7 @@
 
 #include "fc/inventory/board_map.h"
 #include "fc_driver.h"
+#include "fc_fuzz_board.h"
 #include "firmware/absolute_download.h"
 #include "firmware/aif_files.h"
 #include "firmware/relative_download.h"
@@ -18,7 +19,6 @@
 #include "fuzz_support.h"
 #include "mailbox.h"
 #include "program_lists.h"
-#include "vrk/setup.h"
 
 namespace {
 
@@ -26,18 +26,6 @@ constexpr uint32_t kFamilies[] = {0xFA00, 0xF180, 0xFD00, 0xE100};
 constexpr uint8_t kUpdateConfig = 0x1B;
 /* The AVersion the seeds' AWC carries, as the running one on demand. */
 constexpr uint32_t kSeedAwcVersion = 0x01800203;
-
-void UseBoard() {
-  sim::fc::Board b = sim::fc::MakeBoard(0);
-  b.device_id = 0xFA00;
-  b.program_type.clear();
-  sim::fc::TheDriver().SetBoards({b});
-  sim::fc::TheDriver().SetJournaling(false);
-  static VRK_ADAPTER_INFO records[VRK_MAX_BOARDS];
-  InitDiagEnv(records);
-  _gBoardMapCount = 1;
-  std::copy(b.port_wwn.begin(), b.port_wwn.end(), _gBoardNumberMap[0].wwpn);
-}
 
 bool Writes(const std::vector<uint8_t>& image) {
   return image[1] == sim::fc::kMbxLoadArea || image[1] == sim::fc::kMbxDownLoad || image[1] == kUpdateConfig;
@@ -47,7 +35,8 @@ bool Writes(const std::vector<uint8_t>& image) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz_support::EnterSandbox();
-  UseBoard();
+  fuzz_support::UseFcBoard(0xFA00);
+  sim::fc::TheDriver().SetJournaling(false);
   return 0;
 }
 

@@ -77,30 +77,17 @@ AifArea Bwc(uint32_t word0, uint16_t romDevice) {
   return area;
 }
 
-class AbsoluteDownload : public api_test::StartedLibrary {
+class AbsoluteDownload : public DownloadBoards {
  protected:
   void SetUp() override {
-    auto boards = api_test::Adapters(5, 1);
-    boards[kRomBoard].device_id = 0xFA00;
-    boards[kSignedBoard].device_id = 0xF180;
-    boards[kF700].device_id = 0xF700;
-    boards[kF085].device_id = 0xF085;
-    boards[kF980].device_id = 0xF980;
-    auto& rev = boards[kSignedBoard].Area<sim::fc::AdapterFirmwareState>();
-    rev.rev_word2 = rev.rev_word3 = kHolvickJedec << 12;
-    for (auto& b : boards) b.program_type.clear();
-    Start(boards);
-    for (uint32_t n = 0; n < boards.size(); ++n) {
-      Sim(n).Area<sim::fc::MailboxState>().images.clear();
-      sim::fc::EraseFlashFile(Sim(n));
-    }
+    StartFamilies({0xFA00, 0xF180, 0xF700, 0xF085, 0xF980});
+    for (uint32_t n = 0; n < 5; ++n) sim::fc::EraseFlashFile(Sim(n));
     sim::fc::EraseStoredRegions();
-    gErrorData = {0, 0};
   }
   void TearDown() override {
     for (uint32_t n = 0; n < 5; ++n) sim::fc::EraseFlashFile(Sim(n));
     sim::fc::EraseStoredRegions();
-    api_test::StartedLibrary::TearDown();
+    DownloadBoards::TearDown();
   }
   void Clear(uint32_t n) {
     Sim(n).Area<sim::fc::MailboxState>().images.clear();
