@@ -215,6 +215,17 @@ TEST_F(AbsoluteDownload, AreaProtocolFollowsTheAdaptersAnswers) {
   }
 }
 
+TEST_F(AbsoluteDownload, ImageOfOnePieceEndsTheDownloadWithIt) {
+  AifArea awc = Awc(0x01800203);
+  awc.rosize = 40;
+  ASSERT_EQ(Download2Mb(kRomBoard, kFileKindAll, AifFile({awc})), 0u);
+  const auto sent = Requests(kRomBoard, sim::fc::kMbxLoadArea);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1].step, 4);
+  EXPECT_EQ(sent[1].flags, 0x0B);
+  EXPECT_EQ(sent[1].length, 40u);
+}
+
 TEST_F(AbsoluteDownload, BwcFileChangesOnlyTheBootSlotsAndWritesOnceAtTheEnd) {
   WakeupParms before{};
   before.initialLoad = {{0x02810101, 1}};
