@@ -33,7 +33,9 @@ using fc::WakeupParms;
 
 constexpr uint32_t kSignedFamily = 0xF180;
 constexpr uint32_t kPieceBytes = 64;
-constexpr uint32_t kProgramLengthLast = 0x80000000u;  // erased flash, or not a program
+/* Bit 31 of a DWC word: a bitmap word first, erased flash or no program
+ * length later. */
+constexpr uint32_t kNotALength = 0x80000000u;
 
 uint32_t Failed(const fc::MailboxView& mb, uint32_t result) {
   gErrorData = {mb.Command(), mb.Status()};
@@ -269,9 +271,7 @@ uint32_t DownloadArea(uint32_t board, FILE* f, const AifHeader& h, uint64_t imag
   return answer.progress == la::kDownloadDone ? uint32_t{RM_STATUS_OK} : RM_STATUS_ERROR_EXP_ROM_ERASE;
 }
 
-/* The checks of an area by its kind before it is written: a skip answers
- * *skip true; a DWC handled program by program answers *done true. The
- * file stands after the area's header. */
+/* What one area's run works with. */
 struct AreaRun {
   uint32_t board;
   int fileKind;
@@ -302,6 +302,9 @@ uint32_t CheckAwcArea(const AreaRun& run, const AifHeader& h, bool* skip) {
   return AuthenticateAWC(run.board, run.f, run.words, run.zeroize != nullptr ? run.zeroize : &noZeroize);
 }
 
+/* The checks of an area by its kind before it is written whole: a skipped
+ * AWC answers *skip true; a DWC handled program by program answers *done
+ * true with its result in *dwcResult. */
 uint32_t CheckArea(const AreaRun& run, const AifHeader& h, bool* skip, bool* done, uint32_t* dwcResult) {
   const uint32_t family = AdapterFamily(run.board);
   uint8_t noZeroize = 0;
@@ -339,7 +342,7 @@ uint32_t WalkDwcPrograms(FILE* f, uint64_t base,
     uint32_t header[firmware::kPrgHeaderWords];
     if (ReadPRGImageHeader(f, header) != RM_STATUS_OK) return RM_STATUS_OK;
     const uint32_t length = header[firmware::kPrgWordLength];
-    if ((length & kProgramLengthLast) != 0 || header[firmware::kPrgWordFlags] == firmware::kAreaBwc) return 0;
+    if ((length & kNotALength) != 0 || header[firmware::kPrgWordFlags] == firmware::kAreaBwc) return RM_STATUS_OK;
     // A length below one header would visit the same program again.
     if (length < firmware::kPrgHeaderBytes) return RM_STATUS_OK;
     if (const uint32_t status = visit(base, header); status != RM_STATUS_OK) return status;
@@ -556,7 +559,7 @@ uint32_t ProcessDWCviaPRGs(uint32_t board, FILE* f, const uint32_t* /*header*/, 
   const std::optional<uint64_t> size = firmware::FileSize(f);
   if (!after || !size) return RM_STATUS_ERROR_FW_FILE_READ;
   // A first word with bit 31 set is the area's bitmap word.
-  const uint64_t base = (first & kProgramLengthLast) != 0 ? *after : *after - firmware::kWordBytes;
+  const uint64_t base = (first & kNotALength) != 0 ? *after : *after - firmware::kWordBytes;
   // Every program folds before the first is erased: a corrupt file is
   // refused whole, not half written.
   if (const uint32_t status = WalkDwcPrograms(
