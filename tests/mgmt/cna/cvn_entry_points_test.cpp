@@ -86,6 +86,15 @@ class EntryPoints : public BuiltGroups {
   }
   static CCvnCNAMgmt& Model() { return *gMainFeatureList.GetCNAMgmt(); }
   static CnaAdapter& Asic() { return *Model().Adapters().at(0); }
+  /* An FCoE function of the first adapter (the adapter owns it). */
+  static HBA_NAME AddFcoe() {
+    const HBA_NAME wwpn = Name({0x10, 0, 0, 0, 0, 0, 0, 0x77});
+    auto* fcoe = new FCoE(wwpn, nullptr);
+    fcoe->Adapter = &Asic();
+    Asic().FCoEs.push_back(fcoe);
+    Model().CnaHbaNameMap[NameAsKey(wwpn)] = fcoe;
+    return wwpn;
+  }
 
   testing_support::ScopedPaths paths_{"/scratch/Corvane"};
 };
@@ -137,11 +146,7 @@ TEST_F(EntryPoints, IndexSixteenIsIllegalEvenWithTwentyLogicalHbas) {
 
 TEST_F(EntryPoints, AnFcoeWwpnHasNoEntityTags) {
   Build([] { OneAsic(1); });
-  HBA_NAME wwpn = Name({0x10, 0, 0, 0, 0, 0, 0, 0x77});
-  auto* fcoe = new FCoE(wwpn, nullptr);
-  fcoe->Adapter = &Asic();
-  Asic().FCoEs.push_back(fcoe);
-  Model().CnaHbaNameMap[NameAsKey(wwpn)] = fcoe;
+  const HBA_NAME wwpn = AddFcoe();
   uint32_t vt = 0, pt = 0, lt = 0, li = 0;
   EXPECT_EQ(CvnGetCNATags(wwpn, &vt, &pt, &lt, &li), 2u);
   HBA_NAME first{};
@@ -288,11 +293,7 @@ TEST_F(EntryPoints, ForwardingMembers) {
 
 TEST_F(EntryPoints, EraseOfAnFcoeFunctionIsNotSupported) {
   Build([] { OneAsic(1); });
-  HBA_NAME wwpn = Name({0x10, 0, 0, 0, 0, 0, 0, 0x78});
-  auto* fcoe = new FCoE(wwpn, nullptr);
-  fcoe->Adapter = &Asic();
-  Asic().FCoEs.push_back(fcoe);
-  Model().CnaHbaNameMap[NameAsKey(wwpn)] = fcoe;
+  const HBA_NAME wwpn = AddFcoe();
   EXPECT_EQ(CvnCNAEraseConfig(wwpn, 103, 0), 251u);
 }
 
