@@ -87,6 +87,14 @@ for name in \
   MAL_PingIPv6 MAL_TargetLogin MAL_RefreshArpTable MAL_RefreshRouteTable \
   MAL_StrToIpAddress MAL_StrToMacAddress MALTST_PrintMacAddress MALTST_PrintIpAddress \
   CRM_XfrObrenneParams \
+  CvnInitCNAMgmt CvnGetCNABoardNum CvnGetCNAHbaName CvnGetCNATags CvnGetCNAPortDiscoConfigTags \
+  CvnGetCNAPortDiscoConfigTagsByBoardNum CvnGetCNAEventLog CvnClearCNAEventLog CvnRefreshCNAAttrs \
+  CvnGetCNAAttrString CvnGetCNAAttrInt32 CvnGetCNAAttrInt64 CvnCNAReadPCIRegisters CvnCNAGetPortSpeed \
+  CvnCNABeaconing CvnCNALoopback CvnCNAMDIOSelfTest CvnCNATDRTest CvnCNAGetFunctionsOnPort \
+  CvnCNAGetAdapterPersonalityInfo CvnCNAChangeAdapterPersonality CvnCNAGetPfcThrottle CvnCNASetPfcThrottle \
+  CvnCNASetVNTagState CvnCNASetVNTagConfigInfo CvnCNASetPhyPortSpeed CvnSetVoriDebugLevel CvnIsVoriRunning \
+  CvnGetCNABoardCount CvnGetVpdSerialNumber CvnGetPortNumber CvnCNAEraseConfig CvnIsFCoEMapped CvnGetFcoeWwpn \
+  CvnGetFunction0 CvnGetAsicNumber CvnIsVG2 CvnGetPermanentMACFromCurrentMAC \
   do_NICPhysicalHBA_ResetMACAddress do_iSCSIPhysicalHBA_Network_NICConfiguration_ResetMACAddress
 do
   if ! printf '%s\n' "$symbols" | grep -qx "$name"; then
