@@ -4,6 +4,7 @@
  * a serial number. */
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "fc/features/feature_list.h"
 #include "mavrik/entry_points.h"
 #include "mavrik/library.h"
+#include "mavrik/model_access.h"
 #include "scoped_paths.h"
 #include "vg/vori-backend/backend_core.h"
 #include "vori/core/backend.h"
@@ -113,19 +115,70 @@ TEST_F(SimulatedModel, TwoAdaptersSharingASerial) {
 
 namespace {
 
-/* The default adapter's event log as a front end reads it. */
-TEST_F(SimulatedModel, TheDefaultAdaptersEventLog) {
+/* A record of `slots` event log entries, as a front end passes it. */
+std::vector<uint8_t> LogRecord(uint32_t slots) {
+  std::vector<uint8_t> record(offsetof(_RM_CNA_EVENT_LOG, Entries) + slots * sizeof(RM_CNA_EVENT_LOG_ENTRY), 0xAB);
+  std::memcpy(record.data(), &slots, sizeof slots);
+  return record;
+}
+uint32_t CountOf(const std::vector<uint8_t>& record) {
+  uint32_t count = 0;
+  std::memcpy(&count, record.data(), sizeof count);
+  return count;
+}
+RM_CNA_EVENT_LOG_ENTRY EntryOf(const std::vector<uint8_t>& record, size_t i) {
+  RM_CNA_EVENT_LOG_ENTRY e;
+  std::memcpy(&e, record.data() + offsetof(_RM_CNA_EVENT_LOG, Entries) + i * sizeof e, sizeof e);
+  return e;
+}
+
+/* An adapter's firmware log of three records as a front end reads it:
+ * too small a record, the whole log in order, a log whose read fails. */
+TEST_F(SimulatedModel, AnAdaptersEventLog) {
+  sim::cna::Simulator& sim = sim::cna::TheSimulator();
+  std::vector<sim::cna::Adapter> adapters = sim::cna::DefaultAdapters();
+  adapters[0].phy.event_log = {sim::cna::EventRecord(0, 0, 11, 100), sim::cna::EventRecord(0, 0, 12, 200),
+                               sim::cna::EventRecord(0, 0, 13, 300)};
+  sim.SetAdapters(adapters);
   Build();
   const CnaAdapter& a = *Model().Adapters().at(0);
   ASSERT_FALSE(a.NICs.empty());
-  std::vector<uint8_t> record(4 + 16 * sizeof(RM_CNA_EVENT_LOG_ENTRY), 0);
-  const uint32_t slots = 16;
-  std::memcpy(record.data(), &slots, 4);
-  EXPECT_EQ(LRM_CNA_GetEventLog(a.NICs[0]->HbaName, record.data()), 0u);
-  uint32_t count = 0;
-  std::memcpy(&count, record.data(), 4);
-  EXPECT_LE(count, slots);
-  EXPECT_EQ(LRM_CNA_GetEventLog(a.NICs[0]->HbaName, nullptr), 1u);
+  const HBA_NAME nic = a.NICs[0]->HbaName;
+
+  auto small = LogRecord(2);
+  EXPECT_EQ(LRM_CNA_GetEventLog(nic, small.data()), 7u);
+  EXPECT_EQ(CountOf(small), 3u);
+
+  auto whole = LogRecord(4);
+  ASSERT_EQ(LRM_CNA_GetEventLog(nic, whole.data()), 0u);
+  ASSERT_EQ(CountOf(whole), 3u);
+  for (uint32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(EntryOf(whole, i).SequenceNumber, 11 + i) << i;
+    EXPECT_EQ(EntryOf(whole, i).TimeStamp, 100 * (i + 1)) << i;
+    EXPECT_NE(EntryOf(whole, i).Description[0], '\0') << i;
+  }
+  EXPECT_EQ(EntryOf(whole, 3).SequenceNumber, 0xABABABABu) << "a slot past the log is left alone";
+
+  constexpr uint8_t kIscsiNetwork = 2, kReadEventLog = 63;
+  sim.InjectFault(sim::cna::Fault::CommandStatus(0, 1, 0).Of(kIscsiNetwork, kReadEventLog));
+  auto failed = LogRecord(4);
+  EXPECT_EQ(LRM_CNA_GetEventLog(nic, failed.data()), 0u) << "a log that cannot be read hands out no entry";
+  EXPECT_EQ(CountOf(failed), 0u);
+  EXPECT_EQ(LRM_CNA_GetEventLog(nic, nullptr), 1u);
+}
+
+/* The model's trace level set through the library's trace selector. */
+TEST_F(SimulatedModel, ModelTraceLevelThroughTheTraceSelector) {
+  Build();
+  ASSERT_EQ(LRM_SetDebugTraces('j', 3), 0u);
+  uint32_t tag = 0;
+  ASSERT_EQ(MAL_get_node_tag(0, "VORIDebugLevel", &tag, MAL_NODE_PROPERTY), 0u);
+  char value[MAL_VALUE_SIZE] = {};
+  ASSERT_EQ(MAL_get_property_val(0, tag, value, sizeof value), 0u);
+  EXPECT_STREQ(value, "3");
+  EXPECT_EQ(LRM_SetDebugTraces('j', 7), 4u) << "above the highest level";
+  EXPECT_EQ(LRM_SetDebugTraces('k', 3), 4u) << "another selector";
+  ASSERT_EQ(LRM_SetDebugTraces('j', 0), 0u);
 }
 
 }  // namespace
