@@ -16,7 +16,7 @@ enum class RegionAdapterKind { kMarlowen, kTessalyFc, kTessalyConverged, kFerran
 struct RegionRoute {
   RegionAdapterKind kind;
   bool sli4Regions;         // the general reader and regions 8, 9, 10: libvrk's region command and update
-  bool keepsNvAndWakeup;    // false: regions 0 and 4 are never touched (nor rebuilt on the mailbox road)
+  bool keepsNvAndWakeup;    // false: regions 0 and 4 are never touched
   bool nvByCommand;         // region 0 read by READ_NV; an all-zero NV record refused
   bool wakeupByBootConfig;  // region 4 stands for the boot configuration byte
   bool updatesWakeup;       // BFS_UpdateWakeupParams switches anything
