@@ -144,10 +144,20 @@ std::uint16_t DumpIntoImage(MailboxCall& m) {
   return RegionIntoReply(m, m.image.subspan(kReply), wanted);
 }
 
-/* DUMP_MEMORY with an extension block (region reads in steps): the region
- * bytes into the extension data, the count words asked (at most the data's
- * size) and bytes delivered. A status armed in the board's read statuses
- * completes the command instead. */
+/* The requests the extension road serves: a config region (type 2), or a
+ * transceiver page (type 3, kept as region 0xA0 or 0xA2). */
+bool ExtensionDumpServed(const MailboxCall& m) {
+  using namespace dump_memory;
+  const unsigned type = m.image[kType] & kTypeMask;
+  if (type == kTypeRegion) return true;
+  const std::uint16_t page = GetU16LE(m.image, kRegion);
+  return type == kTypeTransceiverPage && (page == kPageA0 || page == kPageA2);
+}
+
+/* DUMP_MEMORY with an extension block (region reads in steps, transceiver
+ * pages): the bytes into the extension data, the count words asked (at
+ * most the data's size) and bytes delivered. A status armed in the board's
+ * read statuses completes the command instead. */
 std::uint16_t DumpIntoExtension(MailboxCall& m) {
   ConfigRegionState& regions = Regions(m.board);
   if (!regions.read_statuses.empty()) {
@@ -155,6 +165,7 @@ std::uint16_t DumpIntoExtension(MailboxCall& m) {
     regions.read_statuses.pop_front();
     return status;
   }
+  if (!ExtensionDumpServed(m)) return kMbxCommandError;
   return RegionIntoReply(m, m.data, DumpBytesWanted(m, m.data.size()));
 }
 
@@ -164,14 +175,33 @@ std::uint16_t DumpMemory(MailboxCall& m) {
   return m.road == MailboxCall::Road::kExtension ? DumpIntoExtension(m) : DumpIntoImage(m);
 }
 
+/* An initialise request creates a missing region once its count of
+ * surviving requests is used up. */
+void InitialiseMissingRegion(MailboxCall& m) {
+  auto& missing = Regions(m.board).missing;
+  auto it = missing.find(GetU16LE(m.image, update_config::kRegion));
+  if (it == missing.end()) return;
+  if (it->second == 0) {
+    missing.erase(it);
+  } else {
+    --it->second;
+  }
+}
+
 /* UPDATE_CFG type 2: the u16 at 10 counts the bytes that become the
  * region, from image byte 20 on the plain road, from the extension data
- * (at most the bytes sent) on the extension road. */
+ * (at most the bytes sent) on the extension road. A region marked missing
+ * refuses the write with its reason in word 3. */
 std::uint16_t UpdateConfig(MailboxCall& m) {
   using namespace update_config;
   const unsigned type = m.image[kType] & dump_memory::kTypeMask;
+  if (type == kTypeInitialiseRegion) InitialiseMissingRegion(m);
   if (type == kTypeInitialiseRegion || type == kTypeCleanup) return RegionUpkeepRequest(m);
   if (type != dump_memory::kTypeRegion) return kMbxCommandError;
+  if (Regions(m.board).missing.count(GetU16LE(m.image, kRegion)) != 0) {
+    m.SetWord(kReasonWord, kRegionMissingWord);
+    return kMbxCommandError;
+  }
   const std::uint32_t length = GetU16LE(m.image, kLength);
   const std::span<const std::uint8_t> data =
       m.road == MailboxCall::Road::kExtension ? m.data.first(m.data_in) : m.image.subspan(kData);

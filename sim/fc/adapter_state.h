@@ -61,7 +61,15 @@ struct ConfigRegionState {
   std::map<std::uint32_t, std::vector<std::uint8_t>> regions;
   /* Status word of the next region reads (0xFFFD, 0xFFF7, 0xFFF6, ...). */
   std::deque<std::uint32_t> read_statuses;
+  /* Regions the adapter does not hold: an update-config write of one
+   * completes with kMbxCommandError and reply word 3 kRegionMissingWord.
+   * The count is how many initialise requests (UPDATE_CFG request 1) the
+   * region stays missing through; the next one creates it. */
+  std::map<std::uint32_t, unsigned> missing;
 };
+
+/* Reply word 3 of a write to a missing region (-11). */
+inline constexpr std::uint32_t kRegionMissingWord = 0xFFFFFFF5u;
 
 inline constexpr std::uint32_t kVpdRegion = 14;
 inline constexpr std::uint32_t kNamesRegion = 32;

@@ -5,7 +5,10 @@
  * LOAD_SM (0x01): an erase request (byte 4 bit 4) erases the 64 KB block
  * at the address of bytes 8-11 (bytes 12-15 must be 0x10000); a program
  * request writes the piece of bytes 20.. (length at 12, at most 64, data
- * offset 20 at 16) at its address.
+ * offset 20 at 16) at its address. The config-region rebuild's form
+ * (byte 4 kRegionSectorRequest) writes its zero word at the start of a
+ * region's sector only with kRegionSectorGuard in bytes 5-7 (little-endian);
+ * each such address is kept in sector_writes.
  *
  * LOAD_AREA (0x81), step at byte 6, area number at byte 7, address at
  * bytes 8-11: StartFlashErase (1) erases the area's flash size (bytes
@@ -38,6 +41,8 @@ namespace sim::fc {
 
 inline constexpr std::uint8_t kMbxLoadSm = 0x01;
 inline constexpr std::uint8_t kMbxLoadArea = 0x81;
+inline constexpr std::uint8_t kRegionSectorRequest = 0x2A;
+inline constexpr std::uint32_t kRegionSectorGuard = 0x5AC3A5;
 /* ContinueFlashErase requests answered before the erase ends: never. */
 inline constexpr unsigned kEraseNeverEnds = std::numeric_limits<unsigned>::max();
 /* The adapter memory word that holds the running AWC's AVersion. */
@@ -56,6 +61,8 @@ struct FlashAreaState {
   /* The flash as far as it was written (read from FlashFile first). */
   std::vector<std::uint8_t> bytes;
   bool loaded = false;
+  /* Addresses of the rebuild's sector writes, in order. */
+  std::vector<std::uint32_t> sector_writes;
 };
 
 /* The file of the board's flash bytes. */

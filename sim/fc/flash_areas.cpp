@@ -15,7 +15,7 @@ namespace {
 
 /* The requests' fields (byte offsets of the 256-byte image). */
 namespace wire {
-inline constexpr std::size_t kFlags = 4, kProgress = 5, kStep = 6;
+inline constexpr std::size_t kFlags = 4, kProgress = 5, kStep = 6, kGuard = 5, kGuardBytes = 3;
 inline constexpr std::uint8_t kLoadComplete = 0x01, kEraseOrProgram = 0x10;
 inline constexpr std::size_t kAddress = 8, kLength = 12, kDataOffset = 16, kData = 20, kMaxPiece = 64;
 inline constexpr std::uint32_t kBlockBytes = 0x10000;
@@ -68,9 +68,20 @@ std::optional<std::vector<std::uint8_t>> Piece(const MailboxCall& m) {
   return bytes;
 }
 
+/* The rebuild's sector write carries the flash's guard. */
+bool GuardHolds(const MailboxCall& m) {
+  std::uint32_t guard = 0;
+  for (std::size_t i = 0; i < wire::kGuardBytes; ++i) guard |= std::uint32_t{m.image[wire::kGuard + i]} << (8 * i);
+  return guard == kRegionSectorGuard;
+}
+
 std::uint16_t LoadSm(MailboxCall& m) {
-  const FlashAreaState& s = m.board.Area<FlashAreaState>();
+  FlashAreaState& s = m.board.Area<FlashAreaState>();
   const std::uint32_t address = GetU32LE(m.image, wire::kAddress);
+  if (m.image[wire::kFlags] == kRegionSectorRequest) {
+    if (!GuardHolds(m)) return kMbxCommandError;
+    s.sector_writes.push_back(address);
+  }
   if ((m.image[wire::kFlags] & wire::kEraseOrProgram) != 0) {
     if (GetU32LE(m.image, wire::kLength) != wire::kBlockBytes || address % wire::kBlockBytes != 0 ||
         !Fits(s, address, wire::kBlockBytes))

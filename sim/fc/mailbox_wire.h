@@ -43,7 +43,8 @@ inline constexpr unsigned kWordBytesSent = 2, kWordBytesBack = 3, kWordTransferC
 }  // namespace sli_config
 
 /* DUMP_MEMORY (0x17): byte 4 the type in its low nibble (1 memory, 2 config
- * region, 4 the temperature block); word 3 the memory address; word 4 the
+ * region, 3 a transceiver page (region 0xA0 or 0xA2, extension road only),
+ * 4 the temperature block); word 3 the memory address; word 4 the
  * words asked and, for a region, the bytes delivered; u16 at 8 the region
  * (0x1040 for the temperature block), u16 at 10 the offset; the plain
  * road's reply from byte 20. */
@@ -51,7 +52,9 @@ namespace dump_memory {
 inline constexpr std::size_t kType = 4;
 inline constexpr unsigned kAddressWord = 3, kCountWord = 4;
 inline constexpr std::size_t kRegion = 8, kOffset = 10, kReply = 20;
-inline constexpr std::uint8_t kTypeMask = 0x0F, kTypeMemory = 1, kTypeRegion = 2, kTypeTemperature = 4;
+inline constexpr std::uint8_t kTypeMask = 0x0F, kTypeMemory = 1, kTypeRegion = 2, kTypeTransceiverPage = 3,
+                               kTypeTemperature = 4;
+inline constexpr std::uint16_t kPageA0 = 0xA0, kPageA2 = 0xA2;
 /* Type 4: the region field selects the temperature block. */
 inline constexpr std::uint16_t kTemperatureSelector = 0x1040;
 /* The region the adapter answers in pieces of at most this many bytes. */
@@ -61,9 +64,11 @@ inline constexpr std::size_t kPiecedRegionBytes = 27;
 
 /* UPDATE_CFG (0x1B): type in byte 4 (2 a config region), u16 at 8 the
  * region, u16 at 10 the length, the data from byte 20 (or in the extension
- * block, whose command also carries the length as a u32 in word 4). */
+ * block, whose command also carries the length as a u32 in word 4); word 3
+ * of the reply says why a write failed. */
 namespace update_config {
 inline constexpr std::size_t kType = 4, kRegion = 8, kLength = 10, kData = 20;
+inline constexpr unsigned kReasonWord = 3;
 /* Upkeep types: initialise a region, clean up the region configuration. */
 inline constexpr std::uint8_t kTypeInitialiseRegion = 1, kTypeCleanup = 3;
 }  // namespace update_config

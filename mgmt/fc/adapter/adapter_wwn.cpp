@@ -13,6 +13,7 @@
 #include "fc/mailbox/mailbox_image.h"
 #include "fc/mailbox/region_reads.h"
 #include "fc/mailbox/port_facts.h"
+#include "mavrik/config_regions.h"
 #include "mavrik/fc_adapter.h"
 #include "mavrik/log.h"
 #include "mavrik/options.h"
@@ -28,8 +29,6 @@ constexpr size_t kNameBytes = 8;
 constexpr uint32_t kRegionBytes = 1000;
 constexpr uint32_t kFactoryRegion = 32;
 constexpr uint32_t kNamesRegion = 0;
-/* Completion statuses of a region dump. */
-constexpr uint16_t kRegionUninitialised = 0xFFF7, kRegionNotFound = 0xFFFD, kRegionUnsupported = 0xE0;
 
 /* The NV-parameter mailbox. */
 constexpr uint8_t kMbxReadNv = 0x02;
@@ -315,18 +314,6 @@ uint32_t ReadNvramParamsSLI4(uint32_t board, uint8_t* record) {
     LOG_FIRMWARE_DIAG("[ReadNvramParamsSLI4] VRK_IssueMboxWithRetryV2 (Board %u): returnStat %u, mbxCommand= 0x%x, mbxStatus=0x%x\n",
             board, status, mb.Command(), mb.Status());
   return status;
-}
-
-uint32_t BFS_ReadConfigRegion(uint32_t board, uint32_t region, uint32_t capacity, uint32_t* length, void* buffer) {
-  if (length == nullptr || buffer == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  const uint32_t status = ReadConfigRegionInPieces(board, region, buffer, capacity, length);
-  if (status == RM_STATUS_OK) return RM_STATUS_OK;
-  switch (gErrorData.mbxStatus) {
-    case kRegionUninitialised:
-    case kRegionNotFound: return RM_STATUS_ERROR_CONFIG_REGION_UNINITIALIZED;
-    case kRegionUnsupported: return RM_STATUS_ERROR_NOT_SUPPORTED;
-    default: return RM_STATUS_ERROR;
-  }
 }
 
 uint32_t ReadAdapterWWN(uint32_t board, uint32_t mode, uint8_t* wwpn, uint8_t* wwnn) {

@@ -43,14 +43,6 @@ uint32_t ChangeAdapterWWN(uint32_t board, HBA_NAME wwpn, HBA_NAME wwnn, uint32_t
 uint32_t ReadNvramParams(uint32_t board, uint8_t* record);
 uint32_t ReadNvramParamsSLI4(uint32_t board, uint8_t* record);
 
-/* Up to `capacity` bytes of config region `region` into buffer; *length the
- * bytes delivered.
- * Return: RM_STATUS_OK; RM_STATUS_ERROR_INVALID_ARGUMENT for a null
- * argument; RM_STATUS_ERROR_CONFIG_REGION_UNINITIALIZED when the region was
- * never written; RM_STATUS_ERROR_NOT_SUPPORTED (completion status 0xE0);
- * RM_STATUS_ERROR for another failure. */
-uint32_t BFS_ReadConfigRegion(uint32_t board, uint32_t region, uint32_t capacity, uint32_t* length, void* buffer);
-
 namespace fc {
 /* Between network order and the SLI-2/3 stored order (each 4-byte half
  * reversed); the same operation both ways. */

@@ -462,8 +462,12 @@ uint32_t ListedPciIds(uint32_t board, uint16_t* deviceId, uint16_t* vendorId, ui
 
 /* The mailbox, inventory and adapter helpers read the listed ports through
  * this table, registered when the library is loaded with the list. */
-constexpr PortFacts kListedPortFacts = {
-    .is_sli4 = ListedIsSli4, .pci_ids = ListedPciIds, .attribute_int32 = CvnGetFCAttrInt32ByBoardNum};
+int32_t ListedPortNumber(uint32_t board) { return gMainFeatureList.GetPortNumber(board); }
+
+constexpr PortFacts kListedPortFacts = {.is_sli4 = ListedIsSli4,
+                                        .pci_ids = ListedPciIds,
+                                        .attribute_int32 = CvnGetFCAttrInt32ByBoardNum,
+                                        .port_number = ListedPortNumber};
 const bool kListedPortFactsRegistered = (RegisterPortFacts(&kListedPortFacts), true);
 
 }  // namespace

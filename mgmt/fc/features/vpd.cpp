@@ -14,6 +14,7 @@
 #include "fc/adapter/flash_objects.h"
 #include "fc/inventory/hardware_queries.h"
 #include "fc/mailbox/region_reads.h"
+#include "mavrik/config_regions.h"
 #include "mavrik/features.h"
 #include "mavrik/log.h"
 #include "mavrik/options.h"
@@ -54,7 +55,7 @@ uint32_t ReadFibreChannelVpd(uint32_t board, uint8_t* out, uint32_t* length) {
     rm_fprintf(LogFp, "\nEPT: CRM_GetVPD: ");
     rm_fprintf(LogFp, "Board=%d, Region=14", static_cast<int>(board));
   }
-  return ReadConfigRegionInPieces(board, kVpdRegion, out, kRegionBytes, length);
+  return BFS_ReadConfigRegion(board, kVpdRegion, kRegionBytes, length, out);
 }
 
 /* The raw VPD of a board into `out` (1536 bytes); *length its length. */

@@ -30,8 +30,12 @@ uint32_t DriverAttributeInt32(uint32_t board, uint32_t id, uint32_t* value) {
   return RM_STATUS_OK;
 }
 
-constexpr PortFacts kDriverFacts = {
-    .is_sli4 = DriverIsSli4, .pci_ids = NoPciIds, .attribute_int32 = DriverAttributeInt32};
+int32_t NoPortNumber(uint32_t) { return -1; }
+
+constexpr PortFacts kDriverFacts = {.is_sli4 = DriverIsSli4,
+                                    .pci_ids = NoPciIds,
+                                    .attribute_int32 = DriverAttributeInt32,
+                                    .port_number = NoPortNumber};
 
 constinit RegisteredTable<PortFacts> registered(kDriverFacts);
 
@@ -57,3 +61,5 @@ uint32_t CvnGetPciIds(uint32_t board, uint16_t* deviceId, uint16_t* vendorId, ui
 uint32_t BoardAttributeInt32(uint32_t board, uint32_t id, uint32_t* value) {
   return registered.Get().attribute_int32(board, id, value);
 }
+
+int32_t BoardPortNumber(uint32_t board) { return registered.Get().port_number(board); }

@@ -1,11 +1,12 @@
 /*
  * What the mailbox, inventory and adapter helpers read of a board's port in
- * the feature list: its SLI mode, its PCI ids and its 32-bit attributes.
+ * the feature list: its SLI mode, its PCI ids, its 32-bit attributes and
+ * its physical port number.
  * The feature list lies above these areas, so it registers its answers as a
  * table when the library is loaded (fc/features/feature_list.cpp). Until a
  * table is registered (a program of these areas alone), every question is
  * answered as while the list is not built: the SLI mode from the driver,
- * no PCI ids and no attributes.
+ * no PCI ids, no attributes and no port number.
  *
  * Contract for the table: every entry is set and the table outlives every
  * call made through it (a static table); the entries may be called from
@@ -31,6 +32,9 @@ struct PortFacts {
   /* As CvnGetFCAttrInt32ByBoardNum (unregistered: the SLI mode from the
    * driver, every other attribute RM_STATUS_ERROR_NOT_CORVANE_PORT). */
   uint32_t (*attribute_int32)(uint32_t board, uint32_t id, uint32_t* value);
+  /* As CvnGetPortNumber: the port's physical port number, -1 without one
+   * (unregistered: -1). */
+  int32_t (*port_number)(uint32_t board);
 };
 
 /* Registers the feature list's answers (a static table); nullptr goes back
@@ -50,5 +54,9 @@ uint32_t CvnGetPciIds(uint32_t board, uint16_t* deviceId, uint16_t* vendorId, ui
 /* A 32-bit attribute of the board's port, as CvnGetFCAttrInt32ByBoardNum
  * answers it. */
 uint32_t BoardAttributeInt32(uint32_t board, uint32_t id, uint32_t* value);
+
+/* The board's physical port number, as CvnGetPortNumber answers it; -1
+ * without one. */
+int32_t BoardPortNumber(uint32_t board);
 
 #endif

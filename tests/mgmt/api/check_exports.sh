@@ -1,8 +1,8 @@
 #!/bin/sh
 # Front ends load libmavrik by name and find the query, local adapter,
-# library information, driver parameter, binding, SLI_CONFIG, adapter
-# model and model access entry points with dlsym: each must stand in the
-# library's dynamic symbol table.
+# library information, driver parameter, binding, SLI_CONFIG, config
+# region, adapter model and model access entry points with dlsym: each
+# must stand in the library's dynamic symbol table.
 # Usage: check_exports.sh LIBRARY
 set -eu
 library=$1
@@ -30,6 +30,13 @@ for name in \
   SLI_CFG_GetObjectListCount SLI_CFG_ListObjects SLI_CFG_GetObjectSize SLI_CFG_ReadObject SLI_CFG_WriteObject \
   SLI_CFG_DeleteObject FFS_DownloadFile FFS_DownloadFirmware FFS_ReadVPD FFS_VerifyFirmware FFS_VerifyFirmwareV2 \
   FFS_VerifyFirmwareG6 \
+  BFS_ReadConfigRegion BFS_GenericDumpV2 BFS_GenericDumpV3 BFS_ReadConfigRegion0 BFS_ReadConfigRegion8_X86 \
+  BFS_ReadConfigRegion8_OB BFS_ReadConfigRegion9 BFS_ReadConfigRegion10 BFS_ReadWakeupParams BFS_ReadNvParms \
+  BFS_WriteConfigRegion BFS_WriteConfigRegionV2 BFS_WriteConfigRegionSLI4 BFS_WriteConfigRegion0 \
+  BFS_WriteConfigRegion8_X86 BFS_WriteConfigRegion8_OB BFS_WriteConfigRegion9 BFS_WriteConfigRegion10 \
+  BFS_WriteNvParms BFS_ReconstructRegion BFS_ReconstructRegionSLI4 BFS_InitConfigRegion0Data \
+  BFS_BuildConfigRegion0 BFS_UpdateWakeupParams BFS_IssueMboxWithRetry BFS_IssueMboxWithRetryEx \
+  BFS_IssueDumpMBox BFS_IssueUpdateCfgMBox BFS_PrintConfigRegion8_X86 BFS_PrintConfigRegion10 \
   GetAdapterModelAndDesc GetWrenfoldAdapterModelAndDesc GetPellixAdapterModelAndDesc GetMarlowenAdapterModelAndDesc \
   GetTessalyG6AdapterModelAndDesc GetTessalyAdapterModelAndDesc GetHolvickAdapterModelAndDesc \
   MAL_VORI_Init MAL_VORI_Exit MAL_get_node_tag MAL_get_property_val MAL_set_property_val MAL_get_valid_instances \

@@ -124,9 +124,10 @@ TEST_F(FeatureQueries, PortWithoutDriverInformation) {
 
 
 /* The build reads each port's VPD (config region 14) on the building
- * thread; an SLI-4 board's read takes the SLI-4 road though the list does
- * not hold the board yet. */
-TEST_F(FeatureQueries, VpdReadDuringTheBuildKeepsTheSliRoad) {
+ * thread; the road is the adapter kind's, not the SLI mode's: an adapter
+ * that is neither Tessaly nor Marlowen reads it by the dump mailbox with
+ * its data area though it runs SLI-4. */
+TEST_F(FeatureQueries, VpdReadDuringTheBuildTakesTheRoadOfTheAdapterKind) {
   sim::fc::Board sli4 = Board(0, 0xF100, 4);
   sim::fc::Driver& driver = sim::fc::TheDriver();
   driver.SetJournaling(true);
@@ -138,7 +139,7 @@ TEST_F(FeatureQueries, VpdReadDuringTheBuildKeepsTheSliRoad) {
   EXPECT_EQ(port->m_VpdModel, sli4.model) << "the region was read";
   bool sli4Dump = false;
   for (const auto& entry : driver.Journal()) sli4Dump |= entry.callback_id == sim::fc::cb::BRFC_MGMT_HBA_ISSUE_DMP_MBX;
-  EXPECT_TRUE(sli4Dump) << "region 14 through the SLI-4 region dump";
+  EXPECT_FALSE(sli4Dump) << "region 14 through the dump mailbox";
 }
 
 }  // namespace
