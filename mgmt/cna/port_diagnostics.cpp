@@ -56,8 +56,8 @@ std::string Dec(uint32_t n) { return std::to_string(n); }
 /* The caller's pattern as text, read no further than eight bytes. */
 std::string PatternText(const char* pattern) { return std::string(pattern, strnlen(pattern, kPatternBytes)); }
 
-/* The first batch that would take `batch` cycles off `*remaining`: the
- * whole remainder when it is no larger. */
+/* Takes a batch of `batch` cycles off `*remaining`, or the whole
+ * remainder when that is no larger; the batch's cycles. */
 uint32_t TakeBatch(uint32_t batch, uint32_t* remaining) {
   if (batch >= *remaining) {
     batch = *remaining;
