@@ -152,11 +152,23 @@ RM_API uint32_t CvnCNAReadPCIRegisters(HBA_NAME port, unsigned char* buffer, uin
  * RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED (251) set while the beacon state
  * did not read; the port's failure (147). */
 RM_API uint32_t CvnCNABeaconing(HBA_NAME port, uint8_t operation, RM_BEACON_STATE* state);
-/* The port tests of a converged function.
+/* The loopback test of kind `kind` (RM_DIAG_TEST 8 to 11) on the port of a
+ * converged function, in batches of about 500 (DMA, MAC) or 2,500 (PHY,
+ * external) cycles: `cycles` cycles, or passes of 10,000 until cancelled
+ * when `infinite` is not 0. `pattern` must hold 8 bytes and gets the
+ * pattern used back (none: 12345678; one character repeated, two
+ * alternating). Progress goes to `results`, which another thread may poll;
+ * DiagState 4 written there (atomically) stops the test after the running
+ * batch. A failing batch ends the test only when `stopOnErrors` is not 0.
+ * Return: RM_STATUS_OK (0) the last batch passed.
+ * Return: RM_STATUS_ERROR (1) it failed, no batch ran (0 cycles), an
+ *         unknown kind (DiagStatus 20), or a null results record or pattern.
+ * Return: RM_STATUS_ERROR_NOT_SUPPORTED (2) no model or no port. */
+RM_API uint32_t CvnCNALoopback(HBA_NAME port, uint32_t kind, uint32_t cycles, uint32_t stopOnErrors,
+                               uint32_t infinite, char* pattern, rm_diag_results* results);
+/* The PHY self test and cable TDR of the port of a converged function.
  * Return: the port's status; RM_STATUS_ERROR (1) a null results record;
  * RM_STATUS_ERROR_NOT_SUPPORTED (2) no model or no port. */
-RM_API uint32_t CvnCNALoopback(HBA_NAME port, uint32_t kind, uint32_t cycles, uint32_t* stopFlag,
-                               uint32_t infinite, char* pattern, rm_diag_results* results);
 RM_API uint32_t CvnCNAMDIOSelfTest(HBA_NAME port, rm_diag_results* results);
 RM_API uint32_t CvnCNATDRTest(HBA_NAME port, rm_diag_results* results, RM_TDR_RESULTS* tdr);
 /* The port names of the functions on the same physical port.
@@ -253,7 +265,10 @@ static_assert(offsetof(RM_PersonalityInfo, ConfigPersonalityInd) == 8);
 static_assert(sizeof(rmvntagconfigInfo) == 516);
 static_assert(offsetof(rmvntagconfigInfo, path) == 4);
 static_assert(sizeof(RM_TDR_RESULTS) == 20);
-static_assert(offsetof(RM_TDR_RESULTS, PairALength) == 4);
+static_assert(offsetof(RM_TDR_RESULTS, PairBResult) == 1 && offsetof(RM_TDR_RESULTS, PairCResult) == 2 &&
+              offsetof(RM_TDR_RESULTS, PairDResult) == 3);
+static_assert(offsetof(RM_TDR_RESULTS, PairALength) == 4 && offsetof(RM_TDR_RESULTS, PairBLength) == 8 &&
+              offsetof(RM_TDR_RESULTS, PairCLength) == 12);
 static_assert(offsetof(RM_TDR_RESULTS, PairDLength) == 16);
 #endif
 

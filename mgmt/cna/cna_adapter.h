@@ -121,6 +121,11 @@ class CnaAdapter : public AdapterBase {
   virtual bool isLoopbackSupported() const { return LoopbackSupported; }
   /* The adapter's event log. */
   EventLog* GetEventLogObject() { return &Events; }
+  /* Writes the adapter, its iSCSI functions with their logical HBAs, its
+   * NIC and RoCE functions and its ports to the adapter's own log (the
+   * model passes that same log as `log`); nothing without one
+   * (adapter_dump.cpp). */
+  virtual void WriteDebug(HBAFeatureLogFile* log);
 
   uint32_t Handle;
   CnaPortSet Ports;

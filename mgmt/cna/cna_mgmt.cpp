@@ -231,11 +231,8 @@ void CCvnCNAMgmt::WriteDebug() {
         "\niSCSI count                  : " + std::to_string(ISCSICount) +
         "\nNIC count                    : " + std::to_string(NICCount) +
         "\nCNA Count                    : " + std::to_string(CnaCount) + "\n");
-  for (const CnaAdapter* a : CnaAdapters) {
-    std::string ports;
-    for (const CnaPort* p : a->Ports) ports += (ports.empty() ? "" : ",") + p->PortName;
-    Entry("CNA adapter 0x" + HexText(a->GetHandle()) + ": serial " + a->m_Name + ", ASIC number " +
-          std::to_string(a->m_AsicIndex) + ", ports " + ports);
+  for (CnaAdapter* a : CnaAdapters) {
+    a->WriteDebug(LogFile.get());
     for (const CnaPort* p : a->Ports)
       Entry("Physical Port: " + std::to_string(p->PortNumber) + "\n   NIC count: " + std::to_string(p->NICCount) +
             "\n");

@@ -112,7 +112,7 @@ class CCvnCNAMgmt {
    * entry points of the same names (mavrik/converged.h). */
   uint32_t ReadPCIRegisters(HBA_NAME name, unsigned char* buffer, uint32_t length) const;
   uint32_t Beaconing(HBA_NAME name, uint8_t operation, RM_BEACON_STATE* state) const;
-  uint32_t CNALoopback(HBA_NAME name, RM_DIAG_TEST test, uint32_t cycles, uint32_t stopOnErrors, uint32_t infinite,
+  uint32_t CNALoopback(HBA_NAME name, uint32_t test, uint32_t cycles, uint32_t stopOnErrors, uint32_t infinite,
                        char* pattern, rm_diag_results* results) const;
   uint32_t MDIOSelfTest(HBA_NAME name, rm_diag_results* results) const;
   uint32_t TDRTest(HBA_NAME name, rm_diag_results* results, RM_TDR_RESULTS* tdr) const;

@@ -31,16 +31,8 @@ constexpr size_t kVNTagPathChars = 256;
 /* The longest cable length the model takes (a signed byte). */
 constexpr int kMaxCableLength = 127;
 
-/* The DiagStatus of a test that did not run. */
-constexpr uint32_t kDiagFailed = 1;
-
 uint32_t Bit(uint32_t status, int shift) { return MAL_DIAG_FIELD(status, shift, MAL_DIAG_BIT_MASK); }
 uint32_t NotBit(uint32_t status, int shift) { return Bit(status, shift) ^ 1u; }
-
-uint32_t NotRun(rm_diag_results* results) {
-  if (results != nullptr) results->DiagStatus = kDiagFailed;
-  return RM_STATUS_ERROR;
-}
 
 }  // namespace
 
@@ -185,15 +177,6 @@ uint32_t CnaPort::SetBeaconing(RM_BEACON_STATE state) {
     LogStatus(Log, "[PortDiscoConfig::Beaconing] Set op failed (MAL_SetPortPhysicalProperties). rmStatus=", st);
   return st;
 }
-
-uint32_t CnaPort::CNALoopback(RM_DIAG_TEST, unsigned int, unsigned int, unsigned int, char*,
-                              rm_diag_results* results) {
-  return NotRun(results);
-}
-
-uint32_t CnaPort::CNAMDIOSelfTest(rm_diag_results* results) { return NotRun(results); }
-
-uint32_t CnaPort::CNATDRTest(rm_diag_results* results, RM_TDR_RESULTS*) { return NotRun(results); }
 
 uint32_t CnaPort::GetTxThrottle(unsigned int* value) {
   if (value == nullptr) return RM_STATUS_ERROR;

@@ -79,10 +79,24 @@ class CnaPort {
   /* Starts (3) or stops (2) the beacon; another state does nothing (0).
    * 147 when another port of the adapter beacons. */
   virtual uint32_t SetBeaconing(RM_BEACON_STATE state);
-  /* The port diagnostics are not run yet: 1, DiagStatus 1. */
-  virtual uint32_t CNALoopback(RM_DIAG_TEST kind, unsigned int cycles, unsigned int stopOnErrors,
+  /* The loopback test of kind `kind` (an RM_DIAG_TEST value, any number a
+   * caller passes) in batches (port_diagnostics.cpp): `pattern` must hold
+   * 8 bytes and gets the pattern used back. DiagState goes to 2, unless a
+   * cancel (4) is there already; a cancel stops the test between batches.
+   * Return: RM_STATUS_OK (0) the last batch passed; RM_STATUS_ERROR (1)
+   * it failed, no batch ran, an unknown kind (DiagStatus 20), or a null
+   * record or pattern (nothing changed). */
+  virtual uint32_t CNALoopback(uint32_t kind, unsigned int cycles, unsigned int stopOnErrors,
                                unsigned int infinite, char* pattern, rm_diag_results* results);
+  /* The PHY's MDIO self test: DiagStatus 1 until it ran, then its answer's
+   * code (SelfTestResultCode).
+   * Return: the model's status (0 when the test ran, whatever it found);
+   * RM_STATUS_ERROR (1) a null record. */
   virtual uint32_t CNAMDIOSelfTest(rm_diag_results* results);
+  /* The cable TDR: `tdr` cleared, DiagStatus 1; once it ran, the pair
+   * results and lengths in `tdr`, in word 6 (results, pair A lowest) and
+   * words 7 to 10 (lengths), DiagStatus 0.
+   * Return: the model's status; RM_STATUS_ERROR (1) a null record. */
   virtual uint32_t CNATDRTest(rm_diag_results* results, RM_TDR_RESULTS* tdr);
   /* 1 for a null value; 251 when the read or write fails. */
   virtual uint32_t GetTxThrottle(unsigned int* value);

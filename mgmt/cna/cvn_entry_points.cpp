@@ -28,12 +28,6 @@ uint32_t BoardNumOf(const CCvnCNAMgmt& m, HBA_NAME name, uint32_t* board) {
  * until then the model answers none of them. */
 uint32_t NoAttributeAnswer() { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 
-uint32_t Loopback(const CCvnCNAMgmt& m, HBA_NAME port, uint32_t kind, uint32_t cycles, const uint32_t* stopFlag,
-                  uint32_t infinite, char* pattern, rm_diag_results* results) {
-  return m.CNALoopback(port, static_cast<RM_DIAG_TEST>(kind), cycles, stopFlag != nullptr ? *stopFlag : 0, infinite,
-                       pattern, results);
-}
-
 uint32_t PhySpeed(const CCvnCNAMgmt& m, HBA_NAME port, const char* speed, const void* mode, uint32_t flag) {
   if (speed == nullptr || mode == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   std::string text(speed);
@@ -66,9 +60,9 @@ uint32_t PhySpeed(const CCvnCNAMgmt& m, HBA_NAME port, const char* speed, const 
   X(CvnCNABeaconing, (HBA_NAME port, uint8_t op, RM_BEACON_STATE* state), RM_STATUS_ERROR_NOT_SUPPORTED,            \
     m->Beaconing(port, op, state))                                                                                   \
   X(CvnCNALoopback,                                                                                                  \
-    (HBA_NAME port, uint32_t kind, uint32_t cycles, uint32_t* stop, uint32_t infinite, char* pattern,              \
+    (HBA_NAME port, uint32_t kind, uint32_t cycles, uint32_t stopOnErrors, uint32_t infinite, char* pattern,       \
      rm_diag_results* results),                                                                                      \
-    RM_STATUS_ERROR_NOT_SUPPORTED, Loopback(*m, port, kind, cycles, stop, infinite, pattern, results))              \
+    RM_STATUS_ERROR_NOT_SUPPORTED, m->CNALoopback(port, kind, cycles, stopOnErrors, infinite, pattern, results))   \
   X(CvnCNAMDIOSelfTest, (HBA_NAME port, rm_diag_results* results), RM_STATUS_ERROR_NOT_SUPPORTED,                    \
     m->MDIOSelfTest(port, results))                                                                                  \
   X(CvnCNATDRTest, (HBA_NAME port, rm_diag_results* results, RM_TDR_RESULTS* tdr), RM_STATUS_ERROR_NOT_SUPPORTED,   \
@@ -240,7 +234,7 @@ uint32_t CCvnCNAMgmt::Beaconing(HBA_NAME name, uint8_t operation, RM_BEACON_STAT
   }
 }
 
-uint32_t CCvnCNAMgmt::CNALoopback(HBA_NAME name, RM_DIAG_TEST test, uint32_t cycles, uint32_t stopOnErrors,
+uint32_t CCvnCNAMgmt::CNALoopback(HBA_NAME name, uint32_t test, uint32_t cycles, uint32_t stopOnErrors,
                                   uint32_t infinite, char* pattern, rm_diag_results* results) const {
   if (results == nullptr) return RM_STATUS_ERROR;
   CnaPort* port = GetCnaPort(name);

@@ -114,8 +114,8 @@ void CCvnDiagLoopbackTest::Run() {
       }
       char pattern[kDiagPatternBytes + 1] = {};
       std::memcpy(pattern, m_pattern.data(), kDiagPatternBytes);
-      uint32_t stop = static_cast<uint32_t>(m_stopFlag);
-      CvnCNALoopback(m_port, kind, m_cycles, &stop, static_cast<uint32_t>(m_infinite), pattern, &m_results);
+      CvnCNALoopback(m_port, kind, m_cycles, static_cast<uint32_t>(m_stopFlag), static_cast<uint32_t>(m_infinite),
+                     pattern, &m_results);
       return;
     }
     StoreWord(m_results.DiagTest, RM_DIAG_TEST_FC_LOOPBACK);

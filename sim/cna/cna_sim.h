@@ -216,6 +216,26 @@ struct PhyState {
   std::uint32_t nic_max_frame_size = 8342;
 };
 
+/* What the host-to-DDR DMA (17) and loopback test (18) commands answer, and
+ * what they ran (diagnostic_commands.cpp). */
+struct DiagnosticState {
+  /* The next N DMA commands answer with send_error set, or with received
+   * data that differs from what was sent. */
+  unsigned dma_send_errors = 0;
+  unsigned dma_miscompares = 0;
+  /* Packets of every loopback test lost on the way out and back. */
+  std::uint32_t loopback_unsent = 0;
+  std::uint32_t loopback_unreceived = 0;
+  /* The next N loopback tests answer this reply status (1 transmit, 2
+   * receive failure, 3 data mismatch, 4 time-out, 5 link down). */
+  unsigned loopback_failures = 0;
+  std::uint32_t loopback_status = 1;
+  /* Commands run: DMA transfers, loopback tests and their packets. */
+  std::uint64_t dma_commands = 0;
+  std::uint64_t loopback_tests = 0;
+  std::uint64_t loopback_packets = 0;
+};
+
 /* A 64-byte event log record: code, severity, sequence number, time stamp
  * and up to five parameters. */
 std::array<std::uint8_t, 64> EventRecord(std::uint16_t code, std::uint16_t severity, std::uint32_t seq,
@@ -245,6 +265,7 @@ struct Adapter {
   std::uint8_t loopback_mode = 255;
   std::map<std::uint8_t, std::uint8_t> port_loopback; /* modes set, by port */
   std::array<std::uint8_t, 4> beacon{};               /* beacon on, by port */
+  DiagnosticState diagnostics;                        /* DMA and loopback test answers */
   /* The controller attributes' functionalities_supported (0x100: PHY
    * loopback). */
   std::uint32_t functionalities = 0x100;

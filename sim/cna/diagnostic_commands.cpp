@@ -1,8 +1,8 @@
 /* Firmware commands of the diagnostics: the beacon set (common 69) and get
  * (70), transceiver pages (common 73, version 0), the loopback mode get
  * (low level 20) and set (19) per port, the loopback test (18) and the
- * host-to-DDR DMA echo (17). Replies are written at the offsets of each
- * record's layout. */
+ * host-to-DDR DMA echo (17), with the errors the adapter's DiagnosticState
+ * asks for. Replies are written at the offsets of each record's layout. */
 #include <algorithm>
 #include <cstdint>
 
@@ -118,18 +118,32 @@ void LoopbackTest(Command& cmd) {
   const std::uint32_t src = fc::GetU32LE(reply, 16);
   if (src > 3 || ModeOf(*cmd.adapter, static_cast<std::uint8_t>(src)) != type)
     return cmd.Fail(MB_STATUS_FAILED, kAddlLoopbackNotSet);
+  DiagnosticState& d = cmd.adapter->diagnostics;
+  ++d.loopback_tests;
+  d.loopback_packets += packets;
   std::fill(reply.begin(), reply.end(), std::uint8_t{0});
-  fc::PutU32LE(reply, 4, packets);
-  fc::PutU32LE(reply, 8, packets);
+  if (d.loopback_failures > 0) {
+    --d.loopback_failures;
+    fc::PutU32LE(reply, 0, d.loopback_status);
+  }
+  fc::PutU32LE(reply, 4, packets - std::min(packets, d.loopback_unsent));
+  fc::PutU32LE(reply, 8, packets - std::min(packets, d.loopback_unreceived));
   fc::PutU32LE(reply, 16, packets); /* a millisecond a packet */
 }
 
 void DdrDma(Command& cmd) {
   auto reply = cmd.Reply(kDmaSize);
   if (reply.empty()) return;
+  DiagnosticState& d = cmd.adapter->diagnostics;
+  ++d.dma_commands;
   const std::size_t n = std::min<std::size_t>(fc::GetU32LE(reply, 8), kDmaBuffer);
   std::copy_n(reply.begin() + kDmaSend, n, reply.begin() + kDmaRecv);
-  fc::PutU32LE(reply, 12, 0);
+  if (d.dma_miscompares > 0 && n > 0) {
+    --d.dma_miscompares;
+    reply[kDmaRecv] ^= 0xFF;
+  }
+  fc::PutU32LE(reply, 12, d.dma_send_errors > 0 ? 1 : 0);
+  if (d.dma_send_errors > 0) --d.dma_send_errors;
 }
 
 const CommandRegistration kBeaconSet(MB_SUBSYSTEM_COMMON, kOpBeaconSet, 0, BeaconSet);

@@ -1,6 +1,8 @@
 #include "asic_backend.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "converged_groups.h"
 #include "vori/core/schema.h"
@@ -20,7 +22,34 @@ VORI_status_t MaybeBusy(node* n, char* value, int) {
 constexpr NodeSchema kOemChildren[] = {Value("CorvaneSerialNumber", ""), Value("OEMSerialNumber", ""),
                                        Value("PersonalityManagementWord", "0")};
 constexpr GroupSchema kOem = {.name = "OEM", .desc = "oem", .children = kOemChildren};
-constexpr NodeSchema kDiagnosticsChildren[] = {Value("IsLoopbackSupported", "True")};
+constexpr const char* kCounterNames[] = {"TotalCompleteCycles", "TotalErrorCycles", "ReceiveErrorCount",
+                                        "SendErrorCount", "DataMiscompareCount"};
+
+/* A DMA or loopback test run (see PortTests); slot 2 holds its cycles. */
+VORI_status_t TestRun(node* context, node* action, char params[][VORI_VALUE_SIZE]) {
+  Journal::Get().lines.push_back(ActionLine(action, params));
+  PortTests& t = Get().portTests;
+  const int run = t.runs++;
+  if (t.onRun) t.onRun(run, static_cast<uint32_t>(std::strtoul(params[2], nullptr, 10)));
+  if (t.failingRuns.count(run) != 0 || Journal::Fails(action->node_name)) return VORI_STATUS_FAILURE;
+  const auto& values = t.counters[std::min<size_t>(static_cast<size_t>(run), t.counters.size() - 1)];
+  for (size_t i = 0; i < values.size(); ++i) SetStored(context, kCounterNames[i], std::to_string(values[i]).c_str());
+  return VORI_STATUS_SUCCESS;
+}
+constexpr action kTestRun = {.func = TestRun, .scope = 0, .p = {}, .builds_groups = 0, .secret_params = 0};
+
+VORI_status_t CounterRead(node* n, char* value, int) {
+  if (Journal::Fails(n->node_name)) return VORI_STATUS_FAILURE;
+  std::snprintf(value, VORI_VALUE_SIZE, "%s", n->u.prop->val);
+  return VORI_STATUS_SUCCESS;
+}
+
+constexpr NodeSchema kDiagnosticsChildren[] = {
+    Value("IsLoopbackSupported", "True"),          Act("HostToDDRDMATest", &kTestRun),
+    Act("NetworkLoopBackTest", &kTestRun),         Run("EnterLoopBackMode"),
+    Run("ExitLoopBackMode"),                       Handled("TotalCompleteCycles", CounterRead, "0"),
+    Handled("TotalErrorCycles", CounterRead, "0"), Handled("ReceiveErrorCount", CounterRead, "0"),
+    Handled("SendErrorCount", CounterRead, "0"),   Handled("DataMiscompareCount", CounterRead, "0")};
 constexpr GroupSchema kDiagnostics = {.name = "Diagnostics", .desc = "diag", .children = kDiagnosticsChildren};
 constexpr NodeSchema kPersonalityChildren[] = {Value("CurrentPersonality", "NIC"),
                                                Value("ConfiguredPersonality", "NIC"),

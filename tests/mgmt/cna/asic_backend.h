@@ -4,18 +4,36 @@
  * controllers ("Vortigen" groups) with their ports, NIC and iSCSI
  * functions, logical HBAs and VPD through the core's builder and stores
  * the values the case needs. It counts starts and stops and can make a
- * start fail with a given status.
+ * start fail with a given status. The controllers' "Diagnostics" group
+ * runs the DMA and loopback test actions as the case says (PortTests).
  */
 #ifndef TESTS_MGMT_CNA_ASIC_BACKEND_H
 #define TESTS_MGMT_CNA_ASIC_BACKEND_H
 
+#include <array>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "vori/core/backend.h"
 #include "vori/core/hm.h"
 
 namespace asic_backend {
+
+/* The DMA and loopback tests of the controllers' "Diagnostics" group. Each
+ * action run is journaled (test_groups::Journal, "Name(slot|slot|...)");
+ * a test run (HostToDDRDMATest, NetworkLoopBackTest) runs the hook, fails
+ * when its index (from 0) is in `failingRuns` or the journal says so, and
+ * else stores its counters. A counter read fails when the journal says so. */
+struct PortTests {
+  /* TotalCompleteCycles, TotalErrorCycles, ReceiveErrorCount,
+   * SendErrorCount, DataMiscompareCount of each run (the last repeats). */
+  std::vector<std::array<uint32_t, 5>> counters = {{0, 0, 0, 0, 0}};
+  std::set<int> failingRuns;
+  std::function<void(int run, uint32_t cycles)> onRun;  // inside each test run
+  int runs = 0;
+};
 
 struct State {
   std::function<void()> topology;  // run by each start
@@ -25,6 +43,7 @@ struct State {
   int controllers = 0;  // built by the last start
   bool noSerials = false;  // the serial-number listing fails (a start without adapters)
   bool busy = false;  // the controllers' Manufacturer reads answer busy
+  PortTests portTests;
 };
 State& Get();
 /* Back to no topology, no failure, counters 0. */

@@ -1,20 +1,24 @@
 /* The converged model manager built end to end over the converged back end
  * and the simulated adapters, rebuilt through the feature list as the
  * resynchronisation does: the default adapter, and two adapters that share
- * a serial number. */
+ * a serial number; the ports' tests on the default adapter. */
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "cna/cna_mgmt.h"
 #include "cna_sim.h"
 #include "default_topology.h"
+#include "fake_clock.h"
+#include "firmware_codes.h"
 #include "port/char_devices.h"
 #include "cna/cna_model.h"
 #include "fc/features/feature_list.h"
+#include "mavrik/converged.h"
 #include "mavrik/entry_points.h"
 #include "mavrik/library.h"
 #include "mavrik/model_access.h"
@@ -179,6 +183,124 @@ TEST_F(SimulatedModel, ModelTraceLevelThroughTheTraceSelector) {
   EXPECT_EQ(LRM_SetDebugTraces('j', 7), 4u) << "above the highest level";
   EXPECT_EQ(LRM_SetDebugTraces('k', 3), 4u) << "another selector";
   ASSERT_EQ(LRM_SetDebugTraces('j', 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+/* The ports' tests on the default adapter, through the model's entry
+ * points as the diagnostic jobs call them; the simulated firmware answers
+ * with the errors a case arms. */
+class SimulatedPortTests : public SimulatedModel {
+ protected:
+  void SetUp() override {
+    Build();
+    name_ = Model().Adapters().at(0)->NICs.at(0)->HbaName;
+  }
+  static sim::cna::Adapter& Adapter() { return *sim::cna::TheSimulator().FindAdapter(0); }
+  uint32_t Loopback(uint32_t kind, uint32_t cycles, rm_diag_results* r, uint32_t stop = 0) {
+    char pattern[9] = "A5";
+    return CvnCNALoopback(name_, kind, cycles, stop, 0, pattern, r);
+  }
+
+  HBA_NAME name_{};
+  testing_support::ScopedFakeClock clock_;  // the loopback pass's pause
+};
+
+TEST_F(SimulatedPortTests, LoopbackBatchesWithTheFirmwaresErrors) {
+  struct Case {
+    const char* what;
+    uint32_t kind;
+    std::function<void(sim::cna::DiagnosticState&)> arm;
+    uint32_t result, status, xmit, recv, miscompares;
+  };
+  /* 600 cycles: two batches. The back end counts a changed transfer as a
+   * receive error and shows receive errors as miscompares. */
+  const Case cases[] = {
+      {"clean DMA", 8, [](auto&) {}, 0, 0, 0, 0, 0},
+      {"DMA send errors", 8, [](auto& d) { d.dma_send_errors = 3; }, 0, 0, 3, 0, 0},
+      {"DMA miscompares", 8, [](auto& d) { d.dma_miscompares = 2; }, 0, 0, 0, 2, 2},
+      {"MAC loopback, packets not sent", 9, [](auto& d) { d.loopback_unsent = 4; }, 0, 0, 8, 0, 0},
+      {"MAC loopback, packets not received", 9, [](auto& d) { d.loopback_unreceived = 5; }, 0, 0, 0, 10, 10},
+      {"MAC loopback, both batches fail", 9, [](auto& d) { d.loopback_failures = 2; }, 1, 1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Adapter().diagnostics = {};
+    c.arm(Adapter().diagnostics);
+    rm_diag_results r{};
+    EXPECT_EQ(Loopback(c.kind, 600, &r), c.result);
+    EXPECT_EQ(r.DiagStatus, c.status);
+    EXPECT_EQ(r.XmitErrors, c.xmit);
+    EXPECT_EQ(r.RecvErrors, c.recv);
+    EXPECT_EQ(r.DataMiscompares, c.miscompares);
+    const sim::cna::DiagnosticState& d = Adapter().diagnostics;
+    if (c.kind == 8) {
+      EXPECT_EQ(d.dma_commands, 600u) << "one transfer a cycle";
+    } else {
+      EXPECT_EQ(d.loopback_tests, 2u) << "one test a batch";
+      EXPECT_EQ(d.loopback_packets, 600u);
+      EXPECT_EQ(Adapter().port_loopback.at(0), 255) << "port 0 left loopback";
+    }
+  }
+}
+
+TEST_F(SimulatedPortTests, AFailingBatchWithAndWithoutStopOnErrors) {
+  for (const uint32_t stop : {0u, 1u}) {
+    SCOPED_TRACE(stop);
+    Adapter().diagnostics = {};
+    sim::cna::TheSimulator().InjectFault(
+        sim::cna::Fault::CommandStatus(0, sim::cna::MB_STATUS_FAILED, 0).Of(sim::cna::MB_SUBSYSTEM_LOWLEVEL, 17));
+    rm_diag_results r{};
+    EXPECT_EQ(Loopback(RM_DIAG_TEST_HOST_TO_DDR_DMA, 600, &r, stop), stop != 0 ? 1u : 0u);
+    EXPECT_EQ(r.DiagStatus, stop != 0 ? 1u : 0u) << "the last batch decides";
+    if (stop != 0) {
+      EXPECT_EQ(r.CycleErrors, 1u);
+      EXPECT_EQ(r.ComplCycles, 0u);
+    } else {
+      EXPECT_EQ(r.CycleErrors + r.ComplCycles, 600u) << "the first batch failed whole";
+    }
+  }
+}
+
+TEST_F(SimulatedPortTests, TheSelfTestOfThePhy) {
+  struct Case {
+    uint32_t answer, status;
+  };
+  for (const Case c : {Case{0, 0}, Case{1, 22}, Case{2, 1}, Case{4, 21}}) {
+    Adapter().phy.selftest_result = c.answer;
+    rm_diag_results r{};
+    EXPECT_EQ(CvnCNAMDIOSelfTest(name_, &r), 0u) << c.answer;
+    EXPECT_EQ(r.DiagStatus, c.status) << c.answer;
+  }
+  sim::cna::TheSimulator().InjectFault(
+      sim::cna::Fault::CommandStatus(0, sim::cna::MB_STATUS_FAILED, 0).Of(sim::cna::MB_SUBSYSTEM_PHY_10GBASET, 9));
+  rm_diag_results r{};
+  EXPECT_EQ(CvnCNAMDIOSelfTest(name_, &r), 114u);
+  EXPECT_EQ(r.DiagStatus, 1u);
+}
+
+TEST_F(SimulatedPortTests, TheCableTest) {
+  Adapter().phy.tdr = {0x0202, 5, 6, 7, 8, 69};  // pairs A and C: 2, B and D: 0
+  rm_diag_results r{};
+  RM_TDR_RESULTS tdr{};
+  EXPECT_EQ(CvnCNATDRTest(name_, &r, &tdr), 0u);
+  EXPECT_EQ(r.DiagStatus, 0u);
+  EXPECT_EQ(tdr.PairAResult, 2);
+  EXPECT_EQ(tdr.PairCResult, 2);
+  EXPECT_EQ(tdr.PairALength, 50u) << "the PHY's length in metres times ten";
+  EXPECT_EQ(tdr.PairDLength, 80u);
+  EXPECT_EQ(r.AddlErrInfo, 0x00020002u);
+  EXPECT_EQ(r.CycleErrors, 50u);
+  EXPECT_EQ(r.DataMiscompares, 80u);
+
+  sim::cna::TheSimulator().InjectFault(
+      sim::cna::Fault::CommandStatus(0, sim::cna::MB_STATUS_FAILED, 0).Of(sim::cna::MB_SUBSYSTEM_PHY_10GBASET, 11));
+  EXPECT_EQ(CvnCNATDRTest(name_, &r, &tdr), 114u);
+  EXPECT_EQ(r.DiagStatus, 1u);
+  const RM_TDR_RESULTS zero{};
+  EXPECT_EQ(std::memcmp(&tdr, &zero, sizeof tdr), 0);
 }
 
 }  // namespace

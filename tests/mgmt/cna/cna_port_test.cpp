@@ -223,17 +223,12 @@ TEST_F(Port, EraseAndDiagnostics) {
   Journal::Fail("ErasePortAndDiscoveryConfiguration", 5, 1);
   EXPECT_EQ(port.EraseConfig(), 114u);
 
+  // Without an adapter there is no controller to run a loopback test on.
   rm_diag_results results{};
-  RM_TDR_RESULTS tdr{};
   char pattern[8] = {};
   EXPECT_EQ(port.CNALoopback(RM_DIAG_TEST_MAC_LOOPBACK, 1, 0, 0, pattern, &results), 1u);
   EXPECT_EQ(results.DiagStatus, 1u);
-  results.DiagStatus = 0;
-  EXPECT_EQ(port.CNAMDIOSelfTest(&results), 1u);
-  EXPECT_EQ(results.DiagStatus, 1u);
-  results.DiagStatus = 0;
-  EXPECT_EQ(port.CNATDRTest(&results, &tdr), 1u);
-  EXPECT_EQ(results.DiagStatus, 1u);
+  EXPECT_EQ(results.CycleErrors, 1u);
 }
 
 }  // namespace

@@ -91,7 +91,11 @@ inline constexpr NodeSchema kPhyChildren[] = {
     Value("PHYCRC8High", "9"),      Value("PHYCRC8Low", "10"),     Value("Temperature", "45"),
     Value("PairASNR", "a"),         Value("PairBSNR", "b"),        Value("PairCSNR", "c"),
     Value("PairDSNR", "d"),         Value("NVPValue", "70"),       Value("PHYLinkDownReason", "3"),
-    Value("PHYFrameCounter", "4294967296"), Value("MDIPLLEventCounter", "11"), Value("10GEMIEventCounter", "12")};
+    Value("PHYFrameCounter", "4294967296"), Value("MDIPLLEventCounter", "11"), Value("10GEMIEventCounter", "12"),
+    Run("SelfTest"),                Value("SelfTestResult", "0"),  Run("RunTDR"),
+    Value("PairAResult", "0"),      Value("PairBResult", "0"),     Value("PairCResult", "0"),
+    Value("PairDResult", "0"),      Value("PairALengthEstimation", "0"), Value("PairBLengthEstimation", "0"),
+    Value("PairCLengthEstimation", "0"), Value("PairDLengthEstimation", "0"), Value("NVPUsed", "0")};
 inline constexpr GroupSchema kPhy = {.name = "BaseT10G", .desc = "PHY", .children = kPhyChildren};
 inline constexpr NodeSchema kProfileChildren[] = {Value("FunctionNumber", "17"), Run("ConfigureProvisionInfo")};
 inline constexpr GroupSchema kProfile = {.name = "VNTagProfile", .desc = "a VN-tag profile", .max_instance = 2,
