@@ -29,7 +29,7 @@ for name in \
   SC_Perform_FcoeSetLinkDiagState SC_Perform_FcoeSetDPortMode SC_Perform_FcoeGetDPortResults \
   SLI_CFG_GetObjectListCount SLI_CFG_ListObjects SLI_CFG_GetObjectSize SLI_CFG_ReadObject SLI_CFG_WriteObject \
   SLI_CFG_DeleteObject FFS_DownloadFile FFS_DownloadFirmware FFS_ReadVPD FFS_VerifyFirmware FFS_VerifyFirmwareV2 \
-  FFS_VerifyFirmwareG6 \
+  FFS_VerifyFirmwareG6 RMDL_DownloadFirmware RMDL_ResetHBA RMDL_VerifyFirmware \
   GetAdapterModelAndDesc GetWrenfoldAdapterModelAndDesc GetPellixAdapterModelAndDesc GetMarlowenAdapterModelAndDesc \
   GetTessalyG6AdapterModelAndDesc GetTessalyAdapterModelAndDesc GetHolvickAdapterModelAndDesc \
   MAL_VORI_Init MAL_VORI_Exit MAL_get_node_tag MAL_get_property_val MAL_set_property_val MAL_get_valid_instances \
