@@ -12,6 +12,7 @@
 #ifndef MGMT_FC_ADAPTER_RESET_H
 #define MGMT_FC_ADAPTER_RESET_H
 
+#include <cstddef>
 #include <cstdint>
 
 /* Which adapter to reset, and how. */
@@ -19,7 +20,7 @@ struct ResetRequest {
   uint32_t board;
   uint32_t type;
 };
-static_assert(sizeof(ResetRequest) == 8);
+static_assert(sizeof(ResetRequest) == 8 && offsetof(ResetRequest, type) == 4);
 
 /* Flag bits of a board's status word. */
 inline constexpr uint32_t kBoardDownloading = 0x4;

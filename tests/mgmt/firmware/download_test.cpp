@@ -35,6 +35,7 @@
 #include "flash_object_state.h"
 #include "loopback_wire.h"
 #include "mavrik/adapter_locks.h"
+#include "mavrik/converged.h"
 #include "mavrik/firmware.h"
 #include "mavrik/status.h"
 #include "port_lock_child.h"
@@ -521,6 +522,14 @@ TEST_F(Download, ResetWithTheLockHeldElsewhereIsBusy) {
   EXPECT_EQ(RMDL_ResetHBA(&plain, 1), RM_STATUS_ERROR_ADAPTER_BUSY);
   EXPECT_TRUE(child.Release());
   LockSide(1);
+}
+
+TEST_F(Download, ConvergedFileWithoutTheModelGivesTheLookupFailure) {
+  const std::string ufi = files.Put("image.ufi", testing_support::UfiFile({.generation = 3}));
+  uint32_t asic = 0, port = 0;
+  const uint32_t lookup = CvnGetCNAPortDiscoConfigTagsByBoardNum(256, &asic, &port);
+  ASSERT_NE(lookup, 0u) << "no converged model in this program";
+  EXPECT_EQ(DownloadCNAFirmware(256, ufi.c_str()), lookup);
 }
 
 TEST(DownloadWwn, PrintedAsObjectHba) {
