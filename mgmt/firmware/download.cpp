@@ -215,7 +215,8 @@ uint32_t ReadImage(const char* fileName, FileImage* image) {
   uint8_t chunk[4096];
   std::size_t got = 0;
   try {
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) image->bytes.insert(image->bytes.end(), chunk, chunk + got);
+    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
+      image->bytes.insert(image->bytes.end(), chunk, chunk + got);
   } catch (const std::bad_alloc&) {
     return RM_STATUS_ERROR_FW_FILE_READ;
   }
@@ -264,6 +265,8 @@ uint32_t Absolute2Mb(EngineRun& run) {
 uint32_t DownloadAbsolute2Mb(EngineRun& run) {
   uint32_t result = Absolute2Mb(run);
   LogAuthenticationError(result);
+  /* The budget is the first result's; each retry needs a result still
+   * worth retrying. */
   for (uint32_t left = AbsoluteRetryBudget(result); left > 0 && AbsoluteRetryBudget(result) > 0; --left) {
     LogRetryCause(result);
     run.Rewind();
@@ -493,7 +496,8 @@ uint32_t RMDL_DownloadFirmware(const HBA_NAME* port, const char* fileName) {
   }
   const int32_t board = CvnGetBoardNumber(port);
   if (board < 0) return RM_STATUS_ERROR_INVALID_HANDLE;
-  const auto request = std::unique_ptr<DownloadRequest>(new (std::nothrow) DownloadRequest{fileName, static_cast<uint32_t>(board)});
+  const auto request =
+      std::unique_ptr<DownloadRequest>(new (std::nothrow) DownloadRequest{fileName, static_cast<uint32_t>(board)});
   if (!request) return RM_STATUS_ERROR_BUFFER_ALLOCATION;
   if (marlowen) return RMDL_Download(request.get());
   return DownloadUnderLock(port, *request, allPorts);
@@ -515,7 +519,8 @@ uint32_t RMDL_ResetHBA(const HBA_NAME* port, uint32_t resetType) {
   const int32_t board = CvnGetBoardNumber(port);
   CloseLocalAdapter(handle);
   if (board < 0) return RM_STATUS_ERROR_INVALID_HANDLE;
-  const auto request = std::unique_ptr<ResetRequest>(new (std::nothrow) ResetRequest{static_cast<uint32_t>(board), resetType});
+  const auto request =
+      std::unique_ptr<ResetRequest>(new (std::nothrow) ResetRequest{static_cast<uint32_t>(board), resetType});
   if (!request) return RM_STATUS_ERROR_BUFFER_ALLOCATION;
   if (acquireHbaSemaphoreLong(port) != RM_STATUS_OK) {
     if (Traced(kLogLockTrace)) {

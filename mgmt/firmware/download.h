@@ -116,9 +116,11 @@ uint32_t MapDownloadFailure(uint32_t result);
  * its flash clean-up retries on the 2 MB layouts) or a PRG program.
  * Return: 0; RM_STATUS_ERROR_FW_FILE_OPEN (0xFFFA0000) a null name, one
  * shorter than 4 or of 256 characters or more, or a file that cannot be
- * opened or read; RM_STATUS_ERROR_FW_FILE_READ (0xFFF90001) a file
- * shorter than one word; EngineResult of the engine's result; with the
- * zeroize flag after a good download, ZeroizeSecurityData's result.
+ * opened; RM_STATUS_ERROR_FW_FILE_READ (0xFFF90001) a file that cannot be
+ * read whole or is shorter than one word; EngineResult of the engine's
+ * result; with the zeroize flag after a good download,
+ * ZeroizeSecurityData's result; FFS_DownloadFirmware's or
+ * DownloadCNAFirmware's result for the files they take.
  */
 uint32_t UpdateLumbraeFirmware(uint32_t board, const char* fileName);
 

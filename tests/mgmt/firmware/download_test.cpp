@@ -118,7 +118,9 @@ FakeEngines* gFake = nullptr;
 
 const DownloadEngines kFakeEngines = {
     [](uint32_t, FILE* f, int) { return ++gFake->absolute, gFake->Next(f, nullptr); },
-    [](uint32_t, int, FILE* f, int, uint32_t*, uint8_t*, uint8_t* z) { return ++gFake->absolute2Mb, gFake->Next(f, z); },
+    [](uint32_t, int, FILE* f, int, uint32_t*, uint8_t*, uint8_t* z) {
+      return ++gFake->absolute2Mb, gFake->Next(f, z);
+    },
     [](uint32_t, uint16_t, uint16_t, FILE* f, fc::WakeupParms*, uint8_t, uint32_t*, uint8_t*, uint8_t, uint8_t* z) {
       return ++gFake->relative, gFake->Next(f, z);
     },
