@@ -174,7 +174,6 @@ constexpr uint32_t kPauseBeforeDownloadSeconds = 1;
 constexpr uint32_t kPauseAfterLoopbackMicroseconds = 500000;
 constexpr uint32_t kPauseBetweenLocksMicroseconds = 1000000;
 constexpr uint32_t kNoHbaApiBoard = 0xFF;  // the HBA API number as one byte
-constexpr uint32_t kPortStateLinkDown = 6;
 constexpr uint32_t kPrgProbeWords = 3;     // the length and the program id
 
 bool Traced(uint32_t bit) { return (Options.LOG_MODE & bit) != 0; }
@@ -343,7 +342,7 @@ void LoopLinkDownPort(uint32_t board, uint32_t hbaApiBoard) {
   HBA_RefreshInformation(handle);
   HBA_PORTATTRIBUTES attributes{};
   const bool read = HBA_GetAdapterPortAttributes(handle, 0, &attributes) == HBA_STATUS_OK;
-  if (read && attributes.PortState == kPortStateLinkDown && HasExpansionRom(AdapterFamily(board)) == RM_STATUS_OK) {
+  if (read && attributes.PortState == HBA_PORTSTATE_LINKDOWN && HasExpansionRom(AdapterFamily(board)) == RM_STATUS_OK) {
     LOG_FIRMWARE_DIAG("*** PORTSTATE: Link Down. Adapter has Exp ROM (new)");
     if (VRK_ConfigLoopback(static_cast<int>(board), kLoopbackType, kLoopbackValue) == VRK_SUCCESS)
       LOG_FIRMWARE_DIAG("Entered Loopback mode\n");
