@@ -28,6 +28,7 @@
 #include "fc/scsi/scsi_commands.h"
 #include "mavrik/entry_points.h"
 #include "mavrik/fc_periphery.h"
+#include "mavrik/firmware.h"
 #include "mavrik/features.h"
 #include "mavrik/npiv.h"
 #include "mavrik/oas.h"

@@ -13,13 +13,9 @@
 #include <cstdint>
 
 #include "api/diagnostic_records.h"
-#include "firmware/download_firmware.h"
 #include "mavrik/types.h"
 
-/* The adapter reset: 3 for a port without a board number, else 2. The
- * Tessaly test console: 2 (no Tessaly-family adapter is served). The
- * firmware download is firmware/download_firmware.h. */
-uint32_t RMDL_ResetHBA(const HBA_NAME* port, uint32_t resetType);
+/* The Tessaly test console: 2 (no Tessaly-family adapter is served). */
 uint32_t CRM_TessalyTest(HBA_NAME port, uint32_t command, uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e,
                          uint32_t f);
 

@@ -12,7 +12,7 @@
 #include "diag/fc_tests.h"
 #include "diag/result_codes.h"
 #include "fc/inventory/adapter_identification.h"
-#include "firmware/download_firmware.h"
+#include "mavrik/firmware.h"
 #include "mavrik/features.h"
 #include "mavrik/status.h"
 

@@ -132,7 +132,7 @@ uint32_t SetFibreChannelPort(HBA_NAME port, bool enable, FcStep step, uint8_t* r
   const uint32_t status = LinkDownSetStatus(set);
   if (status == RM_STATUS_OK) {
     if (enable && step == FcStep::kSetAndReset) {
-      const RMDL_RESET_REQUEST reset = {board, kResetType};
+      const ResetRequest reset = {board, kResetType};
       RMDL_Reset(&reset);
     }
     *result = enable ? RM_PORT_ENABLE_ENABLED : RM_PORT_ENABLE_HELD_DOWN;

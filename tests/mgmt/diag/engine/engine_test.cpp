@@ -271,7 +271,7 @@ TEST_F(Engine, DownloadPausesRefusesCancelAndRecordsItsStatus) {
   rm_diag_results r{};
   Poll(0, handle, &r);
   EXPECT_EQ(r.DiagState, uint32_t{RM_DIAG_STATE_COMPLETED});
-  EXPECT_EQ(r.AddlErrInfo, uint32_t{RM_STATUS_ERROR_NOT_SUPPORTED}) << "the download's own status";
+  EXPECT_EQ(r.AddlErrInfo, uint32_t{RM_STATUS_ERROR}) << "the download's own status: no such file";
 
   CCvnDiagDownloadFW withoutPath(Port(0), nullptr, 0);
   withoutPath.Run();
@@ -284,8 +284,10 @@ TEST_F(Engine, PortLockedByAnotherProcess) {
   api_test::PortLockChild child(1, true);
   ASSERT_TRUE(child.Holding());
   uint32_t download = 0;
-  ASSERT_EQ(engine->DiagDownloadFW(Port(1), "/fw/image.grp", 0, &download), RM_STATUS_OK);
-  EXPECT_TRUE(Ends(1, download)) << "the download takes no board lock";
+  /* The download takes its own port's locks (a download of port 1 would
+   * wait for the child), and no board lock through the engine. */
+  ASSERT_EQ(engine->DiagDownloadFW(Port(0), "/fw/image.grp", 0, &download), RM_STATUS_OK);
+  EXPECT_TRUE(Ends(0, download)) << "the download takes no board lock";
 
   Gate& gate = NewGate();
   const uint32_t handle = QueueGate(1, gate);

@@ -2,11 +2,13 @@
  * one port, against the simulated driver. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
 #include "adapter_firmware.h"
 #include "adapter_state.h"
+#include "board_wire.h"
 #include "fake_clock.h"
 #include "fc/inventory/board_map.h"
 #include "fc_driver.h"
@@ -54,7 +56,12 @@ class PortEnable : public PortBoards {
       if (image[sim::fc::mailbox_image::kCommand] == kUpdateConfig) ++writes;
     return writes;
   }
-  static std::vector<uint32_t>& Resets(unsigned n) { return Sim(n).Area<sim::fc::BoardEnvState>().resets; }
+  /* The board-state codes the board saw: a reset takes it offline, then
+   * online again. */
+  static std::vector<uint32_t>& Codes(unsigned n) { return Sim(n).Area<sim::fc::BoardEnvState>().codes; }
+  static size_t Restarts(unsigned n) {
+    return static_cast<size_t>(std::count(Codes(n).begin(), Codes(n).end(), sim::fc::set_diag::kOffline));
+  }
 
   testing_support::ScopedFakeClock clock;
 };
@@ -69,7 +76,7 @@ TEST_F(PortEnable, DisablingAHeldDownPortChangesNothing) {
     EXPECT_EQ(RegionWrites(kHoldable), 0u);
     EXPECT_TRUE(HeldDown(kHoldable));
   }
-  EXPECT_TRUE(Resets(kHoldable).empty());
+  EXPECT_EQ(Restarts(kHoldable), 0u);
 }
 
 TEST_F(PortEnable, EnablingResetsTheAdapterOnlyWhenTheLinkIsDownToo) {
@@ -80,14 +87,14 @@ TEST_F(PortEnable, EnablingResetsTheAdapterOnlyWhenTheLinkIsDownToo) {
   for (const Case c : {Case{22, 1}, Case{20, 0}, Case{21, 0}}) {
     SCOPED_TRACE(c.state);
     PutInState(kHoldable, c.state);
-    Resets(kHoldable).clear();
+    Codes(kHoldable).clear();
     uint8_t result = 0x55;
     EXPECT_EQ(CRM_SetPortEnabled(Name(kHoldable), 1, &result), RM_STATUS_OK);
     EXPECT_EQ(result, RM_PORT_ENABLE_ENABLED);
     EXPECT_FALSE(HeldDown(kHoldable));
-    ASSERT_EQ(Resets(kHoldable).size(), c.resets);
+    ASSERT_EQ(Restarts(kHoldable), c.resets);
     if (c.resets != 0) {
-      EXPECT_EQ(Resets(kHoldable)[0], 1u) << "reset type 1";
+      EXPECT_EQ(Codes(kHoldable).back(), sim::fc::set_diag::kOnline) << "offline, then online again";
       EXPECT_EQ(clock->Slept(), std::chrono::seconds(1)) << "a pause before the reset";
     }
   }
