@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/log.h"
 #include "base/log_line.h"
 #include "cna/port_link.h"
 #include "fc/inventory/adapter_identification.h"
@@ -24,21 +25,21 @@
 
 namespace {
 
-constexpr uint32_t kLogFruVpd = 0x8000;
-
 /* The keyword table: keyword, raw offset, length. */
+// clang-format off
 constexpr FruVpdKeyword kFruVpdTable[] = {
-    {"PA", 270, 128},  //
-    {"SN", 84, 12},    // written as raw 90-95, then 84-89
-    {"PN", 60, 12},    //
-    {"MN", 96, 4},     //
-    {"DM", 107, 4},    //
-    {"UU", 159, 16},   //
-    {"CF", 215, 1},    //
-    {"RI", 101, 1},    //
-    {"FN", 72, 12},    //
-    {"FW", 1030, 36},  //
+    {"PA", 270, 128},
+    {"SN", 84, 12},  // written as raw 90-95, then 84-89
+    {"PN", 60, 12},
+    {"MN", 96, 4},
+    {"DM", 107, 4},
+    {"UU", 159, 16},
+    {"CF", 215, 1},
+    {"RI", 101, 1},
+    {"FN", 72, 12},
+    {"FW", 1030, 36},
 };
+// clang-format on
 constexpr std::string_view kSwappedHalves = "SN";
 
 /* Keyword and length bytes of a record. */
@@ -68,15 +69,15 @@ constexpr int32_t kConvergedBoardBit = 0x100;
 constexpr uint32_t kSli4 = 4;
 
 void LogPort(const char* what, const HBA_NAME& n) {
-  LogLineIf(kLogFruVpd, "[CRM_GetFRUVPD] %s for port %02X-%02X-%02X-%02X-%02X-%02X-%02X-%02X\n", what, n.wwn[0],
-            n.wwn[1], n.wwn[2], n.wwn[3], n.wwn[4], n.wwn[5], n.wwn[6], n.wwn[7]);
+  LogLineIf(kLogFirmwareWwnDiag, "[CRM_GetFRUVPD] %s for port %02X-%02X-%02X-%02X-%02X-%02X-%02X-%02X\n", what,
+            n.wwn[0], n.wwn[1], n.wwn[2], n.wwn[3], n.wwn[4], n.wwn[5], n.wwn[6], n.wwn[7]);
 }
 
 /* The raw image of `board` into `buffer` by the reader its kind takes. */
 uint32_t ReadRawFruVpd(HBA_NAME function0, int32_t board, uint8_t* buffer, uint32_t* length) {
   const auto b = static_cast<uint32_t>(board);
   if (IsMarlowenUsingBoardNum(b) != 0 && (board & kConvergedBoardBit) != 0) {
-    LogLineIf(kLogFruVpd, "[CRM_GetFRUVPD] Calling MAL_GetFRUVPD\n");
+    LogLineIf(kLogFirmwareWwnDiag, "[CRM_GetFRUVPD] Calling MAL_GetFRUVPD\n");
     uint32_t asicTag = 0, physicalTag = 0, logicalTag = 0, logicalIndex = 0;
     if (const uint32_t st = CvnGetCNATags(function0, &asicTag, &physicalTag, &logicalTag, &logicalIndex);
         st != RM_STATUS_OK)
@@ -133,7 +134,8 @@ extern "C" uint32_t CRM_GetFRUVPD(HBA_NAME port, uint8_t* buffer, uint32_t* leng
   if (CvnGetFunction0(port, &function0) == RM_STATUS_OK) port = function0;
   LogPort("Fetching FRU VPD", port);
   const int32_t board = CvnGetBoardNumber(&port);
-  LogLineIf(kLogFruVpd, "[CRM_GetFRUVPD] board = %d, asic = %d\n", static_cast<int>(board), static_cast<int>(asic));
+  LogLineIf(kLogFirmwareWwnDiag, "[CRM_GetFRUVPD] board = %d, asic = %d\n", static_cast<int>(board),
+            static_cast<int>(asic));
   if (board < 0) return RM_STATUS_ERROR_NOT_CORVANE_PORT;
 
   const uint32_t capacity = *length;

@@ -5,11 +5,13 @@
  * (through the model), and the SmartSAN priority of Tessaly Fibre Channel
  * ports (driver parameters, then the fabric).
  */
+#include "cna/port_link.h"
+
 #include <array>
 #include <cstring>
 
+#include "base/log.h"
 #include "base/log_line.h"
-#include "cna/port_link.h"
 #include "fc/inventory/board_map.h"
 #include "fc/inventory/hardware_queries.h"
 #include "fc/params/driver_param_lookup.h"
@@ -23,8 +25,6 @@
 #include "mavrik/status.h"
 
 namespace {
-
-constexpr uint32_t kLogEntries = 0x1;
 
 /* The topology block and its FEC bit. */
 constexpr size_t kTopologyBytes = 24;
@@ -130,7 +130,7 @@ uint32_t CRM_SetPortLinkReConfigInfo(HBA_NAME port, uint32_t id, uint8_t factory
 }
 
 uint32_t CRM_RunFwCli(HBA_NAME port, const char* command, char* outputFile) {
-  LogLineIf(kLogEntries, "CRM_RunFwCli:");
+  LogLineIf(kLogEntryTrace, "CRM_RunFwCli:");
   uint32_t controller = 0;
   if (const uint32_t st = ControllerTag(port, &controller); st != RM_STATUS_OK) return st;
   return MAL_Run_FwCli(controller, command, outputFile);

@@ -3,17 +3,19 @@
  * simulated boards: three Tessaly SLI-4 ports of one card (two on its
  * first ASIC, one on its second) and an SLI-3 port of another family.
  * The keyword table and the FEC word are checked directly as well. */
+#include "cna/port_link.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "adapter_firmware.h"
 #include "adapter_state.h"
 #include "callback_ids.h"
-#include "cna/port_link.h"
 #include "fabric_server.h"
 #include "fc_driver.h"
 #include "mavrik/cna_config.h"
@@ -91,7 +93,7 @@ TEST(FecWord, PortNumberOnlyFromZeroToSixtyTwo) {
     bool enable;
     uint32_t word;
   };
-  const Case cases[] = {{2, true, 0x00010042}, {0, false, 0x00000040}, {62, true, 0x0001007E},
+  const Case cases[] = {{2, true, 0x00010042},  {0, false, 0x00000040},  {62, true, 0x0001007E},
                         {63, true, 0x00010040}, {-1, false, 0x00000040}, {64, false, 0x00000040}};
   for (const Case& c : cases) EXPECT_EQ(FecParameterWord(c.port, c.enable), c.word) << c.port;
 }
@@ -138,8 +140,7 @@ TEST_F(PortLink, FecOfAPortWithoutItIsRefused) {
 TEST_F(PortLink, ForcedSpeedSendsTheCodeZeroExtended) {
   EXPECT_EQ(CRM_SetForcedLinkSpeed(Port(kFirst), 0x8010), 0u);
   EXPECT_EQ(CRM_SetForcedLinkSpeed(Port(kFirst), 0x0004), 0u);
-  EXPECT_EQ(Data(kFirst).feature_settings,
-            (Settings{{19, {0x10, 0x80, 0x00, 0x00}}, {19, {0x04, 0x00, 0x00, 0x00}}}));
+  EXPECT_EQ(Data(kFirst).feature_settings, (Settings{{19, {0x10, 0x80, 0x00, 0x00}}, {19, {0x04, 0x00, 0x00, 0x00}}}));
   EXPECT_EQ(CRM_SetForcedLinkSpeed(Unknown(), 4), static_cast<uint32_t>(RM_STATUS_ERROR_INVALID_HANDLE));
 }
 
@@ -180,8 +181,10 @@ TEST(FruVpdConversion, ShortBuffersAreNeitherReadNorChanged) {
     uint32_t length;
     uint32_t status;
   };
-  const Case cases[] = {{300, RM_STATUS_ERROR_INSUFFICIENT_BUFF}, {255, RM_STATUS_ERROR_INSUFFICIENT_BUFF},
-                        {1065, RM_STATUS_ERROR_INSUFFICIENT_BUFF}, {1066, RM_STATUS_OK}};
+  const Case cases[] = {{300, RM_STATUS_ERROR_INSUFFICIENT_BUFF},
+                        {255, RM_STATUS_ERROR_INSUFFICIENT_BUFF},
+                        {1065, RM_STATUS_ERROR_INSUFFICIENT_BUFF},
+                        {1066, RM_STATUS_OK}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
     // Exactly the caller's bytes, so that a read past them is seen.
@@ -211,8 +214,8 @@ TEST_F(PortLink, FruVpdOfEachReaderIsTheKeywordForm) {
   struct Case {
     const char* what;
     unsigned port;
-    uint8_t image;       // whose raw image is converted
-    uint32_t firmware;   // where "FW" comes from
+    uint8_t image;      // whose raw image is converted
+    uint32_t firmware;  // where "FW" comes from
     bool sliConfig;
   };
   const Case cases[] = {
@@ -243,7 +246,8 @@ TEST_F(PortLink, FruVpdFailures) {
   uint32_t length = static_cast<uint32_t>(buffer.size());
   // The adapter ends the image after two pieces: too short to convert.
   Data(kFirst).fru_reply_length_at[256] = 0;
-  EXPECT_EQ(CRM_GetFRUVPD(Port(kFirst), buffer.data(), &length), static_cast<uint32_t>(RM_STATUS_ERROR_INSUFFICIENT_BUFF));
+  EXPECT_EQ(CRM_GetFRUVPD(Port(kFirst), buffer.data(), &length),
+            static_cast<uint32_t>(RM_STATUS_ERROR_INSUFFICIENT_BUFF));
   Data(kFirst).fru_reply_length_at.clear();
 
   Data(kFirst).fru_mailbox_status_at[128] = 0x0004;
@@ -256,7 +260,8 @@ TEST_F(PortLink, FruVpdFailures) {
   length = static_cast<uint32_t>(buffer.size());
   EXPECT_EQ(CRM_GetFRUVPD(Unknown(), buffer.data(), &length), static_cast<uint32_t>(RM_STATUS_ERROR_NOT_CORVANE_PORT));
   EXPECT_EQ(CRM_GetFRUVPD(Port(kFirst), nullptr, &length), static_cast<uint32_t>(RM_STATUS_ERROR_INVALID_ARGUMENT));
-  EXPECT_EQ(CRM_GetFRUVPD(Port(kFirst), buffer.data(), nullptr), static_cast<uint32_t>(RM_STATUS_ERROR_INVALID_ARGUMENT));
+  EXPECT_EQ(CRM_GetFRUVPD(Port(kFirst), buffer.data(), nullptr),
+            static_cast<uint32_t>(RM_STATUS_ERROR_INVALID_ARGUMENT));
 }
 
 TEST_F(PortLink, SmartSanPriorityFromTheDriverAndTheFabric) {
@@ -271,7 +276,12 @@ TEST_F(PortLink, SmartSanPriorityFromTheDriverAndTheFabric) {
     size_t cts;
   };
   const Case cases[] = {
-      {"SmartSAN disabled", {{"enable-SmartSAN", 0}, {"XLanePriority", 7}}, true, RM_STATUS_ERROR_SMARTSAN_DISABLED, 0, 0},
+      {"SmartSAN disabled",
+       {{"enable-SmartSAN", 0}, {"XLanePriority", 7}},
+       true,
+       RM_STATUS_ERROR_SMARTSAN_DISABLED,
+       0,
+       0},
       {"enabled, then the fabric's entries", {{"XLanePriority", 7}, {"enable-SmartSAN", 1}}, true, RM_STATUS_OK, 7, 1},
       {"no enable parameter: the fabric is still asked", {{"XLanePriority", 9}}, true, RM_STATUS_OK, 9, 1},
       {"a switch without SmartSAN", {{"enable-SmartSAN", 1}}, false, RM_STATUS_ERROR_SMARTSAN_NOT_SUPPORTED, 0, 1},
@@ -300,6 +310,28 @@ TEST_F(PortLink, SmartSanPriorityFromTheDriverAndTheFabric) {
       EXPECT_EQ(Bytes(record.begin() + 16, record.begin() + 20), (Bytes{0x00, 0x05, 0x02, 0x03}));
     }
   }
+}
+
+/* Two ports whose XLane priority differs, asked at once: each answer is
+ * its own port's, never one another read refilled the shared table with. */
+TEST_F(PortLink, ConcurrentReadsEachSeeTheirOwnPort) {
+  const unsigned ports[] = {kFirst, kSecondAsic};
+  for (unsigned n : ports) {
+    Param(n, "enable-SmartSAN", 1);
+    Param(n, "XLanePriority", 10 + n);
+  }
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(2, 0);
+  for (int t = 0; t < 2; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 40; ++i) {
+        RM_SMARTSAN_PRIORITY priority{};
+        CRM_GetSmartSanPriority(Port(ports[t]), &priority);
+        wrong[t] += priority.XLanePriority != 10 + ports[t];
+      }
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(wrong, (std::vector<int>{0, 0}));
 }
 
 TEST_F(PortLink, SmartSanRefusals) {
