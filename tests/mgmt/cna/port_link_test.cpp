@@ -249,6 +249,13 @@ TEST_F(PortLink, FruVpdFailures) {
   EXPECT_EQ(CRM_GetFRUVPD(Port(kFirst), buffer.data(), &length),
             static_cast<uint32_t>(RM_STATUS_ERROR_INSUFFICIENT_BUFF));
   Data(kFirst).fru_reply_length_at.clear();
+  // So does the second ASIC's, in a buffer that ends soon after: its
+  // firmware text is not fetched from past the end.
+  Data(kSecondAsic).fru_reply_length_at[256] = 0;
+  std::vector<uint8_t> small(300, 0xEE);
+  length = static_cast<uint32_t>(small.size());
+  EXPECT_EQ(CRM_GetFRUVPD(Port(kSecondAsic), small.data(), &length),
+            static_cast<uint32_t>(RM_STATUS_ERROR_INSUFFICIENT_BUFF));
 
   Data(kFirst).fru_mailbox_status_at[128] = 0x0004;
   length = static_cast<uint32_t>(buffer.size());
