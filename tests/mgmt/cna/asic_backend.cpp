@@ -134,6 +134,18 @@ void Reset() { Get() = State{}; }
 
 const VoriBackend& Backend() { return kBackend; }
 
+void Install() {
+  Reset();
+  Journal::Reset();
+  vori_register_backend(&kBackend);
+}
+
+void Uninstall() {
+  vori_register_backend(nullptr);
+  Reset();
+  Journal::Reset();
+}
+
 void Store(node* group, const char* name, const std::string& value) { SetStored(group, name, value.c_str()); }
 
 void StoreIn(node* group, const char* sub, const char* name, const std::string& value) {

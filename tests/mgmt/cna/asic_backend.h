@@ -30,6 +30,10 @@ State& Get();
 /* Back to no topology, no failure, counters 0. */
 void Reset();
 const VoriBackend& Backend();
+/* Reset, the groups' journal cleared and this backend registered; and
+ * back to no backend, reset and cleared. */
+void Install();
+void Uninstall();
 
 /* Builders for a topology (run inside the start). */
 node* AddController(const char* serial);

@@ -30,14 +30,9 @@ using asic_backend::AddNic;
 using asic_backend::AddPort;
 using test_groups::Journal;
 
-HBA_NAME Name(std::initializer_list<uint8_t> bytes) {
-  HBA_NAME n{};
-  std::copy(bytes.begin(), bytes.end(), n.wwn);
-  return n;
-}
-
-const HBA_NAME kNic = Name({0x00, 0x90, 0xfa, 0x00, 0x00, 0x01});
-const HBA_NAME kUnknown = Name({0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f});
+/* The NIC's name: its permanent MAC, zero-padded. */
+const HBA_NAME kNic = {{0x00, 0x90, 0xfa, 0x00, 0x00, 0x01, 0x00, 0x00}};
+const HBA_NAME kUnknown = {{0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f, 0x00, 0x00}};
 
 /* The model's own table, except that its functions answer the converged
  * ASIC tag (400), which the FRU VPD read asks of a board. */
@@ -50,18 +45,12 @@ uint32_t ConvergedAsic(CCvnCNAMgmt* model, HBA_NAME name, uint32_t tag, uint32_t
 
 class PortLinkModel : public BuiltGroups {
  protected:
-  void SetUp() override {
-    asic_backend::Reset();
-    Journal::Reset();
-    vori_register_backend(&asic_backend::Backend());
-  }
+  void SetUp() override { asic_backend::Install(); }
   void TearDown() override {
     RegisterConvergedModel(nullptr);
     CvnInitCNAMgmt(1);
     RegisterPortCalls(nullptr);
-    vori_register_backend(nullptr);
-    asic_backend::Reset();
-    Journal::Reset();
+    asic_backend::Uninstall();
   }
   /* One controller, one port with one NIC, and what `more` adds. */
   void Build(std::function<void(node* controller)> more = nullptr) {
