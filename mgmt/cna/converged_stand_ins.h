@@ -90,8 +90,8 @@
   X(CVN_CNA_FCOE_SetFCFConnectList, (HBA_NAME, const void*))     \
   X(CVN_CNA_FCOE_GetFcfList, (HBA_NAME, void*))
 
-/* Channel management, profiles, port configuration, link settings, FRU
- * VPD, firmware command line, SmartSAN priority, cable NVP. */
+/* Channel management, profiles, port configuration, adapter settings,
+ * cable NVP. */
 #define CNA_PORT_CONFIG_STAND_INS(X)                             \
   X(CRM_GetChannelMgmtCNAInfo, (HBA_NAME, void*))                \
   X(CRM_SetChannelMgmtCNAInfo, (HBA_NAME, const void*))          \
@@ -102,13 +102,8 @@
   X(CRM_GetAdapterPortConfig, (HBA_NAME, void*))                 \
   X(CRM_SetAdapterPortConfig, (HBA_NAME, const void*))           \
   X(CRM_SetAdapterPortConfigDefaults, (HBA_NAME))                \
-  X(CRM_GetPortLinkReConfigInfo, (HBA_NAME, void*))              \
-  X(CRM_SetPortLinkReConfigInfo, (HBA_NAME, uint32_t, uint8_t))  \
   X(CRM_SetAriFuncs, (HBA_NAME, uint32_t))                       \
   X(CRM_SetAdvertisedLineRate, (HBA_NAME, uint32_t))             \
-  X(CRM_GetFRUVPD, (HBA_NAME, uint8_t*, uint32_t*))              \
-  X(CRM_RunFwCli, (HBA_NAME, const char*, char*))                \
-  X(CRM_GetSmartSanPriority, (HBA_NAME, void*))                  \
   X(CRM_DiagSetNVP, (HBA_NAME, uint32_t))
 
 #define CNA_STAND_IN_DECLARE(name, params) uint32_t name params;

@@ -13,6 +13,7 @@
 #include "fc/attributes/port_calls.h"
 #include "fc/features/feature_list.h"
 #include "fc/inventory/converged_model.h"
+#include "mavrik/cna_config.h"
 #include "mavrik/status.h"
 
 namespace {
@@ -114,6 +115,9 @@ void RegisterCnaModel() {
     calls.get_pfc_throttle = CvnCNAGetPfcThrottle;
     calls.set_pfc_throttle = CvnCNASetPfcThrottle;
     calls.set_vntag_state = CvnCNASetVNTagState;
+    calls.get_fec_enable = CRM_GetFecEnable;
+    calls.set_fec_enable = CRM_SetFecEnable;
+    calls.set_forced_link_speed = CRM_SetForcedLinkSpeed;
     return calls;
   }();
   RegisterPortCalls(&kPortCalls);

@@ -8,8 +8,10 @@
  *   PHY details (1/0x66, embedded): u16 at data 0, 2, u32 at 4, u16 at 8,
  *     10, 12, 14.
  *   Feature setting (1/0xBF, embedded): u32 feature at data 0, u32
- *     parameter length at 4, the parameters from 8; features 6 and 19 are
- *     kept per board.
+ *     parameter length at 4, the parameters from 8; the settings of
+ *     features 6 and 19 are kept per board and journaled in order. A FEC
+ *     setting (feature 6) turns bit 0x20 of byte 5 of the board's topology
+ *     block on when bit 16 of its word is set, off when it is clear.
  *   FRU EEPROM (19/3, embedded): u32 transfer size at data 0, u32 offset at
  *     4; the reply's bytes from data 0.
  *   Link-diagnostic state (12/0x22) and D_Port mode (12/0x27), embedded:
@@ -48,8 +50,10 @@ struct SliConfigAdapterDataState {
   std::uint16_t extended_details = 0x0011, future_details = 0x0022;
   std::uint16_t auto_speeds = 0x003C, fixed_speeds = 0x0038;
 
-  /* Parameter bytes of the settings of features 6 and 19. */
+  /* Parameter bytes of the settings of features 6 and 19: the last of
+   * each, and all of them in order. */
   std::map<std::uint32_t, std::vector<std::uint8_t>> features;
+  std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> feature_settings;
 
   std::array<std::uint8_t, 1536> fru_eeprom = DefaultFru();
   /* The response length a FRU reply claims at an EEPROM offset; absent: the
@@ -113,6 +117,9 @@ inline constexpr std::uint32_t kPhyReplyBytes = 16;
 
 inline constexpr std::size_t kFeatureId = 0, kFeatureParamsLength = 4, kFeatureParams = 8;
 inline constexpr std::uint32_t kFecFeature = 6, kForcedSpeedFeature = 19;
+inline constexpr std::uint32_t kFecOnBit = 1u << 16;
+inline constexpr std::size_t kTopologyFecByte = 5;
+inline constexpr std::uint8_t kTopologyFecOn = 0x20;
 
 inline constexpr std::uint8_t kReadFru = 3;
 inline constexpr std::size_t kFruTransferSize = 0, kFruOffset = 4, kFruData = 0;

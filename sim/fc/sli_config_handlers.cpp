@@ -4,6 +4,7 @@
  * indicator). */
 #include <algorithm>
 
+#include "adapter_firmware.h"
 #include "adapter_state.h"
 #include "mailbox.h"
 #include "mailbox_wire.h"
@@ -38,18 +39,29 @@ std::uint16_t GetPortName(MailboxCall& m) {
   return kMbxSuccess;
 }
 
+/* A setting of feature 6 or 19: kept, journaled, and FEC's in the
+ * topology block. */
+void KeepFeatureSetting(MailboxCall& m, std::uint32_t feature) {
+  namespace cmd = sli_config_commands;
+  const std::size_t at = kData + cmd::kFeatureParams;
+  const std::size_t length =
+      std::min<std::size_t>(GetU32LE(m.image, kData + cmd::kFeatureParamsLength), m.image.size() - at);
+  std::vector<std::uint8_t> params(m.image.begin() + at, m.image.begin() + at + length);
+  auto& state = m.board.Area<SliConfigAdapterDataState>();
+  state.features[feature] = params;
+  state.feature_settings.emplace_back(feature, params);
+  if (feature != cmd::kFecFeature || params.size() < 4) return;
+  std::uint8_t& byte = m.board.Area<AdapterFirmwareState>().topology[cmd::kTopologyFecByte];
+  const bool on = (GetU32LE(params, 0) & cmd::kFecOnBit) != 0;
+  byte = static_cast<std::uint8_t>(on ? byte | cmd::kTopologyFecOn : byte & ~cmd::kTopologyFecOn);
+}
+
 /* The feature query, and the settings of features 6 and 19, which the
  * board keeps (SliConfigAdapterDataState). */
 std::uint16_t GetFeature(MailboxCall& m) {
   const std::uint32_t feature = GetU32LE(m.image, kFeatureId);
   namespace cmd = sli_config_commands;
-  if (feature == cmd::kFecFeature || feature == cmd::kForcedSpeedFeature) {
-    const std::size_t at = kData + cmd::kFeatureParams;
-    const std::size_t length = std::min<std::size_t>(GetU32LE(m.image, kData + cmd::kFeatureParamsLength),
-                                                     m.image.size() - at);
-    m.board.Area<SliConfigAdapterDataState>().features[feature].assign(m.image.begin() + at,
-                                                                       m.image.begin() + at + length);
-  }
+  if (feature == cmd::kFecFeature || feature == cmd::kForcedSpeedFeature) KeepFeatureSetting(m, feature);
   if (Respond(m, kFeatureReplyBytes))
     PutU8(m.image, kFeatureAnswer, feature == kOemIndicatorFeature && State(m).oem_indicator ? 1 : 0);
   return kMbxSuccess;

@@ -17,7 +17,3 @@ uint32_t CVN_CNA_SetPortEnabled(HBA_NAME port, uint8_t) {
     return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
   return RM_STATUS_ERROR_NOT_SUPPORTED;
 }
-
-uint32_t CRM_GetFecEnable(HBA_NAME, uint8_t*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
-uint32_t CRM_SetFecEnable(HBA_NAME, uint8_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
-uint32_t CRM_SetForcedLinkSpeed(HBA_NAME, uint16_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }

@@ -1,6 +1,6 @@
 /*
- * Least forms of the converged model's entry points, the converged and
- * SLI-4 port settings, the model access layer and the adapter reset that
+ * Least forms of the converged model's entry points, the converged
+ * port settings, the model access layer and the adapter reset that
  * the port operations call (through fc/attributes/port_calls.h). Each answers as the
  * system does when that part is absent; the real forms replace them.
  */
@@ -28,10 +28,5 @@ uint32_t CRM_iSCSI_SetBootBiosEnabled(HBA_NAME port, uint32_t value);
 uint32_t CRM_NIC_SetSRIOVEnabled(HBA_NAME port, uint8_t enable);
 uint32_t CRM_NIC_SetVEPAState(HBA_NAME port, uint8_t enable);
 uint32_t CVN_CNA_SetPortEnabled(HBA_NAME port, uint8_t enable);
-
-/* SLI-4 port settings: not built yet, RM_STATUS_ERROR_NOT_SUPPORTED (2). */
-uint32_t CRM_GetFecEnable(HBA_NAME port, uint8_t* enabled);
-uint32_t CRM_SetFecEnable(HBA_NAME port, uint8_t enable);
-uint32_t CRM_SetForcedLinkSpeed(HBA_NAME port, uint16_t code);
 
 #endif

@@ -24,6 +24,9 @@ uint32_t NoPortTags(HBA_NAME, uint32_t*, uint32_t*) { return RM_STATUS_ERROR_NOT
 uint32_t NoGetThrottle(HBA_NAME, uint32_t*) { return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED; }
 uint32_t NoSetThrottle(HBA_NAME, uint32_t) { return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED; }
 uint32_t NoVNTagState(HBA_NAME, uint32_t) { return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED; }
+uint32_t NoGetFec(HBA_NAME, uint8_t*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t NoSetFec(HBA_NAME, uint8_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t NoForcedSpeed(HBA_NAME, uint16_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 
 constexpr PortCalls kThisArea = {
     .refresh_attrs = ConvergedRefresh,
@@ -40,9 +43,9 @@ constexpr PortCalls kThisArea = {
     .nic_set_sriov = CRM_NIC_SetSRIOVEnabled,
     .nic_set_vepa = CRM_NIC_SetVEPAState,
     .cna_set_port_enabled = CVN_CNA_SetPortEnabled,
-    .get_fec_enable = CRM_GetFecEnable,
-    .set_fec_enable = CRM_SetFecEnable,
-    .set_forced_link_speed = CRM_SetForcedLinkSpeed,
+    .get_fec_enable = NoGetFec,
+    .set_fec_enable = NoSetFec,
+    .set_forced_link_speed = NoForcedSpeed,
     .clear_10gbaset_counters = MAL_10GBaseT_ClearCounters,
     .get_port_physical_properties = MAL_GetPortPhysicalProperties,
 };

@@ -52,7 +52,8 @@ struct PortCalls {
   uint32_t (*nic_set_sriov)(HBA_NAME port, uint8_t enable);
   uint32_t (*nic_set_vepa)(HBA_NAME port, uint8_t enable);
   uint32_t (*cna_set_port_enabled)(HBA_NAME port, uint8_t enable);
-  /* SLI-4 Fibre Channel settings (2: not built yet). */
+  /* SLI-4 Fibre Channel settings (2 until the converged area registers
+   * its own). */
   uint32_t (*get_fec_enable)(HBA_NAME port, uint8_t* enabled);
   uint32_t (*set_fec_enable)(HBA_NAME port, uint8_t enable);
   uint32_t (*set_forced_link_speed)(HBA_NAME port, uint16_t code);

@@ -94,6 +94,8 @@ for name in \
   MAL_PingIPv6 MAL_TargetLogin MAL_RefreshArpTable MAL_RefreshRouteTable \
   MAL_StrToIpAddress MAL_StrToMacAddress MALTST_PrintMacAddress MALTST_PrintIpAddress \
   CRM_XfrObrenneParams \
+  CRM_GetFecEnable CRM_SetFecEnable CRM_SetForcedLinkSpeed CRM_GetPortLinkReConfigInfo CRM_SetPortLinkReConfigInfo \
+  CRM_GetFRUVPD CRM_ConvertFRUVPD CRM_RunFwCli CRM_GetSmartSanPriority \
   CvnInitCNAMgmt CvnGetCNABoardNum CvnGetCNAHbaName CvnGetCNATags CvnGetCNAPortDiscoConfigTags \
   CvnGetCNAPortDiscoConfigTagsByBoardNum CvnGetCNAEventLog CvnClearCNAEventLog CvnRefreshCNAAttrs \
   CvnGetCNAAttrString CvnGetCNAAttrInt32 CvnGetCNAAttrInt64 CvnCNAReadPCIRegisters CvnCNAGetPortSpeed \

@@ -56,6 +56,18 @@ constexpr NodeSchema kPersonalityChildren[] = {Value("CurrentPersonality", "NIC"
                                                Value("AvailablePersonalities", "NIC"), Run("SetPersonality")};
 constexpr GroupSchema kPersonality = {.name = "Personality", .desc = "pers", .children = kPersonalityChildren};
 
+constexpr NodeSchema kLinksChildren[] = {Value("ActiveLinkConfigID", "0"), Value("ConfiguredLinkConfigID", "0"),
+                                         Run("SetLinkConfigID"), Run("SetLinkConfigFactoryDefaults")};
+constexpr GroupSchema kLinks = {.name = "LinkReconfiguration", .desc = "links", .children = kLinksChildren};
+constexpr NodeSchema kLinkConfigChildren[] = {Value("LinkConfigID", "0"), Value("LinkConfigDescription", "")};
+constexpr GroupSchema kLinkConfig = {.name = "LinkConfig", .desc = "a link configuration", .max_instance = 32,
+                                     .children = kLinkConfigChildren};
+constexpr NodeSchema kFruChildren[] = {Value("FRUVPDData0", ""), Value("FRUVPDData1", ""), Value("FRUVPDData2", ""),
+                                       Value("FRUVPDData3", ""), Value("FRUVPDData4", ""), Value("FRUVPDData5", ""),
+                                       Value("FRUVPDData6", ""), Value("FRUVPDData7", ""), Value("FRUVPDData8", ""),
+                                       Value("FRUVPDData9", ""), Value("FRUVPDData10", "")};
+constexpr GroupSchema kFru = {.name = "FRUVPD", .desc = "fru", .children = kFruChildren};
+
 constexpr NodeSchema kControllerChildren[] = {
     Value("SerialNumber", ""),
     Value("Description", "Vortigen 3 adapter"),
@@ -76,7 +88,10 @@ constexpr NodeSchema kControllerChildren[] = {
     Sub(kOem),
     Sub(kDiagnostics),
     Sub(kPersonality),
-    Run("EraseAllConfiguration")};
+    Sub(kLinks),
+    Sub(kFru),
+    Run("EraseAllConfiguration"),
+    Run("RetrieveFwCliData")};
 constexpr GroupSchema kController = {
     .name = "Vortigen", .desc = "a controller", .max_instance = 16, .children = kControllerChildren};
 
@@ -147,6 +162,18 @@ State& Get() {
 void Reset() { Get() = State{}; }
 
 const VoriBackend& Backend() { return kBackend; }
+
+void Install() {
+  Reset();
+  Journal::Reset();
+  vori_register_backend(&kBackend);
+}
+
+void Uninstall() {
+  vori_register_backend(nullptr);
+  Reset();
+  Journal::Reset();
+}
 
 void Store(node* group, const char* name, const std::string& value) { SetStored(group, name, value.c_str()); }
 
@@ -219,6 +246,21 @@ void SetVpd(node* function, const std::string& hexBytes) {
   constexpr size_t kPerText = 254;  // whole bytes within a 255-character value
   for (size_t i = 0; i * kPerText < hexBytes.size() && i < 9; ++i)
     StoreIn(function, "VPD", ("VPDData" + std::to_string(i)).c_str(), hexBytes.substr(i * kPerText, kPerText));
+}
+
+void AddLinkConfig(node* controller, int id, const char* description) {
+  node* links = internal_get_node(controller, "LinkReconfiguration", VORI_NODE_GROUP);
+  ASSERT_NE(links, nullptr);
+  node* config = Build<kLinkConfig>(links);
+  ASSERT_NE(config, nullptr);
+  Store(config, "LinkConfigID", std::to_string(id));
+  Store(config, "LinkConfigDescription", description);
+}
+
+void SetFruVpd(node* controller, const std::string& hexBytes) {
+  constexpr size_t kPerText = 254;  // whole bytes within a 255-character value
+  for (size_t i = 0; i * kPerText < hexBytes.size() && i < 11; ++i)
+    StoreIn(controller, "FRUVPD", ("FRUVPDData" + std::to_string(i)).c_str(), hexBytes.substr(i * kPerText, kPerText));
 }
 
 }  // namespace asic_backend

@@ -49,6 +49,10 @@ State& Get();
 /* Back to no topology, no failure, counters 0. */
 void Reset();
 const VoriBackend& Backend();
+/* Reset, the groups' journal cleared and this backend registered; and
+ * back to no backend, reset and cleared. */
+void Install();
+void Uninstall();
 
 /* Builders for a topology (run inside the start). */
 node* AddController(const char* serial);
@@ -65,6 +69,13 @@ node* AddIscsi(node* controller, const char* permanentMac, int port, int logical
 void AddEventLog(node* controller, int entries);
 /* The VPD group of a function, as the texts VPDData0.. of raw bytes. */
 void SetVpd(node* function, const std::string& hexBytes);
+/* A link configuration in the controller's "LinkReconfiguration" group
+ * (its ids and the actions SetLinkConfigID and
+ * SetLinkConfigFactoryDefaults, journaled, are there from the start). */
+void AddLinkConfig(node* controller, int id, const char* description);
+/* The controller's "FRUVPD" group, as the texts FRUVPDData0.. of raw
+ * bytes. The controller's RetrieveFwCliData action is journaled. */
+void SetFruVpd(node* controller, const std::string& hexBytes);
 /* Stores `value` in property `name` of `group` or of its sub-group `sub`. */
 void Store(node* group, const char* name, const std::string& value);
 void StoreIn(node* group, const char* sub, const char* name, const std::string& value);

@@ -107,7 +107,7 @@ TEST_F(PortAttributes, FibreChannelPortsCarryTheirFunctionTypeTwice) {
   ASSERT_EQ(tessaly.status, RM_STATUS_OK);
   EXPECT_EQ(tessaly.All(kFunctionType).size(), 2u);
   EXPECT_EQ(tessaly.U32(RM_PORT_ATTR_FUNCTION_TYPE), 4u);
-  EXPECT_EQ(tessaly.U32(RM_PORT_ATTR_FEC_STATE), 0xFFFFFFFFu) << "the FEC reader is not there yet";
+  EXPECT_EQ(tessaly.U32(RM_PORT_ATTR_FEC_STATE), 1u) << "bit 0x20 of topology byte 5, set by default";
 }
 
 TEST_F(PortAttributes, ForcedLinkSpeedOfTessalyPorts) {
