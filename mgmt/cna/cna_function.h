@@ -85,7 +85,10 @@ class CnaFunction {
   CnaPort* Port = nullptr;
   CnaAdapter* Adapter = nullptr;
   HBAFeatureLogFile* Log;
-  uint32_t LastRefresh = 0;
+  /* The last throttled refresh (monotonic milliseconds); guarded by the
+   * model's lock. */
+  uint64_t LastRefreshMs = 0;
+  bool Refreshed = false;
   uint32_t VnicEnabled = 0;
   std::string VnicName;
   uint32_t OuterVlanId = 0;
