@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -362,6 +363,31 @@ TEST_F(AttributeAnswers, PortSpeeds) {
   Port().FCoEPortState = kLinkStateUp;
   Port().PortState = 0;
   EXPECT_EQ(Speed(kFcoe, 815), "Not Available");
+}
+
+/* A model of its own, with a log: the failed QoS read is logged. */
+TEST_F(AttributeAnswers, AFailedQosReadIsLogged) {
+  RegisterConvergedModel(nullptr);
+  CvnInitCNAMgmt(1);  // the process's model goes first
+  constexpr const char* kLogPath = "/tmp/answers_cnaboardmgmt.log";
+  {
+    CCvnCNAMgmt model(nullptr, kLogPath);
+    CnaAdapter& a = *model.Adapters().at(0);
+    auto* f = new FCoE(kFcoe, nullptr);
+    f->Adapter = &a;
+    f->Port = *a.Ports.begin();
+    f->FcBoardNumber = 200;  // no such board: the read fails
+    a.FCoEs.push_back(f);
+    model.CnaHbaNameMap[NameAsKey(kFcoe)] = f;
+    char text[255] = {};
+    EXPECT_EQ(model.GetPortSpeed(kFcoe, text, 816, nullptr), 0u);
+    EXPECT_STREQ(text, "Not Available");
+  }
+  std::ifstream in(kLogPath);
+  std::stringstream log;
+  log << in.rdbuf();
+  EXPECT_NE(log.str().find("[GetPortSpeed] VRK_GetQoSLinkSpeed failed. returnStat=1"), std::string::npos) << log.str();
+  std::remove(kLogPath);
 }
 
 /* The formats by themselves. */
