@@ -380,11 +380,16 @@ bool IsHPFLEXAvailable(const CCvnCNAMgmt& m, HBA_NAME name) {
   uint32_t asic = 0, port = 0;
   MAL_CHANNEL_MGMT_CNA_INFO info{};
   if (!PortTags(m, name, &asic, &port) || !ChannelInfo(asic, &info, true)) return false;
-  const std::string types = Upper(info.SupportedTypes, sizeof info.SupportedTypes);
-  size_t start = 0;
-  while (start <= types.size()) {
+  return ListsHpflexType(std::string_view(info.SupportedTypes, strnlen(info.SupportedTypes, sizeof info.SupportedTypes)));
+}
+
+bool ListsHpflexType(std::string_view supportedTypes) {
+  constexpr std::string_view kHpflex = "HPFLEX";
+  std::string types(supportedTypes);
+  for (char& c : types) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (size_t start = 0; start <= types.size();) {
     const size_t end = std::min(types.find(',', start), types.size());
-    if (types.compare(start, 6, "HPFLEX") == 0) return true;
+    if (std::string_view(types).substr(start, end - start).starts_with(kHpflex)) return true;
     start = end + 1;
   }
   return false;
@@ -413,19 +418,21 @@ bool IsDCBAvailable(const CCvnCNAMgmt& m, HBA_NAME name) {
          vars.dcbx_state != kUnreadBool;
 }
 
-bool IsETSAvailable(const CCvnCNAMgmt& m, HBA_NAME name) {
+namespace {
+
+/* The port's DCB record of `read` reads and its operational-mode flag did. */
+template <typename Record>
+bool OperationalModeRead(const CCvnCNAMgmt& m, HBA_NAME name, uint32_t (*read)(uint32_t, Record*)) {
   uint32_t asic = 0, port = 0;
-  MAL_PG_PROPERTIES pg{};
-  return PortTags(m, name, &asic, &port) && MAL_GetPGProperties(port, &pg) == RM_STATUS_OK &&
-         pg.oper_operational_mode != kUnreadBool;
+  Record r{};
+  return PortTags(m, name, &asic, &port) && read(port, &r) == RM_STATUS_OK && r.oper_operational_mode != kUnreadBool;
 }
 
-bool IsQCNAvailable(const CCvnCNAMgmt& m, HBA_NAME name) {
-  uint32_t asic = 0, port = 0;
-  MAL_QCN_PROPERTIES qcn{};
-  return PortTags(m, name, &asic, &port) && MAL_GetQCNProperties(port, &qcn) == RM_STATUS_OK &&
-         qcn.oper_operational_mode != kUnreadBool;
-}
+}  // namespace
+
+bool IsETSAvailable(const CCvnCNAMgmt& m, HBA_NAME name) { return OperationalModeRead(m, name, MAL_GetPGProperties); }
+
+bool IsQCNAvailable(const CCvnCNAMgmt& m, HBA_NAME name) { return OperationalModeRead(m, name, MAL_GetQCNProperties); }
 
 bool IsPortRemoveAvailable(const CCvnCNAMgmt& m, HBA_NAME name) {
   uint32_t asic = 0, port = 0;

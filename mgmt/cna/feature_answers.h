@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "mavrik/types.h"
 
@@ -49,6 +50,9 @@ bool IsMultiChannelActive(const CCvnCNAMgmt& m, HBA_NAME name);
 bool IsMultiChannelConfigured(const CCvnCNAMgmt& m, HBA_NAME name);
 bool IsQCNAvailable(const CCvnCNAMgmt& m, HBA_NAME name);
 bool IsHPFLEXAvailable(const CCvnCNAMgmt& m, HBA_NAME name);
+/* True when an item of the comma list of multi-channel types, upper-cased,
+ * begins with "HPFLEX" (so "HPFLEXQBG" counts). */
+bool ListsHpflexType(std::string_view supportedTypes);
 /* A port after the first of the configured profile offers "None". */
 bool IsPortRemoveAvailable(const CCvnCNAMgmt& m, HBA_NAME name);
 bool IsLinkReconfigAvailable(const CCvnCNAMgmt& m, HBA_NAME name);

@@ -18,17 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "asic_backend.h"
 #include "cna/attribute_answers.h"
-#include "cna/cna_mgmt.h"
-#include "cna/cna_model.h"
 #include "fake_clock.h"
-#include "fc/attributes/port_calls.h"
-#include "fc/features/feature_list.h"
-#include "group_fixture.h"
-#include "mal_fixture.h"
-#include "mavrik/converged.h"
-#include "scoped_paths.h"
+#include "process_model.h"
 
 namespace {
 
@@ -39,17 +31,11 @@ using asic_backend::AddPort;
 using asic_backend::Store;
 using asic_backend::StoreIn;
 
-HBA_NAME Name(std::initializer_list<uint8_t> bytes) {
-  HBA_NAME n{};
-  std::copy(bytes.begin(), bytes.end(), n.wwn);
-  return n;
-}
-
-const HBA_NAME kNic = Name({0x00, 0x90, 0xfa, 0x00, 0x00, 0x01});
-const HBA_NAME kIscsi = Name({0x00, 0x11, 0x22, 0x33, 0x44, 0x55});
-const HBA_NAME kPortless = Name({0x00, 0x90, 0xfa, 0x00, 0x00, 0x07});
-const HBA_NAME kFcoe = Name({0x10, 0, 0, 0x90, 0xfa, 0, 0, 0x77});
-const HBA_NAME kUnknown = Name({0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f});
+const HBA_NAME kNic = NameOf({0x00, 0x90, 0xfa, 0x00, 0x00, 0x01});
+const HBA_NAME kIscsi = NameOf({0x00, 0x11, 0x22, 0x33, 0x44, 0x55});
+const HBA_NAME kPortless = NameOf({0x00, 0x90, 0xfa, 0x00, 0x00, 0x07});
+const HBA_NAME kFcoe = NameOf({0x10, 0, 0, 0x90, 0xfa, 0, 0, 0x77});
+const HBA_NAME kUnknown = NameOf({0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f});
 
 /* The ids the attribute rules name, with the status a 256-byte buffer
  * gets on a NIC of an adapter without a port list. */
@@ -68,26 +54,12 @@ void OneAsic() {
   AddNic(c, "00-90-fa-00-00-07", 5, 2, 3);
 }
 
-class AttributeAnswers : public BuiltGroups {
+class AttributeAnswers : public ProcessModel {
  protected:
   void SetUp() override {
-    asic_backend::Reset();
-    test_groups::Journal::Reset();
-    vori_register_backend(&asic_backend::Backend());
-    asic_backend::Get().topology = OneAsic;
-    RegisterCnaModel();
-    ASSERT_EQ(CvnInitCNAMgmt(1), 0);
+    ProcessModel::SetUp();
+    Build(OneAsic);
   }
-  void TearDown() override {
-    RegisterConvergedModel(nullptr);
-    CvnInitCNAMgmt(1);
-    RegisterPortCalls(nullptr);
-    vori_register_backend(nullptr);
-    asic_backend::Reset();
-    test_groups::Journal::Reset();
-  }
-  static CCvnCNAMgmt& Model() { return *gMainFeatureList.GetCNAMgmt(); }
-  static CnaAdapter& Asic() { return *Model().Adapters().at(0); }
   static CnaFunction& Function(HBA_NAME name) { return *Model().GetCnaFunction(name); }
   static NIC& Nic() { return *static_cast<NIC*>(&Function(kNic)); }
   static CnaPort& Port() { return *Nic().Port; }
@@ -114,8 +86,6 @@ class AttributeAnswers : public BuiltGroups {
     if (status != nullptr) *status = st;
     return std::string(text, strnlen(text, sizeof text));
   }
-
-  testing_support::ScopedPaths paths_{"/scratch/Corvane"};
 };
 
 /* The refresh scopes on the test clock: "IfName" changes in the model
@@ -367,8 +337,7 @@ TEST_F(AttributeAnswers, PortSpeeds) {
 
 /* A model of its own, with a log: the failed QoS read is logged. */
 TEST_F(AttributeAnswers, AFailedQosReadIsLogged) {
-  RegisterConvergedModel(nullptr);
-  CvnInitCNAMgmt(1);  // the process's model goes first
+  DropModel();  // the process's model goes first
   constexpr const char* kLogPath = "/tmp/answers_cnaboardmgmt.log";
   {
     CCvnCNAMgmt model(nullptr, kLogPath);

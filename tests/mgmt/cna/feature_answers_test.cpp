@@ -9,17 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "asic_backend.h"
-#include "cna/cna_mgmt.h"
-#include "cna/cna_model.h"
 #include "cna/feature_answers.h"
-#include "fc/attributes/port_calls.h"
-#include "fc/features/feature_list.h"
-#include "group_fixture.h"
-#include "mal_fixture.h"
-#include "mavrik/converged.h"
 #include "mavrik/features.h"
-#include "scoped_paths.h"
+#include "process_model.h"
 #include "vori/core/hm.h"
 
 namespace {
@@ -31,12 +23,7 @@ using asic_backend::AddPort;
 using asic_backend::Store;
 using namespace test_groups;
 
-HBA_NAME Name(std::initializer_list<uint8_t> bytes) {
-  HBA_NAME n{};
-  std::copy(bytes.begin(), bytes.end(), n.wwn);
-  return n;
-}
-HBA_NAME NicName(uint8_t last) { return Name({0x00, 0x90, 0xfa, 0x00, 0x00, last}); }
+HBA_NAME NicName(uint8_t last) { return NameOf({0x00, 0x90, 0xfa, 0x00, 0x00, last}); }
 std::string NicMac(int last) {
   char text[32];
   std::snprintf(text, sizeof text, "00-90-fa-00-00-%02x", last);
@@ -44,8 +31,8 @@ std::string NicMac(int last) {
 }
 
 const HBA_NAME kNic = NicName(1);
-const HBA_NAME kIscsi = Name({0x00, 0x11, 0x22, 0x33, 0x44, 0x55});
-const HBA_NAME kUnknown = Name({0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f});
+const HBA_NAME kIscsi = NameOf({0x00, 0x11, 0x22, 0x33, 0x44, 0x55});
+const HBA_NAME kUnknown = NameOf({0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f});
 
 /* The configured profile's ports, each with the "AvailableProtocols" of
  * its function 0. */
@@ -73,26 +60,8 @@ void AddProfilePorts(node* controller, const std::vector<const char*>& protocols
   }
 }
 
-class FeatureAnswers : public BuiltGroups {
+class FeatureAnswers : public ProcessModel {
  protected:
-  void SetUp() override {
-    asic_backend::Reset();
-    Journal::Reset();
-    vori_register_backend(&asic_backend::Backend());
-  }
-  void TearDown() override {
-    RegisterConvergedModel(nullptr);
-    CvnInitCNAMgmt(1);
-    RegisterPortCalls(nullptr);
-    vori_register_backend(nullptr);
-    asic_backend::Reset();
-    Journal::Reset();
-  }
-  void Build(std::function<void()> topology) {
-    asic_backend::Get().topology = std::move(topology);
-    RegisterCnaModel();
-    ASSERT_EQ(CvnInitCNAMgmt(1), 0);
-  }
   /* One ASIC: port "A" with a NIC and an iSCSI function. */
   void OneAsic() {
     Build([] {
@@ -102,14 +71,11 @@ class FeatureAnswers : public BuiltGroups {
       AddNic(c, NicMac(1).c_str(), 0);
     });
   }
-  static CCvnCNAMgmt& Model() { return *gMainFeatureList.GetCNAMgmt(); }
   static uint32_t Tag(HBA_NAME name, uint32_t tag) {
     uint32_t answer = 0xABAB;
     EXPECT_EQ(TheConvergedModel().feature(&Model(), name, tag, &answer), 0u) << tag;
     return answer;
   }
-
-  testing_support::ScopedPaths paths_{"/scratch/Corvane"};
 };
 
 TEST_F(FeatureAnswers, FixedTagsAndCounts) {
@@ -228,6 +194,20 @@ TEST_F(FeatureAnswers, RefreshAttrsSetsTheForcedRefresh) {
   EXPECT_FALSE(Model().TakeForcedRefresh());
   EXPECT_EQ(Tag(kUnknown, 380), 0u);
   EXPECT_TRUE(Model().TakeForcedRefresh());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FeatureTexts, HpflexTypes) {
+  struct Case {
+    const char* types;
+    bool listed;
+  };
+  for (const Case& c : {Case{"HPFLEX", true}, Case{"None,hpflexqbg", true}, Case{"UFP, HPFLEX", false},
+                        Case{"NPAR,UFP", false}, Case{"", false}, Case{"HPFLE", false}, Case{"N/A,,HPFlex", true}})
+    EXPECT_EQ(ListsHpflexType(c.types), c.listed) << c.types;
 }
 
 }  // namespace
