@@ -196,6 +196,7 @@ extern "C" uint32_t CvnIsVG2(HBA_NAME name) {
   CCvnCNAMgmt* m = Model();
   const CnaFunction* f = m == nullptr ? nullptr : m->GetCnaFunction(name);
   if (f == nullptr) return 0;
+  const ModelValuesHold values;  // a refresh rewrites the PCI ids
   return f->DeviceId == 0x0700 || f->DeviceId == 0x0702 || f->DeviceId == 0x0704 ? 1 : 0;
 }
 

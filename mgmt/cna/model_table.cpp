@@ -78,6 +78,7 @@ uint32_t PciIds(uint32_t board, uint16_t* deviceId, uint16_t* vendorId, uint16_t
   const CCvnCNAMgmt* m = gMainFeatureList.GetCNAMgmt();
   const CnaFunction* f = m == nullptr ? nullptr : m->GetCnaFunction(board);
   if (f == nullptr) return RM_STATUS_ERROR;
+  const ModelValuesHold values;  // a refresh rewrites the PCI ids
   *deviceId = f->DeviceId;
   *vendorId = f->VendorId;
   *subsystemId = f->SubsysDeviceId;
