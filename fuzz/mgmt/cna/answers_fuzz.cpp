@@ -23,13 +23,15 @@ namespace {
 CCvnCNAMgmt* gModel = nullptr;
 
 std::string Text(FuzzedDataProvider& in) { return in.ConsumeRandomLengthString(300); }
+/* A speed text as the model's records hold it (31 characters at most). */
+std::string SpeedText(FuzzedDataProvider& in) { return in.ConsumeRandomLengthString(31); }
 
 void Fill(FuzzedDataProvider& in, CnaAdapter& a, CnaPort& p, CnaFunction& f) {
   for (std::string* t : {&a.Manufacturer, &a.m_Name, &a.Model, &a.Description, &a.Generation, &a.m_PortNames,
                          &a.PCIeLinkSpeed, &a.PHYFirmwareVersion})
     *t = Text(in);
-  for (std::string* t : {&p.ANSpeeds, &p.ForceSpeeds, &p.ConfiguredSpeed, &p.InterfaceType, &p.FCoELinkSpeed})
-    *t = Text(in);
+  for (std::string* t : {&p.ANSpeeds, &p.ForceSpeeds, &p.ConfiguredSpeed, &p.InterfaceType}) *t = Text(in);
+  p.FCoELinkSpeed = SpeedText(in);
   for (std::string* t : {&f.DriverName, &f.CurrentMacText, &f.NameMacText, &f.VnicName}) *t = Text(in);
   a.Tessaly = in.ConsumeBool();
   a.TemperatureWord = in.ConsumeIntegral<uint32_t>();
@@ -63,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 0: {
       auto nic = std::make_unique<NIC>(3, nullptr);
       nic->IfName = Text(in);
-      nic->PortSpeed = Text(in);
+      nic->PortSpeed = SpeedText(in);
       nic->MinBitsPerSecond = in.ConsumeIntegral<uint32_t>();
       nic->MaxBitsPerSecond = in.ConsumeIntegral<uint32_t>();
       f = std::move(nic);
@@ -71,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     case 1: {
       auto iscsi = std::make_unique<iSCSI>(3, nullptr);
-      iscsi->PortSpeed = Text(in);
+      iscsi->PortSpeed = SpeedText(in);
       f = std::move(iscsi);
       break;
     }
