@@ -134,17 +134,49 @@ RM_API uint32_t CvnGetCNAEventLog(HBA_NAME port, void* log);
  * Return: RM_STATUS_OK (0); RM_STATUS_ERROR_NOT_SUPPORTED (2) no model or no
  * adapter; the model's failure (64, 114). */
 RM_API uint32_t CvnClearCNAEventLog(HBA_NAME port);
-/* Attribute answers of converged functions.
- * Return: RM_STATUS_ERROR_NOT_SUPPORTED (2): no answer is given yet. */
+/* Re-reads a function's cached values: mode 1 its adapter, 2 its port and
+ * itself, 10 both (at most once in 3 seconds per function, unless feature
+ * tag 380 was asked since), 4 adapter, port and function at once, 8 the
+ * link states.
+ * Return: RM_STATUS_OK (0) read, or within 3 s of the last read;
+ * RM_STATUS_ERROR (1) an unknown name, another mode, nothing read;
+ * RM_STATUS_ERROR_NOT_SUPPORTED (2) no model; mode 4 and 8: the first
+ * failed read's status. */
 RM_API uint32_t CvnRefreshCNAAttrs(HBA_NAME name, uint32_t mode);
+/* Text (or raw bytes) of attribute `attribute` (514 to 849) into `buffer`
+ * (`size` bytes, at most 256): a text cut with its zero byte when it
+ * fits, raw bytes (770, 531) cut to the buffer; a row for other kinds
+ * writes nothing.
+ * Return: RM_STATUS_OK (0); RM_STATUS_ERROR (1) a null buffer, an unknown
+ * name, a function without adapter or port, a size above 256, an id
+ * without a rule; RM_STATUS_ERROR_NOT_SUPPORTED (2) no model;
+ * RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED (251) id 586 without a port list. */
 RM_API uint32_t CvnGetCNAAttrString(HBA_NAME name, uint32_t attribute, char* buffer, uint32_t size);
+/* 32-bit attribute `attribute` (523 to 1064).
+ * Return: RM_STATUS_OK (0) stored (or a row for other kinds: untouched);
+ * RM_STATUS_ERROR (1) a null value, an unknown name, no adapter or port,
+ * an id without a rule, a row that refuses the kind;
+ * RM_STATUS_ERROR_NOT_SUPPORTED (2) no model, SR-IOV and VEPA state where
+ * SR-IOV is not available; RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED (251)
+ * 551 on a second-generation adapter, 584. */
 RM_API uint32_t CvnGetCNAAttrInt32(HBA_NAME name, uint32_t attribute, uint32_t* value);
+/* 64-bit attribute 832, 837, 838 or 1063.
+ * Return: RM_STATUS_OK (0); RM_STATUS_ERROR (1) another id, a null value,
+ * an unknown name, no adapter or port; RM_STATUS_ERROR_NOT_SUPPORTED (2)
+ * no model. */
 RM_API uint32_t CvnGetCNAAttrInt64(HBA_NAME name, uint32_t attribute, uint64_t* value);
+/* Link speed texts into `text` (255 bytes): 815 the link speed, 816 and
+ * (NIC) 856 the maximum and minimum bandwidth; an FCoE function's 816 is
+ * its QoS link speed ("No Limit", "Not Available" when it cannot be
+ * read). `unused` is not read.
+ * Return: RM_STATUS_OK (0); RM_STATUS_ERROR (1) a null text;
+ * RM_STATUS_ERROR_NOT_SUPPORTED (2) no model, an unknown name, an id the
+ * kind does not answer. */
 RM_API uint32_t CvnCNAGetPortSpeed(HBA_NAME port, char* text, uint32_t id, const void* unused);
 /* The function's configuration space (at most 256 bytes).
- * Return: RM_STATUS_OK (0); RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null
- * buffer; RM_STATUS_ERROR_NOT_SUPPORTED (2) no model or unknown name; the
- * model's failure. */
+ * Return: RM_STATUS_OK (0); RM_STATUS_ERROR (1) a null buffer;
+ * RM_STATUS_ERROR_NOT_SUPPORTED (2) no model or unknown name; the
+ * model's failure (4 for a length above 316 or not a multiple of 4). */
 RM_API uint32_t CvnCNAReadPCIRegisters(HBA_NAME port, unsigned char* buffer, uint32_t length);
 /* Operation 0 reads the port's beacon into `state`, 1 sets it.
  * Return: RM_STATUS_OK (0); RM_STATUS_ERROR (1) a null state;

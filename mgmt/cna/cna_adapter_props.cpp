@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cna/cna_adapter.h"
+#include "cna/model_lock.h"
 #include "mavrik/controller_settings.h"
 #include "mavrik/model_access.h"
 #include "mavrik/status.h"
@@ -39,6 +40,7 @@ uint32_t CnaAdapter::GetProps() {
           std::to_string(Handle) + "\n");
     return st;
   }
+  const ModelValuesHold values;
   ActiveFirmwareVersion = Text(p.active_firmware_version);
   FirmwareVersionOnFlash = Text(p.firmware_version_on_flash);
   BIOSVersion = Text(p.bios_version);

@@ -8,6 +8,7 @@
 
 #include "cna/cna_port.h"
 #include "cna/converged_stand_ins.h"
+#include "cna/model_lock.h"
 #include "fc/features/feature_list.h"
 #include "fc/inventory/conversions.h"
 #include "mavrik/model_access.h"
@@ -93,6 +94,7 @@ uint32_t NIC::GetProps(bool discovery) {
     LogStatusAndTag(Log, "[GetNICProps]MAL_GetNicPhysicalProperties returned status= ", st, PhysicalHbaTag);
     return st;
   }
+  const ModelValuesHold hold;
   DriverName = FieldText(p.driver.name);
   DriverVersion = FieldText(p.driver.version);
   IfName = FieldText(p.if_name);
@@ -136,6 +138,7 @@ uint32_t NIC::EraseConfig() { return EraseNeedingReboot(PhysicalHbaTag, "EraseNI
 uint32_t NIC::UpdateLogicalLinkStatus() {
   char text[MAL_VALUE_SIZE] = {};
   const uint32_t st = MAL_GetLogicalLinkStatus(PhysicalHbaTag, text);
+  const ModelValuesHold hold;
   if (st == RM_STATUS_OK) LogicalLinkState = LogicalLinkStateFromText(FieldText(text));
   return st;
 }
@@ -143,9 +146,13 @@ uint32_t NIC::UpdateLogicalLinkStatus() {
 uint32_t iSCSI::GetProps(bool) {
   constexpr const char* kFailure = "[GetiSCSIProps]MAL_GetiSCSIPhysicalProperties returned status= ";
   MAL_ISCSI_PHYS_PROPERTIES p{};
-  if (const uint32_t st = MAL_GetiSCSIPhysicalProperties(PhysicalHbaTag, &p); st != RM_STATUS_OK) {
-    LogStatusAndTag(Log, kFailure, st, PhysicalHbaTag);
-  } else {
+  const uint32_t physical = MAL_GetiSCSIPhysicalProperties(PhysicalHbaTag, &p);
+  MAL_NIC_CONFIG_PROPERTIES c{};
+  const uint32_t config = MAL_GetiSCSINicConfigProperties(PhysicalHbaTag, &c);
+  if (physical != RM_STATUS_OK) LogStatusAndTag(Log, kFailure, physical, PhysicalHbaTag);
+  if (config != RM_STATUS_OK) LogStatusAndTag(Log, kFailure, config, PhysicalHbaTag);
+  const ModelValuesHold hold;
+  if (physical == RM_STATUS_OK) {
     DriverName = FieldText(p.driver.name);
     DriverVersion = FieldText(p.driver.version);
     SetPciIdentity(p.pci);
@@ -158,11 +165,7 @@ uint32_t iSCSI::GetProps(bool) {
     SetVnic(p.vnic);
   }
 
-  MAL_NIC_CONFIG_PROPERTIES c{};
-  if (const uint32_t st = MAL_GetiSCSINicConfigProperties(PhysicalHbaTag, &c); st != RM_STATUS_OK) {
-    LogStatusAndTag(Log, kFailure, st, PhysicalHbaTag);
-    return st;
-  }
+  if (config != RM_STATUS_OK) return config;
   SetAddresses(c.mac, c.permanent_mac, true);
   PortSpeed = SpeedTextOrNotAvailable(FieldText(c.port_speed));
   LinkSpeedCode = ISCSISpeedCode(FieldText(c.max_port_speed));
@@ -191,6 +194,7 @@ uint32_t iSCSI::EraseConfig() {
 uint32_t iSCSI::UpdateLogicalLinkStatus() {
   char text[MAL_VALUE_SIZE] = {};
   const uint32_t st = MAL_GetiSCSILogicalLinkStatus(PhysicalHbaTag, text);
+  const ModelValuesHold hold;
   if (st == RM_STATUS_OK) LogicalLinkState = LogicalLinkStateFromText(FieldText(text));
   return st;
 }
@@ -203,6 +207,7 @@ uint32_t FCoE::GetProps(bool) {
     return st;
   }
   if (Port == nullptr) return RM_STATUS_ERROR;
+  const ModelValuesHold hold;
   Port->FCoEPortState = attributes.PortState;
   return RM_STATUS_OK;
 }

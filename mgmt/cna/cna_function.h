@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "cna/model_lock.h"
 #include "cna/speed_lists.h"
 #include "fc/features/feature_log.h"
 #include "mavrik/model_access.h"
@@ -85,7 +86,10 @@ class CnaFunction {
   CnaPort* Port = nullptr;
   CnaAdapter* Adapter = nullptr;
   HBAFeatureLogFile* Log;
-  uint32_t LastRefresh = 0;
+  /* The last throttled refresh (monotonic milliseconds); guarded by the
+   * model's lock. */
+  uint64_t LastRefreshMs = 0;
+  bool Refreshed = false;
   uint32_t VnicEnabled = 0;
   std::string VnicName;
   uint32_t OuterVlanId = 0;
@@ -114,7 +118,12 @@ class NIC : public CnaFunction {
 
   /* With `discovery`, only the function's own values and PCI ids. */
   uint32_t GetProps(bool discovery) override;
-  uint32_t GetCNAType() override { return RoCEEnabled == 1 ? kCnaTypeRoCE : kCnaTypeNIC; }
+  /* RoCE while RDMA is on; a refresh may rewrite that switch, so it is
+   * read under the model's values lock. */
+  uint32_t GetCNAType() override {
+    const ModelValuesHold values;
+    return RoCEEnabled == 1 ? kCnaTypeRoCE : kCnaTypeNIC;
+  }
   uint32_t GetHandle() override { return PhysicalHbaTag; }
   uint32_t ReadPCIRegisters(unsigned char* buffer, unsigned int length) override;
   /* 247 when erased (it takes effect after a reboot), else the model's failure. */

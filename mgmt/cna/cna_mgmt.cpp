@@ -215,6 +215,17 @@ bool CCvnCNAMgmt::TakeForcedRefresh() {
   return was;
 }
 
+bool CCvnCNAMgmt::RefreshedWithin(const CnaFunction& f, uint64_t now, uint64_t intervalMs) {
+  LockHolder hold(Lock);
+  return f.Refreshed && now - f.LastRefreshMs < intervalMs;
+}
+
+void CCvnCNAMgmt::NoteRefreshed(CnaFunction& f, uint64_t now) {
+  LockHolder hold(Lock);
+  f.LastRefreshMs = now;
+  f.Refreshed = true;
+}
+
 uint32_t CCvnCNAMgmt::SetVORIDebugLevel(uint32_t level) { return MAL_SetVoriDebugLevel(static_cast<int32_t>(level)); }
 
 bool CCvnCNAMgmt::IsVORIRunning() {

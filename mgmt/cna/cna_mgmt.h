@@ -123,12 +123,39 @@ class CCvnCNAMgmt {
   uint32_t SetPhyPortSpeed(HBA_NAME name, char* speed, RM_PHY_SPEED_MODE mode, int32_t flag) const;
   uint32_t GetAdapterPersonalityInfo(HBA_NAME name, RM_PersonalityInfo* info) const;
   uint32_t ChangeAdapterPersonality(HBA_NAME name, const char* personality) const;
+  /* Attribute answers (attribute_answers.cpp); statuses as the Cvn entry
+   * points of the same names (mavrik/converged.h). */
+  uint32_t RefreshCNAAttrs(HBA_NAME name, uint32_t scope);
+  /* Re-read the function's adapter, or its port and then the function:
+   * true when the (function's) read answers 0. */
+  bool GetAdapterAttrs(HBA_NAME name);
+  bool GetVortigenAttrs(HBA_NAME name) { return GetAdapterAttrs(name); }
+  bool GetPhysicalAttrs(HBA_NAME name);
+  uint32_t GetCNAAttrString(HBA_NAME name, uint32_t id, uint8_t* buffer, uint32_t length);
+  uint32_t GetCNAAttrInt32(HBA_NAME name, uint32_t id, uint32_t* value);
+  uint32_t GetCNAAttrInt64(HBA_NAME name, uint32_t id, uint64_t* value);
+  /* `text` holds 255 bytes; `unused` is not read. */
+  uint32_t GetPortSpeed(HBA_NAME name, char* text, uint32_t id, const void* unused);
+  /* The hardware revision text; "Unknown" for an unknown function. */
+  std::string getHWRevFromPCIRegs(HBA_NAME name) const;
+
+  /* Feature answers (feature_answers.cpp): tag 0 to 511, 255 for a tag
+   * without a rule; always 0. The list: every tag's low byte (0 for a
+   * 0 answer), the first `length` (at most 512) copied. */
+  uint32_t GetCNAFeature(HBA_NAME name, uint32_t tag, uint32_t* value);
+  uint32_t GetCNAFeatureList(HBA_NAME name, uint32_t length, uint8_t* answers);
+
   /* The feature list that made the model (may be null). */
   CCvnFeatureList* FeatureListOf() const { return FeatureList; }
   /* The forced-refresh flag, under the model's lock: set it, or take it
    * (it is cleared). */
   void SetForcedRefresh();
   bool TakeForcedRefresh();
+  /* The function's last-refresh time (monotonic milliseconds), under the
+   * model's lock: whether `now` lies within `intervalMs` of it, and its
+   * store. */
+  bool RefreshedWithin(const CnaFunction& f, uint64_t now, uint64_t intervalMs);
+  void NoteRefreshed(CnaFunction& f, uint64_t now);
   /* The model's log, or null. */
   HBAFeatureLogFile* Log() const { return LogFile.get(); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cna/model_lock.h"
 #include "fc/inventory/conversions.h"
 #include "mavrik/iscsi_writers.h"
 #include "mavrik/model_access.h"
@@ -59,6 +60,7 @@ uint32_t CnaPort::GetProps() {
   MAL_PORT_PROPERTIES p{};
   const uint32_t group = MAL_GetGroup_PortDiscoveryAndConfiguration(PortTag, &p);
   if (group == RM_STATUS_OK) {
+    const ModelValuesHold hold;
     PortNumber = p.port_number;
     PortState = p.port_state;
     BeaconState = p.beacon_state;
@@ -87,6 +89,12 @@ uint32_t CnaPort::Read10GBaseT() {
     LogStatusAndTag(Log, "[GetPortProps]MAL_10GBaseT_GetAttributes returned status= ", st, PortTag);
     return st;
   }
+  MAL_10GBASET_STATISTICS s{};
+  const uint32_t st = MAL_10GBaseT_GetStatistics(PortTag, &s);
+  if (st != RM_STATUS_OK)
+    LogStatusAndTag(Log, "[GetPortProps]MAL_10GBaseT_GetStatistics returned status= ", st, PortTag);
+  const ModelValuesHold hold;
+  BaseT.DiagStatus = a.DiagStatus;
   DecodeDiagStatus(a.DiagStatus, &BaseT);
   BaseT.TimeSinceLinkHigh = a.TimeSinceLinkHigh;
   BaseT.TimeSinceLinkLow = a.TimeSinceLinkLow;
@@ -105,11 +113,6 @@ uint32_t CnaPort::Read10GBaseT() {
   BaseT.PairDSNR = a.PairDSNR;
   BaseT.CableNVP = a.CableNVP;
   BaseT.LinkDownReason = a.LinkDownReason;
-
-  MAL_10GBASET_STATISTICS s{};
-  const uint32_t st = MAL_10GBaseT_GetStatistics(PortTag, &s);
-  if (st != RM_STATUS_OK)
-    LogStatusAndTag(Log, "[GetPortProps]MAL_10GBaseT_GetStatistics returned status= ", st, PortTag);
   // Stored whether read or not: zero when unread.
   BaseT.MDIPLLEventCounter = s.MDIPLLEventCounter;
   BaseT.MDI10GLinkupTimeCounter = s.MDI10GLinkupTimeCounter;
@@ -122,6 +125,7 @@ uint32_t CnaPort::Read10GBaseT() {
 void CnaPort::ReadSpeedSettings() {
   MAL_PHY_PORT_SPEED_SETTINGS s{};
   if (MAL_GetPhyPortSpeedSettings(PortTag, &s) != RM_STATUS_OK) return;  // e.g. 251: no configured speed
+  const ModelValuesHold hold;
   ANSpeeds = FieldText(s.an_speeds_supported);
   ProcessANSpeedList();
   ForceSpeeds = FieldText(s.force_speeds_supported);
@@ -149,6 +153,7 @@ uint32_t CnaPort::UpdatePhysicalLinkStatus() {
   uint32_t state = 0;
   const uint32_t st = MAL_GetPhysicalLinkStatus(PortTag, text, &state);
   if (st == RM_STATUS_OK) {
+    const ModelValuesHold hold;
     PhysicalLinkState = PhysicalLinkStateFromText(FieldText(text));
     PortState = state;
   }

@@ -25,6 +25,7 @@
 
 /* The 10GBASE-T PHY's attributes and counters as a port keeps them. */
 struct TenGBaseTValues {
+  uint32_t DiagStatus = 0;     // the "10GBaseTDiagStatus" word as read
   uint32_t EstimatedLength = 0;
   uint32_t LinkSpeed = 0;      // bit 2 10GBASE-T, bit 1 1000BASE-T, bit 0 100BASE-TX
   uint32_t Advertisement = 0;  // the same bits

@@ -24,9 +24,6 @@ uint32_t BoardNumOf(const CCvnCNAMgmt& m, HBA_NAME name, uint32_t* board) {
   return m.GetBoardNum(name, board);
 }
 
-/* The attribute answers of converged functions come with their own work;
- * until then the model answers none of them. */
-uint32_t NoAttributeAnswer() { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 
 uint32_t PhySpeed(const CCvnCNAMgmt& m, HBA_NAME port, const char* speed, const void* mode, uint32_t flag) {
   if (speed == nullptr || mode == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
@@ -50,11 +47,16 @@ uint32_t PhySpeed(const CCvnCNAMgmt& m, HBA_NAME port, const char* speed, const 
   X(CvnGetCNAEventLog, (HBA_NAME port, void* log), RM_STATUS_ERROR_NOT_SUPPORTED,                                   \
     m->GetEventLogs(port, static_cast<_RM_CNA_EVENT_LOG*>(log)))                                                     \
   X(CvnClearCNAEventLog, (HBA_NAME port), RM_STATUS_ERROR_NOT_SUPPORTED, m->ClearEventLogs(port))                    \
-  X(CvnRefreshCNAAttrs, (HBA_NAME, uint32_t), RM_STATUS_ERROR_NOT_SUPPORTED, NoAttributeAnswer())                    \
-  X(CvnGetCNAAttrString, (HBA_NAME, uint32_t, char*, uint32_t), RM_STATUS_ERROR_NOT_SUPPORTED, NoAttributeAnswer())  \
-  X(CvnGetCNAAttrInt32, (HBA_NAME, uint32_t, uint32_t*), RM_STATUS_ERROR_NOT_SUPPORTED, NoAttributeAnswer())         \
-  X(CvnGetCNAAttrInt64, (HBA_NAME, uint32_t, uint64_t*), RM_STATUS_ERROR_NOT_SUPPORTED, NoAttributeAnswer())         \
-  X(CvnCNAGetPortSpeed, (HBA_NAME, char*, uint32_t, const void*), RM_STATUS_ERROR_NOT_SUPPORTED, NoAttributeAnswer()) \
+  X(CvnRefreshCNAAttrs, (HBA_NAME name, uint32_t scope), RM_STATUS_ERROR_NOT_SUPPORTED,                            \
+    m->RefreshCNAAttrs(name, scope))                                                                                 \
+  X(CvnGetCNAAttrString, (HBA_NAME name, uint32_t id, char* buffer, uint32_t length), RM_STATUS_ERROR_NOT_SUPPORTED, \
+    m->GetCNAAttrString(name, id, reinterpret_cast<uint8_t*>(buffer), length))                                      \
+  X(CvnGetCNAAttrInt32, (HBA_NAME name, uint32_t id, uint32_t* value), RM_STATUS_ERROR_NOT_SUPPORTED,               \
+    m->GetCNAAttrInt32(name, id, value))                                                                             \
+  X(CvnGetCNAAttrInt64, (HBA_NAME name, uint32_t id, uint64_t* value), RM_STATUS_ERROR_NOT_SUPPORTED,               \
+    m->GetCNAAttrInt64(name, id, value))                                                                             \
+  X(CvnCNAGetPortSpeed, (HBA_NAME name, char* text, uint32_t id, const void* unused), RM_STATUS_ERROR_NOT_SUPPORTED, \
+    m->GetPortSpeed(name, text, id, unused))                                                                         \
   X(CvnCNAReadPCIRegisters, (HBA_NAME port, unsigned char* buffer, uint32_t length), RM_STATUS_ERROR_NOT_SUPPORTED,  \
     m->ReadPCIRegisters(port, buffer, length))                                                                       \
   X(CvnCNABeaconing, (HBA_NAME port, uint8_t op, RM_BEACON_STATE* state), RM_STATUS_ERROR_NOT_SUPPORTED,            \
@@ -189,6 +191,7 @@ extern "C" uint32_t CvnIsVG2(HBA_NAME name) {
   CCvnCNAMgmt* m = Model();
   const CnaFunction* f = m == nullptr ? nullptr : m->GetCnaFunction(name);
   if (f == nullptr) return 0;
+  const ModelValuesHold values;  // a refresh rewrites the PCI ids
   return f->DeviceId == 0x0700 || f->DeviceId == 0x0702 || f->DeviceId == 0x0704 ? 1 : 0;
 }
 
@@ -210,13 +213,6 @@ namespace {
 bool SecondGeneration(const CnaAdapter* a) { return a != nullptr && a->Generation.rfind('2', 0) == 0; }
 
 }  // namespace
-
-uint32_t CCvnCNAMgmt::ReadPCIRegisters(HBA_NAME name, unsigned char* buffer, uint32_t length) const {
-  CnaFunction* f = GetCnaFunction(name);
-  if (f == nullptr) return RM_STATUS_ERROR_NOT_SUPPORTED;
-  if (buffer == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  return f->ReadPCIRegisters(buffer, length);
-}
 
 uint32_t CCvnCNAMgmt::Beaconing(HBA_NAME name, uint8_t operation, RM_BEACON_STATE* state) const {
   if (state == nullptr) return RM_STATUS_ERROR;

@@ -1,5 +1,6 @@
 #include "cna/model_lock.h"
 
+#include <mutex>
 #include <shared_mutex>
 
 namespace {
@@ -10,8 +11,14 @@ std::shared_mutex& ModelLock() {
   return *lock;
 }
 
+std::mutex& ValuesLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+
 /* Holds of this thread; the outermost one locks and unlocks. */
 thread_local int depth = 0;
+thread_local int valuesDepth = 0;
 
 }  // namespace
 
@@ -33,4 +40,14 @@ ModelRebuildHold::ModelRebuildHold() {
 ModelRebuildHold::~ModelRebuildHold() {
   if (--depth > 0) return;
   ModelLock().unlock();
+}
+
+ModelValuesHold::ModelValuesHold() {
+  if (valuesDepth++ > 0) return;
+  ValuesLock().lock();
+}
+
+ModelValuesHold::~ModelValuesHold() {
+  if (--valuesDepth > 0) return;
+  ValuesLock().unlock();
 }

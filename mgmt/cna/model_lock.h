@@ -17,6 +17,20 @@ class ModelReadHold {
   ModelReadHold& operator=(const ModelReadHold&) = delete;
 };
 
+/* The model's values lock, apart from the reader-writer lock above: a
+ * refresh stores what it read from the property model, and an answer
+ * copies cached values out, under it, so that an answer never sees a
+ * text half rewritten by a refresh on another thread. No model call is
+ * made while it is held. A hold on a thread that already holds it takes
+ * nothing more. */
+class ModelValuesHold {
+ public:
+  ModelValuesHold();
+  ~ModelValuesHold();
+  ModelValuesHold(const ModelValuesHold&) = delete;
+  ModelValuesHold& operator=(const ModelValuesHold&) = delete;
+};
+
 class ModelRebuildHold {
  public:
   ModelRebuildHold();

@@ -56,15 +56,19 @@ bool KnowsFunction(const CCvnCNAMgmt* model, HBA_NAME name) {
   return model != nullptr && model->GetCnaFunction(name) != nullptr;
 }
 
-/* The feature answers come with the attribute answers: until then every
- * tag is one the model does not know. */
-uint32_t Feature(CCvnCNAMgmt*, HBA_NAME, uint32_t, uint32_t* answer) {
-  *answer = kUnknownTagAnswer;
+/* The model's feature answers; without a model every tag is one it does
+ * not know. */
+uint32_t Feature(CCvnCNAMgmt* model, HBA_NAME name, uint32_t tag, uint32_t* answer) {
+  const ModelReadHold hold;
+  if (model != nullptr) return model->GetCNAFeature(name, tag, answer);
+  if (answer != nullptr) *answer = kUnknownTagAnswer;
   return RM_STATUS_OK;
 }
 
-uint32_t FeatureList(CCvnCNAMgmt*, HBA_NAME, uint32_t count, uint8_t* answers) {
-  std::fill_n(answers, count, kUnknownTagAnswer);
+uint32_t FeatureList(CCvnCNAMgmt* model, HBA_NAME name, uint32_t count, uint8_t* answers) {
+  const ModelReadHold hold;
+  if (model != nullptr) return model->GetCNAFeatureList(name, count, answers);
+  if (answers != nullptr) std::fill_n(answers, count, kUnknownTagAnswer);
   return RM_STATUS_OK;
 }
 
@@ -75,6 +79,7 @@ uint32_t PciIds(uint32_t board, uint16_t* deviceId, uint16_t* vendorId, uint16_t
   const CCvnCNAMgmt* m = gMainFeatureList.GetCNAMgmt();
   const CnaFunction* f = m == nullptr ? nullptr : m->GetCnaFunction(board);
   if (f == nullptr) return RM_STATUS_ERROR;
+  const ModelValuesHold values;  // a refresh rewrites the PCI ids
   *deviceId = f->DeviceId;
   *vendorId = f->VendorId;
   *subsystemId = f->SubsysDeviceId;

@@ -51,7 +51,9 @@
  * Keys: instance (0-31, required), vendor, device, subvendor, subsystem,
  * revision, segment, bus, slot, function, sli, flags, status, wwpn, wwnn,
  * link (up or down), speed (Gb/s), model, serial, features (the driver's
- * feature list, DriverInfoState). Numbers are decimal or
+ * feature list, DriverInfoState), qos (an FCoE board's QoS link speed in
+ * units of 10 Mbit/s, 1 to 6553, "none" for no limit, "fail" for a
+ * failing read; FcoeState). Numbers are decimal or
  * 0x-hex; omitted keys keep the defaults of Board below, names default to
  * ones derived from the instance.
  *

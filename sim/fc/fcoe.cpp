@@ -52,6 +52,10 @@ int FcfRecordAt(Call& call) {
 /* BRFC_MGMT_GET_LOGICAL_LINK_SPEED: word 4 the speed. */
 int LogicalLinkSpeed(Call& call) {
   const Board& b = *call.board;
+  if (call.board->Area<FcoeState>().logical_speed_fails) {
+    call.SetStatus(kStatusUnsupported);
+    return 0;
+  }
   call.SetWord(logical_link_speed::kWordSpeed,
                call.board->Area<FcoeState>().logical_speed_word.value_or(b.link_speed_gb * 1000));
   return 0;

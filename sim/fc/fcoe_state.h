@@ -40,6 +40,8 @@ struct FcoeState {
   /* Header word 4 of the logical link speed; unset: the link speed in
    * Mbit/s. */
   std::optional<std::uint32_t> logical_speed_word;
+  /* The logical link speed read fails (the driver's status). */
+  bool logical_speed_fails = false;
 };
 
 }  // namespace sim::fc

@@ -6,6 +6,7 @@
 #include "adapter_state.h"
 #include "default_topology.h"
 #include "fc_driver.h"
+#include "fcoe_state.h"
 #include "topology_fields.h"
 
 namespace sim::fc {
@@ -37,6 +38,20 @@ bool ParseWwn(std::string_view text, Wwn* out) {
   return true;
 }
 
+/* The QoS link speed of an FCoE board: "none" (no limit, the driver's 0),
+ * "fail" (the driver fails the read) or a speed in units of 10 Mbit/s
+ * (the driver's 16-bit word holds Mbit/s, so at most 6553 units). */
+bool ParseQosSpeed(std::string_view value, FcoeState* s) {
+  constexpr std::uint32_t kMbitsPerUnit = 10;
+  constexpr std::uint32_t kMostUnits = 0xFFFF / kMbitsPerUnit;
+  if (value == "none") return s->logical_speed_word = 0, true;
+  if (value == "fail") return s->logical_speed_fails = true, true;
+  std::uint32_t units = 0;
+  if (!SetNumber(value, kMostUnits, &units) || units == 0) return false;
+  s->logical_speed_word = units * kMbitsPerUnit;
+  return true;
+}
+
 /* Applies one key=value field to `b`; false when the key or value is bad. */
 bool ApplyField(std::string_view key, std::string_view value, Board* b) {
   if (key == "vendor") return SetNumber(value, 0xFFFF, &b->vendor_id);
@@ -65,6 +80,7 @@ bool ApplyField(std::string_view key, std::string_view value, Board* b) {
     b->link_up = value == "up";
     return true;
   }
+  if (key == "qos") return ParseQosSpeed(value, &b->Area<FcoeState>());
   if (key == "model") return b->model = value, true;
   if (key == "serial") return b->serial_number = value, true;
   return false;

@@ -2,17 +2,20 @@
  * (start of the property model, enumeration, one controller read and one
  * discovery per adapter, teardown), against one controller read and one
  * discovery of its adapter alone; the counters give the model calls each
- * makes, as the model access layer's trace names them; and the entity-tag
- * lookup under the model's shared lock. */
+ * makes, as the model access layer's trace names them; the entity-tag
+ * lookup under the model's shared lock; and the answer lists. */
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
+#include "cna/attribute_answers.h"
 #include "cna/cna_mgmt.h"
 #include "cna/cna_model.h"
 #include "fc/attributes/port_calls.h"
 #include "fc/features/feature_list.h"
 #include "fc/inventory/converged_model.h"
+#include "fc/ports/port_attributes.h"
 #include "cna_sim.h"
 #include "model_trace.h"
 #include "port/char_devices.h"
@@ -109,3 +112,56 @@ void BM_EntityTagsShared(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EntityTagsShared)->Setup(TagsSetup)->Teardown(TagsTeardown)->Threads(1)->Threads(4)->UseRealTime();
+
+/* The port attribute list of the default adapter's first NIC function as
+ * the Fibre Channel list builders make it, and one feature list of 512
+ * tags: the model calls of one list (its first, whose refresh reads) and
+ * of one forced refresh of the same scope, which is all the list should
+ * cost the model; then the time of a list while the throttle keeps the
+ * refresh from reading again. */
+namespace {
+
+HBA_NAME FirstNic() {
+  CCvnCNAMgmt* m = gMainFeatureList.GetCNAMgmt();
+  if (m == nullptr || m->Adapters().empty() || m->Adapters()[0]->NICs.empty()) return HBA_NAME{};
+  return m->Adapters()[0]->NICs[0]->HbaName;
+}
+
+uint32_t PortList(HBA_NAME name) {
+  std::vector<uint8_t> records(16384);
+  uint32_t count = 0;
+  uint16_t used = 0;
+  return buildPortAttributes(&name, records.data(), &count, &used, static_cast<uint16_t>(records.size()));
+}
+
+uint32_t FeatureList(HBA_NAME name) {
+  uint8_t answers[512];
+  return TheConvergedModel().feature_list(gMainFeatureList.GetCNAMgmt(), name, sizeof answers, answers);
+}
+
+/* Model calls of `run` once. */
+template <typename Run>
+double CallsOf(Run&& run) {
+  ModelTrace trace(true);
+  run();
+  return trace.Calls();
+}
+
+void BM_ConvergedAnswerLists(benchmark::State& state) {
+  const HBA_NAME name = FirstNic();
+  if (gMainFeatureList.GetCNAMgmt() == nullptr) state.SkipWithError("no model");
+  CCvnCNAMgmt& m = *gMainFeatureList.GetCNAMgmt();
+  const bool portList = state.range(0) == 0;
+  const auto list = [&] { return portList ? PortList(name) : FeatureList(name); };
+  m.SetForcedRefresh();
+  const double calls = CallsOf(list);
+  m.SetForcedRefresh();
+  const double refresh = CallsOf([&] { return CvnRefreshCNAAttrs(name, kRefreshAdapterAndPhysical); });
+  for (auto _ : state) benchmark::DoNotOptimize(list());
+  state.counters["model_calls/list"] = calls;
+  state.counters["model_calls/refresh"] = refresh;
+  state.SetLabel(portList ? "port attributes" : "feature list");
+}
+BENCHMARK(BM_ConvergedAnswerLists)->Setup(TagsSetup)->Teardown(TagsTeardown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

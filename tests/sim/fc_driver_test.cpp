@@ -12,6 +12,7 @@
 #include "cna_sim.h"
 #include "config_regions.h"
 #include "fc_driver.h"
+#include "fcoe_state.h"
 #include "sandbox.h"
 #include "port/vmk_mgmt.h"
 
@@ -257,10 +258,22 @@ TEST(Topology, FileGivesTheBoardsAndRefusesBadLines) {
   for (const char* bad : {"board device=1\n", "board instance=32\n", "board instance=1\nboard instance=1\n",
                           "adapter instance=1\n", "board instance=1 color=red\n", "board instance=1 link=maybe\n",
                           "board instance=1 wwpn=10:00\n", "board instance=1 vendor=0x10000\n",
-                          "board instance=1 bus\n"}) {
+                          "board instance=1 bus\n", "board instance=1 qos=0\n", "board instance=1 qos=6554\n"}) {
     EXPECT_FALSE(sim::fc::ParseTopology(bad, &error)) << bad;
     EXPECT_NE(error.find("line "), std::string::npos) << error;
   }
+}
+
+TEST(Topology, QosLinkSpeedOfFcoeBoards) {
+  std::string error;
+  auto boards = sim::fc::ParseTopology(
+      "board instance=1 qos=none\nboard instance=2 qos=6553\nboard instance=3 qos=fail\nboard instance=4\n", &error);
+  ASSERT_TRUE(boards) << error;
+  ASSERT_EQ(boards->size(), 4u);
+  EXPECT_EQ((*boards)[0].Area<sim::fc::FcoeState>().logical_speed_word, 0u) << "the driver's word for no limit";
+  EXPECT_EQ((*boards)[1].Area<sim::fc::FcoeState>().logical_speed_word, 65530u) << "Mbit/s";
+  EXPECT_TRUE((*boards)[2].Area<sim::fc::FcoeState>().logical_speed_fails);
+  EXPECT_FALSE((*boards)[3].Area<sim::fc::FcoeState>().logical_speed_word.has_value()) << "the link speed";
 }
 
 TEST(Topology, EnvironmentNamesTheFileReadAtReset) {

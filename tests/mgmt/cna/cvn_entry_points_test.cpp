@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "asic_backend.h"
+#include "process_model.h"
 #include "cna/cna_mgmt.h"
 #include "cna/cna_model.h"
 #include "fc/attributes/port_calls.h"
@@ -32,11 +33,7 @@ using asic_backend::AddPort;
 using asic_backend::Store;
 using test_groups::Journal;
 
-HBA_NAME Name(std::initializer_list<uint8_t> bytes) {
-  HBA_NAME n{};
-  std::copy(bytes.begin(), bytes.end(), n.wwn);
-  return n;
-}
+HBA_NAME Name(std::initializer_list<uint8_t> bytes) { return NameOf(bytes); }
 bool Same(const HBA_NAME& a, const HBA_NAME& b) { return std::memcmp(a.wwn, b.wwn, 8) == 0; }
 
 const HBA_NAME kNic = Name({0x00, 0x90, 0xfa, 0x00, 0x00, 0x01});
@@ -59,33 +56,8 @@ void OneAsic(int logical) {
   AddEventLog(c, 3);
 }
 
-class EntryPoints : public BuiltGroups {
+class EntryPoints : public ProcessModel {
  protected:
-  void SetUp() override {
-    asic_backend::Reset();
-    Journal::Reset();
-    vori_register_backend(&asic_backend::Backend());
-  }
-  void TearDown() override {
-    DropModel();
-    RegisterPortCalls(nullptr);
-    vori_register_backend(nullptr);
-    asic_backend::Reset();
-    Journal::Reset();
-  }
-  /* Builds the process's model over `topology`. */
-  void Build(std::function<void()> topology) {
-    asic_backend::Get().topology = std::move(topology);
-    RegisterCnaModel();
-    ASSERT_EQ(CvnInitCNAMgmt(1), 0);
-  }
-  /* Leaves the feature list without a model. */
-  static void DropModel() {
-    RegisterConvergedModel(nullptr);
-    CvnInitCNAMgmt(1);
-  }
-  static CCvnCNAMgmt& Model() { return *gMainFeatureList.GetCNAMgmt(); }
-  static CnaAdapter& Asic() { return *Model().Adapters().at(0); }
   /* An FCoE function of the first adapter (the adapter owns it). */
   static HBA_NAME AddFcoe() {
     const HBA_NAME wwpn = Name({0x10, 0, 0, 0, 0, 0, 0, 0x77});
@@ -95,8 +67,6 @@ class EntryPoints : public BuiltGroups {
     Model().CnaHbaNameMap[NameAsKey(wwpn)] = fcoe;
     return wwpn;
   }
-
-  testing_support::ScopedPaths paths_{"/scratch/Corvane"};
 };
 
 TEST_F(EntryPoints, TagsOfNicsAndIscsiFunctions) {
