@@ -31,3 +31,7 @@ uint32_t CvnCNALoopback(HBA_NAME, uint32_t, uint32_t, uint32_t*, uint32_t, char*
 }
 uint32_t CvnCNAMDIOSelfTest(HBA_NAME, rm_diag_results*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 uint32_t CvnCNATDRTest(HBA_NAME, rm_diag_results*, RM_TDR_RESULTS*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+
+// Replaced by the converged beacon and PCI configuration reads (mgmt/cna).
+uint32_t CvnCNABeaconing(HBA_NAME, uint32_t, RM_BEACON_STATE*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t CvnCNAReadPCIRegisters(HBA_NAME, uint8_t*, uint32_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }

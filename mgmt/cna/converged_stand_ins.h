@@ -148,4 +148,9 @@ uint32_t CvnCNATDRTest(HBA_NAME port, rm_diag_results* results, RM_TDR_RESULTS* 
  * function is reached yet. */
 uint32_t CVN_CNA_FCOE_GetPortAttributes(HBA_NAME port, HBA_PORTATTRIBUTES* attributes);
 
+/* The beacon and PCI configuration reads of a converged function: 2, no
+ * converged function is known yet. */
+uint32_t CvnCNABeaconing(HBA_NAME port, uint32_t op, RM_BEACON_STATE* state);
+uint32_t CvnCNAReadPCIRegisters(HBA_NAME port, uint8_t* buffer, uint32_t length);
+
 #endif

@@ -84,6 +84,8 @@ struct PciState {
   bool initialised = false;
   std::array<std::uint8_t, 4096> config{};
   bool writes_refused = false;
+  /* Reads reaching beyond this many bytes fail (4096: none fail). */
+  std::uint32_t readable_bytes = 4096;
 };
 struct RegisterState {
   std::map<std::uint32_t, std::uint32_t> control;  /* register offset -> value */

@@ -87,6 +87,7 @@ for name in \
   MAL_PingIPv6 MAL_TargetLogin MAL_RefreshArpTable MAL_RefreshRouteTable \
   MAL_StrToIpAddress MAL_StrToMacAddress MALTST_PrintMacAddress MALTST_PrintIpAddress \
   CRM_XfrObrenneParams \
+  _IntDiagInit _IntDiagDownloadFW _IntDiagGetLoopMap _IntDiagReadPCIRegistersV2 _IntDPortGetResults \
   do_NICPhysicalHBA_ResetMACAddress do_iSCSIPhysicalHBA_Network_NICConfiguration_ResetMACAddress
 do
   if ! printf '%s\n' "$symbols" | grep -qx "$name"; then

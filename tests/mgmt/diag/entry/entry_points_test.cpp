@@ -1,0 +1,262 @@
+/* The diagnostic entry points through the library's engine: the feature
+ * gates, the synchronous reads and their refusals, the loop map and the
+ * D_Port finish's handle check. */
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "adapter_firmware.h"
+#include "base/feature_query.h"
+#include "engine_fixture.h"
+#include "link_info_state.h"
+#include "mavrik/features.h"
+
+namespace diag_engine {
+namespace {
+
+/* Feature answers a case sets per tag for every port; other tags (and
+ * unknown ports) as the library answers. */
+std::map<uint32_t, uint32_t>& Forced() {
+  static std::map<uint32_t, uint32_t> answers;
+  return answers;
+}
+uint32_t ForcedFeature(HBA_NAME port, uint32_t tag, uint32_t* answer) {
+  const uint32_t status = _IntGetHBAFeature(port, tag, answer);
+  if (status != RM_STATUS_OK) return status;
+  if (auto it = Forced().find(tag); it != Forced().end()) *answer = it->second;
+  return status;
+}
+constexpr FeatureQuery kForcedQuery = {ForcedFeature};
+constexpr FeatureQuery kLibraryQuery = {_IntGetHBAFeature};
+
+class EntryPoints : public Engine {
+ protected:
+  void SetUp() override {
+    Engine::SetUp();
+    gMainDiagnostic = CCvnDiagnostics();
+    Forced().clear();
+    RegisterFeatureQuery(&kForcedQuery);
+  }
+  void TearDown() override {
+    RegisterFeatureQuery(&kLibraryQuery);
+    Forced().clear();
+    gMainDiagnostic = CCvnDiagnostics();
+    Engine::TearDown();
+  }
+  /* Sets the tags every gated entry point asks, so a case clears only the
+   * ones it means. */
+  static void OfferAll() {
+    for (uint32_t tag : {8u, 9u, 10u, 11u, 12u, 14u, 15u, 16u, 17u, 24u, 25u, 29u, 427u, 428u}) Forced()[tag] = 1;
+    Forced()[FEATURE_TAG_COMSTAR] = 0;
+    Forced()[FEATURE_TAG_IS_TESSALY_FC] = 0;
+    Forced()[FEATURE_TAG_IS_MW_NIC_OR_iSCSI] = 0;
+  }
+};
+
+HBA_NAME Unknown() {
+  HBA_NAME name{};
+  std::memset(name.wwn, 0xEE, sizeof name.wwn);
+  return name;
+}
+
+/* Every gated entry point, with buffers of its own. */
+struct Call {
+  const char* what;
+  bool asksTargetMode;
+  std::function<uint32_t(HBA_NAME)> run;
+};
+std::vector<Call> GatedCalls() {
+  static uint8_t pci[512];
+  static RM_WAKEUP_PARAMS wakeup;
+  static RM_FLASHLOADLIST_PARAMS loadList;
+  static _RM_LOOPMAP loopMap;
+  static uint32_t state, handle;
+  return {
+      {"classic PCI", true, [](HBA_NAME p) { return _IntDiagReadPCIRegisters(p, 0, pci, 256); }},
+      {"PCI V2", true, [](HBA_NAME p) { return _IntDiagReadPCIRegistersV2(p, 0, pci, 256); }},
+      {"wakeup", true, [](HBA_NAME p) { return _IntDiagGetWakeupParams(p, &wakeup); }},
+      {"load list", true, [](HBA_NAME p) { return _IntDiagGetLoadListParams(p, &loadList); }},
+      {"loop map", true, [](HBA_NAME p) { return _IntDiagGetLoopMap(p, &loopMap); }},
+      {"beacon", true, [](HBA_NAME p) { return _IntDiagBeacon(p, RM_BEACON_ON); }},
+      {"beacon state", true, [](HBA_NAME p) { return _IntDiagBeaconState(p, &state); }},
+      {"POST", true, [](HBA_NAME p) { return _IntDiagRunPOST(p, &handle); }},
+      {"loopback V3", true, [](HBA_NAME p) { return _IntDiagLoopBackTestV3(p, 1, 1, 0, &handle, 0, nullptr); }},
+      {"loopback V2", true, [](HBA_NAME p) { return _IntDiagLoopBackTestV2(p, 1, 1, 0, &handle, 0, nullptr); }},
+      {"loopback", true, [](HBA_NAME p) { return _IntDiagLoopBackTest(p, 0, 1, 0, &handle); }},
+      {"PCI loopback", true, [](HBA_NAME p) { return _IntDiagPciLoopBackTest(p, 1, 0, &handle); }},
+      {"PCI loopback V2", true, [](HBA_NAME p) { return _IntDiagPciLoopBackTestV2(p, 1, 0, &handle, 0, nullptr); }},
+      {"echo", true, [](HBA_NAME p) { return _IntDiagEchoTest(p, p, 1, 0, &handle); }},
+      {"echo V2", true, [](HBA_NAME p) { return _IntDiagEchoTestV2(p, p, 1, 0, &handle, 0, nullptr); }},
+      {"MDIO", false, [](HBA_NAME p) { return _IntDiagRunMDIOSelfTest(p, &handle); }},
+      {"TDR", false, [](HBA_NAME p) { return _IntDiagRunTDRTest(p, &handle, 0); }},
+  };
+}
+
+TEST_F(EntryPoints, TargetModeRefusesFirstAndAFailingQueryPasses) {
+  OfferAll();
+  Forced()[FEATURE_TAG_COMSTAR] = 1;
+  for (const Call& c : GatedCalls()) {
+    if (c.asksTargetMode) {
+      sim::fc::TheDriver().ClearJournal();
+      EXPECT_EQ(c.run(Port(0)), uint32_t{RM_STATUS_ERROR_TARGET_MODE_ADAPTER}) << c.what;
+    }
+    // The query of an unknown port fails: every gate lets it through.
+    EXPECT_EQ(c.run(Unknown()), uint32_t{RM_STATUS_ERROR_NOT_CORVANE_PORT}) << c.what;
+  }
+  // MDIO and TDR do not ask target mode; their own tag clear refuses them.
+  Forced()[427] = Forced()[428] = 0;
+  for (const Call& c : GatedCalls())
+    if (!c.asksTargetMode) {
+      EXPECT_EQ(c.run(Port(0)), uint32_t{RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED}) << c.what;
+    }
+}
+
+TEST_F(EntryPoints, LoopbackAndRepeatGates) {
+  OfferAll();
+  uint32_t handle = 0;
+  rm_diag_results r{};
+  struct Case {
+    const char* what;
+    uint32_t clearTag;
+    std::function<uint32_t()> run;
+    uint32_t expected;
+  } const cases[] = {
+      {"V2 internal 7 needs the internal tag", FEATURE_TAG_INTLOOP,
+       [&] { return _IntDiagLoopBackTestV2(Port(0), 7, 1, 0, &handle, 0, nullptr); },
+       RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED},
+      {"PCI loopback V2 asks infinite runs whatever the flag", FEATURE_TAG_INFINITETEST,
+       [&] { return _IntDiagPciLoopBackTestV2(Port(0), 1, 0, &handle, 0, nullptr); },
+       RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED},
+      {"loopback V3 asks infinite only when set", FEATURE_TAG_INFINITETEST,
+       [&] { return _IntDiagLoopBackTestV3(Port(0), 1, 1, 0, &handle, 0, nullptr); }, RM_STATUS_OK},
+      {"a pattern needs the pattern tag", FEATURE_TAG_PATTERNTEST,
+       [&] { return _IntDiagEchoTestV2(Port(0), Port(1), 1, 0, &handle, 0, "A5"); },
+       RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED},
+      {"no pattern, no pattern tag", FEATURE_TAG_PATTERNTEST,
+       [&] { return _IntDiagEchoTestV2(Port(0), Port(1), 1, 0, &handle, 0, ""); }, RM_STATUS_OK},
+  };
+  for (const Case& c : cases) {
+    OfferAll();
+    Forced()[c.clearTag] = 0;
+    EXPECT_EQ(c.run(), c.expected) << c.what;
+    if (c.expected == RM_STATUS_OK) {
+      EXPECT_TRUE(Eventually([&] { return _IntDiagGetResults(Port(0), handle, &r) == 0; })) << c.what;
+    }
+  }
+  // Internal 7 runs as type 1.
+  OfferAll();
+  ASSERT_EQ(_IntDiagLoopBackTestV2(Port(0), 7, 1, 0, &handle, 0, nullptr), 0u);
+  _IntDiagGetResults(Port(0), handle, &r);
+  EXPECT_EQ(r.DiagTest, uint32_t{RM_DIAG_TEST_FC_LOOPBACK});
+  EXPECT_TRUE(Eventually([&] { return _IntDiagGetResults(Port(0), handle, &r) == 0; }));
+}
+
+TEST_F(EntryPoints, SynchronousReadRefusals) {
+  OfferAll();
+  uint8_t pci[256];
+  RM_WAKEUP_PARAMS wakeup{};
+  // A job running on the port.
+  Gate& gate = NewGate();
+  uint32_t handle = 0;
+  auto job = std::make_unique<GateJob>(Port(0), gate);
+  ASSERT_EQ(gMainDiagnostic.QueueDiagnostic(job.get(), &handle), 0u);
+  job.release();
+  ASSERT_TRUE(Eventually([&] { return gate.runs == 1; }));
+  EXPECT_EQ(_IntDiagReadPCIRegisters(Port(0), 0, pci, sizeof pci), uint32_t{RM_STATUS_ERROR_RESULTS_NOT_READY});
+  gate.open = true;
+  ASSERT_TRUE(Eventually([&] { return !gMainDiagnostic.AdapterDiagnosticLookup(Port(0))->IsRunningDiagnostic(); }));
+
+  // The critical temperature: refused, and the lock is free again.
+  Board(2).Area<sim::fc::AdapterFirmwareState>().at_critical_temperature = true;
+  EXPECT_EQ(_IntDiagGetWakeupParams(Port(2), &wakeup), uint32_t{RM_STATUS_ERROR_ADAPTER_STOPPED});
+  Board(2).Area<sim::fc::AdapterFirmwareState>().at_critical_temperature = false;
+  EXPECT_EQ(_IntDiagGetWakeupParams(Port(2), &wakeup), 0u) << "the lock was released";
+
+  // No diagnostics on the port: 63 for the PCI reads, 251 for the others.
+  EXPECT_EQ(_IntDiagReadPCIRegisters(Port(kNoDiagBoard), 0, pci, sizeof pci),
+            uint32_t{RM_STATUS_ERROR_DIAG_NOT_AVAILABLE});
+  EXPECT_EQ(_IntDiagGetWakeupParams(Port(kNoDiagBoard), &wakeup), uint32_t{RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED});
+
+  // Null records (our choice: 4).
+  EXPECT_EQ(_IntDiagGetWakeupParams(Port(0), nullptr), uint32_t{RM_STATUS_ERROR_INVALID_ARGUMENT});
+  EXPECT_EQ(_IntDiagGetLoadListParams(Port(0), nullptr), uint32_t{RM_STATUS_ERROR_INVALID_ARGUMENT});
+  EXPECT_EQ(_IntDiagGetLoopMap(Port(0), nullptr), uint32_t{RM_STATUS_ERROR_INVALID_ARGUMENT});
+  EXPECT_EQ(_IntDiagBeaconState(Port(0), nullptr), uint32_t{RM_STATUS_ERROR_INVALID_ARGUMENT});
+}
+
+TEST_F(EntryPoints, ClassicReadWritesNoMoreThanAsked) {
+  OfferAll();
+  const auto& space = sim::fc::PciConfig(Board(0));
+  // Exactly 100 bytes: a larger copy overruns this buffer under ASan.
+  std::vector<uint8_t> small(100);
+  ASSERT_EQ(_IntDiagReadPCIRegisters(Port(0), 0, small.data(), 100), 0u);
+  EXPECT_TRUE(std::equal(small.begin(), small.end(), space.begin()));
+  // Above the image: the image is read.
+  std::vector<uint8_t> large(400, 0xAA);
+  ASSERT_EQ(_IntDiagReadPCIRegistersV2(Port(0), 0, large.data(), 400), 0u);
+  EXPECT_TRUE(std::equal(large.begin(), large.begin() + 256, space.begin()));
+  EXPECT_EQ(large[316], 0xAA);
+  // A failing read.
+  Board(0).Area<sim::fc::PciState>().readable_bytes = 0;
+  EXPECT_EQ(_IntDiagReadPCIRegisters(Port(0), 0, small.data(), 100), uint32_t{RM_STATUS_ERROR});
+}
+
+TEST_F(EntryPoints, PciExpressReadArguments) {
+  OfferAll();
+  std::vector<uint8_t> record(4100);
+  struct Case {
+    uint32_t offset, length, expected;
+  } const cases[] = {{0, 62, RM_STATUS_ERROR_INVALID_ARGUMENT},
+                     {0, 66, RM_STATUS_ERROR_INVALID_ARGUMENT},
+                     {0, 4100, RM_STATUS_ERROR_INVALID_ARGUMENT},
+                     {4, 64, RM_STATUS_ERROR_NOT_SUPPORTED},
+                     {0, 64, RM_STATUS_OK}};
+  for (const Case& c : cases)
+    EXPECT_EQ(gMainDiagnostic.DiagReadPCIExpressRegisters(Port(0), c.offset, record.data(), c.length), c.expected)
+        << c.offset << "/" << c.length;
+  EXPECT_EQ(gMainDiagnostic.DiagReadPCIExpressRegisters(Unknown(), 0, record.data(), 64), uint32_t{RM_STATUS_ERROR});
+  // The whole space cannot be read: the first 256 bytes are.
+  Board(0).Area<sim::fc::PciState>().readable_bytes = 256;
+  EXPECT_EQ(gMainDiagnostic.DiagReadPCIExpressRegisters(Port(0), 0, record.data(), 64), 0u);
+}
+
+TEST_F(EntryPoints, LoopMap) {
+  OfferAll();
+  Board(0).port_fc_id = 0x0100E8;
+  Board(0).Area<sim::fc::LinkInfoState>().alpa_map = {5, 0x01, 0xFF, 0xE8, 0xFF, 0xEF};
+  _RM_LOOPMAP map{};
+  ASSERT_EQ(_IntDiagGetLoopMap(Port(0), &map), 0u);
+  ASSERT_EQ(map.count, 3u);
+  const uint8_t kinds[] = {RM_LOOPMAP_OTHER_PORT, RM_LOOPMAP_OWN_PORT, RM_LOOPMAP_OTHER_PORT};
+  const uint8_t alpas[] = {0x01, 0xE8, 0xEF};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(map.entries[i].kind, kinds[i]) << i;
+    EXPECT_EQ(map.entries[i].alpa, alpas[i]) << i;
+  }
+  // The count is 0 before the lookup.
+  map.count = 9;
+  EXPECT_EQ(_IntDiagGetLoopMap(Unknown(), &map), uint32_t{RM_STATUS_ERROR_NOT_CORVANE_PORT});
+  EXPECT_EQ(map.count, 0u);
+  // A Tessaly FC port.
+  Forced()[FEATURE_TAG_IS_TESSALY_FC] = 1;
+  EXPECT_EQ(_IntDiagGetLoopMap(Port(0), &map), uint32_t{RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED});
+}
+
+TEST_F(EntryPoints, DPortFinishOfAHandleNamingNoDPortJob) {
+  OfferAll();
+  _RM_DIAG_RESULTS_DPORT r{};
+  uint32_t post = 0;
+  ASSERT_EQ(_IntDiagRunPOST(Port(0), &post), 0u);
+  rm_diag_results done{};
+  ASSERT_TRUE(Eventually([&] { return _IntDiagGetResults(Port(0), post, &done) == 0; }));
+  sim::fc::TheDriver().ClearJournal();
+  for (uint32_t handle : {post, post + 1, 0u}) {
+    r.DPortState = 99;
+    EXPECT_EQ(_IntDPortGetResults(Port(0), handle, &r), uint32_t{RM_STATUS_ERROR_DIAG_INVALID_HANDLE}) << handle;
+    EXPECT_EQ(r.DPortState, 0u);
+  }
+  EXPECT_TRUE(sim::fc::TheDriver().Journal().empty());
+}
+
+}  // namespace
+}  // namespace diag_engine
