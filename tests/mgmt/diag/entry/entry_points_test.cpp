@@ -33,6 +33,10 @@ class EntryPoints : public Engine {
  protected:
   void SetUp() override {
     Engine::SetUp();
+    // The engine's workers end on a thread of their own that may still be
+    // pausing after the case: a clock of the process outlives it.
+    static QuickClock lasting;
+    port::SetClock(&lasting);
     gMainDiagnostic = CCvnDiagnostics();
     Forced().clear();
     RegisterFeatureQuery(&kForcedQuery);
