@@ -19,6 +19,7 @@
  * versions and its iSCSI and NIC functions, its serial numbers,
  * personalities, PCI Express link and NC-SI state.
  */
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -165,7 +166,11 @@ RM_LOCAL_HBA_INFO_V3 Summary(uint32_t board) {
 /* Each port of the board map: name, family and model, adapter attributes
  * and statistics. */
 void ShowBoardMap(const demo::Ports& ports) {
-  std::printf("board map: %zu Fibre Channel port%s\n", ports.size(), ports.size() == 1 ? "" : "s");
+  constexpr uint32_t kFirstConvergedBoard = 256;
+  const auto fibreChannel = static_cast<size_t>(std::count_if(
+      ports.begin(), ports.end(), [](const demo::Port& p) { return p.board < kFirstConvergedBoard; }));
+  std::printf("board map: %zu Fibre Channel port%s, %zu converged\n", fibreChannel, fibreChannel == 1 ? "" : "s",
+              ports.size() - fibreChannel);
   for (const demo::Port& port : ports) {
     const uint32_t family = Summary(port.board).v2.v1.hbaType & 0xFFFFFF;
     char model[16] = {};

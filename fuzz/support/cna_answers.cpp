@@ -9,6 +9,7 @@
 #include "model_reads.h"
 #include "port/char_devices.h"
 #include "vg/vori-backend/vori_glob.h"
+#include "vori/vori_api.h"
 
 namespace fuzz_support {
 namespace {
@@ -72,6 +73,13 @@ void ResetSimulator() {
   sim::cna::Simulator& sim = sim::cna::TheSimulator();
   sim.Reset();
   sim.SetJournaling(false);
+}
+
+bool StartBackEnd() {
+  EnterSandbox();
+  UseConvergedSimulator();
+  ResetSimulator();
+  return VORI_init() == VORI_STATUS_SUCCESS;
 }
 
 void AnswerMailbox(std::uint8_t opcode, std::uint8_t version, const std::vector<std::uint8_t>& reply) {

@@ -57,6 +57,11 @@ class CnaAnswers {
  * LLVMFuzzerInitialize, after EnterSandbox(). */
 void UseConvergedSimulator();
 
+/* Once, from LLVMFuzzerInitialize: the sandbox, the simulator behind the
+ * device seam at its default adapters, and the back end started over it.
+ * False when the back end did not start. */
+bool StartBackEnd();
+
 /* The simulator back to its default adapters, without a journal. */
 void ResetSimulator();
 

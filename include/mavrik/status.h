@@ -44,7 +44,8 @@ enum RM_STATUS_CODE {
 #define RM_STATUS_ERROR_POST 0xFFF40000u
 /* A program id whose type has no slot in the wakeup parameters. */
 #define RM_STATUS_ERROR_WAKEUP_PROGRAM_TYPE 0xFFF10000u
-/* The expansion ROM's erase did not start. */
+/* The expansion ROM's erase did not start; a flash area's erase or
+ * download the adapter did not finish. */
 #define RM_STATUS_ERROR_EXP_ROM_ERASE 0xFFEC0000u
 /* A config region without a known image length: or-ed with the region. */
 #define RM_STATUS_ERROR_CONFIG_REGION_LENGTH 0xFFF30000u
@@ -62,6 +63,10 @@ enum RM_STATUS_CODE {
 #define RM_STATUS_ERROR_FW_FILE_READ 0xFFF90001u
 /* The file ended inside an image. */
 #define RM_STATUS_ERROR_FW_IMAGE_EOF 0xFFF90002u
+/* A file offset an image gives cannot be reached. */
+#define RM_STATUS_ERROR_FW_FILE_OFFSET 0xFFF90003u
+/* An absolute image's load address the adapter family has no region at. */
+#define RM_STATUS_ERROR_FW_IMAGE_BASE 0xFFF90004u
 /* The checksum fold of an image is not 0. */
 #define RM_STATUS_ERROR_FW_CHECKSUM 0xFFF80000u
 /* The program type is not one that can be downloaded. */
@@ -76,6 +81,8 @@ enum RM_STATUS_CODE {
 #define RM_STATUS_ERROR_FW_UNSIGNED 0xFFEB0000u
 /* The image's signature check failed. */
 #define RM_STATUS_ERROR_FW_SIGNATURE_CHECK 0xFFEA0000u
+/* The adapter memory word naming the running AWC could not be read. */
+#define RM_STATUS_ERROR_FW_AWC_VERSION_READ 0xFFEE0000u
 /* Written; the new firmware needs a reboot. */
 #define RM_STATUS_FW_REBOOT_REQUIRED 0xFFE80000u
 /* Written; the new firmware needs an adapter reset. */

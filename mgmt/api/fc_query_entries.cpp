@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "fc/inventory/board_map.h"
 #include "fc/periphery/least_services.h"
+#include "mavrik/converged.h"
 #include "mavrik/fc_queries.h"
 #include "mavrik/features.h"
 #include "mavrik/host.h"

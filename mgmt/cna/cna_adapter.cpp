@@ -177,7 +177,7 @@ std::vector<VpdKeyword> ReadVpdKeywords(uint8_t* buffer, uint32_t length) {
 }
 
 CnaAdapter::CnaAdapter(int handle, HBAFeatureLogFile* log, CCvnCNAMgmt* model)
-    : Handle(static_cast<uint32_t>(handle)), ModelManager(model), Log(log) {}
+    : Handle(static_cast<uint32_t>(handle)), ModelManager(model), Log(log), Events(static_cast<uint32_t>(handle)) {}
 
 CnaAdapter::~CnaAdapter() {
   for (iSCSI* f : ISCSIs) {

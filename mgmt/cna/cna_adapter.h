@@ -27,6 +27,7 @@
 
 #include "cna/cna_function.h"
 #include "cna/cna_port.h"
+#include "cna/event_log.h"
 #include "fc/features/feature_log.h"
 #include "fc/inventory/ports_and_adapters.h"
 #include "mavrik/converged.h"
@@ -118,6 +119,8 @@ class CnaAdapter : public AdapterBase {
    * failure (114, a node lookup's status). */
   virtual uint32_t EraseConfig();
   virtual bool isLoopbackSupported() const { return LoopbackSupported; }
+  /* The adapter's event log. */
+  EventLog* GetEventLogObject() { return &Events; }
 
   uint32_t Handle;
   CnaPortSet Ports;
@@ -174,6 +177,7 @@ class CnaAdapter : public AdapterBase {
   HBAFeatureLogFile* Log;
 
  private:
+  EventLog Events;
   /* Port matching: the first port whose model port number is the
    * function's; the port's count of that kind grows. */
   void MatchPort(CnaFunction* function, uint32_t CnaPort::*kindCount);

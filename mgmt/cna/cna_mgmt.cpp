@@ -17,8 +17,6 @@
 
 namespace {
 constexpr char kLogTitle[] = "CNA Board Management";
-/* The model's answer to a feature tag it does not know. */
-constexpr uint8_t kUnknownTagAnswer = 255;
 constexpr char kSyntheticPrefix[] = "MWN-";
 /* The hierarchy version the property model reports at its start. */
 char VoriHierarchyVersion[256] = {};
@@ -259,40 +257,4 @@ void CCvnCNAMgmt::WriteDebug() {
     Entry("first:" + std::to_string(board) + " .second: " + Convert::toString(&f->HbaName));
   Comment("CnaTempMACMap dump...");
   for (const auto& [key, f] : CnaTempMACMap) Entry("first:" + std::to_string(key) + " .second: " + f->CurrentMacText);
-}
-
-CnaAdapter* CCvnCNAMgmt::GetCnaAdapter(HBA_NAME name) const {
-  const auto it = CnaHbaNameMap.find(NameAsKey(name));
-  return it == CnaHbaNameMap.end() ? nullptr : it->second->Adapter;
-}
-
-extern "C" int CvnInitCNAMgmt(uint8_t rebuild) { return static_cast<int>(gMainFeatureList.InitCNAMgmt(rebuild)); }
-
-CCvnCNAMgmt* MakeCnaMgmt(CCvnFeatureList* list, const char* logPath) { return new CCvnCNAMgmt(list, logPath); }
-
-void DeleteCnaMgmt(CCvnCNAMgmt* model) { delete model; }
-
-bool IsCnaMgmtBuilt(const CCvnCNAMgmt* model) { return model != nullptr && model->IsInit(); }
-
-bool GetCnaAdapterFacts(const CCvnCNAMgmt* model, HBA_NAME name, ConvergedAdapterFacts* facts) {
-  const CnaAdapter* adapter = model != nullptr ? model->GetCnaAdapter(name) : nullptr;
-  if (adapter == nullptr || facts == nullptr) return false;
-  facts->model_tag = adapter->Handle;
-  facts->tessaly = adapter->Tessaly;
-  facts->wrenfold = adapter->Wrenfold;
-  return true;
-}
-
-bool GetCnaFunctionFromCurrentMAC(const CCvnCNAMgmt*, HBA_NAME, HBA_NAME*) { return false; }
-
-bool IsCnaFunction(const CCvnCNAMgmt*, HBA_NAME) { return false; }
-
-uint32_t GetCNAFeature(CCvnCNAMgmt*, HBA_NAME, uint32_t, uint32_t* answer) {
-  *answer = kUnknownTagAnswer;
-  return RM_STATUS_OK;
-}
-
-uint32_t GetCNAFeatureList(CCvnCNAMgmt*, HBA_NAME, uint32_t count, uint8_t* answers) {
-  std::fill_n(answers, count, kUnknownTagAnswer);
-  return RM_STATUS_OK;
 }

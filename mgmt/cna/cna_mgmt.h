@@ -42,6 +42,10 @@ uint64_t NameAsKey(const uint8_t* eightBytes);
  * come before the first other character, upper-cased. */
 std::string SyntheticSerial(const std::string& macText);
 
+/* Copies the smaller of `length` and the text's length plus one bytes of
+ * `text` into `buffer`: the terminating zero only when it fits. */
+void CopyCutText(const std::string& text, char* buffer, uint32_t length);
+
 class CCvnCNAMgmt {
  public:
   /* Builds the whole model; a null `logPath` means no log. */
@@ -72,9 +76,53 @@ class CCvnCNAMgmt {
   /* The adapters, in enumeration order. */
   const std::vector<CnaAdapter*>& Adapters() const { return CnaAdapters; }
   const std::map<std::string, std::unique_ptr<AsicContainerBase>>& SerialGroups() const { return CnaSerialMap; }
-  /* The converged adapter owning the function `name` (an HBA name); null
-   * when none. */
+  /* Lookups by HBA name (a logical HBA's name gives its iSCSI function),
+   * by board number, or by current MAC address; null when not found. */
+  CnaFunction* GetCnaFunction(HBA_NAME name) const;
+  CnaFunction* GetCnaFunction(uint32_t board) const;
+  CnaFunction* GetCnaFunctionFromCurrentMAC(HBA_NAME name) const;
   CnaAdapter* GetCnaAdapter(HBA_NAME name) const;
+  CnaAdapter* GetCnaAdapter(uint32_t board) const;
+  CnaPort* GetCnaPort(HBA_NAME name) const;
+  CnaPort* GetCnaPort(uint32_t board) const;
+
+  /* The entity tags of `name` (see CnaEntityTags in mavrik/converged.h);
+   * the first two pointers must not be null. Statuses as CvnGetCNATags,
+   * with RM_STATUS_ERROR (1) for an unknown name. */
+  uint32_t GetTags(HBA_NAME name, uint32_t* vortigenTag, uint32_t* physicalHbaTag, uint32_t* logicalHbaTag,
+                   uint32_t* logicalIndex) const;
+  /* Return: RM_STATUS_OK (0); RM_STATUS_ERROR_NOT_SUPPORTED (2) no board
+   * number carries the name. */
+  uint32_t GetBoardNum(HBA_NAME name, uint32_t* board) const;
+  uint32_t GetAddress(uint32_t board, HBA_NAME* name) const;
+  uint32_t GetPortDiscoConfigTags(HBA_NAME name, uint32_t* asicTag, uint32_t* portTag) const;
+  uint32_t GetPortDiscoConfigTags(uint32_t board, uint32_t* asicTag, uint32_t* portTag) const;
+  /* Return: RM_STATUS_OK (0); RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null
+   * buffer; RM_STATUS_ERROR_NOT_CORVANE_PORT (190) an unknown name. */
+  uint32_t GetSerialNumber(HBA_NAME name, char* buffer, uint32_t length) const;
+  /* Statuses as CvnCNAGetFunctionsOnPort. */
+  uint32_t GetCnaFunctionsOnPort(HBA_NAME name, HBA_NAME* names, uint32_t* count) const;
+
+  /* The adapter's event log; statuses as CvnGetCNAEventLog and
+   * CvnClearCNAEventLog. */
+  uint32_t GetEventLogs(HBA_NAME name, _RM_CNA_EVENT_LOG* log) const;
+  uint32_t ClearEventLogs(HBA_NAME name) const;
+
+  /* Forwarding to the function's port or adapter; statuses as the Cvn
+   * entry points of the same names (mavrik/converged.h). */
+  uint32_t ReadPCIRegisters(HBA_NAME name, unsigned char* buffer, uint32_t length) const;
+  uint32_t Beaconing(HBA_NAME name, uint8_t operation, RM_BEACON_STATE* state) const;
+  uint32_t CNALoopback(HBA_NAME name, RM_DIAG_TEST test, uint32_t cycles, uint32_t stopOnErrors, uint32_t infinite,
+                       char* pattern, rm_diag_results* results) const;
+  uint32_t MDIOSelfTest(HBA_NAME name, rm_diag_results* results) const;
+  uint32_t TDRTest(HBA_NAME name, rm_diag_results* results, RM_TDR_RESULTS* tdr) const;
+  /* Operation 0 reads the throttle into `value`, 1 sets it from there. */
+  uint32_t TxThrottle(HBA_NAME name, uint8_t operation, uint32_t* value) const;
+  uint32_t SetVNTagState(HBA_NAME name, uint32_t state) const;
+  uint32_t SetVNTagConfigInfo(HBA_NAME name, rmvntagconfigInfo* info) const;
+  uint32_t SetPhyPortSpeed(HBA_NAME name, char* speed, RM_PHY_SPEED_MODE mode, int32_t flag) const;
+  uint32_t GetAdapterPersonalityInfo(HBA_NAME name, RM_PersonalityInfo* info) const;
+  uint32_t ChangeAdapterPersonality(HBA_NAME name, const char* personality) const;
   /* The feature list that made the model (may be null). */
   CCvnFeatureList* FeatureListOf() const { return FeatureList; }
   /* The forced-refresh flag, under the model's lock: set it, or take it
@@ -115,19 +163,5 @@ class CCvnCNAMgmt {
   uint32_t NextBoardNum = kFirstCnaBoardNumber;
   std::unique_ptr<HBAFeatureLogFile> LogFile;
 };
-
-/* The entries of the converged model's table that the feature list and the
- * feature predicates use (fc/inventory/converged_model.h): make and delete the model
- * object, whether it is built, and the facts of a converged adapter. */
-CCvnCNAMgmt* MakeCnaMgmt(CCvnFeatureList* list, const char* logPath);
-void DeleteCnaMgmt(CCvnCNAMgmt* model);
-bool IsCnaMgmtBuilt(const CCvnCNAMgmt* model);
-bool GetCnaAdapterFacts(const CCvnCNAMgmt* model, HBA_NAME name, ConvergedAdapterFacts* facts);
-/* The feature queries' entries: they come with the model's lookups, so the
- * model answers 255 (a tag it does not know) for every tag. */
-bool GetCnaFunctionFromCurrentMAC(const CCvnCNAMgmt* model, HBA_NAME name, HBA_NAME* own);
-bool IsCnaFunction(const CCvnCNAMgmt* model, HBA_NAME name);
-uint32_t GetCNAFeature(CCvnCNAMgmt* model, HBA_NAME name, uint32_t tag, uint32_t* answer);
-uint32_t GetCNAFeatureList(CCvnCNAMgmt* model, HBA_NAME name, uint32_t count, uint8_t* answers);
 
 #endif

@@ -10,28 +10,11 @@ CNA_ISCSI_STAND_INS(CNA_STAND_IN_ANSWER)
 CNA_DCB_STAND_INS(CNA_STAND_IN_ANSWER)
 // Replaced by the channel management, profile, port link and adapter setting operations (mgmt/cna).
 CNA_PORT_CONFIG_STAND_INS(CNA_STAND_IN_ANSWER)
-// Replaced by the converged lookups and entry points of the model (mgmt/cna).
-CNA_MODEL_STAND_INS(CNA_STAND_IN_ANSWER)
 #undef CNA_STAND_IN_ANSWER
 
 // Stays: the COMSTAR statistics are never kept.
 uint32_t CRM_GetComstarPortStatistics(int32_t, void*) { return RM_STATUS_ERROR_TARGET_MODE_ADAPTER; }
-// Replaced by the firmware event log of a converged function (mgmt/diag).
-uint32_t CvnGetCNAEventLog(HBA_NAME, void*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
-uint32_t CvnClearCNAEventLog(HBA_NAME) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
-// Replaced by the property model's debug level through the model access layer (mgmt/mal).
-uint32_t CvnSetVoriDebugLevel(uint32_t) { return RM_STATUS_ERROR_HW_NOT_SUPPORTED; }
 
 // Replaced by the FCoE port attributes through the HBA API (mgmt/cna).
 uint32_t CVN_CNA_FCOE_GetPortAttributes(HBA_NAME, HBA_PORTATTRIBUTES*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 
-// Replaced by the converged lookups and entry points of the model (mgmt/cna).
-uint32_t CvnCNALoopback(HBA_NAME, uint32_t, uint32_t, uint32_t*, uint32_t, char*, rm_diag_results*) {
-  return RM_STATUS_ERROR_NOT_SUPPORTED;
-}
-uint32_t CvnCNAMDIOSelfTest(HBA_NAME, rm_diag_results*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
-uint32_t CvnCNATDRTest(HBA_NAME, rm_diag_results*, RM_TDR_RESULTS*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
-
-// Replaced by the converged beacon and PCI configuration reads (mgmt/cna).
-uint32_t CvnCNABeaconing(HBA_NAME, uint32_t, RM_BEACON_STATE*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
-uint32_t CvnCNAReadPCIRegisters(HBA_NAME, uint8_t*, uint32_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }

@@ -111,46 +111,21 @@
   X(CRM_GetSmartSanPriority, (HBA_NAME, void*))                  \
   X(CRM_DiagSetNVP, (HBA_NAME, uint32_t))
 
-/* The converged adapter object model's operations on a function. */
-#define CNA_MODEL_STAND_INS(X)                                     \
-  X(CvnCNASetVNTagConfigInfo, (HBA_NAME, void*))                   \
-  X(CvnCNASetPhyPortSpeed, (HBA_NAME, const char*, const void*, uint32_t)) \
-  X(CvnCNAEraseConfig, (HBA_NAME, uint32_t, uint32_t))             \
-  X(CvnCNAGetAdapterPersonalityInfo, (HBA_NAME, void*))            \
-  X(CvnCNAChangeAdapterPersonality, (HBA_NAME, const char*))
-
 #define CNA_STAND_IN_DECLARE(name, params) uint32_t name params;
 CNA_ISCSI_STAND_INS(CNA_STAND_IN_DECLARE)
 CNA_DCB_STAND_INS(CNA_STAND_IN_DECLARE)
 CNA_PORT_CONFIG_STAND_INS(CNA_STAND_IN_DECLARE)
-CNA_MODEL_STAND_INS(CNA_STAND_IN_DECLARE)
 #undef CNA_STAND_IN_DECLARE
 
 /* The COMSTAR statistics of a board: never kept, 9. */
 uint32_t CRM_GetComstarPortStatistics(int32_t board, void* record);
-/* The event log of a converged function: 2, no function is known. */
-uint32_t CvnGetCNAEventLog(HBA_NAME port, void* log);
-uint32_t CvnClearCNAEventLog(HBA_NAME port);
-/* The property model's debug level: 248, there is no converged model. */
-uint32_t CvnSetVoriDebugLevel(uint32_t level);
 /* The model access layer's test console (mgmt/mal/test_console.cpp); the
  * board is not used. Return: 4 an unknown command; 1 command 424; the
  * status of the command's operation or argument check. */
 uint32_t CRM_MalTest(int32_t board, uint32_t command, const char* a, const char* b, const char* c, const char* d,
                      const char* e, const char* f);
-/* The converged ports' tests of the diagnostic jobs: 2, no converged
- * function is known yet. */
-uint32_t CvnCNALoopback(HBA_NAME port, uint32_t kind, uint32_t cycles, uint32_t* stopFlag, uint32_t infinite,
-                        char* pattern, rm_diag_results* results);
-uint32_t CvnCNAMDIOSelfTest(HBA_NAME port, rm_diag_results* results);
-uint32_t CvnCNATDRTest(HBA_NAME port, rm_diag_results* results, RM_TDR_RESULTS* tdr);
 /* The Fibre Channel port attributes of an FCoE function: 2, no FCoE
  * function is reached yet. */
 uint32_t CVN_CNA_FCOE_GetPortAttributes(HBA_NAME port, HBA_PORTATTRIBUTES* attributes);
-
-/* The beacon and PCI configuration reads of a converged function: 2, no
- * converged function is known yet. */
-uint32_t CvnCNABeaconing(HBA_NAME port, uint32_t op, RM_BEACON_STATE* state);
-uint32_t CvnCNAReadPCIRegisters(HBA_NAME port, uint8_t* buffer, uint32_t length);
 
 #endif

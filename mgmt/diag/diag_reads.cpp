@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/feature_query.h"
-#include "cna/converged_stand_ins.h"
+#include "mavrik/converged.h"
 #include "diag/diag_engine.h"
 #include "diag/fc_tests.h"
 #include "diag/loop_map.h"

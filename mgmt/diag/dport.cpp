@@ -27,7 +27,7 @@ uint32_t Refuse(uint32_t board, _RM_DIAG_RESULTS_DPORT* r, uint32_t state, uint3
 }
 
 uint32_t RefuseWithResult(uint32_t board, _RM_DIAG_RESULTS_DPORT* r, uint32_t status) {
-  r->OverallTestResult = static_cast<uint8_t>(status);
+  StoreByte(r->OverallTestResult, static_cast<uint8_t>(status));
   return Refuse(board, r, RM_DPORT_STATE_REFUSED, status);
 }
 

@@ -12,6 +12,10 @@ inline std::atomic_ref<uint32_t> ResultWord(uint32_t& word) { return std::atomic
 inline uint32_t LoadState(rm_diag_results& r) { return ResultWord(r.DiagState).load(); }
 inline void StoreState(rm_diag_results& r, uint32_t state) { ResultWord(r.DiagState).store(state); }
 inline void StoreWord(uint32_t& word, uint32_t value) { ResultWord(word).store(value, std::memory_order_relaxed); }
+/* A result byte a poll reads within its word. */
+inline void StoreByte(uint8_t& byte, uint8_t value) {
+  std::atomic_ref<uint8_t>(byte).store(value, std::memory_order_relaxed);
+}
 inline void AddToWord(uint32_t& word, uint32_t n) { ResultWord(word).fetch_add(n, std::memory_order_relaxed); }
 
 /* State 2 as a test body begins, unless a cancel (4) came first. */

@@ -175,16 +175,9 @@ const ProgramIdTable* Choose(const Pick& pick, uint8_t pSeries) {
 
 using Column = Pick FamilyRow::*;
 
-/* A version the 0xF800 family refuses: major digit above 2 and minor
- * digit above 7. */
-bool RefusedVersion(uint32_t family, uint32_t word0) {
-  const uint8_t version = ProgramVersionByte(word0);
-  return family == kFamilyVersionRule && (version >> 4) > 2 && (version & 0xF) > 7;
-}
-
 uint32_t CheckPrg(uint32_t family, const fc::ProgramId* id, uint8_t pSeries, Column column, bool versionRule) {
   if (id == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  if (versionRule && RefusedVersion(family, id->word[0])) return RM_STATUS_ERROR_FW_VERSION;
+  if (versionRule && ProgramVersionRefused(family, id->word[0])) return RM_STATUS_ERROR_FW_VERSION;
   const FamilyRow* row = FindFamily(family);
   const ProgramIdTable* table = row == nullptr ? nullptr : Choose(row->*column, pSeries);
   if (table == nullptr) return RM_STATUS_OK;
@@ -323,3 +316,8 @@ constexpr NamedProgramIdTable kNamedTables[] = {
 std::span<const NamedProgramIdTable> ProgramIdTables() { return kNamedTables; }
 
 }  // namespace firmware
+
+bool ProgramVersionRefused(uint32_t family, uint32_t word0) {
+  const uint8_t version = ProgramVersionByte(word0);
+  return family == kFamilyVersionRule && (version >> 4) > 2 && (version & 0xF) > 7;
+}

@@ -34,6 +34,10 @@ inline constexpr uint8_t kAwcKindE0 = 0xE0;
  * table). */
 uint32_t checkId(uint8_t id, const ProgramIdTable* table);
 
+/* Whether family 0xF800 refuses a program of this word 0 by its version:
+ * major digit above 2 and minor digit above 7 (no other family does). */
+bool ProgramVersionRefused(uint32_t family, uint32_t word0);
+
 /*
  * The checks of one PRG program by its type: functional firmware (2), boot
  * BIOS (3, the pSeries flag plays no part), SLI-1 (6), SLI-2 (7) and SLI-3

@@ -37,21 +37,12 @@ enum class VpdVerdict { kNoList, kNamed, kNotNamed };
 
 ProgramId HeaderId(const uint32_t (&header)[firmware::kPrgHeaderWords]) { return {{header[1], header[2]}}; }
 
-bool PSeriesPort(uint32_t board) {
-  HBA_NAME name{};
-  uint32_t answer = 0;
-  return CvnGetWwpn(board, &name) == 0 && AskHbaFeature(name, FEATURE_TAG_IBM_PSERIES, &answer) == 0 && answer == 1;
-}
-
 VpdVerdict JudgeByVpd(uint32_t board, const ProgramId& id) {
-  VRK_VPD record{};
-  record.version = kVpdRecordVersion;
-  if (CVNVRKGetVPD(static_cast<int>(board), &record) != 0) return VpdVerdict::kNoList;
-  record.programType[sizeof record.programType - 1] = '\0';
-  if (record.programType[0] == '\0') return VpdVerdict::kNoList;
+  char list[256];
+  firmware::VpdProgramTypes(board, list);
+  if (list[0] == '\0') return VpdVerdict::kNoList;
   const uint8_t type = static_cast<uint8_t>(fc::ProgramType(id));
-  return checkVPDProgType(record.programType, type, ProgramIdByte(id.word[0])) == 0 ? VpdVerdict::kNamed
-                                                                                    : VpdVerdict::kNotNamed;
+  return checkVPDProgType(list, type, ProgramIdByte(id.word[0])) == 0 ? VpdVerdict::kNamed : VpdVerdict::kNotNamed;
 }
 
 /* The program-id tables' judgement of a program by its type. */
@@ -73,7 +64,7 @@ uint32_t CheckProgram(uint32_t board, FILE* f, const uint32_t (&header)[firmware
   const ProgramId id = HeaderId(header);
   const uint32_t family = AdapterFamily(board);
   if (family == kRefusedFamily) return RM_STATUS_ERROR_FW_INCOMPATIBLE;
-  const uint8_t pSeries = PSeriesPort(board) ? 1 : 0;
+  const uint8_t pSeries = firmware::PSeriesPort(board) ? 1 : 0;
   const VpdVerdict vpd = JudgeByVpd(board, id);
   LOG_FIRMWARE_DIAG("[StartRelativeDownload] pSeries: %u, VPD verdict: %d\n", pSeries, static_cast<int>(vpd));
   if (pSeries == 0 && vpd == VpdVerdict::kNotNamed && fc::ProgramType(id) != kTestProgram)
@@ -123,14 +114,10 @@ uint32_t SendPiece(uint32_t board, const uint8_t* bytes, std::size_t size, bool 
   mb.Set<dl::kLength>(static_cast<uint32_t>(size));
   mb.Set<dl::kDataOffset>(dl::kDataAt);
   uint8_t data[dl::kPieceBytes] = {};
-  std::memcpy(data, bytes, size);
-  // Whole words of the big-endian image go in host order; a shorter tail
-  // goes as it stands.
   if (swap)
-    for (std::size_t at = 0; at + firmware::kWordBytes <= size; at += firmware::kWordBytes) {
-      const uint32_t word = firmware::FileWord(bytes + at);
-      std::memcpy(data + at, &word, sizeof word);
-    }
+    firmware::PutHostWords(data, bytes, size);
+  else
+    std::memcpy(data, bytes, size);
   mb.CopyIn<dl::kData>(data, size);
   const uint32_t result = IssueMboxWithRetry(board, mb.Record(), dl::kProgramWords, dl::kProgramReplyBytes);
   if (result == RM_STATUS_OK) return RM_STATUS_OK;
@@ -198,6 +185,34 @@ uint32_t NameInWakeup(uint32_t board, const ProgramId& id, fc::WakeupParms* wake
 }
 
 }  // namespace
+
+namespace firmware {
+
+bool PSeriesPort(uint32_t board) {
+  HBA_NAME name{};
+  uint32_t answer = 0;
+  return CvnGetWwpn(board, &name) == 0 && AskHbaFeature(name, FEATURE_TAG_IBM_PSERIES, &answer) == 0 && answer == 1;
+}
+
+void VpdProgramTypes(uint32_t board, char (&list)[256]) {
+  list[0] = '\0';
+  VRK_VPD record{};
+  record.version = kVpdRecordVersion;
+  if (CVNVRKGetVPD(static_cast<int>(board), &record) != 0) return;
+  static_assert(sizeof record.programType == sizeof list);
+  std::memcpy(list, record.programType, sizeof list);
+  list[sizeof list - 1] = '\0';
+}
+
+void PutHostWords(uint8_t* dst, const uint8_t* src, std::size_t size) {
+  std::memcpy(dst, src, size);
+  for (std::size_t at = 0; at + kWordBytes <= size; at += kWordBytes) {
+    const uint32_t word = FileWord(src + at);
+    std::memcpy(dst + at, &word, sizeof word);
+  }
+}
+
+}  // namespace firmware
 
 uint32_t StartRelativeDownload(uint32_t board, uint16_t eraseMode, uint16_t swap, FILE* f, fc::WakeupParms* wakeup,
                                uint8_t absolute, uint32_t* idList, uint8_t* idCount, uint8_t download,

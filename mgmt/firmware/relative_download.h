@@ -27,6 +27,17 @@ inline constexpr uint8_t kAbsoluteIdListEntries = 10;
 inline constexpr uint16_t kEraseBeforeProgram = 2;
 inline constexpr uint16_t kSwapWords = 1;
 
+/* Whether the port of `board` reports the pSeries feature. */
+bool PSeriesPort(uint32_t board);
+
+/* The adapter's VPD program-type list, NUL-terminated within `list`;
+ * empty when the VPD cannot be read or has none. */
+void VpdProgramTypes(uint32_t board, char (&list)[256]);
+
+/* Copies a piece of `size` bytes of a big-endian image: whole 32-bit words
+ * in host order, a shorter tail as it stands. */
+void PutHostWords(uint8_t* dst, const uint8_t* src, std::size_t size);
+
 }  // namespace firmware
 
 /*

@@ -2,12 +2,17 @@
  * (start of the property model, enumeration, one controller read and one
  * discovery per adapter, teardown), against one controller read and one
  * discovery of its adapter alone; the counters give the model calls each
- * makes, as the model access layer's trace names them. */
+ * makes, as the model access layer's trace names them; and the entity-tag
+ * lookup under the model's shared lock. */
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "cna/cna_mgmt.h"
+#include "cna/cna_model.h"
+#include "fc/attributes/port_calls.h"
+#include "fc/features/feature_list.h"
+#include "fc/inventory/converged_model.h"
 #include "cna_sim.h"
 #include "model_trace.h"
 #include "port/char_devices.h"
@@ -76,3 +81,31 @@ void BM_AdapterStep(benchmark::State& state) {
 BENCHMARK(BM_AdapterStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+/* CvnGetCNATags on the process's model of the default simulated adapter,
+ * each call holding the model's shared lock, from 1 and 4 threads. */
+void TagsSetup(const benchmark::State&) {
+  UseDefaultAdapter();
+  RegisterCnaModel();
+  CvnInitCNAMgmt(1);
+}
+
+void TagsTeardown(const benchmark::State&) {
+  RegisterConvergedModel(nullptr);
+  CvnInitCNAMgmt(1);
+  RegisterPortCalls(nullptr);
+  Done();
+}
+
+void BM_EntityTagsShared(benchmark::State& state) {
+  HBA_NAME name{};
+  if (CCvnCNAMgmt* m = gMainFeatureList.GetCNAMgmt(); m != nullptr && !m->CnaHbaNameMap.empty())
+    name = m->CnaHbaNameMap.begin()->second->HbaName;
+  else
+    state.SkipWithError("no converged function");
+  for (auto _ : state) {
+    uint32_t vt = 0, pt = 0, lt = 0, li = 0;
+    benchmark::DoNotOptimize(CvnGetCNATags(name, &vt, &pt, &lt, &li));
+  }
+}
+BENCHMARK(BM_EntityTagsShared)->Setup(TagsSetup)->Teardown(TagsTeardown)->Threads(1)->Threads(4)->UseRealTime();

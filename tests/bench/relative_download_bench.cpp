@@ -21,6 +21,7 @@
 #include "flash_download_state.h"
 #include "mailbox.h"
 #include "mavrik/status.h"
+#include "sim_boards.h"
 #include "vrk/setup.h"
 
 namespace {
@@ -35,14 +36,7 @@ uint32_t DownloadOnce(FILE* f) {
 }
 
 void BM_RelativeDownload1MiB(benchmark::State& state) {
-  sim::fc::TheDriver().Reset();
-  sim::fc::TheDriver().SetJournaling(false);
-  sim::fc::Board board = sim::fc::MakeBoard(0);
-  board.device_id = 0xFA00;
-  board.program_type.clear();
-  sim::fc::TheDriver().SetBoards({board});
-  static VRK_ADAPTER_INFO records[VRK_MAX_BOARDS];
-  InitDiagEnv(records);
+  bench::UseFcPort(0xFA00);
   const std::string path = "/tmp/relative-download-bench.prg";
   testing_support::PrgLayout layout;
   layout.id_word0 = 0x02810101;

@@ -150,6 +150,10 @@ ImageBytes AifFile(const std::vector<AifArea>& areas, bool check_words, bool bad
     PutBe32(b, at + 8, area.kind);
     const std::uint32_t rosize = area.rosize.value_or(static_cast<std::uint32_t>(area.data.size()));
     PutBe32(b, at + 20, rosize);
+    PutBe32(b, at + 16, area.area_id);
+    PutBe32(b, at + 24, area.rwsize);
+    PutBe32(b, at + 40, area.imagebase);
+    PutBe32(b, at + 44, area.area_size);
     PutBe32(b, at + 56, area.version);
     if (area.awc_id_word) PutBe32(b, at + kAifHeader + 496, *area.awc_id_word);
     if (area.awc_key) PutKeyBlock(b, at + kAifHeader + rosize - 268, *area.awc_key);
@@ -160,6 +164,20 @@ ImageBytes AifFile(const std::vector<AifArea>& areas, bool check_words, bool bad
     SealFold(b, 0, b.size() - 4);
     if (bad_fold) b[b.size() - 1] ^= 1;
   }
+  return b;
+}
+
+ImageBytes SealedAifFile(const std::vector<AifArea>& areas) {
+  ImageBytes b;
+  for (const AifArea& area : areas) {
+    const std::size_t at = b.size();
+    ImageBytes one = AifFile({area});
+    b.insert(b.end(), one.begin(), one.end());
+    b.resize(b.size() + 4, 0);
+    SealFold(b, at, b.size() - 4);
+  }
+  b.resize(b.size() + 4, 0);
+  SealFold(b, 0, b.size() - 4);
   return b;
 }
 

@@ -90,11 +90,19 @@ struct AifArea {
   std::optional<std::uint32_t> rosize;       // as given; unset: the data's size
   std::optional<std::uint32_t> awc_id_word;  // at data offset 496 (file offset 624 of a first area)
   std::optional<KeyBlockLayout> awc_key;     // rosize - 268 bytes into the data
+  std::uint32_t area_id = 0;                 // low byte: the flash area number
+  std::uint32_t imagebase = 0;               // flash load address
+  std::uint32_t area_size = 0;               // bytes of flash erased for the area
+  std::uint32_t rwsize = 0;
 };
 /* The areas one after the other; with `check_words` a word after each area
  * and one more at the end that makes the whole file fold to 0 (unless
  * `bad_fold`). */
 ImageBytes AifFile(const std::vector<AifArea>& areas, bool check_words = false, bool bad_fold = false);
+/* The areas each followed by the check word that makes the area (header,
+ * data and word) fold to 0, then one more word that makes the whole file
+ * fold to 0. */
+ImageBytes SealedAifFile(const std::vector<AifArea>& areas);
 
 /* An option ROM as a boot image stores it (each 4-byte group of the ROM's
  * bytes reversed): signature 0xAA55, the structure offset word at 24, the

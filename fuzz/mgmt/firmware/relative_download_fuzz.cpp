@@ -12,6 +12,7 @@
 
 #include "fc/inventory/board_map.h"
 #include "fc_driver.h"
+#include "fc_fuzz_board.h"
 #include "firmware/relative_download.h"
 #include "firmware/signed_images.h"
 #include "flash_download_state.h"
@@ -25,21 +26,11 @@ namespace {
 constexpr uint32_t kFamilies[] = {0xFA00, 0xF300, 0xF180, 0xF800, 0xFD00, 0xE100, 0x1234};
 const char* const kVpdLists[] = {"", "T2:0X81,T7:0X81,", "T0:0XF8,", "T3:0X79,T2:0X72,", "garbage"};
 
-void UseBoard() {
-  sim::fc::Board b = sim::fc::MakeBoard(0);
-  b.device_id = 0xFA00;
-  sim::fc::TheDriver().SetBoards({b});
-  static VRK_ADAPTER_INFO records[VRK_MAX_BOARDS];
-  InitDiagEnv(records);
-  _gBoardMapCount = 1;
-  std::copy(b.port_wwn.begin(), b.port_wwn.end(), _gBoardNumberMap[0].wwpn);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz_support::EnterSandbox();
-  UseBoard();
+  fuzz_support::UseFcBoard(0xFA00);
   return 0;
 }
 

@@ -34,10 +34,7 @@ void ReadText(node* group, const char* name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz_support::EnterSandbox();
-  fuzz_support::UseConvergedSimulator();
-  fuzz_support::ResetSimulator();
-  if (VORI_init() != VORI_STATUS_SUCCESS || Port() == nullptr) fuzz_support::Fail("no port group");
+  if (!fuzz_support::StartBackEnd() || Port() == nullptr) fuzz_support::Fail("no port group");
   return 0;
 }
 

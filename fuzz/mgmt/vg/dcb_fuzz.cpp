@@ -46,10 +46,7 @@ void Answer(std::uint8_t subsystem, std::uint8_t opcode, const std::vector<std::
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz_support::EnterSandbox();
-  fuzz_support::UseConvergedSimulator();
-  fuzz_support::ResetSimulator();
-  if (VORI_init() != VORI_STATUS_SUCCESS || Port() == nullptr) fuzz_support::Fail("no port group");
+  if (!fuzz_support::StartBackEnd() || Port() == nullptr) fuzz_support::Fail("no port group");
   g_pg = initialize_PeerPGSetting_PG(Dcbx("PriorityGroups", "PeerPGSetting"), nullptr, nullptr, nullptr);
   g_tlv = initialize_PeerTLVSetting_ApplicationTLV(Dcbx("ApplicationTLVGroups", "PeerTLVSetting"), nullptr, nullptr,
                                                    nullptr);

@@ -47,10 +47,7 @@ void ReadAll(node* group) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz_support::EnterSandbox();
-  fuzz_support::UseConvergedSimulator();
-  fuzz_support::ResetSimulator();
-  if (VORI_init() != VORI_STATUS_SUCCESS || Ipv6() == nullptr) fuzz_support::Fail("no IPv6Configuration");
+  if (!fuzz_support::StartBackEnd() || Ipv6() == nullptr) fuzz_support::Fail("no IPv6Configuration");
   return 0;
 }
 

@@ -78,10 +78,7 @@ void ReadLuns(node* lhba, const std::vector<std::uint8_t>& reply, std::uint16_t 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz_support::EnterSandbox();
-  fuzz_support::UseConvergedSimulator();
-  fuzz_support::ResetSimulator();
-  if (VORI_init() != VORI_STATUS_SUCCESS || Lhba() == nullptr) fuzz_support::Fail("no LogicalHBA");
+  if (!fuzz_support::StartBackEnd() || Lhba() == nullptr) fuzz_support::Fail("no LogicalHBA");
   /* Read through its device, so that the time-outs are read. */
   vori_glob.iscsi.driver_type[get_port_number(Lhba()) - 1] &= ~VORI_CHANNEL_CALLBACK;
   return 0;

@@ -30,10 +30,7 @@ node* Iscsi() { return get_first_instance(Vg(), "iSCSIPhysicalHBA"); }
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz_support::EnterSandbox();
-  fuzz_support::UseConvergedSimulator();
-  fuzz_support::ResetSimulator();
-  if (VORI_init() != VORI_STATUS_SUCCESS || Nic() == nullptr || Iscsi() == nullptr)
+  if (!fuzz_support::StartBackEnd() || Nic() == nullptr || Iscsi() == nullptr)
     fuzz_support::Fail("no NIC or iSCSI function");
   return 0;
 }

@@ -29,10 +29,7 @@ node* Tcpip() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz_support::EnterSandbox();
-  fuzz_support::UseConvergedSimulator();
-  fuzz_support::ResetSimulator();
-  if (VORI_init() != VORI_STATUS_SUCCESS || Tcpip() == nullptr) fuzz_support::Fail("no TCPIPConfiguration");
+  if (!fuzz_support::StartBackEnd() || Tcpip() == nullptr) fuzz_support::Fail("no TCPIPConfiguration");
   return 0;
 }
 

@@ -4,11 +4,6 @@
 #include "mavrik/features.h"
 #include "mavrik/status.h"
 
-uint32_t CvnCNAGetPortSpeed(HBA_NAME, char*, uint32_t, const void*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
-uint32_t CvnGetCNAPortDiscoConfigTags(HBA_NAME, uint32_t*, uint32_t*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
-uint32_t CvnCNAGetPfcThrottle(HBA_NAME, uint32_t*) { return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED; }
-uint32_t CvnCNASetPfcThrottle(HBA_NAME, uint32_t) { return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED; }
-uint32_t CvnCNASetVNTagState(HBA_NAME, uint32_t) { return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED; }
 uint32_t CvnIsRunningInVM() { return gMainFeatureList.IsRunningInVM() ? 1 : 0; }
 
 uint32_t CRM_iSCSI_GetQoS(HBA_NAME, RM_ISCSI_QOS*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }

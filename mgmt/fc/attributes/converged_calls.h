@@ -15,11 +15,6 @@
 /* Converged model entry points: no model, so RM_STATUS_ERROR_NOT_SUPPORTED
  * (2), or RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED (251) where the model's
  * absence is answered so; nothing written. */
-uint32_t CvnCNAGetPortSpeed(HBA_NAME port, char* text, uint32_t id, const void* unused);
-uint32_t CvnGetCNAPortDiscoConfigTags(HBA_NAME port, uint32_t* asicTag, uint32_t* portTag);
-uint32_t CvnCNAGetPfcThrottle(HBA_NAME port, uint32_t* value);
-uint32_t CvnCNASetPfcThrottle(HBA_NAME port, uint32_t value);
-uint32_t CvnCNASetVNTagState(HBA_NAME port, uint32_t state);
 /* 1 once the feature list has seen that the library runs inside a virtual
  * machine, else 0. */
 uint32_t CvnIsRunningInVM();

@@ -4,6 +4,7 @@
 #include "fc/attributes/converged_calls.h"
 #include "fc/inventory/converged_model.h"
 #include "mavrik/phy_channels.h"
+#include "mavrik/status.h"
 
 namespace {
 
@@ -17,17 +18,23 @@ uint32_t ConvergedAttrInt64(HBA_NAME port, uint32_t id, uint64_t* value) {
 uint32_t ConvergedAttrString(HBA_NAME port, uint32_t id, char* text, uint32_t size) {
   return TheConvergedModel().attribute_string(port, id, text, size);
 }
+/* Until the converged area registers its calls, as without a converged model. */
+uint32_t NoPortSpeed(HBA_NAME, char*, uint32_t, const void*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t NoPortTags(HBA_NAME, uint32_t*, uint32_t*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t NoGetThrottle(HBA_NAME, uint32_t*) { return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED; }
+uint32_t NoSetThrottle(HBA_NAME, uint32_t) { return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED; }
+uint32_t NoVNTagState(HBA_NAME, uint32_t) { return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED; }
 
 constexpr PortCalls kThisArea = {
     .refresh_attrs = ConvergedRefresh,
     .attr_int32 = ConvergedAttrInt32,
     .attr_int64 = ConvergedAttrInt64,
     .attr_string = ConvergedAttrString,
-    .port_speed = CvnCNAGetPortSpeed,
-    .port_disco_config_tags = CvnGetCNAPortDiscoConfigTags,
-    .get_pfc_throttle = CvnCNAGetPfcThrottle,
-    .set_pfc_throttle = CvnCNASetPfcThrottle,
-    .set_vntag_state = CvnCNASetVNTagState,
+    .port_speed = NoPortSpeed,
+    .port_disco_config_tags = NoPortTags,
+    .get_pfc_throttle = NoGetThrottle,
+    .set_pfc_throttle = NoSetThrottle,
+    .set_vntag_state = NoVNTagState,
     .iscsi_get_qos = CRM_iSCSI_GetQoS,
     .iscsi_set_boot_bios = CRM_iSCSI_SetBootBiosEnabled,
     .nic_set_sriov = CRM_NIC_SetSRIOVEnabled,

@@ -448,7 +448,9 @@ uint32_t ListedPciIds(uint32_t board, uint16_t* deviceId, uint16_t* vendorId, ui
   if (!deviceId || !vendorId || !subsystemId || !subsystemVendorId || !revisionId || !singleFunction)
     return RM_STATUS_ERROR;
   const HbaPort* port = gMainFeatureList.GetHbaPortObject(board);
-  if (port == nullptr) return RM_STATUS_ERROR;
+  if (port == nullptr)
+    return TheConvergedModel().pci_ids(board, deviceId, vendorId, subsystemId, subsystemVendorId, revisionId,
+                                       singleFunction);
   *deviceId = port->m_DevId;
   *vendorId = port->m_VendorId;
   *subsystemId = port->m_SubDeviceId;

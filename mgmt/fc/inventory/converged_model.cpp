@@ -34,6 +34,9 @@ uint32_t NoFeatureList(CCvnCNAMgmt*, HBA_NAME, uint32_t, uint8_t*) { return kNoM
 uint32_t NoText(HBA_NAME, uint32_t, char*, uint32_t) { return kNoModel; }
 uint32_t NoAttribute64(HBA_NAME, uint32_t, uint64_t*) { return kNoModel; }
 uint32_t NoRefresh(HBA_NAME, uint32_t) { return kNoModel; }
+uint32_t NoPciIds(uint32_t, uint16_t*, uint16_t*, uint16_t*, uint16_t*, uint8_t*, uint8_t*) {
+  return RM_STATUS_ERROR;
+}
 
 constexpr ConvergedModel kNoConvergedModel = {
     .build = NoBuild,
@@ -53,6 +56,7 @@ constexpr ConvergedModel kNoConvergedModel = {
     .attribute_string = NoText,
     .attribute_int64 = NoAttribute64,
     .refresh = NoRefresh,
+    .pci_ids = NoPciIds,
 };
 
 constinit RegisteredTable<ConvergedModel> registered(kNoConvergedModel);

@@ -96,6 +96,11 @@ struct ConvergedModel {
    * and function; 8 link states; 10 adapter and function): 0, else not 0
    * (unregistered: 2). */
   uint32_t (*refresh)(HBA_NAME name, uint32_t mode);
+  /* The PCI ids of the converged function of board number `board` (the
+   * header type 0): 0; 1 when there is none (unregistered: 1). The
+   * outputs are not null. */
+  uint32_t (*pci_ids)(uint32_t board, uint16_t* deviceId, uint16_t* vendorId, uint16_t* subsystemId,
+                      uint16_t* subsystemVendorId, uint8_t* revisionId, uint8_t* headerType);
 };
 
 /* Deletes a model object through the `destroy` of the table that made it. */

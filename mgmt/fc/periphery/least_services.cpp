@@ -2,6 +2,4 @@
 
 #include "mavrik/status.h"
 
-uint32_t CvnGetPermanentMACFromCurrentMAC(HBA_NAME*, HBA_NAME) { return RM_STATUS_ERROR; }
-
 uint32_t CRM_UpdateTargetMode() { return RM_STATUS_OK; }

@@ -13,8 +13,6 @@
 /* The own port name of the converged function whose name or current MAC
  * address gives `name`: the converged model knows no functions yet, so
  * RM_STATUS_ERROR (none) and `permanent` left as it was. */
-uint32_t CvnGetPermanentMACFromCurrentMAC(HBA_NAME* permanent, HBA_NAME name);
-
 /* Changes nothing. Return: RM_STATUS_OK. */
 uint32_t CRM_UpdateTargetMode();
 

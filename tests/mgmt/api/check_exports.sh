@@ -88,6 +88,14 @@ for name in \
   MAL_StrToIpAddress MAL_StrToMacAddress MALTST_PrintMacAddress MALTST_PrintIpAddress \
   CRM_XfrObrenneParams \
   _IntDiagInit _IntDiagDownloadFW _IntDiagGetLoopMap _IntDiagReadPCIRegistersV2 _IntDPortGetResults \
+  CvnInitCNAMgmt CvnGetCNABoardNum CvnGetCNAHbaName CvnGetCNATags CvnGetCNAPortDiscoConfigTags \
+  CvnGetCNAPortDiscoConfigTagsByBoardNum CvnGetCNAEventLog CvnClearCNAEventLog CvnRefreshCNAAttrs \
+  CvnGetCNAAttrString CvnGetCNAAttrInt32 CvnGetCNAAttrInt64 CvnCNAReadPCIRegisters CvnCNAGetPortSpeed \
+  CvnCNABeaconing CvnCNALoopback CvnCNAMDIOSelfTest CvnCNATDRTest CvnCNAGetFunctionsOnPort \
+  CvnCNAGetAdapterPersonalityInfo CvnCNAChangeAdapterPersonality CvnCNAGetPfcThrottle CvnCNASetPfcThrottle \
+  CvnCNASetVNTagState CvnCNASetVNTagConfigInfo CvnCNASetPhyPortSpeed CvnSetVoriDebugLevel CvnIsVoriRunning \
+  CvnGetCNABoardCount CvnGetVpdSerialNumber CvnGetPortNumber CvnCNAEraseConfig CvnIsFCoEMapped CvnGetFcoeWwpn \
+  CvnGetFunction0 CvnGetAsicNumber CvnIsVG2 CvnGetPermanentMACFromCurrentMAC \
   do_NICPhysicalHBA_ResetMACAddress do_iSCSIPhysicalHBA_Network_NICConfiguration_ResetMACAddress
 do
   if ! printf '%s\n' "$symbols" | grep -qx "$name"; then

@@ -60,8 +60,18 @@ constexpr GroupSchema kNic = {
 constexpr GroupSchema kIscsi = {
     .name = "iSCSIPhysicalHBA", .desc = "an iSCSI function", .max_instance = 8, .children = converged_groups::kIscsiChildren};
 constexpr NodeSchema kLogicalChildren[] = {Value("InitiatorName", "iqn.test")};
-constexpr GroupSchema kLogical = {.name = "LogicalHBA", .desc = "a logical HBA", .max_instance = 8,
+constexpr GroupSchema kLogical = {.name = "LogicalHBA", .desc = "a logical HBA", .max_instance = 32,
                                   .children = kLogicalChildren};
+
+constexpr NodeSchema kEventEntryChildren[] = {Value("SequenceNumber", "0"), Value("TimeStamp", "0"),
+                                              Value("Severity", ""), Value("Description", ""),
+                                              Value("ErrorCode", "0")};
+constexpr GroupSchema kEventEntry = {.name = "EventLogEntry", .desc = "an entry", .max_instance = 16,
+                                     .children = kEventEntryChildren};
+constexpr NodeSchema kEventLogChildren[] = {Run("RefreshEventLog"), Run("ClearEventLog")};
+constexpr GroupSchema kEventLog = {.name = "EventLog", .desc = "event log", .children = kEventLogChildren};
+constexpr NodeSchema kWithEventLog[] = {Sub(kEventLog)};
+constexpr GroupSchema kControllerExtras = {.name = "", .desc = "", .children = kWithEventLog};
 
 /* The VPD group a function gets on top of its own children. */
 constexpr NodeSchema kVpdChildren[] = {Value("VPDData0", ""), Value("VPDData1", ""), Value("VPDData2", ""),
@@ -159,6 +169,21 @@ node* AddIscsi(node* controller, const char* permanentMac, int port, int logical
   for (int j = 0; j < logical; ++j) Build<kLogical>(f);
   AddVpdGroup(f);
   return f;
+}
+
+void AddEventLog(node* controller, int entries) {
+  vori_build_children(kControllerExtras, controller, hm_find_hierarchy_by_node(controller));
+  node* log = internal_get_node(controller, "EventLog", VORI_NODE_GROUP);
+  ASSERT_NE(log, nullptr);
+  for (int n = 0; n < entries; ++n) {
+    node* e = Build<kEventEntry>(log);
+    ASSERT_NE(e, nullptr);
+    Store(e, "SequenceNumber", std::to_string(100 + n));
+    Store(e, "TimeStamp", std::to_string(200 + n));
+    Store(e, "Severity", "S" + std::to_string(n));
+    Store(e, "Description", "D" + std::to_string(n));
+    Store(e, "ErrorCode", std::to_string(300 + n));
+  }
 }
 
 void SetVpd(node* function, const std::string& hexBytes) {

@@ -39,6 +39,11 @@ node* AddPort(node* controller, const char* name, int number, const char* fcoeWw
 node* AddNic(node* controller, const char* permanentMac, int port, int pciDevice = 2, int pciFunction = 1);
 /* An iSCSI function with `logical` logical HBAs. */
 node* AddIscsi(node* controller, const char* permanentMac, int port, int logical);
+/* The controller's "EventLog" group with `entries` entries; entry n has
+ * sequence number 100+n, time stamp 200+n, severity "S<n>", description
+ * "D<n>" and error code 300+n. Its refresh and clear actions are
+ * journaled ("RefreshEventLog", "ClearEventLog"). */
+void AddEventLog(node* controller, int entries);
 /* The VPD group of a function, as the texts VPDData0.. of raw bytes. */
 void SetVpd(node* function, const std::string& hexBytes);
 /* Stores `value` in property `name` of `group` or of its sub-group `sub`. */

@@ -14,6 +14,7 @@
 #include "port/char_devices.h"
 #include "cna/cna_model.h"
 #include "fc/features/feature_list.h"
+#include "mavrik/entry_points.h"
 #include "mavrik/library.h"
 #include "scoped_paths.h"
 #include "vg/vori-backend/backend_core.h"
@@ -106,6 +107,25 @@ TEST_F(SimulatedModel, TwoAdaptersSharingASerial) {
   EXPECT_EQ(numbers, (std::vector<uint32_t>{1, 2}));
   for (const CnaAdapter* a : model_->Adapters()) EXPECT_FALSE(a->m_PortNames.empty());
   EXPECT_EQ(model_->NextBoardNumber() - 256, 2 * (model_->Adapters()[0]->ISCSICount + 2));
+}
+
+}  // namespace
+
+namespace {
+
+/* The default adapter's event log as a front end reads it. */
+TEST_F(SimulatedModel, TheDefaultAdaptersEventLog) {
+  Build();
+  const CnaAdapter& a = *Model().Adapters().at(0);
+  ASSERT_FALSE(a.NICs.empty());
+  std::vector<uint8_t> record(4 + 16 * sizeof(RM_CNA_EVENT_LOG_ENTRY), 0);
+  const uint32_t slots = 16;
+  std::memcpy(record.data(), &slots, 4);
+  EXPECT_EQ(LRM_CNA_GetEventLog(a.NICs[0]->HbaName, record.data()), 0u);
+  uint32_t count = 0;
+  std::memcpy(&count, record.data(), 4);
+  EXPECT_LE(count, slots);
+  EXPECT_EQ(LRM_CNA_GetEventLog(a.NICs[0]->HbaName, nullptr), 1u);
 }
 
 }  // namespace

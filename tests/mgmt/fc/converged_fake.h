@@ -196,6 +196,7 @@ class ConvergedFake {
     return RM_STATUS_OK;
   }
 
+  static uint32_t NoPciIds(uint32_t, uint16_t*, uint16_t*, uint16_t*, uint16_t*, uint8_t*, uint8_t*) { return 1; }
   static constexpr ConvergedModel kModel = {.build = Build,
                                             .board_count = Count,
                                             .board_number = BoardNumber,
@@ -212,7 +213,8 @@ class ConvergedFake {
                                             .feature_list = Features,
                                             .attribute_string = Text,
                                             .attribute_int64 = Int64,
-                                            .refresh = Refresh};
+                                            .refresh = Refresh,
+                                            .pci_ids = NoPciIds};
   static constexpr PortCalls kCalls = {.refresh_attrs = Refresh,
                                        .attr_int32 = Int32,
                                        .attr_int64 = Int64,

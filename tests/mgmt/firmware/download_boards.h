@@ -81,15 +81,19 @@ inline bool Same(const fc::ProgramId& a, const fc::ProgramId& b) { return std::m
 
 class DownloadBoards : public api_test::StartedLibrary {
  protected:
-  void SetUp() override {
-    auto boards = api_test::Adapters(3, 1);
-    boards[kRom].device_id = 0xFA00;
-    boards[kRefused].device_id = 0xF300;
-    boards[kSigned].device_id = 0xF180;
-    // The signed family's flash JEDEC id, which its READ_REV reports.
-    auto& rev = boards[kSigned].Area<sim::fc::AdapterFirmwareState>();
-    rev.rev_word2 = rev.rev_word3 = kHolvickJedec << 12;
-    for (auto& b : boards) b.program_type.clear();
+  void SetUp() override { StartFamilies({0xFA00, 0xF300, 0xF180}); }
+
+  /* One single-port adapter of each family, board n of families[n]. */
+  void StartFamilies(const std::vector<uint32_t>& families) {
+    auto boards = api_test::Adapters(static_cast<unsigned>(families.size()), 1);
+    for (std::size_t n = 0; n < families.size(); ++n) {
+      boards[n].device_id = families[n];
+      boards[n].program_type.clear();
+      if (families[n] != 0xF180) continue;
+      // The signed family's flash JEDEC id, which its READ_REV reports.
+      auto& rev = boards[n].Area<sim::fc::AdapterFirmwareState>();
+      rev.rev_word2 = rev.rev_word3 = kHolvickJedec << 12;
+    }
     Start(boards);
     for (uint32_t n = 0; n < boards.size(); ++n) Sim(n).Area<sim::fc::MailboxState>().images.clear();  // the start's
     gErrorData = {0, 0};

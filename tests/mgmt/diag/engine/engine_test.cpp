@@ -189,7 +189,9 @@ TEST_F(Engine, CancelledQueuedJobNeverRuns) {
   EXPECT_EQ(Poll(0, second, &r), RM_STATUS_OK) << "a cancelled job is done";
   running.open = true;
   ASSERT_TRUE(Ends(0, first));
-  EXPECT_FALSE(engine->AdapterDiagnosticLookup(Port(0))->DiagnosticWaiting());
+  // The worker unlinks the cancelled job when it takes the next one, just
+  // after the first has ended.
+  EXPECT_TRUE(Eventually([&] { return !engine->AdapterDiagnosticLookup(Port(0))->DiagnosticWaiting(); }));
   EXPECT_EQ(queued.runs.load(), 0);
 }
 

@@ -58,6 +58,7 @@ uint32_t NoFeatures(CCvnCNAMgmt*, HBA_NAME, uint32_t, uint8_t*) { return 2; }
 uint32_t NoText(HBA_NAME, uint32_t, char*, uint32_t) { return 2; }
 uint32_t NoAttribute64(HBA_NAME, uint32_t, uint64_t*) { return 2; }
 uint32_t NoRefresh(HBA_NAME, uint32_t) { return 2; }
+uint32_t NoPciIds(uint32_t, uint16_t*, uint16_t*, uint16_t*, uint16_t*, uint8_t*, uint8_t*) { return 1; }
 
 constexpr ConvergedModel kFake = {.build = Build,
                                   .board_count = Count,
@@ -75,7 +76,8 @@ constexpr ConvergedModel kFake = {.build = Build,
                                   .feature_list = NoFeatures,
                                   .attribute_string = NoText,
                                   .attribute_int64 = NoAttribute64,
-                                  .refresh = NoRefresh};
+                                  .refresh = NoRefresh,
+                                  .pci_ids = NoPciIds};
 
 /* A model object the feature list owns: made, deleted and asked about by
  * the table alone, never looked into. */
@@ -117,7 +119,8 @@ constexpr ConvergedModel kWithAdapters = {.build = Build,
                                           .feature_list = NoFeatures,
                                   .attribute_string = NoText,
                                   .attribute_int64 = NoAttribute64,
-                                  .refresh = NoRefresh};
+                                  .refresh = NoRefresh,
+                                  .pci_ids = NoPciIds};
 
 class ConvergedModelTable : public testing::Test {
  protected:
