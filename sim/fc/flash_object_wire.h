@@ -44,6 +44,9 @@ inline constexpr std::uint32_t kNoc = 0x40000000u, kEof = 0x80000000u;
 inline constexpr std::size_t kActualLength = sli_config_common::kData + 0;
 inline constexpr std::size_t kChangeStatus = sli_config_common::kData + 4;
 inline constexpr std::uint32_t kResponseBytes = 8;
+/* Response status and additional status of a chunk that would end past the
+ * room flash has for the object. */
+inline constexpr std::uint8_t kStatusFailed = 1, kAdditionalNoRoom = 0xA1;
 }  // namespace sim::fc::write_object
 
 namespace sim::fc::list_objects {

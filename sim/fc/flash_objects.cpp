@@ -17,6 +17,10 @@ namespace {
 
 constexpr std::uint8_t kHeaderFill = 0x48, kTrailerFill = 0x54;
 
+/* The room the simulated flash has for one object: a write whose chunk
+ * would end past it is refused rather than grown into. */
+constexpr std::size_t kObjectRoom = std::size_t{16} << 20;
+
 bool TessalyFibreChannel(std::uint16_t device) { return device == 0xE200 || device == 0xE208 || device == 0xE300; }
 bool TessalyFcoe(std::uint16_t device) { return device == 0xE260 || device == 0xE268; }
 
@@ -119,6 +123,10 @@ std::uint16_t WriteObject(MailboxCall& m) {
     return kMbxSuccess;
   }
   const std::size_t n = std::min<std::size_t>(length, m.data.size());
+  if (std::size_t{offset} + n > kObjectRoom) {
+    Fail(m, kStatusFailed, kAdditionalNoRoom);
+    return kMbxSuccess;
+  }
   std::vector<std::uint8_t>& object = state.pending[name];
   if (object.size() < std::size_t{offset} + n) object.resize(std::size_t{offset} + n);
   std::copy_n(m.data.begin(), n, object.begin() + offset);
