@@ -7,9 +7,11 @@
 
 #include "adapter_firmware.h"
 #include "base/feature_query.h"
+#include "diag/fc_tests.h"
 #include "engine_fixture.h"
 #include "link_info_state.h"
 #include "mavrik/features.h"
+#include "sli_config_commands_state.h"
 
 namespace diag_engine {
 namespace {
@@ -244,6 +246,162 @@ TEST_F(EntryPoints, LoopMap) {
   // A Tessaly FC port.
   Forced()[FEATURE_TAG_IS_TESSALY_FC] = 1;
   EXPECT_EQ(_IntDiagGetLoopMap(Port(0), &map), uint32_t{RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED});
+}
+
+/* A D_Port job whose block is the case's: its run marks the port's D_Port
+ * test in use, as a test the adapter took does. */
+class ScriptedDPort : public CCvnDiagBase {
+ public:
+  ScriptedDPort(HBA_NAME port, const _RM_DIAG_RESULTS_DPORT& block) : CCvnDiagBase(port, 1, 0, 0, nullptr) {
+    m_results.DiagTest = RM_DIAG_TEST_DPORT;
+    m_dport = block;
+  }
+  void Run() override {
+    RunTimed([this] { SetInUse(m_board, kInUseDPort); });
+  }
+  int Pause() override { return 0; }
+  int Resume() override { return 0; }
+  int Cancel() override { return 0; }
+};
+
+class DPortFinish : public EntryPoints {
+ protected:
+  static constexpr uint32_t kBoard = 3;
+  static constexpr uint8_t kLinkDiagState = 0x22, kDPortMode = 0x27, kDPortResults = 0x28;
+  void SetUp() override {
+    EntryPoints::SetUp();
+    Board(kBoard).sli_mode = 4;  // the D_Port commands are SLI_CONFIG commands
+    Diag_Init();                 // its first call clears the in-use map
+  }
+  static sim::fc::SliConfigFcoeState& Fcoe() { return Board(kBoard).Area<sim::fc::SliConfigFcoeState>(); }
+  static std::vector<uint32_t>& Resets() { return Board(kBoard).Area<sim::fc::BoardEnvState>().resets; }
+  /* The adapter fails the results command with this response status. */
+  static void AdapterAnswers(std::pair<uint8_t, uint8_t> response) {
+    auto& sli = Board(kBoard).Area<sim::fc::SliConfigState>();
+    sli.response_status[kDPortResults] = response;
+    sli.mailbox_status[kDPortResults] = 1;
+  }
+  static void AdapterSucceeds() {
+    auto& sli = Board(kBoard).Area<sim::fc::SliConfigState>();
+    sli.response_status.erase(kDPortResults);
+    sli.mailbox_status.erase(kDPortResults);
+  }
+  /* Runs a scripted D_Port job to its end; its handle. */
+  uint32_t Finished(const _RM_DIAG_RESULTS_DPORT& block) {
+    uint32_t handle = 0;
+    auto job = std::make_unique<ScriptedDPort>(Port(kBoard), block);
+    EXPECT_EQ(gMainDiagnostic.QueueDiagnostic(job.get(), &handle), 0u);
+    job.release();
+    rm_diag_results r{};
+    EXPECT_TRUE(Eventually([&] { return gMainDiagnostic.DiagGetResults(Port(kBoard), handle, &r) == 0; }));
+    return handle;
+  }
+  /* The flag bytes of the link diagnostic state commands sent. */
+  static std::vector<uint8_t> LinkDiagFlags() {
+    std::vector<uint8_t> flags;
+    for (const auto& [opcode, bytes] : Fcoe().requests)
+      if (opcode == kLinkDiagState && !bytes.empty()) flags.push_back(bytes[0]);
+    return flags;
+  }
+};
+
+TEST_F(DPortFinish, OutcomesOfTheStartAndOfTheAdapter) {
+  constexpr std::pair<uint8_t, uint8_t> kSucceeds{0, 0}, kStillRuns{0x7E, 0}, kUnsupported{2, 0x1E};
+  struct Case {
+    const char* what;
+    uint32_t state, failed;
+    uint8_t overall;                     // the job's block
+    std::pair<uint8_t, uint8_t> answer;  // the adapter's response status
+    uint8_t adapterOverall, adapterPhases;
+    uint32_t adapterWords;
+    uint32_t expected;
+    bool asked, reset, markCleared;
+    uint32_t stateAfter;
+  } const cases[] = {
+      {"still starting", 7, 0, 0, kSucceeds, 0, 3, 1, RM_STATUS_ERROR_RESULTS_NOT_READY, false, false, false, 7},
+      {"refused by the hardware", 6, 1, 248, kSucceeds, 0, 3, 1, 248, false, false, false, 6},
+      {"start failed", 8, 1, 0, kSucceeds, 0, 3, 1, RM_STATUS_ERROR_INTERNAL_CALL_FAILED, false, false, false, 8},
+      {"already running", 9, 1, 0, kSucceeds, 0, 3, 1, RM_STATUS_ERROR_ADAPTER_BUSY, false, false, false, 9},
+      {"a start refusal handed on", 6, 1, RM_STATUS_ERROR_SFP_NOT_SUPPORTED, kSucceeds, 0, 3, 1,
+       RM_STATUS_ERROR_SFP_NOT_SUPPORTED, false, false, false, 6},
+      {"still running on the adapter", 2, 0, 0, kStillRuns, 0, 3, 1, RM_STATUS_ERROR_RESULTS_NOT_READY, true, false,
+       false, 2},
+      {"not supported by the adapter", 2, 0, 0, kUnsupported, 0, 3, 1, RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED, true,
+       true, true, 2},
+      {"passed", 2, 0, 0, kSucceeds, 0, 3, 1, RM_STATUS_OK, true, true, true, 2},
+      {"failed in its steps: no reset", 2, 0, 0, kSucceeds, 5, 3, 1, RM_STATUS_OK, true, false, true, 2},
+      {"cancel requested", 4, 0, 0, kSucceeds, 5, 3, 1, RM_STATUS_OK, true, true, true,
+       RM_DPORT_STATE_CANCELED_AND_RESET},
+      {"a result with no steps and no words", 2, 0, 0, kSucceeds, 5, 0, 0, RM_STATUS_ERROR_VPORT_LINK_DOWN, true,
+       true, true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    _RM_DIAG_RESULTS_DPORT block{};
+    block.DPortState = c.state;
+    block.TestFailed = c.failed;
+    block.OverallTestResult = c.overall;
+    const uint32_t handle = Finished(block);
+    if (c.answer == kSucceeds)
+      AdapterSucceeds();
+    else
+      AdapterAnswers(c.answer);
+    Fcoe().overall_result = c.adapterOverall;
+    Fcoe().num_phases = c.adapterPhases;
+    Fcoe().round_trip_latency = Fcoe().link_distance = c.adapterWords;
+    Fcoe().requests.clear();
+    Resets().clear();
+    sim::fc::TheDriver().ClearJournal();
+
+    _RM_DIAG_RESULTS_DPORT r{};
+    EXPECT_EQ(_IntDPortGetResults(Port(kBoard), handle, &r), c.expected);
+    EXPECT_EQ(!sim::fc::TheDriver().Journal().empty(), c.asked);
+    EXPECT_EQ(Resets(), c.reset ? std::vector<uint32_t>{1} : std::vector<uint32_t>{});
+    EXPECT_EQ(IsSameTestRunning(kBoard, kInUseDPort), c.markCleared ? 0 : 1);
+    EXPECT_EQ(r.DPortState, c.stateAfter);
+    if (c.markCleared) {
+      // Every finish leaves the link diagnostic state; one the adapter
+      // reported on leaves D_Port mode first.
+      EXPECT_EQ(LinkDiagFlags(), std::vector<uint8_t>{0x04});
+      const bool reported = c.answer == kSucceeds;
+      EXPECT_EQ(!Fcoe().requests.empty() && Fcoe().requests.front().first == kDPortMode, reported);
+      if (reported) {
+        EXPECT_EQ(r.NumPhases, c.adapterPhases) << "the adapter's record is the caller's";
+      }
+    }
+    ClearInUse(kBoard, kInUseDPort);
+  }
+  AdapterSucceeds();
+}
+
+TEST_F(DPortFinish, AFinishStillRunningCanBeAskedAgainAndThenANewTestStarts) {
+  _RM_DIAG_RESULTS_DPORT started{};
+  started.DPortState = RM_DPORT_STATE_STARTED;
+  const uint32_t handle = Finished(started);
+  _RM_DIAG_RESULTS_DPORT r{};
+  AdapterAnswers({0x7E, 0});
+  EXPECT_EQ(_IntDPortGetResults(Port(kBoard), handle, &r), uint32_t{RM_STATUS_ERROR_RESULTS_NOT_READY});
+
+  // While the mark stays, a new D_Port test finds one running.
+  uint32_t second = 0;
+  ASSERT_EQ(_IntDiagRunDPort(Port(kBoard), &second), 0u);
+  _RM_DIAG_RESULTS_DPORT refused{};
+  ASSERT_TRUE(Eventually([&] {
+    gMainDiagnostic.DPortGetResults(Port(kBoard), second, &refused);
+    return refused.DPortState == RM_DPORT_STATE_ALREADY_RUNNING;
+  }));
+
+  AdapterSucceeds();
+  EXPECT_EQ(_IntDPortGetResults(Port(kBoard), handle, &r), 0u);
+  EXPECT_EQ(IsSameTestRunning(kBoard, kInUseDPort), 0);
+  uint32_t third = 0;
+  ASSERT_EQ(_IntDiagRunDPort(Port(kBoard), &third), 0u);
+  rm_diag_results done{};
+  ASSERT_TRUE(Eventually([&] { return _IntDiagGetResults(Port(kBoard), third, &done) == 0; }));
+  _RM_DIAG_RESULTS_DPORT next{};
+  gMainDiagnostic.DPortGetResults(Port(kBoard), third, &next);
+  EXPECT_NE(next.DPortState, uint32_t{RM_DPORT_STATE_ALREADY_RUNNING}) << "the new test got past the in-use mark";
+  ClearInUse(kBoard, kInUseDPort);
 }
 
 TEST_F(EntryPoints, DPortFinishOfAHandleNamingNoDPortJob) {
