@@ -8,9 +8,12 @@
 #include "adapter_firmware.h"
 #include "base/feature_query.h"
 #include "diag/fc_tests.h"
+#include "diag_tests_state.h"
 #include "engine_fixture.h"
+#include "fc/adapter/program_texts.h"
 #include "link_info_state.h"
 #include "mavrik/features.h"
+#include "program_lists.h"
 #include "sli_config_commands_state.h"
 
 namespace diag_engine {
@@ -248,6 +251,118 @@ TEST_F(EntryPoints, LoopMap) {
   EXPECT_EQ(_IntDiagGetLoopMap(Port(0), &map), uint32_t{RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED});
 }
 
+TEST_F(EntryPoints, ReadsOfAPortWhosePciClassCannotBeTold) {
+  OfferAll();
+  // A board number no PCI class is known for.
+  CCvnAdapterDiagnostic* adapter = gMainDiagnostic.AdapterDiagnosticLookup(Port(0));
+  ASSERT_NE(adapter, nullptr);
+  adapter->SetAdapterAddress(0x80000000u, Port(0));
+  std::vector<uint8_t> buffer(316);
+  sim::fc::TheDriver().ClearJournal();
+  EXPECT_EQ(gMainDiagnostic.DiagReadPCIRegisters(Port(0), 0, buffer.data(), 316),
+            uint32_t{RM_STATUS_ERROR_INVALID_HANDLE});
+  EXPECT_EQ(gMainDiagnostic.DiagReadPCIRegistersV2(Port(0), 0, buffer.data(), 316),
+            uint32_t{RM_STATUS_ERROR_NOT_CORVANE_PORT});
+  // The class is asked only above 256 bytes.
+  EXPECT_EQ(gMainDiagnostic.DiagReadPCIRegisters(Port(0), 0, buffer.data(), 256), uint32_t{RM_STATUS_ERROR});
+  adapter->SetAdapterAddress(0, Port(0));
+}
+
+TEST_F(EntryPoints, BeaconStateOfBladesAndOfAFailedRead) {
+  OfferAll();
+  constexpr uint8_t kGetBeacon = 0x46;
+  struct Case {
+    const char* what;
+    uint32_t board, blade;
+    bool readFails;
+    uint32_t expected, state;
+  } const cases[] = {
+      {"not a blade", kSli4Board, 0, false, RM_STATUS_OK, RM_BEACON_ON},
+      {"a blade that cannot beacon", kSli4Board, 1, false, RM_STATUS_OK, RM_BEACON_UNKNOWN},
+      {"a blade that can beacon", kBeaconingBladeBoard, 1, false, RM_STATUS_OK, RM_BEACON_ON},
+      // The state is read all the same; the blade rule does not follow.
+      {"a failed read", kSli4Board, 1, true, RM_STATUS_ERROR, RM_BEACON_ON},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Forced()[FEATURE_TAG_BLADE] = c.blade;
+    Board(c.board).Area<sim::fc::DiagTestsState>().beacon = 1;  // on
+    auto& failing = Board(c.board).Area<sim::fc::SliConfigState>().mailbox_status;
+    if (c.readFails)
+      failing[kGetBeacon] = 1;
+    else
+      failing.erase(kGetBeacon);
+    uint32_t state = 0;
+    EXPECT_EQ(_IntDiagBeaconState(Port(c.board), &state), c.expected);
+    EXPECT_EQ(state, c.state);
+  }
+}
+
+TEST_F(EntryPoints, WakeupParametersTellTheExpansionRom) {
+  OfferAll();
+  RM_WAKEUP_PARAMS wakeup{};
+  std::memset(&wakeup, 0xEE, sizeof wakeup);
+  ASSERT_EQ(_IntDiagGetWakeupParams(Port(0), &wakeup), 0u);
+  EXPECT_EQ(wakeup.hasExpansionRom, 1u) << "this family has an expansion ROM";
+  fc::WakeupParms read{};
+  ASSERT_EQ(ReadWakeupParms(0, &read), 0u);
+  EXPECT_EQ(std::memcmp(wakeup.words, &read, sizeof wakeup.words), 0);
+  // The converged function's family has none.
+  ASSERT_EQ(_IntDiagGetWakeupParams(Port(kConvergedBoard), &wakeup), 0u);
+  EXPECT_EQ(wakeup.hasExpansionRom, 0u);
+}
+
+/* A flash program's image words: a 12-word header whose word 7 is the load
+ * address, then a body whose word 2 points at the description 16 bytes in,
+ * the description (big-endian characters, 6 words) and padding. */
+std::vector<uint32_t> FlashImage(const std::string& text) {
+  constexpr uint32_t kLoad = 0x100000;
+  std::vector<uint32_t> w(12, 0);
+  w[7] = kLoad;
+  w.insert(w.end(), {0, 0, kLoad + 16, 0});
+  std::vector<uint32_t> chars(6, 0);
+  for (size_t i = 0; i < text.size() && i < 24; ++i)
+    chars[i / 4] |= static_cast<uint32_t>(static_cast<uint8_t>(text[i])) << (24 - 8 * (i % 4));
+  w.insert(w.end(), chars.begin(), chars.end());
+  w.resize(w.size() + 4, 0);
+  return w;
+}
+
+TEST_F(EntryPoints, LoadListOfThreeImages) {
+  OfferAll();
+  const uint32_t ids[3][2] = {{0x02000101, 0x10}, {0x03110121, 0x10}, {0x0B000401, 0x10}};
+  const char* texts[3] = {"Main firmware", "Boot code", "SLI-3 image"};
+  std::vector<sim::fc::ListedProgram> programs;
+  for (int i = 0; i < 3; ++i) programs.push_back({{ids[i][0], ids[i][1]}, FlashImage(texts[i])});
+  sim::fc::LayOutPrograms(Board(0), programs, {});
+  fc::LoadList list{};
+  ASSERT_EQ(ReadFlashLoadList(0, &list), 0u);
+
+  RM_FLASHLOADLIST_PARAMS record{};
+  std::memset(&record, 0xEE, sizeof record);
+  ASSERT_EQ(_IntDiagGetLoadListParams(Port(0), &record), 0u);
+  ASSERT_EQ(record.count, 3u);
+  for (uint32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const RM_FLASHLOADLIST_ENTRY& e = record.images[i];
+    const fc::ProgramId id{{ids[i][0], ids[i][1]}};
+    EXPECT_EQ(std::memcmp(e.words, &list.entries[i], sizeof e.words), 0);
+    EXPECT_EQ(std::memcmp(e.programId, &id, sizeof e.programId), 0);
+    EXPECT_EQ(std::memcmp(e.further, list.entries[i].description, sizeof e.further), 0);
+    EXPECT_EQ(e.isWakeupImage, IsWakeupImage(0, &id) == 1 ? 1u : 0u);
+    char type[kProgramTextBytes] = {}, revision[kProgramTextBytes] = {};
+    GetProgramTypeString(&id, type);
+    ShowEncodedRevHelper(&id, revision);
+    EXPECT_NE(type[0], '\0');
+    EXPECT_EQ(std::string(e.programType, strnlen(e.programType, sizeof e.programType)),
+              std::string(type).substr(0, sizeof e.programType - 1));
+    EXPECT_EQ(std::string(e.revision, strnlen(e.revision, sizeof e.revision)),
+              std::string(revision).substr(0, sizeof e.revision - 1));
+  }
+  EXPECT_STREQ(reinterpret_cast<const char*>(record.images[2].further), texts[2]) << "the image's description";
+  EXPECT_EQ(record.images[3].words[0], 0xEEEEEEEEu) << "no entry past the images";
+}
+
 /* A D_Port job whose block is the case's: its run marks the port's D_Port
  * test in use, as a test the adapter took does. */
 class ScriptedDPort : public CCvnDiagBase {
@@ -266,12 +381,11 @@ class ScriptedDPort : public CCvnDiagBase {
 
 class DPortFinish : public EntryPoints {
  protected:
-  static constexpr uint32_t kBoard = 3;
+  static constexpr uint32_t kBoard = kSli4Board;  // the D_Port commands are SLI_CONFIG commands
   static constexpr uint8_t kLinkDiagState = 0x22, kDPortMode = 0x27, kDPortResults = 0x28;
   void SetUp() override {
     EntryPoints::SetUp();
-    Board(kBoard).sli_mode = 4;  // the D_Port commands are SLI_CONFIG commands
-    Diag_Init();                 // its first call clears the in-use map
+    Diag_Init();  // its first call clears the in-use map
   }
   static sim::fc::SliConfigFcoeState& Fcoe() { return Board(kBoard).Area<sim::fc::SliConfigFcoeState>(); }
   static std::vector<uint32_t>& Resets() { return Board(kBoard).Area<sim::fc::BoardEnvState>().resets; }
