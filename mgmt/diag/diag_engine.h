@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -219,6 +220,10 @@ class CCvnDiagnostics {
   /* The first refusals of the synchronous reads: the port's queue in
    * *adapter, or the status naming why there is none to read through. */
   uint32_t RefuseRead(HBA_NAME port, uint32_t unknown, uint32_t unavailable, CCvnAdapterDiagnostic** adapter);
+  /* The whole refusal sequence of a read (190 for an unknown port), then
+   * `work(board)` under the port's short-task lock after the temperature
+   * check; its status. */
+  uint32_t ReadUnderLock(HBA_NAME port, uint32_t unavailable, const std::function<uint32_t(uint32_t)>& work);
 
   uint32_t m_initialised = 0;
   uint32_t m_portCount = 0;

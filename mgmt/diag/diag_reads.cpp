@@ -2,6 +2,7 @@
  * load list, the wakeup parameters, the loop map and the beacon. */
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "base/feature_query.h"
 #include "mavrik/converged.h"
@@ -48,6 +49,20 @@ bool Overheated(uint32_t board) {
   uint32_t temperature = 0;
   GetBoardTemp(board, &temperature);
   return temperature == kTemperatureCritical;
+}
+
+enum class Temperature { kChecked, kNotChecked };
+
+/* `work(board)` under the port's short-task lock (64 when it cannot be
+ * had), after the temperature check where asked (231 at the critical
+ * threshold); the lock is released on every path. */
+uint32_t UnderShortTaskLock(const CCvnAdapterDiagnostic& adapter, Temperature check,
+                            const std::function<uint32_t(uint32_t)>& work) {
+  ShortTaskLock lock(adapter.GetAdapterAddress());
+  if (!lock.Held()) return RM_STATUS_ERROR_ADAPTER_BUSY;
+  const uint32_t board = adapter.GetBoardNumber();
+  if (check == Temperature::kChecked && Overheated(board)) return RM_STATUS_ERROR_ADAPTER_STOPPED;
+  return work(board);
 }
 
 /* Bytes of the classic image: 316 for PCI Express classes 4 and 5 (asked
@@ -123,6 +138,15 @@ uint32_t CCvnDiagnostics::RefuseRead(HBA_NAME port, uint32_t unknown, uint32_t u
   return RM_STATUS_OK;
 }
 
+uint32_t CCvnDiagnostics::ReadUnderLock(HBA_NAME port, uint32_t unavailable,
+                                        const std::function<uint32_t(uint32_t)>& work) {
+  CCvnAdapterDiagnostic* adapter = nullptr;
+  if (const uint32_t status = RefuseRead(port, RM_STATUS_ERROR_NOT_CORVANE_PORT, unavailable, &adapter);
+      status != RM_STATUS_OK)
+    return status;
+  return UnderShortTaskLock(*adapter, Temperature::kChecked, work);
+}
+
 uint32_t CCvnDiagnostics::DiagReadPCIRegisters(HBA_NAME port, uint32_t offset, uint8_t* buffer, uint32_t length) {
   if (buffer == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   CCvnAdapterDiagnostic* adapter = nullptr;
@@ -130,30 +154,22 @@ uint32_t CCvnDiagnostics::DiagReadPCIRegisters(HBA_NAME port, uint32_t offset, u
           RefuseRead(port, RM_STATUS_ERROR_NOT_CORVANE_PORT, RM_STATUS_ERROR_DIAG_NOT_AVAILABLE, &adapter);
       status != RM_STATUS_OK)
     return status;
-  const uint32_t board = adapter->GetBoardNumber();
   int32_t pciClass = 0;
-  const uint32_t imageBytes = ClassicImageBytes(board, length, &pciClass);
+  const uint32_t imageBytes = ClassicImageBytes(adapter->GetBoardNumber(), length, &pciClass);
   if (pciClass == kUnknownPciClass) return RM_STATUS_ERROR_INVALID_HANDLE;
-  ShortTaskLock lock(adapter->GetAdapterAddress());
-  if (!lock.Held()) return RM_STATUS_ERROR_ADAPTER_BUSY;
-  return ReadClassicImage(board, offset, imageBytes, buffer, length);
+  return UnderShortTaskLock(*adapter, Temperature::kNotChecked, [&](uint32_t board) {
+    return ReadClassicImage(board, offset, imageBytes, buffer, length);
+  });
 }
 
 uint32_t CCvnDiagnostics::DiagReadPCIRegistersV2(HBA_NAME port, uint32_t offset, uint8_t* buffer, uint32_t length) {
   if (buffer == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  CCvnAdapterDiagnostic* adapter = nullptr;
-  if (const uint32_t status =
-          RefuseRead(port, RM_STATUS_ERROR_NOT_CORVANE_PORT, RM_STATUS_ERROR_DIAG_NOT_AVAILABLE, &adapter);
-      status != RM_STATUS_OK)
-    return status;
-  const uint32_t board = adapter->GetBoardNumber();
-  ShortTaskLock lock(adapter->GetAdapterAddress());
-  if (!lock.Held()) return RM_STATUS_ERROR_ADAPTER_BUSY;
-  if (Overheated(board)) return RM_STATUS_ERROR_ADAPTER_STOPPED;
-  int32_t pciClass = 0;
-  const uint32_t imageBytes = ClassicImageBytes(board, length, &pciClass);
-  if (pciClass == kUnknownPciClass) return RM_STATUS_ERROR_NOT_CORVANE_PORT;
-  return ReadClassicImage(board, offset, imageBytes, buffer, length);
+  return ReadUnderLock(port, RM_STATUS_ERROR_DIAG_NOT_AVAILABLE, [&](uint32_t board) {
+    int32_t pciClass = 0;
+    const uint32_t imageBytes = ClassicImageBytes(board, length, &pciClass);
+    if (pciClass == kUnknownPciClass) return static_cast<uint32_t>(RM_STATUS_ERROR_NOT_CORVANE_PORT);
+    return ReadClassicImage(board, offset, imageBytes, buffer, length);
+  });
 }
 
 uint32_t CCvnDiagnostics::DiagReadPCIExpressRegisters(HBA_NAME port, uint32_t offset, uint8_t* record,
@@ -171,77 +187,49 @@ uint32_t CCvnDiagnostics::DiagReadPCIExpressRegisters(HBA_NAME port, uint32_t of
     if (CvnCNAReadPCIRegisters(port, raw, kConvergedPciBytes) != RM_STATUS_OK) return RM_STATUS_ERROR;
     return CopyToPcieConfig(board, record, raw, std::min(length, kConvergedPciBytes));
   }
-  uint32_t rawBytes = VRK_PCI_CONFIG_BYTES;
-  {
-    ShortTaskLock lock(adapter->GetAdapterAddress());
-    if (!lock.Held()) return RM_STATUS_ERROR_ADAPTER_BUSY;
-    if (Overheated(board)) return RM_STATUS_ERROR_ADAPTER_STOPPED;
-    if (VRK_ReadPciCfg(static_cast<int>(board), raw, 0, rawBytes) != VRK_SUCCESS) {
-      std::memset(raw, 0, sizeof raw);
-      rawBytes = kClassicImageBytes;
-      if (VRK_ReadPciCfg(static_cast<int>(board), raw, 0, rawBytes) != VRK_SUCCESS) return RM_STATUS_ERROR;
-    }
-  }
-  return CopyToPcieConfig(board, record, raw, length);
+  const uint32_t status = UnderShortTaskLock(*adapter, Temperature::kChecked, [&](uint32_t b) {
+    if (VRK_ReadPciCfg(static_cast<int>(b), raw, 0, VRK_PCI_CONFIG_BYTES) == VRK_SUCCESS) return RM_STATUS_OK;
+    std::memset(raw, 0, sizeof raw);
+    return VRK_ReadPciCfg(static_cast<int>(b), raw, 0, kClassicImageBytes) == VRK_SUCCESS ? RM_STATUS_OK
+                                                                                           : RM_STATUS_ERROR;
+  });
+  return status != RM_STATUS_OK ? status : CopyToPcieConfig(board, record, raw, length);
 }
 
 uint32_t CCvnDiagnostics::DiagGetLoadListParams(HBA_NAME port, RM_FLASHLOADLIST_PARAMS* record) {
   if (record == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  CCvnAdapterDiagnostic* adapter = nullptr;
-  if (const uint32_t status =
-          RefuseRead(port, RM_STATUS_ERROR_NOT_CORVANE_PORT, RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED, &adapter);
-      status != RM_STATUS_OK)
-    return status;
-  const uint32_t board = adapter->GetBoardNumber();
-  ShortTaskLock lock(adapter->GetAdapterAddress());
-  if (!lock.Held()) return RM_STATUS_ERROR_ADAPTER_BUSY;
-  if (Overheated(board)) return RM_STATUS_ERROR_ADAPTER_STOPPED;
-  fc::LoadList list{};
-  if (ReadFlashLoadList(board, &list) != RM_STATUS_OK) return RM_STATUS_ERROR;
-  const uint32_t count = std::min<uint32_t>(list.count, RM_FLASHLOADLIST_MAX_IMAGES);
-  for (uint32_t i = 0; i < count; ++i) FillLoadListEntry(board, list.entries[i], &record->images[i]);
-  record->count = count;
-  return RM_STATUS_OK;
+  return ReadUnderLock(port, RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED, [&](uint32_t board) {
+    fc::LoadList list{};
+    if (ReadFlashLoadList(board, &list) != RM_STATUS_OK) return static_cast<uint32_t>(RM_STATUS_ERROR);
+    const uint32_t count = std::min<uint32_t>(list.count, RM_FLASHLOADLIST_MAX_IMAGES);
+    for (uint32_t i = 0; i < count; ++i) FillLoadListEntry(board, list.entries[i], &record->images[i]);
+    record->count = count;
+    return static_cast<uint32_t>(RM_STATUS_OK);
+  });
 }
 
 uint32_t CCvnDiagnostics::DiagGetWakeupParams(HBA_NAME port, RM_WAKEUP_PARAMS* record) {
   if (record == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  CCvnAdapterDiagnostic* adapter = nullptr;
-  if (const uint32_t status =
-          RefuseRead(port, RM_STATUS_ERROR_NOT_CORVANE_PORT, RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED, &adapter);
-      status != RM_STATUS_OK)
-    return status;
-  const uint32_t board = adapter->GetBoardNumber();
-  ShortTaskLock lock(adapter->GetAdapterAddress());
-  if (!lock.Held()) return RM_STATUS_ERROR_ADAPTER_BUSY;
-  if (Overheated(board)) return RM_STATUS_ERROR_ADAPTER_STOPPED;
-  fc::WakeupParms wakeup{};
-  if (ReadWakeupParms(board, &wakeup) != RM_STATUS_OK) return RM_STATUS_ERROR;
-  static_assert(sizeof wakeup == sizeof record->words);
-  std::memcpy(record->words, &wakeup, sizeof record->words);
-  record->hasExpansionRom = HasExpansionRom(AdapterFamily(board)) == RM_STATUS_OK ? 1 : 0;
-  return RM_STATUS_OK;
+  return ReadUnderLock(port, RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED, [&](uint32_t board) {
+    fc::WakeupParms wakeup{};
+    if (ReadWakeupParms(board, &wakeup) != RM_STATUS_OK) return static_cast<uint32_t>(RM_STATUS_ERROR);
+    static_assert(sizeof wakeup == sizeof record->words);
+    std::memcpy(record->words, &wakeup, sizeof record->words);
+    record->hasExpansionRom = HasExpansionRom(AdapterFamily(board)) == RM_STATUS_OK ? 1 : 0;
+    return static_cast<uint32_t>(RM_STATUS_OK);
+  });
 }
 
 uint32_t CCvnDiagnostics::DiagGetLoopMap(HBA_NAME port, _RM_LOOPMAP* record) {
   if (record == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   if (FeatureSet(port, FEATURE_TAG_IS_TESSALY_FC)) return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
   record->count = 0;
-  CCvnAdapterDiagnostic* adapter = nullptr;
-  if (const uint32_t status =
-          RefuseRead(port, RM_STATUS_ERROR_NOT_CORVANE_PORT, RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED, &adapter);
-      status != RM_STATUS_OK)
-    return status;
-  const uint32_t board = adapter->GetBoardNumber();
   VRK_LINK_INFO info{};
-  {
-    ShortTaskLock lock(adapter->GetAdapterAddress());
-    if (!lock.Held()) return RM_STATUS_ERROR_ADAPTER_BUSY;
-    if (Overheated(board)) return RM_STATUS_ERROR_ADAPTER_STOPPED;
-    if (VRK_GetLinkInfo(static_cast<int>(board), &info) != VRK_SUCCESS) return RM_STATUS_ERROR;
-  }
-  BuildLoopMap(info, record);
-  return RM_STATUS_OK;
+  const uint32_t status = ReadUnderLock(port, RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED, [&](uint32_t board) {
+    return VRK_GetLinkInfo(static_cast<int>(board), &info) == VRK_SUCCESS ? RM_STATUS_OK : RM_STATUS_ERROR;
+  });
+  if (status == RM_STATUS_OK) BuildLoopMap(info, record);
+  return status;
 }
 
 uint32_t CCvnDiagnostics::DiagBeacon(HBA_NAME port, RM_BEACON_STATE state) {
@@ -251,11 +239,9 @@ uint32_t CCvnDiagnostics::DiagBeacon(HBA_NAME port, RM_BEACON_STATE state) {
       status != RM_STATUS_OK)
     return status;
   if (IsMarlowenUsingHbaName(port) != 0) return CvnCNABeaconing(port, 1, &state);
-  const uint32_t board = adapter->GetBoardNumber();
-  ShortTaskLock lock(adapter->GetAdapterAddress());
-  if (!lock.Held()) return RM_STATUS_ERROR_ADAPTER_BUSY;
-  if (Overheated(board)) return RM_STATUS_ERROR_ADAPTER_STOPPED;
-  return Diag_SetBeaconState(board, static_cast<uint8_t>(state));
+  return UnderShortTaskLock(*adapter, Temperature::kChecked, [&](uint32_t board) {
+    return Diag_SetBeaconState(board, static_cast<uint8_t>(state));
+  });
 }
 
 uint32_t CCvnDiagnostics::DiagBeaconState(HBA_NAME port, RM_BEACON_STATE* state) {
@@ -266,20 +252,17 @@ uint32_t CCvnDiagnostics::DiagBeaconState(HBA_NAME port, RM_BEACON_STATE* state)
       status != RM_STATUS_OK)
     return status;
   if (IsMarlowenUsingHbaName(port) != 0) return CvnCNABeaconing(port, 0, state);
-  const uint32_t board = adapter->GetBoardNumber();
-  uint8_t beacon = kBeaconAdapterUnknown;
-  uint32_t status = RM_STATUS_OK;
-  {
-    ShortTaskLock lock(adapter->GetAdapterAddress());
-    if (!lock.Held()) return RM_STATUS_ERROR_ADAPTER_BUSY;
-    if (Overheated(board)) return RM_STATUS_ERROR_ADAPTER_STOPPED;
-    status = Diag_GetBeaconState(board, &beacon);
+  uint32_t status = UnderShortTaskLock(*adapter, Temperature::kChecked, [&](uint32_t board) {
+    uint8_t beacon = kBeaconAdapterUnknown;
+    const uint32_t answer = Diag_GetBeaconState(board, &beacon);
     *state = beacon;
-  }
+    return answer;
+  });
   // A failed read is reported as it is; the blade rule follows one that worked.
   if (status != RM_STATUS_OK || *state == RM_BEACON_UNKNOWN) return status;
   uint32_t blade = 0;
   status = AskHbaFeature(port, FEATURE_TAG_BLADE, &blade);
-  if (status == RM_STATUS_OK && blade != 0 && isBeaconableBlade(board) == 0) *state = RM_BEACON_UNKNOWN;
+  if (status == RM_STATUS_OK && blade != 0 && isBeaconableBlade(adapter->GetBoardNumber()) == 0)
+    *state = RM_BEACON_UNKNOWN;
   return status;
 }
