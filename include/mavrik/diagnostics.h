@@ -163,8 +163,10 @@ RM_API uint32_t _IntDiagInit(void);
  *         RM_STATUS_ERROR_RESULTS_NOT_READY (60) a job runs on the port;
  *         RM_STATUS_ERROR_DIAG_NOT_AVAILABLE (63) no diagnostics here
  *         (PCI and beacon; 251 for the others);
- *         RM_STATUS_ERROR_ADAPTER_BUSY (64) the port's short-task lock is
- *         held elsewhere;
+ *         RM_STATUS_ERROR_ADAPTER_BUSY (64) the port's short-task lock
+ *         cannot be had (a front end's lock table waits for another
+ *         process's lock; a management server's answers at once behind a
+ *         long task);
  *         RM_STATUS_ERROR_NOT_CORVANE_PORT (190) unknown port;
  *         RM_STATUS_ERROR_ADAPTER_STOPPED (231) critical temperature.
  * The PCI reads copy at most `length` bytes; the classic read answers

@@ -184,8 +184,10 @@ class CCvnDiagnostics {
    * (190 unknown; the PCI Express read 1), refuses a port without
    * diagnostics (63 for the PCI reads and the beacon, 251 for the others)
    * and one running a job (60), then works under the port's short-task
-   * lock (64 when held elsewhere), which every path releases; most check
-   * the temperature first (231 at the critical threshold). A failed
+   * lock (64 when it cannot be had: a front end waits for another
+   * process's lock, a server fails behind a long task), which every path
+   * releases; most check the temperature first (231 at the critical
+   * threshold). A failed
    * adapter read gives RM_STATUS_ERROR (1); a null record 4.
    * The PCI reads copy at most `length` bytes (at most the 256- or
    * 316-byte image); the classic read answers 3 for an unknown PCI class

@@ -13,6 +13,7 @@
 #include "fc/adapter/program_texts.h"
 #include "link_info_state.h"
 #include "mavrik/features.h"
+#include "port_lock_child.h"
 #include "program_lists.h"
 #include "sli_config_commands_state.h"
 
@@ -249,6 +250,39 @@ TEST_F(EntryPoints, LoopMap) {
   // A Tessaly FC port.
   Forced()[FEATURE_TAG_IS_TESSALY_FC] = 1;
   EXPECT_EQ(_IntDiagGetLoopMap(Port(0), &map), uint32_t{RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED});
+}
+
+/* The lock table built as a management server builds it, which fails at
+ * once behind another process's long task (the library's own start
+ * builds a front end's, which waits); a front end's again when it goes. */
+class ServerLockTable {
+ public:
+  ServerLockTable() {
+    closeHbaSemaphore();
+    createHbaSemaphore(0);
+  }
+  ~ServerLockTable() {
+    closeHbaSemaphore();
+    createHbaSemaphore(1);
+  }
+  ServerLockTable(const ServerLockTable&) = delete;
+  ServerLockTable& operator=(const ServerLockTable&) = delete;
+};
+
+TEST_F(EntryPoints, ReadsBehindAnotherProcessesLongTaskAreBusyOnTheServerSide) {
+  OfferAll();
+  api_test::PortLockChild child(0, true);
+  ASSERT_TRUE(child.Holding());
+  const ServerLockTable server;
+  std::vector<uint8_t> pci(256, 0xEE);
+  RM_WAKEUP_PARAMS wakeup{};
+  _RM_LOOPMAP map{};
+  EXPECT_EQ(_IntDiagReadPCIRegisters(Port(0), 0, pci.data(), 256), uint32_t{RM_STATUS_ERROR_ADAPTER_BUSY});
+  EXPECT_EQ(pci, std::vector<uint8_t>(256, 0xEE)) << "nothing read";
+  EXPECT_EQ(_IntDiagGetWakeupParams(Port(0), &wakeup), uint32_t{RM_STATUS_ERROR_ADAPTER_BUSY});
+  EXPECT_EQ(_IntDiagGetLoopMap(Port(0), &map), uint32_t{RM_STATUS_ERROR_ADAPTER_BUSY});
+  ASSERT_TRUE(child.Release());
+  EXPECT_EQ(_IntDiagGetWakeupParams(Port(0), &wakeup), 0u) << "every refusal released what it took";
 }
 
 TEST_F(EntryPoints, ReadsOfAPortWhosePciClassCannotBeTold) {
@@ -515,6 +549,24 @@ TEST_F(DPortFinish, AFinishStillRunningCanBeAskedAgainAndThenANewTestStarts) {
   _RM_DIAG_RESULTS_DPORT next{};
   gMainDiagnostic.DPortGetResults(Port(kBoard), third, &next);
   EXPECT_NE(next.DPortState, uint32_t{RM_DPORT_STATE_ALREADY_RUNNING}) << "the new test got past the in-use mark";
+  ClearInUse(kBoard, kInUseDPort);
+}
+
+TEST_F(DPortFinish, ALockHeldElsewhereLeavesTheTestAsItIs) {
+  _RM_DIAG_RESULTS_DPORT started{};
+  started.DPortState = RM_DPORT_STATE_STARTED;
+  const uint32_t handle = Finished(started);
+  api_test::PortLockChild child(kBoard, true);
+  ASSERT_TRUE(child.Holding());
+  {
+    const ServerLockTable server;
+    Resets().clear();
+    _RM_DIAG_RESULTS_DPORT r{};
+    EXPECT_EQ(_IntDPortGetResults(Port(kBoard), handle, &r), uint32_t{RM_STATUS_ERROR_ADAPTER_BUSY});
+    EXPECT_EQ(IsSameTestRunning(kBoard, kInUseDPort), 1);
+    EXPECT_TRUE(Resets().empty());
+  }
+  ASSERT_TRUE(child.Release());
   ClearInUse(kBoard, kInUseDPort);
 }
 
