@@ -269,7 +269,7 @@ class ServerLockTable {
   ServerLockTable& operator=(const ServerLockTable&) = delete;
 };
 
-TEST_F(EntryPoints, ReadsBehindAnotherProcessesLongTaskAreBusyOnTheServerSide) {
+TEST_F(EntryPoints, ReadsBehindAnotherProcessLongTaskAreBusyOnAServer) {
   OfferAll();
   api_test::PortLockChild child(0, true);
   ASSERT_TRUE(child.Holding());
