@@ -109,7 +109,7 @@ inline std::vector<sim::fc::Board> EngineBoards() {
 class Engine : public api_test::StartedLibrary {
  protected:
   void SetUp() override {
-    port::SetClock(&clock_);
+    port::SetClock(&CaseClock());
     Start(EngineBoards());
     for (uint32_t n = 0; n < kBoards; ++n)
       if (n != kNoDiagBoard) Board(n).Area<sim::fc::DriverInfoState>().feature_list |= 1;
@@ -122,6 +122,9 @@ class Engine : public api_test::StartedLibrary {
     api_test::StartedLibrary::TearDown();
     port::SetClock(nullptr);
   }
+
+  /* The clock the library pauses on during the case. */
+  virtual port::Clock& CaseClock() { return clock_; }
 
   static sim::fc::Board& Board(uint32_t n) { return *sim::fc::TheDriver().FindBoard(n); }
   HBA_NAME Port(uint32_t n) const { return api_test::NameOf(boards_[n]); }

@@ -37,12 +37,15 @@ constexpr FeatureQuery kLibraryQuery = {_IntGetHBAFeature};
 
 class EntryPoints : public Engine {
  protected:
+  /* The library's engine ends its workers on a thread of its own that may
+   * still be pausing after the case, or as the process exits: a clock that
+   * is never destroyed outlives it. */
+  port::Clock& CaseClock() override {
+    static QuickClock* const lasting = new QuickClock;
+    return *lasting;
+  }
   void SetUp() override {
     Engine::SetUp();
-    // The engine's workers end on a thread of their own that may still be
-    // pausing after the case: a clock of the process outlives it.
-    static QuickClock lasting;
-    port::SetClock(&lasting);
     gMainDiagnostic = CCvnDiagnostics();
     Forced().clear();
     RegisterFeatureQuery(&kForcedQuery);
@@ -440,8 +443,12 @@ class DPortFinish : public EntryPoints {
     auto job = std::make_unique<ScriptedDPort>(Port(kBoard), block);
     EXPECT_EQ(gMainDiagnostic.QueueDiagnostic(job.get(), &handle), 0u);
     job.release();
+    // Done, and the worker has let go of the port's locks.
+    CCvnAdapterDiagnostic* adapter = gMainDiagnostic.AdapterDiagnosticLookup(Port(kBoard));
     rm_diag_results r{};
-    EXPECT_TRUE(Eventually([&] { return gMainDiagnostic.DiagGetResults(Port(kBoard), handle, &r) == 0; }));
+    EXPECT_TRUE(Eventually([&] {
+      return gMainDiagnostic.DiagGetResults(Port(kBoard), handle, &r) == 0 && !adapter->IsRunningDiagnostic();
+    }));
     return handle;
   }
   /* The flag bytes of the link diagnostic state commands sent. */
