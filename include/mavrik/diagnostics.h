@@ -8,6 +8,9 @@
 
 #include <stdint.h>
 
+#include "mavrik/export.h"
+#include "mavrik/types.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -104,6 +107,132 @@ typedef struct _RM_DIAG_RESULTS_DPORT {
   uint8_t Reserved448[64];
 } _RM_DIAG_RESULTS_DPORT;
 
+
+/* The wakeup parameters (64 bytes): words 0 to 14 the adapter's wakeup
+ * record as read; word 15 is 1 when the adapter family has an expansion
+ * ROM, else 0. */
+typedef struct RM_WAKEUP_PARAMS {
+  uint32_t words[15];
+  uint32_t hasExpansionRom;
+} RM_WAKEUP_PARAMS;
+
+enum { RM_FLASHLOADLIST_MAX_IMAGES = 20 };
+
+/* One image of the flash load list (100 bytes). */
+typedef struct RM_FLASHLOADLIST_ENTRY {
+  uint32_t words[4];      /* the first four words of the adapter's entry */
+  uint8_t programId[8];
+  uint8_t further[24];    /* the entry's remaining bytes */
+  uint32_t isWakeupImage; /* 1 when the wakeup record selects this image */
+  char programType[24];
+  char revision[24];
+} RM_FLASHLOADLIST_ENTRY;
+
+/* The flash load list: the image count, then one entry per image. */
+typedef struct RM_FLASHLOADLIST_PARAMS {
+  uint32_t count;
+  RM_FLASHLOADLIST_ENTRY images[RM_FLASHLOADLIST_MAX_IMAGES];
+} RM_FLASHLOADLIST_PARAMS;
+
+enum { RM_LOOPMAP_MAX_ENTRIES = 127, RM_LOOPMAP_OTHER_PORT = 1, RM_LOOPMAP_OWN_PORT = 2 };
+
+/* One port of the arbitrated loop (4 bytes). */
+typedef struct RM_LOOPMAP_ENTRY {
+  uint8_t kind; /* RM_LOOPMAP_OWN_PORT or RM_LOOPMAP_OTHER_PORT */
+  uint8_t alpa;
+  uint16_t reserved;
+} RM_LOOPMAP_ENTRY;
+
+/* The loop map: the entry count, then the entries in loop order. */
+typedef struct _RM_LOOPMAP {
+  uint32_t count;
+  RM_LOOPMAP_ENTRY entries[RM_LOOPMAP_MAX_ENTRIES];
+} _RM_LOOPMAP;
+
+/* Does nothing: the engine builds its port table on first use.
+ * Return: RM_STATUS_OK (0). */
+RM_API uint32_t _IntDiagInit(void);
+
+/* The synchronous reads. Each refuses a port in target mode with
+ * RM_STATUS_ERROR_TARGET_MODE_ADAPTER (9) and one whose feature is absent
+ * with RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED (251) (a feature query that
+ * fails lets the call pass), then:
+ * Return: RM_STATUS_OK (0) the record written;
+ *         RM_STATUS_ERROR (1) the adapter read failed;
+ *         RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record;
+ *         RM_STATUS_ERROR_RESULTS_NOT_READY (60) a job runs on the port;
+ *         RM_STATUS_ERROR_DIAG_NOT_AVAILABLE (63) no diagnostics here
+ *         (PCI and beacon; 251 for the others);
+ *         RM_STATUS_ERROR_ADAPTER_BUSY (64) the port's short-task lock
+ *         cannot be had (a front end's lock table waits for another
+ *         process's lock; a management server's answers at once behind a
+ *         long task);
+ *         RM_STATUS_ERROR_NOT_CORVANE_PORT (190) unknown port;
+ *         RM_STATUS_ERROR_ADAPTER_STOPPED (231) critical temperature.
+ * The PCI reads copy at most `length` bytes; the classic read answers
+ * RM_STATUS_ERROR_INVALID_HANDLE (3) for a port of unknown PCI class, V2
+ * 190; a PCI Express read with a length below 64, above 4096 or not a
+ * multiple of 4 gives 4, a non-zero offset RM_STATUS_ERROR_NOT_SUPPORTED
+ * (2). The loop map's count is 0 before any lookup. */
+RM_API uint32_t _IntDiagReadPCIRegisters(HBA_NAME port, uint32_t offset, uint8_t* buffer, uint32_t length);
+RM_API uint32_t _IntDiagReadPCIRegistersV2(HBA_NAME port, uint32_t offset, uint8_t* buffer, uint32_t length);
+RM_API uint32_t _IntDiagGetWakeupParams(HBA_NAME port, void* params);
+RM_API uint32_t _IntDiagGetLoadListParams(HBA_NAME port, void* params);
+RM_API uint32_t _IntDiagGetLoopMap(HBA_NAME port, void* map);
+RM_API uint32_t _IntDiagBeacon(HBA_NAME port, uint32_t state);
+RM_API uint32_t _IntDiagBeaconState(HBA_NAME port, uint32_t* state);
+
+/* The queued tests: each gives the new job's handle.
+ * Return: RM_STATUS_OK (0) queued; 9 and 251 as above (MDIO and TDR ask no
+ *         target mode); RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null handle;
+ *         RM_STATUS_ERROR_DIAG_NOT_AVAILABLE (63) no diagnostics or no free
+ *         slot; RM_STATUS_ERROR_NOT_CORVANE_PORT (190) unknown port. */
+RM_API uint32_t _IntDiagRunPOST(HBA_NAME port, uint32_t* handle);
+RM_API uint32_t _IntDiagLoopBackTestV3(HBA_NAME port, uint32_t type, int32_t cycles, uint8_t stopFlag,
+                                       uint32_t* handle, uint8_t infinite, const char* pattern);
+RM_API uint32_t _IntDiagLoopBackTestV2(HBA_NAME port, uint8_t internal, int32_t cycles, uint8_t stopFlag,
+                                       uint32_t* handle, uint8_t infinite, const char* pattern);
+RM_API uint32_t _IntDiagLoopBackTest(HBA_NAME port, uint8_t internal, int32_t cycles, uint8_t stopFlag,
+                                     uint32_t* handle);
+RM_API uint32_t _IntDiagPciLoopBackTest(HBA_NAME port, int32_t cycles, uint8_t stopFlag, uint32_t* handle);
+RM_API uint32_t _IntDiagPciLoopBackTestV2(HBA_NAME port, int32_t cycles, uint8_t stopFlag, uint32_t* handle,
+                                          uint8_t infinite, const char* pattern);
+RM_API uint32_t _IntDiagEchoTest(HBA_NAME port, HBA_NAME destination, uint32_t cycles, uint8_t stopFlag,
+                                 uint32_t* handle);
+RM_API uint32_t _IntDiagEchoTestV2(HBA_NAME port, HBA_NAME destination, uint32_t cycles, uint8_t stopFlag,
+                                   uint32_t* handle, uint8_t infinite, const char* pattern);
+RM_API uint32_t _IntDiagDownloadFW(HBA_NAME port, const char* file, uint32_t flags, uint32_t* handle);
+RM_API uint32_t _IntDiagRunMDIOSelfTest(HBA_NAME port, uint32_t* handle);
+/* The third word is not read. */
+RM_API uint32_t _IntDiagRunTDRTest(HBA_NAME port, uint32_t* handle, uint32_t unused);
+RM_API uint32_t _IntDiagRunDPort(HBA_NAME port, uint32_t* handle);
+
+/* A job's record (rm_diag_results) by its handle.
+ * Return: RM_STATUS_OK (0) done; RM_STATUS_ERROR_RESULTS_NOT_READY (60)
+ *         queued or running; RM_STATUS_ERROR_DIAG_INVALID_HANDLE (61) no
+ *         such job; RM_STATUS_ERROR_INVALID_ARGUMENT (4) null results. */
+RM_API uint32_t _IntDiagGetResults(HBA_NAME port, uint32_t handle, void* results);
+/* Return: RM_STATUS_OK (0) cancelled; RM_STATUS_ERROR_INVALID_HANDLE (3)
+ *         not this port's handle; RM_STATUS_ERROR_DIAG_INVALID_HANDLE (61)
+ *         no such job; RM_STATUS_ERROR (1) the job refused. */
+RM_API uint32_t _IntDiagCancelDiagnostic(HBA_NAME port, uint32_t handle);
+
+/* Finishes the D_Port test of `handle`: fetches the adapter's results,
+ * leaves D_Port mode and resets the adapter as the outcome asks.
+ * Return: RM_STATUS_OK (0) the results in *results;
+ *         RM_STATUS_ERROR_INVALID_ARGUMENT (4) null results;
+ *         RM_STATUS_ERROR_RESULTS_NOT_READY (60) still starting or still
+ *         running on the adapter (call again);
+ *         RM_STATUS_ERROR_DIAG_INVALID_HANDLE (61) no D_Port job of the
+ *         port (nothing sent);
+ *         RM_STATUS_ERROR_INTERNAL_CALL_FAILED (28) the start failed;
+ *         RM_STATUS_ERROR_ADAPTER_BUSY (64) another D_Port test runs on the
+ *         board, or the port's short-task lock is held elsewhere;
+ *         RM_STATUS_ERROR_VPORT_LINK_DOWN (212) the test found no link;
+ *         the start's refusal (13, 14, 16, 204, 248, 251, 253) or the
+ *         adapter's failure otherwise. */
+RM_API uint32_t _IntDPortGetResults(HBA_NAME port, uint32_t handle, _RM_DIAG_RESULTS_DPORT* results);
+
 #ifdef __cplusplus
 }
 #endif
@@ -126,6 +255,14 @@ static_assert(offsetof(_RM_DIAG_RESULTS_DPORT, FrameSize) == 60);
 static_assert(offsetof(_RM_DIAG_RESULTS_DPORT, BuffersRequired) == 62);
 static_assert(offsetof(_RM_DIAG_RESULTS_DPORT, phases) == 64);
 static_assert(offsetof(_RM_DIAG_RESULTS_DPORT, Reserved448) == 448);
+static_assert(sizeof(RM_WAKEUP_PARAMS) == 64 && offsetof(RM_WAKEUP_PARAMS, hasExpansionRom) == 60);
+static_assert(sizeof(RM_FLASHLOADLIST_ENTRY) == 100);
+static_assert(offsetof(RM_FLASHLOADLIST_ENTRY, programId) == 16 && offsetof(RM_FLASHLOADLIST_ENTRY, further) == 24);
+static_assert(offsetof(RM_FLASHLOADLIST_ENTRY, isWakeupImage) == 48 && offsetof(RM_FLASHLOADLIST_ENTRY, programType) == 52);
+static_assert(offsetof(RM_FLASHLOADLIST_ENTRY, revision) == 76);
+static_assert(sizeof(RM_FLASHLOADLIST_PARAMS) == 4 + 20 * 100 && offsetof(RM_FLASHLOADLIST_PARAMS, images) == 4);
+static_assert(sizeof(RM_LOOPMAP_ENTRY) == 4 && offsetof(RM_LOOPMAP_ENTRY, alpa) == 1);
+static_assert(sizeof(_RM_LOOPMAP) == 4 + 127 * 4 && offsetof(_RM_LOOPMAP, entries) == 4);
 #endif
 
 #endif

@@ -10,6 +10,7 @@
 #include "mavrik/status.h"
 #include "cna/cna_model.h"
 #include "config/driver_params.h"
+#include "diag/diag_engine.h"
 #include "fc/inventory/board_map.h"
 #include "mavrik/adapter_locks.h"
 #include "mavrik/fc_adapter.h"
@@ -93,6 +94,7 @@ uint32_t LRM_ExitLib() {
   /* The WWN workers use the boards and their locks: they wait for the next
    * start's first WWN call. */
   PauseWWNMgmtWorkers();
+  StopMainDiagnostic();
   closeHbaSemaphore();
   return RM_STATUS_OK;
 }

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -179,6 +180,31 @@ class CCvnDiagnostics {
   uint32_t DiagRunMDIOSelfTest(HBA_NAME port, uint32_t* handle);
   uint32_t DiagRunTDRTest(HBA_NAME port, uint32_t* handle);
 
+  /* The synchronous reads (diag_reads.cpp). Each looks the port up
+   * (190 unknown; the PCI Express read 1), refuses a port without
+   * diagnostics (63 for the PCI reads and the beacon, 251 for the others)
+   * and one running a job (60), then works under the port's short-task
+   * lock (64 when it cannot be had: a front end waits for another
+   * process's lock, a server fails behind a long task), which every path
+   * releases; most check the temperature first (231 at the critical
+   * threshold). A failed
+   * adapter read gives RM_STATUS_ERROR (1); a null record 4.
+   * The PCI reads copy at most `length` bytes (at most the 256- or
+   * 316-byte image); the classic read answers 3 for an unknown PCI class
+   * (asked only above 256 bytes), V2 190. The PCI Express read takes a
+   * length of 64 to 4096, a multiple of 4 (else 4), and offset 0 (else
+   * RM_STATUS_ERROR_NOT_SUPPORTED (2)). The loop map answers 251 on a
+   * port of the Tessaly FC kind, and writes its count 0 before the lookup.
+   * The beacon state is written whenever the adapter was asked. */
+  uint32_t DiagReadPCIRegisters(HBA_NAME port, uint32_t offset, uint8_t* buffer, uint32_t length);
+  uint32_t DiagReadPCIRegistersV2(HBA_NAME port, uint32_t offset, uint8_t* buffer, uint32_t length);
+  uint32_t DiagReadPCIExpressRegisters(HBA_NAME port, uint32_t offset, uint8_t* record, uint32_t length);
+  uint32_t DiagGetLoadListParams(HBA_NAME port, RM_FLASHLOADLIST_PARAMS* record);
+  uint32_t DiagGetWakeupParams(HBA_NAME port, RM_WAKEUP_PARAMS* record);
+  uint32_t DiagGetLoopMap(HBA_NAME port, _RM_LOOPMAP* record);
+  uint32_t DiagBeacon(HBA_NAME port, RM_BEACON_STATE state);
+  uint32_t DiagBeaconState(HBA_NAME port, RM_BEACON_STATE* state);
+
   /* The worker body: runs the ports' jobs until its thread is told to end. */
   static void DiagThreadProc(CCvnTpThread* thread, void* engine);
 
@@ -193,6 +219,13 @@ class CCvnDiagnostics {
   void WakeWorkers();
   /* Queues a new job, destroying it when refused. */
   uint32_t Submit(std::unique_ptr<CCvnDiagBase> job, uint32_t* handle);
+  /* The first refusals of the synchronous reads: the port's queue in
+   * *adapter, or the status naming why there is none to read through. */
+  uint32_t RefuseRead(HBA_NAME port, uint32_t unknown, uint32_t unavailable, CCvnAdapterDiagnostic** adapter);
+  /* The whole refusal sequence of a read (190 for an unknown port), then
+   * `work(board)` under the port's short-task lock after the temperature
+   * check; its status. */
+  uint32_t ReadUnderLock(HBA_NAME port, uint32_t unavailable, const std::function<uint32_t(uint32_t)>& work);
 
   uint32_t m_initialised = 0;
   uint32_t m_portCount = 0;
@@ -205,5 +238,9 @@ class CCvnDiagnostics {
 };
 
 extern CCvnDiagnostics gMainDiagnostic;
+
+/* At library stop: the engine joins its workers and forgets its port
+ * table, so that the next start builds it from the boards then present. */
+void StopMainDiagnostic();
 
 #endif

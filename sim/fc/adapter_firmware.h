@@ -38,6 +38,9 @@ struct AdapterFirmwareState {
    * temperature, critical and warning thresholds, fan-on and fan-off
    * temperatures. */
   std::array<std::uint32_t, 5> temperature{45, 90, 80, 50, 40};
+  /* The adapter has reached its critical temperature: the temperature
+   * read completes with the over-temperature status. */
+  bool at_critical_temperature = false;
   /* The 24-byte block of the SLI-4 topology command 0x95. */
   std::array<std::uint8_t, 24> topology{0x01, 0x02, 0x00, 0x00, 0x10, 0x20, 0x30, 0x40, 0x55, 0x66, 0x77, 0x88,
                                         0x99, 0xAA, 0xBB, 0xCC, 0x0F, 0x1E, 0x2D, 0x3C, 0x4B, 0x5A, 0x69, 0x78};

@@ -117,6 +117,7 @@ std::size_t DumpBytesWanted(const MailboxCall& m, std::size_t room) {
 std::uint16_t TemperatureIntoImage(MailboxCall& m) {
   using namespace dump_memory;
   if (GetU16LE(m.image, kRegion) != kTemperatureSelector) return kMbxCommandError;
+  if (Firmware(m).at_critical_temperature) return kMbxOverTemperature;
   const auto& block = Firmware(m).temperature;
   for (std::size_t i = 0; i < block.size(); ++i) PutU32LE(m.image, kReply + 4 * i, block[i]);
   return kMbxSuccess;

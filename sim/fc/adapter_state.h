@@ -92,6 +92,8 @@ struct PciState {
   bool initialised = false;
   std::array<std::uint8_t, 4096> config{};
   bool writes_refused = false;
+  /* Reads reaching beyond this many bytes fail (4096: none fail). */
+  std::uint32_t readable_bytes = 4096;
 };
 struct RegisterState {
   std::map<std::uint32_t, std::uint32_t> control;  /* register offset -> value */
@@ -170,6 +172,10 @@ struct SliConfigState {
   /* Response status (and additional status) of the next commands by
    * opcode; absent: success. */
   std::map<std::uint8_t, std::pair<std::uint8_t, std::uint8_t>> response_status;
+  /* Mailbox completion status of the commands by opcode, given after the
+   * handler wrote its response (an adapter that fails the command with a
+   * reason in the response header); absent: the handler's. */
+  std::map<std::uint8_t, std::uint16_t> mailbox_status;
 };
 
 /* Loopback: the mode set by BRFC_MGMT_LOOPBACK_MODE (0: none). */

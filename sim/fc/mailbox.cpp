@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "adapter_state.h"
+
 namespace sim::fc {
 namespace {
 
@@ -41,8 +43,13 @@ std::uint16_t CompleteSliConfig(MailboxCall& m) {
   else if (m.road == MailboxCall::Road::kSliConfig)
     request = m.data;
   if (request.size() < kSubsystem + 1) return kMbxRefused;
-  auto it = SliConfigHandlers().find({request[kSubsystem], request[kOpcode]});
-  return it == SliConfigHandlers().end() ? kMbxRefused : it->second(m);
+  const std::uint8_t opcode = request[kOpcode];
+  auto it = SliConfigHandlers().find({request[kSubsystem], opcode});
+  if (it == SliConfigHandlers().end()) return kMbxRefused;
+  const std::uint16_t status = it->second(m);
+  const auto& forced = m.board.Area<SliConfigState>().mailbox_status;
+  const auto f = forced.find(opcode);
+  return f == forced.end() ? status : f->second;
 }
 
 const MailboxHandler* FindHandler(Board& board, std::uint8_t command) {

@@ -35,7 +35,9 @@ int ReadLinkInfo(Call& call) {
   PutU8(reply, kTopology, 2);             /* fabric */
   PutU8(reply, kState, state);
   PutU8(reply, kAlpa, static_cast<std::uint8_t>(b.port_fc_id));
-  PutU8(reply, kAlpaMap, 0);              /* no loop: empty AL_PA map */
+  const auto& map = b.Area<LinkInfoState>().alpa_map;
+  PutU8(reply, kAlpaMap, 0);              /* no loop unless a map is set */
+  for (std::size_t i = 0; i < map.size() && i < kAlpaMapBytes; ++i) PutU8(reply, kAlpaMap + i, map[i]);
   PutU32LE(reply, kSpeed, b.link_up ? b.link_speed_gb : 0);
   return 0;
 }

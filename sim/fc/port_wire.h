@@ -26,10 +26,10 @@ static_assert(kPort + 20 == kBytes);
 namespace link_info {
 inline constexpr std::size_t kEventTag = 0, kLinkUps = 4, kLinkDowns = 8, kMulti = 12, kDid = 16;
 inline constexpr std::size_t kTopology = 20, kState = 21, kAlpa = 22;
-inline constexpr std::size_t kAlpaMap = 24; /* 128 bytes */
+inline constexpr std::size_t kAlpaMap = 24, kAlpaMapBytes = 128;
 inline constexpr std::size_t kFlags = 152, kSpeed = 156, kReserved = 160;
 inline constexpr std::size_t kBytes = 168;
-static_assert(kAlpaMap + 128 == kFlags && kReserved + 8 == kBytes);
+static_assert(kAlpaMap + kAlpaMapBytes == kFlags && kReserved + 8 == kBytes);
 }  // namespace link_info
 
 /* BRFC_MGMT_IOINFO: 24 u32 counters. */

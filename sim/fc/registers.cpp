@@ -67,7 +67,7 @@ void BuildConfigSpace(const Board& b, std::array<std::uint8_t, 4096>& c) {
 /* BRFC_MGMT_READ_PCI: word 1 offset, word 2 length. */
 int ReadPci(Call& call) {
   const std::uint32_t off = call.Word(register_access::kWordOffset), len = call.Word(register_access::kWordLength);
-  if (off > kSpaceBytes || len > kSpaceBytes - off) {
+  if (off > kSpaceBytes || len > kSpaceBytes - off || off + len > call.board->Area<PciState>().readable_bytes) {
     call.SetStatus(kStatusNotFound);
     return 0;
   }

@@ -1,8 +1,9 @@
 /*
  * Fixture of the diagnostic engine: the library started on eleven
  * simulated ports (boards 0 to 8 Fibre Channel ports offering diagnostics,
- * board 9 a converged function, board 10 a Fibre Channel port without
- * them), a fresh engine per case over them, and a test clock whose pauses
+ * 7 and 8 of them SLI-4 ports, 7 on a blade that can beacon; board 9 a
+ * converged function, board 10 a Fibre Channel port without them), a
+ * fresh engine per case over them, and a test clock whose pauses
  * pass a thousand times faster than they claim. Jobs of the cases that
  * need a job to stay busy are gate jobs, which run until opened or
  * cancelled.
@@ -33,7 +34,8 @@ namespace diag_engine {
 
 using namespace std::chrono_literals;
 
-inline constexpr uint32_t kConvergedBoard = 9, kNoDiagBoard = 10, kBoards = 11;
+inline constexpr uint32_t kBeaconingBladeBoard = 7, kSli4Board = 8, kConvergedBoard = 9, kNoDiagBoard = 10,
+                          kBoards = 11;
 
 /* Time that passes as the library pauses: a pause of d takes d / 1000 of
  * real time (at most 2 ms) and moves the clock on by d. */
@@ -95,6 +97,11 @@ class GateJob : public CCvnDiagCancellable {
 
 inline std::vector<sim::fc::Board> EngineBoards() {
   std::vector<sim::fc::Board> boards = api_test::Adapters(kBoards, 1);
+  for (uint32_t n : {kBeaconingBladeBoard, kSli4Board}) {
+    boards[n].device_id = boards[n].subsystem_id = 0xE200;
+    boards[n].sli_mode = 4;
+  }
+  boards[kBeaconingBladeBoard].subsystem_id = 0xE264;
   boards[kConvergedBoard].device_id = 0x704;  // a converged function's FCoE port
   return boards;
 }
@@ -102,7 +109,7 @@ inline std::vector<sim::fc::Board> EngineBoards() {
 class Engine : public api_test::StartedLibrary {
  protected:
   void SetUp() override {
-    port::SetClock(&clock_);
+    port::SetClock(&CaseClock());
     Start(EngineBoards());
     for (uint32_t n = 0; n < kBoards; ++n)
       if (n != kNoDiagBoard) Board(n).Area<sim::fc::DriverInfoState>().feature_list |= 1;
@@ -115,6 +122,9 @@ class Engine : public api_test::StartedLibrary {
     api_test::StartedLibrary::TearDown();
     port::SetClock(nullptr);
   }
+
+  /* The clock the library pauses on during the case. */
+  virtual port::Clock& CaseClock() { return clock_; }
 
   static sim::fc::Board& Board(uint32_t n) { return *sim::fc::TheDriver().FindBoard(n); }
   HBA_NAME Port(uint32_t n) const { return api_test::NameOf(boards_[n]); }

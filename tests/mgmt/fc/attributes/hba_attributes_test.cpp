@@ -346,8 +346,8 @@ TEST_F(ConvergedAttributes, FcoeFunctionJoinsHbaApiAndConvergedValues) {
   EXPECT_EQ(IdsOf(b.list),
             WithFcGetters(name, {513, 518, 514, 519, 533, 525, 515, 516, 517, 528, 522, 591, 521, 534, 531, 562, 559,
                                  595, 520, 572, 581, 597, 596, 584, 583, -556, -597, 524, 535, 557, 561, 523, 526,
-                                 -549, 563, 564, 565, 566, 532, -537, -547, -553, 527, -550, -560, -555, -594, 551,
-                                 552, 554, 585}));
+                                 -549, 563, 564, 565, 566, 532, -537, -547, -553, 544, 527, -550, -560, -555, -594,
+                                 551, 552, 554, 585}));
   EXPECT_EQ(Get(b.list, 515).Text(), "t515");
   EXPECT_EQ(Get(b.list, 584).U32(), 1584u);
   EXPECT_EQ(Get(b.list, 532).U32(), 1u) << "a Vortigen FCoE function's boot state";
