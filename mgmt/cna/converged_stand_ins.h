@@ -90,19 +90,8 @@
   X(CVN_CNA_FCOE_SetFCFConnectList, (HBA_NAME, const void*))     \
   X(CVN_CNA_FCOE_GetFcfList, (HBA_NAME, void*))
 
-/* Channel management, profiles, port configuration, adapter settings,
- * cable NVP. */
+/* Adapter settings and cable NVP. */
 #define CNA_PORT_CONFIG_STAND_INS(X)                             \
-  X(CRM_GetChannelMgmtCNAInfo, (HBA_NAME, void*))                \
-  X(CRM_SetChannelMgmtCNAInfo, (HBA_NAME, const void*))          \
-  X(CRM_GetChannelMgmtPortInfo, (HBA_NAME, void*))               \
-  X(CRM_SetChannelMgmtPortInfo, (HBA_NAME, const void*))         \
-  X(CRM_SetPortProtocols, (HBA_NAME, const void*, void*))        \
-  X(CRM_ListProfiles, (HBA_NAME, void*))                         \
-  X(CRM_GetAdapterPortConfig, (HBA_NAME, void*))                 \
-  X(CRM_SetAdapterPortConfig, (HBA_NAME, const void*))           \
-  X(CRM_SetAdapterPortConfigDefaults, (HBA_NAME))                \
-  X(CRM_SetAriFuncs, (HBA_NAME, uint32_t))                       \
   X(CRM_SetAdvertisedLineRate, (HBA_NAME, uint32_t))             \
   X(CRM_DiagSetNVP, (HBA_NAME, uint32_t))
 

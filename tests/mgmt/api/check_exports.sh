@@ -95,6 +95,9 @@ for name in \
   MAL_StrToIpAddress MAL_StrToMacAddress MALTST_PrintMacAddress MALTST_PrintIpAddress \
   CRM_XfrObrenneParams \
   CRM_GetFecEnable CRM_SetFecEnable CRM_SetForcedLinkSpeed CRM_GetPortLinkReConfigInfo CRM_SetPortLinkReConfigInfo \
+  CRM_GetChannelMgmtCNAInfo CRM_SetChannelMgmtCNAInfo CRM_GetChannelMgmtPortInfo CRM_SetChannelMgmtPortInfo \
+  CRM_ListProfiles CRM_SetPortProtocols CRM_GetAdapterPortConfig CRM_SetAdapterPortConfig \
+  CRM_SetAdapterPortConfigDefaults CRM_SetAriFuncs \
   CRM_GetFRUVPD CRM_ConvertFRUVPD CRM_RunFwCli CRM_GetSmartSanPriority \
   _IntDiagInit _IntDiagDownloadFW _IntDiagGetLoopMap _IntDiagReadPCIRegistersV2 _IntDPortGetResults \
   CvnInitCNAMgmt CvnGetCNABoardNum CvnGetCNAHbaName CvnGetCNATags CvnGetCNAPortDiscoConfigTags \
