@@ -42,8 +42,9 @@ void Configure() {
   std::ofstream(paths::kPreferencesFile) << "DumpFileRetentionCount:" << kRetention << "\n";
 }
 
-/* One pass: the oldest writable match, by listing and status calls. */
-bool RemoveOldest(uint64_t* listings, uint64_t* stats) {
+/* One pass: the oldest writable match, by listing and status calls;
+ * removed unless the pass only counts. */
+bool RemoveOldest(uint64_t* listings, uint64_t* stats, bool remove = true) {
   DIR* d = ::opendir(kBenchDir);
   ++*listings;
   if (d == nullptr) return false;
@@ -59,7 +60,7 @@ bool RemoveOldest(uint64_t* listings, uint64_t* stats) {
     }
   }
   ::closedir(d);
-  if (!oldest.empty()) ::unlink((std::string(kBenchDir) + "/" + oldest).c_str());
+  if (remove && !oldest.empty()) ::unlink((std::string(kBenchDir) + "/" + oldest).c_str());
   return !oldest.empty();
 }
 
@@ -71,7 +72,7 @@ void BM_DumpPurgePasses(benchmark::State& state) {
     Fill();
     listings = stats = 0;
     state.ResumeTiming();
-    RemoveOldest(&listings, &stats);  // the preliminary pass counts too
+    RemoveOldest(&listings, &stats, false);  // the preliminary pass
     for (int p = 0; p < kFiles - static_cast<int>(kRetention) + 1; ++p) RemoveOldest(&listings, &stats);
   }
   state.counters["listings"] = static_cast<double>(listings);
