@@ -54,15 +54,14 @@ bool Tracing() { return (Options.LOG_MODE & kLogDumpCollection) != 0; }
 
 bool HasCeeLog(uint32_t deviceId) { return deviceId == kBramwickCee1 || deviceId == kBramwickCee2; }
 
-const char* ExtensionOf(uint32_t type) {
+const DumpFileKind* KindOf(uint32_t type) {
   for (const DumpFileKind& k : kDumpFileKinds)
-    if (k.type == type) return k.extension;
+    if (k.type == type) return &k;
   return nullptr;
 }
-const char* LogNameOf(uint32_t type) {
-  for (const DumpFileKind& k : kDumpFileKinds)
-    if (k.type == type) return k.logName;
-  return "";
+const char* ExtensionOf(uint32_t type) {
+  const DumpFileKind* k = KindOf(type);
+  return k != nullptr ? k->extension : nullptr;
 }
 
 struct DirCloser {
@@ -426,7 +425,7 @@ uint32_t Dump_PurgeCnaDumpFiles(const char* serial, uint32_t mode) {
 }
 
 uint32_t Dump_DeleteDumpFilesUnix(const char* base, uint32_t type) {
-  if (Tracing()) rm_printf("\nEPT: Dump_DeleteDumpFilesUnix:%s", LogNameOf(type));
+  if (Tracing()) rm_printf("\nEPT: Dump_DeleteDumpFilesUnix:%s", KindOf(type) != nullptr ? KindOf(type)->logName : "");
   if (base == nullptr) return RM_STATUS_OK;
   char dir[kListDirBuffer];
   uint32_t status = RM_STATUS_OK;
