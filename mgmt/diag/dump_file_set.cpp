@@ -41,7 +41,6 @@ constexpr char kEndLine[] = "Dump File End\n";
 constexpr char kStampFormat[] = "%y%m%d-%H%M%S";
 constexpr mode_t kDumpDirMode = 0744;
 constexpr mode_t kDumpFileMode = 0600;
-constexpr uint32_t kCreateDirBuffer = kDumpCreateDirMax + 1;  // 70 bytes
 constexpr uint32_t kListDirBuffer = 256;
 constexpr uint32_t kRetentionMax = 500;
 constexpr uint32_t kPreferenceLineMax = 127;

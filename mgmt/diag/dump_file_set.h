@@ -59,8 +59,6 @@ inline constexpr uint32_t kDumpCreateDirMax = 69;
 inline constexpr uint32_t kDumpNameBaseSize = 512;
 /* Text standing for a serial number that cannot be used in a name. */
 inline constexpr char kNoSerialNumber[] = "NO_SERIAL_NUM";
-/* Status of a directory without "." and ".." or one that cannot be read
- * is never a failure of purge or delete. */
 
 /* The serial-number rule: `serial` when it is readable (`readable`), not
  * empty and its first 64 characters are letters, digits, "-" or "+";
