@@ -4,7 +4,6 @@
 #include "mavrik/status.h"
 
 uint32_t BFS_ReadLmsd(uint32_t, uint8_t*, uint8_t*, uint8_t*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
-uint32_t Dump_DeleteDumpFiles(HBA_NAME) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 uint32_t Dump_UserInitiatedEpt(HBA_NAME, HBA_NAME, uint32_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 uint32_t Dump_Get_VG_EventLogConfigDataAll(HBA_NAME, void* config) {
   return config == nullptr ? RM_STATUS_ERROR_INVALID_ARGUMENT : RM_STATUS_ERROR_NOT_SUPPORTED;
@@ -29,9 +28,12 @@ uint32_t CRM_GetNicRunninInVM() { return 0; }
 
 namespace {
 
+/* Until the dump code registers its deletion there is nothing to delete. */
+uint32_t NoDumpDeletion(HBA_NAME) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+
 constexpr PeripheryNeighbours kLeastForms = {
     BFS_ReadLmsd,
-    Dump_DeleteDumpFiles,
+    NoDumpDeletion,
     Dump_UserInitiatedEpt,
     Dump_Get_VG_EventLogConfigDataAll,
     Dump_Set_VG_EventLogConfigDataModule,

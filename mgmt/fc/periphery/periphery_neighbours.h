@@ -67,7 +67,6 @@ RegisteredTable<PeripheryNeighbours>& ThePeripheryNeighbours();
  * function without it). Not inside a virtual machine: 0. The
  * property-model report reports no node: 0. */
 uint32_t BFS_ReadLmsd(uint32_t board, uint8_t* pageA0, uint8_t* pageA2, uint8_t* decoded);
-uint32_t Dump_DeleteDumpFiles(HBA_NAME port);
 uint32_t Dump_UserInitiatedEpt(HBA_NAME unused, HBA_NAME port, uint32_t flag);
 uint32_t Dump_Get_VG_EventLogConfigDataAll(HBA_NAME port, void* config);
 uint32_t Dump_Set_VG_EventLogConfigDataModule(HBA_NAME port, const char* module);

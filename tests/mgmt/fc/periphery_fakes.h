@@ -30,18 +30,21 @@ inline void WipeFiles() {
     std::filesystem::remove_all(p, ec), std::filesystem::remove_all(std::string(p) + ".%", ec);
 }
 
-/* Registers a copy of the least forms that a case changes; the least forms
- * come back when it goes. */
+/* Registers a copy of the table in use that a case changes; that table
+ * comes back when it goes. */
 class ScopedNeighbours {
  public:
-  ScopedNeighbours() : table_(ThePeripheryNeighbours().Get()) { ThePeripheryNeighbours().Register(&table_); }
-  ~ScopedNeighbours() { ThePeripheryNeighbours().Register(nullptr); }
+  ScopedNeighbours() : before_(&ThePeripheryNeighbours().Get()), table_(*before_) {
+    ThePeripheryNeighbours().Register(&table_);
+  }
+  ~ScopedNeighbours() { ThePeripheryNeighbours().Register(before_); }
   ScopedNeighbours(const ScopedNeighbours&) = delete;
   ScopedNeighbours& operator=(const ScopedNeighbours&) = delete;
   PeripheryNeighbours& operator*() { return table_; }
   PeripheryNeighbours* operator->() { return &table_; }
 
  private:
+  const PeripheryNeighbours* before_;
   PeripheryNeighbours table_;
 };
 

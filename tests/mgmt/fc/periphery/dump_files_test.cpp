@@ -187,7 +187,12 @@ TEST_F(DumpFiles, GenerateAndDeletePassThePortsToTheDumpCode) {
   EXPECT_EQ(std::memcmp(&g_first, &boards_[0].port_wwn[0], 8), 0);
   EXPECT_EQ(std::memcmp(&g_second, &boards_[1].port_wwn[0], 8), 0);
   EXPECT_EQ(g_flag, 0u);
-  EXPECT_EQ(CRM_DeleteDumpFiles(Port(0)), RM_STATUS_ERROR_NOT_SUPPORTED);  // the least form's answer
+  fakes->delete_dump_files = [](HBA_NAME port) -> uint32_t {
+    g_second = port;
+    return RM_STATUS_ERROR_ADAPTER_BUSY;
+  };
+  EXPECT_EQ(CRM_DeleteDumpFiles(Port(0)), RM_STATUS_ERROR_ADAPTER_BUSY);
+  EXPECT_EQ(std::memcmp(&g_second, &boards_[0].port_wwn[0], 8), 0);
 }
 
 }  // namespace
