@@ -96,6 +96,7 @@ for name in \
   CRM_XfrObrenneParams \
   CRM_GetFecEnable CRM_SetFecEnable CRM_SetForcedLinkSpeed CRM_GetPortLinkReConfigInfo CRM_SetPortLinkReConfigInfo \
   CRM_GetFRUVPD CRM_ConvertFRUVPD CRM_RunFwCli CRM_GetSmartSanPriority \
+  iSCSI_generateISIDQualifier \
   CvnInitCNAMgmt CvnGetCNABoardNum CvnGetCNAHbaName CvnGetCNATags CvnGetCNAPortDiscoConfigTags \
   CvnGetCNAPortDiscoConfigTagsByBoardNum CvnGetCNAEventLog CvnClearCNAEventLog CvnRefreshCNAAttrs \
   CvnGetCNAAttrString CvnGetCNAAttrInt32 CvnGetCNAAttrInt64 CvnCNAReadPCIRegisters CvnCNAGetPortSpeed \
