@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <strings.h>
 #include <vector>
 
@@ -70,27 +69,6 @@ bool SessionMatches(const RM_ISCSI_SESSION_ID& key, const MAL_SESSION_PROPERTIES
 }
 
 bool NameCharacter(unsigned char c) { return std::isalnum(c) != 0 || c == '.' || c == ':' || c == '-'; }
-
-/* All local board numbers; an empty list with the failure's status. */
-uint32_t LocalBoards(std::vector<uint32_t>* boards) {
-  uint32_t count = 1;
-  uint32_t first = 0;
-  uint32_t status = GetAllLocalHBAInstances(&count, &first);
-  if (status == RM_STATUS_OK) {
-    boards->assign(&first, &first + count);
-    return status;
-  }
-  if (status != RM_STATUS_ERROR_MORE_DATA) return status;
-  try {
-    boards->assign(count, 0);
-  } catch (const std::bad_alloc&) {
-    return RM_STATUS_ERROR_BUFFER_ALLOCATION;
-  }
-  status = GetAllLocalHBAInstances(&count, boards->data());
-  if (status != RM_STATUS_OK) boards->clear();
-  else boards->resize(count);
-  return status;
-}
 
 using QualifierMap = std::bitset<kQualifiers>;
 
@@ -174,7 +152,8 @@ uint32_t iSCSI_generateISIDQualifier(const char* targetName, uint32_t* qualifier
   if (targetName == nullptr || qualifier == nullptr) return RM_STATUS_ERROR_NULL_BUFFER;
   auto used = std::make_unique<QualifierMap>();
   std::vector<uint32_t> boards;
-  if (const uint32_t status = LocalBoards(&boards); status != RM_STATUS_OK) return status;
+  if (const uint32_t status = ListLocalBoards(boards, RM_STATUS_ERROR_BUFFER_ALLOCATION); status != RM_STATUS_OK)
+    return status;
   *qualifier = 0;
   auto target = std::make_unique<MAL_TARGET_PROPERTIES>();
   for (uint32_t board : boards)

@@ -56,30 +56,23 @@ constexpr NodeSchema kStpChildren[] = {Value("IpAddress", "10.0.0.1"), Value("Po
                                        Value("PortMacAddress", "00-11-22-33-44-55")};
 constexpr GroupSchema kStp = {.name = "SendTargetPortal", .desc = "stp", .max_instance = 128, .children = kStpChildren};
 
-/* A target named `name` under `logical` (the caller holds no tree lock). */
+/* A target named `name` under `logical` (the caller holds the tree writer,
+ * or builds inside a start). */
 inline node* AddTarget(node* logical, const std::string& name) {
-  node* t = nullptr;
-  {
-    VoriTreeWriter hold;
-    t = test_groups::Build<kTarget>(logical);
-  }
-  test_groups::SetStoredLocked(t, "TargetISCSIName", name.c_str());
+  node* t = test_groups::Build<kTarget>(logical);
+  if (t != nullptr) test_groups::SetStored(t, "TargetISCSIName", name.c_str());
   return t;
 }
 
-/* A session of `target` with this TSIH, qualifier, state and destination. */
+/* A session of `target` (locking as AddTarget) with this TSIH, qualifier, state and destination. */
 inline node* AddSession(node* target, int tsih, int qualifier, const char* state = "Open",
                         const char* destination = "10.0.0.9") {
-  node* s = nullptr;
-  {
-    VoriTreeWriter hold;
-    s = test_groups::Build<kSession>(target);
-  }
-  test_groups::SetStoredLocked(s, "SessionTSIH", std::to_string(tsih).c_str());
-  test_groups::SetStoredLocked(s, "ISIDQualifier", std::to_string(qualifier).c_str());
-  test_groups::SetStoredLocked(s, "SessionStatus", state);
-  test_groups::SetStoredLocked(internal_get_node(s, "Connection0", VORI_NODE_GROUP), "DestinationIPAddress",
-                               destination);
+  node* s = test_groups::Build<kSession>(target);
+  if (s == nullptr) return nullptr;
+  test_groups::SetStored(s, "SessionTSIH", std::to_string(tsih).c_str());
+  test_groups::SetStored(s, "ISIDQualifier", std::to_string(qualifier).c_str());
+  test_groups::SetStored(s, "SessionStatus", state);
+  test_groups::SetStored(internal_get_node(s, "Connection0", VORI_NODE_GROUP), "DestinationIPAddress", destination);
   return s;
 }
 

@@ -36,7 +36,15 @@ class IscsiSearches : public BuiltGroups {
     VoriTreeWriter hold;
     delete_node(logical_);
   }
-  node* AddTarget(const std::string& name) { return iscsi_groups::AddTarget(logical_, name); }
+  node* AddTarget(const std::string& name) {
+    VoriTreeWriter hold;
+    return iscsi_groups::AddTarget(logical_, name);
+  }
+  static node* AddSession(node* target, int tsih, int qualifier, const char* state = "Open",
+                          const char* destination = "10.0.0.9") {
+    VoriTreeWriter hold;
+    return iscsi_groups::AddSession(target, tsih, qualifier, state, destination);
+  }
   node* AddPortal(const char* address, int port) {
     node* p = Add<kStp>(Group(logical_, "Discovery"));
     Set(p, "IpAddress", address);
