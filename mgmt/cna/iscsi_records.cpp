@@ -234,8 +234,9 @@ void iSCSI_CopyToMal_IPv6Address(uint8_t to[16], const uint8_t from[16]) { std::
 
 void iSCSI_CopyToMal_iSCSIPortal(const _RM_IP_INFO* from, MAL_TARGET_PORTAL_PROPERTIES* to) {
   to->port_number = from->port;
-  to->flags = (from->flags & RM_IP_FLAG_IPV6) != 0 ? MAL_ADDRESS_IPV6 : 0;
-  if ((from->flags & RM_IP_FLAG_IPV6) != 0)
+  const bool ipv6 = (from->flags & RM_IP_FLAG_IPV6) != 0;
+  to->flags = static_cast<uint8_t>((to->flags & ~MAL_ADDRESS_IPV6) | (ipv6 ? MAL_ADDRESS_IPV6 : 0));
+  if (ipv6)
     iSCSI_CopyToMal_IPv6Address(to->address.ipv6, from->address);
   else
     iSCSI_CopyToMal_IPAddress(to->address.ipv4, from->address);
