@@ -100,6 +100,7 @@ for name in \
   CRM_SetAdapterPortConfigDefaults CRM_SetAriFuncs \
   CRM_GetFRUVPD CRM_ConvertFRUVPD CRM_RunFwCli CRM_GetSmartSanPriority \
   _IntDiagInit _IntDiagDownloadFW _IntDiagGetLoopMap _IntDiagReadPCIRegistersV2 _IntDPortGetResults \
+  iSCSI_generateISIDQualifier \
   CvnInitCNAMgmt CvnGetCNABoardNum CvnGetCNAHbaName CvnGetCNATags CvnGetCNAPortDiscoConfigTags \
   CvnGetCNAPortDiscoConfigTagsByBoardNum CvnGetCNAEventLog CvnClearCNAEventLog CvnRefreshCNAAttrs \
   CvnGetCNAAttrString CvnGetCNAAttrInt32 CvnGetCNAAttrInt64 CvnCNAReadPCIRegisters CvnCNAGetPortSpeed \
