@@ -84,10 +84,12 @@ void PrintDelivered(const std::array<uint32_t, kMaxWords>& data, uint32_t bytes)
 uint32_t DumpRegion(uint32_t board, uint32_t region, uint32_t length) {
   std::array<uint32_t, kMaxWords> data{};
   uint32_t delivered = length;
-  if (BFS_ReadConfigRegion(board, region, length, &delivered, data.data()) != RM_STATUS_OK) return RM_STATUS_ERROR;
+  const uint32_t status = BFS_ReadConfigRegion(board, region, length, &delivered, data.data());
+  // The NV parameters are read with the region and shown only beside it.
   const bool nv = ShowsNvParameters(region);
   std::array<uint32_t, BFS_REGION0_BYTES / 4> parms{};
   const bool nvRead = nv && BFS_ReadNvParms(board, reinterpret_cast<uint8_t*>(parms.data())) == RM_STATUS_OK;
+  if (status != RM_STATUS_OK) return RM_STATUS_ERROR;
   rm_printf("%s", kDumpHeading);
   if (nv) rm_printf("%s", kRegionTypeHeading);
   PrintDelivered(data, delivered);

@@ -369,7 +369,7 @@ TEST_F(MaintenanceDump, AReplyCountBeyondTheMailboxPrints59Words) {
 TEST_F(MaintenanceDump, RegionsWithAndWithoutTheirNvParameters) {
   Regions(0).regions[5] = {0x41, 0x42, 0x43, 0x44, 0x01, 0x02, 0x03, 0x04};
   Regions(0).regions[0] = std::vector<uint8_t>(20, 0x30);
-  Regions(0).unreadable = {7};
+  Regions(0).unreadable = {7, 32};
   uint32_t status = 1;
   EXPECT_EQ(Printed([] { return BFS_SecretCommandDump(0, kSecretDumpRegion, 5, 2); }, &status),
             "\n\nDump:\nWord Dump\n0000: 44434241 04030201\nByte Dump\n0000: 41 42 43 44 01 02 03 04"
@@ -385,6 +385,9 @@ TEST_F(MaintenanceDump, RegionsWithAndWithoutTheirNvParameters) {
   EXPECT_EQ(nv.substr(nv.size() - nvTail.size()), nvTail) << "the simulated board's NV parameters, plain bytes";
   EXPECT_EQ(Printed([] { return BFS_SecretCommandDump(0, kSecretDumpRegion, 7, 5); }, &status), "");
   EXPECT_EQ(status, RM_STATUS_ERROR) << "a region not initialised";
+  EXPECT_EQ(Printed([] { return BFS_SecretCommandDump(0, kSecretDumpRegion, 32, 5); }, &status), "")
+      << "no NV parameters without their region";
+  EXPECT_EQ(status, RM_STATUS_ERROR);
   Regions(0).regions[9] = std::vector<uint8_t>(1200, 0x5A);
   const std::string cut = Printed([] { return BFS_SecretCommandDump(0, kSecretDumpRegion, 9, 300); }, &status);
   EXPECT_EQ(Count(cut, "\n03f0: 5a5a5a5a"), 1u) << "the last of 256 words";
