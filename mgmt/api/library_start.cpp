@@ -10,6 +10,7 @@
 #include "mavrik/status.h"
 #include "cna/cna_model.h"
 #include "config/driver_params.h"
+#include "config/transceiver_pages.h"
 #include "diag/diag_engine.h"
 #include "fc/inventory/board_map.h"
 #include "mavrik/adapter_locks.h"
@@ -75,6 +76,7 @@ uint32_t LRM_InitLib() {
   SetHostEndian(boards);
   RegisterCnaModel();
   RegisterDriverParamOperations();
+  RegisterTransceiverReader();
   CvnInitBoardMap(static_cast<uint32_t>(boards > 0 ? boards : 0));
   SetOptionsDefaults();
   if (OpenIniFile() == 1) ProcessIniFile();

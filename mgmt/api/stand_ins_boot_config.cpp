@@ -1,5 +1,4 @@
-/* Least forms of the boot-from-SAN operations and the maintenance dump
- * (api/stand_ins.h). */
+/* Least forms of the boot-from-SAN operations (api/stand_ins.h). */
 #include "api/stand_ins.h"
 #include "mavrik/status.h"
 
@@ -22,11 +21,3 @@ API_BOOT_STAND_INS(API_BOOT_ANSWER)
 uint32_t BFS_ValidateBootParamsX86(HBA_NAME, const void*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 uint32_t BFS_ValidateBootParamsEFI(HBA_NAME, const void*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 uint32_t BFS_ValidateBootParamsOB(HBA_NAME, const void*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
-
-// Replaced by the maintenance dump (mgmt/diag).
-/* Sub-command 1 dumps adapter memory, a region or transceiver data, 2 the
- * config regions; others are refused. */
-uint32_t CRM_SecretCommand(int32_t board, uint32_t subCommand, uint32_t, uint32_t, uint32_t) {
-  if (subCommand != 1 && subCommand != 2) return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
-  return ForBoard(board, RM_STATUS_ERROR_NOT_SUPPORTED);
-}

@@ -98,7 +98,7 @@ std::span<const std::uint8_t> RegionBytes(Board& board, std::uint32_t region, st
  * `limit` bytes, into `out`; the count field the bytes delivered. */
 std::uint16_t RegionIntoReply(MailboxCall& m, std::span<std::uint8_t> out, std::size_t limit) {
   const std::uint16_t region = GetU16LE(m.image, dump_memory::kRegion);
-  if (ReadsNotInitialised(region) && StoredRegion(m.board, region) == nullptr)
+  if (RegionUnreadable(m.board, region))
     return static_cast<std::uint16_t>(kRegionNotInitialised);
   if (region == dump_memory::kPiecedRegion) limit = std::min(limit, dump_memory::kPiecedRegionBytes);
   auto bytes = RegionBytes(m.board, region, GetU16LE(m.image, dump_memory::kOffset), limit);

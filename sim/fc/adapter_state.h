@@ -12,6 +12,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,9 @@ struct ConfigRegionState {
    * The count is how many initialise requests (UPDATE_CFG request 1) the
    * region stays missing through; the next one creates it. */
   std::map<std::uint32_t, unsigned> missing;
+  /* Regions (or transceiver pages 0xA0, 0xA2) every read of which answers
+   * kRegionNotInitialised, on every road, whatever is stored. */
+  std::set<std::uint32_t> unreadable;
 };
 
 /* Reply word 3 of a write to a missing region (-11). */

@@ -84,11 +84,11 @@ int ReadRegion(Call& call) {
     return 0;
   }
   const std::uint32_t number = GetU32LE(call.Param(1), region_read::kRegion);
-  const auto* region = StoredRegion(*call.board, number);
-  if (region == nullptr && ReadsNotInitialised(number)) {
+  if (RegionUnreadable(*call.board, number)) {
     PutU32LE(status, region_read::kStatus, kRegionNotInitialised);
     return 0;
   }
+  const auto* region = StoredRegion(*call.board, number);
   const std::size_t n = region == nullptr ? 0 : std::min<std::size_t>(region->size(), data.size());
   if (n != 0) PutBytes(data, 0, std::span<const std::uint8_t>(*region).first(n));
   call.SetWord(kWordLengthBack, static_cast<std::uint32_t>(n));

@@ -51,6 +51,11 @@ bool ReadsNotInitialised(std::uint32_t region) {
   return region == kVportNameRegion;
 }
 
+bool RegionUnreadable(Board& board, std::uint32_t region) {
+  if (Regions(board).unreadable.count(region) != 0) return true;
+  return ReadsNotInitialised(region) && StoredRegion(board, region) == nullptr;
+}
+
 const std::vector<std::uint8_t>* StoredRegion(Board& board, std::uint32_t region) {
   auto& regions = Regions(board).regions;
   if (auto it = regions.find(region); it != regions.end()) return &it->second;

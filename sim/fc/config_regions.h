@@ -30,6 +30,10 @@ inline constexpr std::uint32_t kRegionNotInitialised = 0xFFF7;
  * virtual-port name generator's record. */
 bool ReadsNotInitialised(std::uint32_t region);
 
+/* True when a read of the region answers kRegionNotInitialised: one of the
+ * above not yet written, or one the board's state marks unreadable. */
+bool RegionUnreadable(Board& board, std::uint32_t region);
+
 /* The region's bytes, or nullptr when the board has none. */
 const std::vector<std::uint8_t>* StoredRegion(Board& board, std::uint32_t region);
 

@@ -3,7 +3,6 @@
 #include "mavrik/model_access.h"
 #include "mavrik/status.h"
 
-uint32_t BFS_ReadLmsd(uint32_t, uint8_t*, uint8_t*, uint8_t*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 uint32_t Dump_UserInitiatedEpt(HBA_NAME, HBA_NAME, uint32_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 uint32_t Dump_Get_VG_EventLogConfigDataAll(HBA_NAME, void* config) {
   return config == nullptr ? RM_STATUS_ERROR_INVALID_ARGUMENT : RM_STATUS_ERROR_NOT_SUPPORTED;
@@ -31,8 +30,15 @@ namespace {
 /* Until the dump code registers its deletion there is nothing to delete. */
 uint32_t NoDumpDeletion(HBA_NAME) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 
+uint32_t NoTransceiverPages(uint32_t, uint8_t*, uint8_t*, uint8_t*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+constexpr PeripheryTransceiverReader kNoTransceiverReader = {NoTransceiverPages};
+
+uint32_t ReadThroughTransceiverReader(uint32_t board, uint8_t* pageA0, uint8_t* pageA2, uint8_t* decoded) {
+  return TheTransceiverReader().Get().read_lmsd(board, pageA0, pageA2, decoded);
+}
+
 constexpr PeripheryNeighbours kLeastForms = {
-    BFS_ReadLmsd,
+    ReadThroughTransceiverReader,
     NoDumpDeletion,
     Dump_UserInitiatedEpt,
     Dump_Get_VG_EventLogConfigDataAll,
@@ -60,4 +66,9 @@ constexpr PeripheryNeighbours kLeastForms = {
 RegisteredTable<PeripheryNeighbours>& ThePeripheryNeighbours() {
   static RegisteredTable<PeripheryNeighbours> table(kLeastForms);
   return table;
+}
+
+RegisteredTable<PeripheryTransceiverReader>& TheTransceiverReader() {
+  static RegisteredTable<PeripheryTransceiverReader> reader(kNoTransceiverReader);
+  return reader;
 }

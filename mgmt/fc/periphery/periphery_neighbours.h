@@ -62,11 +62,18 @@ struct PeripheryNeighbours {
 /* The table in use: the least forms below until another is registered. */
 RegisteredTable<PeripheryNeighbours>& ThePeripheryNeighbours();
 
-/* Least forms. The transceiver reader, the dump code and the SR-IOV
- * queries have nothing to read: 2 (not supported; 251 for SR-IOV, as for a
- * function without it). Not inside a virtual machine: 0. The
- * property-model report reports no node: 0. */
-uint32_t BFS_ReadLmsd(uint32_t board, uint8_t* pageA0, uint8_t* pageA2, uint8_t* decoded);
+/* The transceiver reader the least table's read_lmsd entry calls; the boot
+ * configuration registers its page reader here at start-up. Until then it
+ * answers 2 (not supported). */
+struct PeripheryTransceiverReader {
+  uint32_t (*read_lmsd)(uint32_t board, uint8_t* pageA0, uint8_t* pageA2, uint8_t* decoded);
+};
+RegisteredTable<PeripheryTransceiverReader>& TheTransceiverReader();
+
+/* Least forms. The dump code and the SR-IOV queries have nothing to
+ * read: 2 (not supported; 251 for SR-IOV, as for a function without it).
+ * Not inside a virtual machine: 0. The property-model report reports no
+ * node: 0. */
 uint32_t Dump_UserInitiatedEpt(HBA_NAME unused, HBA_NAME port, uint32_t flag);
 uint32_t Dump_Get_VG_EventLogConfigDataAll(HBA_NAME port, void* config);
 uint32_t Dump_Set_VG_EventLogConfigDataModule(HBA_NAME port, const char* module);

@@ -98,6 +98,7 @@ TEST_F(DumpFiles, TransceiverFailures) {
   HBA_NAME unknown{{1, 2, 3, 4, 5, 6, 7, 8}};
   EXPECT_EQ(CRM_GetSffData(unknown, record.data(), &length), RM_STATUS_ERROR_INVALID_HANDLE);
   // The reader's failure comes back, with the length 0.
+  fakes->read_lmsd = [](uint32_t, uint8_t*, uint8_t*, uint8_t*) -> uint32_t { return RM_STATUS_ERROR_NOT_SUPPORTED; };
   EXPECT_EQ(CRM_GetSffData(Port(0), record.data(), &length), RM_STATUS_ERROR_NOT_SUPPORTED);
   EXPECT_EQ(length, 0u);
   EXPECT_EQ(CRM_GetSffData(Port(0), nullptr, &length), RM_STATUS_ERROR_NULL_BUFFER);
