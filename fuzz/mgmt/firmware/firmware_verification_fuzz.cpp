@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       RM_STATUS_ERROR_FW_SIGNATURE, RM_STATUS_ERROR_FW_INCOMPATIBLE, RM_STATUS_ERROR_FW_UNSIGNED,
       RM_STATUS_ERROR_FW_FILE_READ, RM_STATUS_ERROR_FW_IMAGE_EOF};
   if (kAnswers.count(status) == 0) fuzz_support::Fail("undocumented status 0x%x", status);
-  if (verified > firmware::kVpdRefused) fuzz_support::Fail("verified byte %u", verified);
+  // Checks that stop early, and the AWC/DWC check, leave the flag as it came.
+  if (verified > firmware::kPSeriesFlag) fuzz_support::Fail("verified byte %u", verified);
   static const std::set<uint16_t> kKinds = {0, firmware::kSraAwc, firmware::kSraDwc, firmware::kSraPrg,
                                             firmware::kSraBwc, firmware::kSraFwc};
   if (kKinds.count(sra.Rsc_subtype) == 0) fuzz_support::Fail("image kind %u", sra.Rsc_subtype);
