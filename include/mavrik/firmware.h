@@ -90,6 +90,75 @@ RM_API uint32_t RMDL_ResetHBA(const HBA_NAME* port, uint32_t resetType);
  */
 RM_API uint32_t RMDL_VerifyFirmware(void);
 
+/*
+ * Checks whether the firmware file `fileName` fits the adapter of port
+ * `portName`, without touching its flash; `unusedName` is not read. The
+ * road follows the adapter's kind: object-flash adapters check a GRP file,
+ * converged adapters a UFI file, other Fibre Channel adapters a PRG or
+ * absolute image against the family's tables (or its VPD program types).
+ * The attribute read is repeated, a second apart, while the adapter is busy
+ * (60 reads at most).
+ *
+ * Return:
+ *   RM_STATUS_OK (0)                           the image fits.
+ *   RM_STATUS_ERROR_ADAPTER_BUSY (64)          still busy after 60 reads; no
+ *                                              family attribute.
+ *   RM_STATUS_ERROR_NOT_CORVANE_PORT (190)     not one of the maker's ports.
+ *   RM_STATUS_ERROR_INCOMP_IMAGE (194)         the image does not fit; a
+ *                                              family without a row; a
+ *                                              ".ufi" name on a Fibre Channel
+ *                                              adapter; a converged file name
+ *                                              without ufi or grp.
+ *   RM_STATUS_ERROR_BAD_CHECKSUM (195)         the image does not fold.
+ *   RM_STATUS_ERROR_LONG_FWIMAGE (196), RM_STATUS_ERROR_SHORT_FWIMAGE (197)
+ *                                              too long or short.
+ *   RM_STATUS_ERROR_INVALID_FWIMAGE_BASE (198) an absolute image's base.
+ *   RM_STATUS_ERROR_READING_RESOURCE (199)     the file cannot be read.
+ *   RM_STATUS_ERROR_OPENING_RESOURCE (200)     a null or empty name, one
+ *                                              shorter than 4 or longer than
+ *                                              255 characters; no such file.
+ *   RM_STATUS_ERROR_FW_SIGNATURE (245)         the signature is missing or
+ *                                              wrong.
+ *   RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED (251)  the port takes no download.
+ *   RM_STATUS_ERROR_FW_INCOMPATIBLE (0xFFF70001)  not in the adapter's VPD
+ *                                              program types; a boot image
+ *                                              naming another device.
+ *   RM_STATUS_ERROR_FW_UNSIGNED (0xFFEB0000)   an unsigned PRG image of the
+ *                                              signed family.
+ *   and the read codes 0xFFF90001, 0xFFF90002 of a boot image, the GRP and
+ *   UFI checks' statuses.
+ */
+RM_API uint32_t RM_VerifyFirmwareA(HBA_NAME unusedName, HBA_NAME portName, const char* fileName);
+/* The same check; the name is the same single-byte text.
+ * Return: as RM_VerifyFirmwareA. */
+RM_API uint32_t RM_VerifyFirmwareW(HBA_NAME unusedName, HBA_NAME portName, const char* fileName);
+
+/*
+ * Checks a converter firmware file of the FCoE converged ASIC.
+ *
+ * Return:
+ *   RM_STATUS_OK (0)                           the file is good.
+ *   RM_STATUS_ERROR (1)                        another failure of the check.
+ *   RM_STATUS_ERROR_BAD_CHECKSUM (195)         the file is malformed.
+ *   RM_STATUS_ERROR_OPENING_RESOURCE (200)     it cannot be found or read.
+ *   RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED (251)  not supported.
+ */
+RM_API uint32_t RM_VerifyObrenneFirmwareFileA(const char* fileName);
+/* Return: as RM_VerifyObrenneFirmwareFileA. */
+RM_API uint32_t RM_VerifyObrenneFirmwareFileW(const char* fileName);
+
+/*
+ * Downloads `fileName` to the adapter of a local port (RMDL_DownloadFirmware).
+ *
+ * Return:
+ *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)       a null name (no lookup).
+ *   RM_STATUS_ERROR_NOT_CORVANE_PORT (190)     the port has no board number.
+ *   else as RMDL_DownloadFirmware.
+ */
+RM_API uint32_t RM_LocalDownloadFirmware(HBA_NAME portName, const char* fileName);
+/* Return: as RM_LocalDownloadFirmware. */
+RM_API uint32_t RM_LocalDownloadFirmwareW(HBA_NAME portName, const char* fileName);
+
 #ifdef __cplusplus
 }
 #endif

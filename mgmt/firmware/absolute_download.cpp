@@ -53,13 +53,6 @@ uint32_t ReadAifHeader(FILE* f, AifHeader* out) {
   return status;
 }
 
-/* Whether the `words` words from `offset` fold to 0; the position after
- * is not kept. */
-bool Folds(FILE* f, uint64_t offset, uint64_t words) {
-  return words > 0 && words <= uint64_t{UINT32_MAX} + 1 && firmware::SeekFile(f, offset) &&
-         ValidateFileChecksum(f, static_cast<uint32_t>(words - 1)) == 0;
-}
-
 /* Reads the next piece of at most kPieceBytes. */
 bool ReadPiece(FILE* f, uint8_t (&bytes)[kPieceBytes], uint32_t size) {
   return std::fread(bytes, 1, size, f) == size;
@@ -356,7 +349,7 @@ uint32_t FoldProgram(FILE* f, uint64_t at, const uint32_t (&header)[firmware::kP
   if (ValidateChecksum(&header[1], &header[firmware::kPrgHeaderWords - 1]) != 0) return RM_STATUS_ERROR_FW_CHECKSUM;
   const uint32_t length = header[firmware::kPrgWordLength];
   if (at + length > fileSize) return RM_STATUS_ERROR_FW_IMAGE_EOF;
-  return Folds(f, at, length / firmware::kWordBytes) ? uint32_t{RM_STATUS_OK} : RM_STATUS_ERROR_FW_CHECKSUM;
+  return FoldsToZero(f, at, length / firmware::kWordBytes) ? uint32_t{RM_STATUS_OK} : RM_STATUS_ERROR_FW_CHECKSUM;
 }
 
 /* What the DWC walk does after one program's download: 0 goes on. */
@@ -473,7 +466,7 @@ uint32_t StartAbsDownload(uint32_t board, FILE* f, int checksumType) {
   uint32_t word0 = 0;
   if (const uint32_t status = BuiltInitialLoad(board, f, &record, &found, &word0); status != RM_STATUS_OK)
     return status;
-  if (checksumType == static_cast<int>(kChecksumWords) && !Folds(f, 0, total / firmware::kWordBytes))
+  if (checksumType == static_cast<int>(kChecksumWords) && !FoldsToZero(f, 0, total / firmware::kWordBytes))
     return RM_STATUS_ERROR_FW_CHECKSUM;
   if (!firmware::SeekFile(f, firmware::kAifHeaderBytes)) return RM_STATUS_ERROR_FW_FILE_READ;
   GetAdapterState(board);  // polled once, as the adapter expects; the state is not used
@@ -539,7 +532,7 @@ uint32_t ProcessLoadAreaAbs2Mb(uint32_t board, int fileKind, uint32_t /*reserved
   if (const uint32_t status = CheckArea(run, h, &skip, &done, &dwcResult); status != RM_STATUS_OK) return status;
   if (skip) return RM_STATUS_OK;
   if (done) return dwcResult;
-  if (checksumType == static_cast<int>(kChecksumWords) && !Folds(f, start, total / firmware::kWordBytes))
+  if (checksumType == static_cast<int>(kChecksumWords) && !FoldsToZero(f, start, total / firmware::kWordBytes))
     return RM_STATUS_ERROR_FW_CHECKSUM;
   if (!firmware::SeekFile(f, run.afterHeader)) return RM_STATUS_ERROR_FW_FILE_READ;
   if (GetAdapterState(board) != fc::kAdapterMailboxNotReady) GetAdapterState(board);

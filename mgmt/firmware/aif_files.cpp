@@ -221,6 +221,11 @@ uint32_t GetFileChecksumType(const char* name) {
   return kChecksumWords;
 }
 
+bool FoldsToZero(FILE* f, uint64_t offset, uint64_t words) {
+  return words > 0 && words <= uint64_t{UINT32_MAX} + 1 && firmware::SeekFile(f, offset) &&
+         ValidateFileChecksum(f, static_cast<uint32_t>(words - 1)) == 0;
+}
+
 uint32_t ValidateFileChecksum(FILE* f, uint32_t n) {
   if (f == nullptr) return RM_STATUS_ERROR_FW_FILE_READ;
   const std::optional<uint64_t> at = FilePosition(f);

@@ -41,6 +41,10 @@ uint32_t GetFileChecksumType(const char* name);
  *                                             restored, or a null file. */
 uint32_t ValidateFileChecksum(FILE* f, uint32_t n);
 
+/* Whether the `words` words from `offset` fold to 0 (false for none, or
+ * when the file is shorter); the position after is not kept. */
+bool FoldsToZero(FILE* f, uint64_t offset, uint64_t words);
+
 /* The fold of host-order words from `first` to `last`, both included
  * (0: valid); RM_STATUS_FAILED for a null or reversed range. */
 uint32_t ValidateChecksum(const uint32_t* first, const uint32_t* last);

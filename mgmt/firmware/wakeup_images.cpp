@@ -34,6 +34,25 @@ bool TakesSlot(uint32_t type) {
 
 }  // namespace
 
+namespace firmware {
+
+bool CollectWakeupSlots(FILE* f, uint64_t offset, fc::WakeupParms* record) {
+  bool found = false;
+  WalkPrograms(f, offset, [&](const WalkedProgram& p) {
+    // Erased flash after the last program reads as all ones.
+    if (p.bitmap) return kWalkDone;
+    const uint32_t type = fc::ProgramType(p.header.programId);
+    if (TakesSlot(type)) {
+      *fc::WakeupSlot(*record, type) = p.header.programId;
+      found = true;
+    }
+    return uint32_t{RM_STATUS_OK};
+  });
+  return found;
+}
+
+}  // namespace firmware
+
 uint32_t BuildWakeupParms(uint32_t board, FILE* f, uint32_t* header, fc::WakeupParms* out) {
   if (f == nullptr || header == nullptr || out == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   fc::WakeupParms working = {};
@@ -43,17 +62,7 @@ uint32_t BuildWakeupParms(uint32_t board, FILE* f, uint32_t* header, fc::WakeupP
   firmware::AifHeader aif;
   std::memcpy(&aif, header, sizeof aif);
   if (aif.imagebase == 0 && uint64_t{aif.rosize} + aif.rwsize <= kProgramsAbove) return 0;
-  bool found = false;
-  firmware::WalkPrograms(f, ProgramsStart(board, aif), [&](const firmware::WalkedProgram& p) {
-    // Erased flash after the last program reads as all ones.
-    if (p.bitmap) return kWalkDone;
-    const uint32_t type = fc::ProgramType(p.header.programId);
-    if (TakesSlot(type)) {
-      *fc::WakeupSlot(working, type) = p.header.programId;
-      found = true;
-    }
-    return uint32_t{RM_STATUS_OK};
-  });
+  const bool found = firmware::CollectWakeupSlots(f, ProgramsStart(board, aif), &working);
   if (!found) return 0;
   *out = working;
   return 1;

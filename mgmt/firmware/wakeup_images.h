@@ -9,6 +9,14 @@
 
 #include "fc/adapter/boot_bios.h"
 
+namespace firmware {
+/* Walks the programs from `offset` (WalkPrograms), each of type 2, 3, 6, 7
+ * or 11 taking its slot of `record` (a later one of a type overwrites it);
+ * the walk also ends at a length word of erased flash (above 0xFEFFFFFF).
+ * Returns whether a slot was taken. */
+bool CollectWakeupSlots(FILE* f, uint64_t offset, fc::WakeupParms* record);
+}  // namespace firmware
+
 /* Reads the adapter's wakeup record and the file's 128-byte AIF header
  * (into `header`, 32 host-order words), then walks the programs the file
  * carries: from offset 128 when the image base is 0x20000 or 0x40000,
