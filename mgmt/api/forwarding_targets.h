@@ -16,6 +16,7 @@
 #include "api/stand_ins.h"
 #include "api/vm_information.h"
 #include "cna/converged_stand_ins.h"
+#include "mavrik/boot_params.h"
 #include "mavrik/cna_config.h"
 #include "config/cee_fcoe_settings.h"
 #include "config/driver_params.h"
