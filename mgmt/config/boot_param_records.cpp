@@ -23,6 +23,12 @@ bool AnyByte(const uint8_t* bytes, std::size_t n) {
   return std::any_of(bytes, bytes + n, [](uint8_t b) { return b != 0; });
 }
 
+/* A zeroed region image of `bytes` with its signature. */
+void StartImage(uint8_t* region, std::size_t bytes, const char (&signature)[4]) {
+  std::memset(region, 0, bytes);
+  std::memcpy(region, signature, 4);
+}
+
 void SetFlags(uint8_t* region, std::size_t offset, uint32_t bits) {
   StoreLe(region + offset, 4, LoadLe(region + offset, 4) | bits);
 }
@@ -174,8 +180,7 @@ uint32_t BFS_BuildBootStructOB(uint32_t board, const uint8_t* region8, const uin
 uint32_t BFS_BuildConfigRegion8_X86(const BootParamsX86* record, uint8_t* region8) {
   if (record == nullptr || region8 == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   namespace x86 = cr::x86;
-  std::memset(region8, 0, x86::kBytes);
-  std::memcpy(region8, x86::kSignatureText, 4);
+  StartImage(region8, x86::kBytes, x86::kSignatureText);
   SetFlags(region8, x86::kFlags.offset, x86::kFlagBuilt);
   boot::EncodeSlots(boot::kX86Table, record->slot, region8);
   if (record->slot[8].value != 0) {
@@ -199,8 +204,7 @@ uint32_t BFS_BuildConfigRegion8_X86(const BootParamsX86* record, uint8_t* region
 uint32_t BFS_BuildConfigRegion9(const BootParamsX86* record, uint8_t* region9) {
   if (record == nullptr || region9 == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   namespace ext = cr::extended;
-  std::memset(region9, 0, ext::kBytes);
-  std::memcpy(region9, ext::kSignatureText, 4);
+  StartImage(region9, ext::kBytes, ext::kSignatureText);
   for (std::size_t k = 1; k < BOOT_X86_DEVICES; ++k) {
     uint8_t* e = ExtendedEntry(region9, k);
     DeviceIntoEntry(record->device[k], e + ext::kEntryName.offset, e + ext::kEntryDid.offset,
@@ -212,8 +216,7 @@ uint32_t BFS_BuildConfigRegion9(const BootParamsX86* record, uint8_t* region9) {
 uint32_t BFS_BuildConfigRegion10(const BootParamsEFI* record, uint8_t* region10) {
   if (record == nullptr || region10 == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   namespace efi = cr::efi;
-  std::memset(region10, 0, efi::kBytes);
-  std::memcpy(region10, efi::kSignatureText, 4);
+  StartImage(region10, efi::kBytes, efi::kSignatureText);
   boot::EncodeSlots(boot::kEfiTable, record->slot, region10);
   for (std::size_t i = 0; i < BOOT_EFI_DEVICES; ++i) {
     const BootDeviceEFI& d = record->device[i];
@@ -232,8 +235,7 @@ uint32_t BFS_BuildConfigRegion10(const BootParamsEFI* record, uint8_t* region10)
 uint32_t BFS_BuildConfigRegion8_OB(const BootParamsOB* record, uint8_t* region8) {
   if (record == nullptr || region8 == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   namespace ob = cr::open_boot;
-  std::memset(region8, 0, ob::kBytes);
-  std::memcpy(region8, ob::kSignatureText, 4);
+  StartImage(region8, ob::kBytes, ob::kSignatureText);
   boot::EncodeSlots(boot::kObTable, record->slot, region8);
   region8[ob::kValue25.offset] = static_cast<uint8_t>(record->byteValue);
   std::memcpy(region8 + ob::kDeviceLun.offset, record->lun, 8);

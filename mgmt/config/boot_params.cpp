@@ -341,7 +341,7 @@ uint32_t XLRM_SetBootParamsX86Init(uint32_t board) {
   Region<BFS_REGION0_BYTES> r0{};
   BFS_InitConfigRegion0Data(board, r0.data());
   Region<BFS_REGION8_X86_BYTES> r8{};
-  std::memcpy(r8.data(), cr::x86::kSignatureText, 4);
+  std::memcpy(r8.data(), cr::x86::kSignatureText, 4);  // the rest zero
   if (newest) r8[cr::x86::kOptions.offset] = 0x04;  // slot 3 = 3
   Region<BFS_REGION9_BYTES> r9{};
   std::memcpy(r9.data(), cr::extended::kSignatureText, 4);
