@@ -196,6 +196,7 @@ int32_t GetSupportedLinkSpeedv2(HBA_NAME portName) {
   HBA_STATUS status = HBA_GetAdapterPortAttributes(handle, 0, &attributes);
   if (status == HBA_STATUS_ERROR_STALE_DATA) {
     HBA_RefreshInformation(handle);
+    attributes = HBA_PORTATTRIBUTES{};  // judged by the second answer alone
     status = HBA_GetAdapterPortAttributes(handle, 0, &attributes);
     static constexpr uint8_t kZeroName[8] = {};
     if (status == HBA_STATUS_ERROR_STALE_DATA && std::memcmp(attributes.PortWWN.wwn, kZeroName, 8) == 0)

@@ -398,12 +398,16 @@ TEST_F(BootParams, SupportedSpeedsAfterStaleAnswersAndABusyLock) {
   LogFp = log;
   Options.LOG_MODE |= kLogLockTrace;
   EXPECT_EQ(GetSupportedLinkSpeedv2(port), 0x10);
+  sim::hbaapi::StaleNext(sim::hbaapi::Query::kPortAttributes, 1);
+  sim::hbaapi::FailNext(sim::hbaapi::Query::kPortAttributes, HBA_STATUS_ERROR_STALE_DATA, 1);  // no port name
+  EXPECT_EQ(GetSupportedLinkSpeedv2(port), -1) << "stale twice, the second without a port name";
   LogFp = savedLog;
   std::string text(4096, '\0');
   std::rewind(log);
   text.resize(std::fread(text.data(), 1, text.size(), log));
   std::fclose(log);
   EXPECT_NE(text.find("GetSupportedLinkSpeedv2: calling releaseHbaSemaphore(4): "), std::string::npos) << text;
+  EXPECT_NE(text.find("GetSupportedLinkSpeedv2: calling releaseHbaSemaphore(2): "), std::string::npos) << text;
   EXPECT_EQ(sim::hbaapi::OpenAdapterCount(), 0);
   ASSERT_EQ(acquireHbaSemaphore(&port), RM_STATUS_OK) << "the lock was released";
   EXPECT_EQ(GetSupportedLinkSpeedv2(port), -1) << "the lock is held";
