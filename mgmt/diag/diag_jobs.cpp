@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "base/shared_services.h"
-#include "cna/converged_stand_ins.h"
 #include "diag/cycle_tests.h"
 #include "diag/diag_engine.h"
 #include "diag/fc_tests.h"
