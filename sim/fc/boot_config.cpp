@@ -95,12 +95,15 @@ std::uint16_t GetProfile(MailboxCall& m) {
 std::uint16_t SetProfile(MailboxCall& m) {
   auto payload = Payload(m);
   const std::uint32_t count = GetU32LE(payload, kHeaderBytes + boot_wire::kSetCount);
+  // A count of more descriptors than the payload holds is refused before
+  // anything is sized by it.
+  const std::size_t first = kHeaderBytes + boot_wire::kSetDescriptors;
+  const std::size_t room = payload.size() > first ? (payload.size() - first) / kProfileDescriptorBytes : 0;
+  if (count > room) return kMbxCommandError;
   std::vector<ProfileDescriptor> written(count);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const std::size_t at = kHeaderBytes + boot_wire::kSetDescriptors + i * kProfileDescriptorBytes;
-    if (at + kProfileDescriptorBytes > payload.size()) return kMbxCommandError;
-    std::copy_n(payload.begin() + at, kProfileDescriptorBytes, written[i].begin());
-  }
+  for (std::uint32_t i = 0; i < count; ++i)
+    std::copy_n(payload.begin() + static_cast<std::ptrdiff_t>(first + i * kProfileDescriptorBytes),
+                kProfileDescriptorBytes, written[i].begin());
   if (!Respond(m, payload, 0, 0)) return kMbxSuccess;
   auto& stored = State(m).descriptors;
   for (const auto& d : written) {
