@@ -130,13 +130,17 @@ uint32_t FileExtensionCode(const char* fileName) {
   return kExtensionOther;
 }
 
+/* Retries after a failed attempt: one after making room, three after a
+ * refused signature on the 2 MB road (each after a clean-up). */
+constexpr uint32_t kNoRoomRetries = 1, kSignatureRetries = 3;
+
 uint32_t AbsoluteRetryBudget(uint32_t result) {
-  if (NoFlash(result)) return 1;
-  if (result == RM_STATUS_ERROR_FLASH_SIGNATURE_REFUSED) return 3;
+  if (NoFlash(result)) return kNoRoomRetries;
+  if (result == RM_STATUS_ERROR_FLASH_SIGNATURE_REFUSED) return kSignatureRetries;
   return 0;
 }
 
-uint32_t ProgramRetryBudget(uint32_t result) { return NoFlash(result) ? 1 : 0; }
+uint32_t ProgramRetryBudget(uint32_t result) { return NoFlash(result) ? kNoRoomRetries : 0; }
 
 uint32_t EngineResult(uint32_t result) {
   if (NoFlash(result)) return RM_STATUS_ERROR_FW_NO_FLASH;
