@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <ctime>
 
+#include "base/log.h"
+#include "mavrik/log.h"
+#include "mavrik/options.h"
 #include "port/clock.h"
 
 /* Whole seconds and the microseconds beyond them. */
@@ -33,5 +36,18 @@ class CallTimer {
  private:
   timespec start_;
 };
+
+/* Runs one driver service; under kLogTiming logs how long it took, on the
+ * service's own timer. */
+template <class Call>
+auto LogServiceTime(uint32_t board, const char* service, Call call) {
+  if ((Options.LOG_MODE & kLogTiming) == 0) return call();
+  const CallTimer timer;
+  const auto result = call();
+  const ElapsedTime e = timer.Elapsed();
+  LogMessage2(LogFp, "board = %d, %s completed in %d.%06d seconds", static_cast<int>(board), service,
+              static_cast<int>(e.seconds), static_cast<int>(e.micros));
+  return result;
+}
 
 #endif

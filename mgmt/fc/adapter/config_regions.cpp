@@ -60,20 +60,6 @@ Kind KindOf(uint32_t board) {
   return Kind::kOther;
 }
 
-bool Timing() { return (Options.LOG_MODE & kLogTiming) != 0; }
-
-/* Runs one driver service, timed on its own clock under kLogTiming. */
-template <class Call>
-auto Timed(uint32_t board, const char* service, Call call) {
-  if (!Timing()) return call();
-  const CallTimer timer;
-  const auto result = call();
-  const ElapsedTime e = timer.Elapsed();
-  LogMessage2(LogFp, "board = %d, %s completed in %d.%06d seconds", static_cast<int>(board), service,
-              static_cast<int>(e.seconds), static_cast<int>(e.micros));
-  return result;
-}
-
 /* The 32-bit words of a buffer byte-reversed in place. */
 void ReverseWords(uint8_t* bytes, uint32_t words) {
   for (uint32_t w = 0; w < words; ++w) std::reverse(bytes + 4 * w, bytes + 4 * w + 4);
@@ -244,7 +230,7 @@ extern "C" {
 int BFS_IssueMboxWithRetry(uint32_t board, VRK_MAILBOX* mailbox, uint32_t, uint32_t) {
   const bool sli4 = fc::RegionRouteOf(board).sli4Mailbox;
   const int b = static_cast<int>(board);
-  return Timed(board, "VRK_IssueMboxWithRetry", [&] {
+  return LogServiceTime(board, "VRK_IssueMboxWithRetry", [&] {
     return sli4 ? VRK_IssueMboxWithRetryV2(b, mailbox, cr::kSli4MailboxWords, cr::kMailboxTries, cr::kMailboxDelayMs)
                 : VRK_IssueMboxWithRetry(b, mailbox, Options.INSIZER, Options.OUTSIZER, cr::kMailboxTries,
                                          cr::kMailboxDelayMs);
@@ -253,7 +239,7 @@ int BFS_IssueMboxWithRetry(uint32_t board, VRK_MAILBOX* mailbox, uint32_t, uint3
 
 int BFS_IssueMboxWithRetryEx(uint32_t board, VRK_MAILBOX* mailbox, void* data, uint8_t selector, uint32_t inWords,
                              uint32_t outWords, uint32_t attempts, uint32_t delayMs) {
-  return Timed(board, "VRK_IssueMboxWithRetryEx", [&] {
+  return LogServiceTime(board, "VRK_IssueMboxWithRetryEx", [&] {
     return VRK_IssueMboxWithRetryEx(static_cast<int>(board), mailbox, data, selector, inWords, outWords, attempts,
                                     delayMs);
   });
@@ -261,14 +247,14 @@ int BFS_IssueMboxWithRetryEx(uint32_t board, VRK_MAILBOX* mailbox, void* data, u
 
 int BFS_IssueDumpMBox(uint32_t board, uint32_t type, uint32_t region, uint32_t port, void* buffer,
                       uint32_t* lengthInOut) {
-  return Timed(board, "VRK_IssueDumpMBox", [&] {
+  return LogServiceTime(board, "VRK_IssueDumpMBox", [&] {
     return VRK_IssueDumpMBox(static_cast<int>(board), type, port, region, 0, buffer, lengthInOut);
   });
 }
 
 uint32_t BFS_IssueUpdateCfgMBox(uint32_t board, uint32_t type, uint32_t region, const void* data, uint32_t length,
                                 uint32_t* result) {
-  const int status = Timed(board, "VRK_IssueUpdateCfgMBox", [&] {
+  const int status = LogServiceTime(board, "VRK_IssueUpdateCfgMBox", [&] {
     return VRK_IssueUpdateCfgMBox(static_cast<int>(board), type, region, data, length, result);
   });
   return status == VRK_SUCCESS ? uint32_t{RM_STATUS_OK} : uint32_t{RM_STATUS_ERROR_CONFIG_REGION_NOT_REBUILT};

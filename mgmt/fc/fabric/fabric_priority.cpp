@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "base/call_timer.h"
 #include "base/log.h"
 #include "base/log_line.h"
 #include "fc/inventory/board_map.h"
@@ -84,22 +85,6 @@ uint32_t CheckPort(const OperationNames& names, HBA_NAME port, const void* list,
   return RM_STATUS_OK;
 }
 
-/* Runs one libvrk exchange, timed under kLogTiming. */
-template <class Call>
-int Timed(const OperationNames& names, uint32_t board, Call call) {
-  const bool timing = (Options.LOG_MODE & kLogTiming) != 0;
-  if (timing) cvn_start_timer();
-  const int result = call();
-  if (timing) {
-    cvn_stop_timer();
-    uint32_t seconds = 0, fraction = 0;
-    diff_timer(&seconds, &fraction);
-    LogMessage2(LogFp, "board = %d, %s completed in %d.%06d seconds", static_cast<int>(board), names.driver,
-                static_cast<int>(seconds), static_cast<int>(fraction));
-  }
-  return result;
-}
-
 /* Logs a failed exchange and maps it. */
 uint32_t Failed(const OperationNames& names, Operation op, int result, uint32_t board, uint8_t driverVersion,
                 uint8_t callerVersion, int entry = -1) {
@@ -150,7 +135,8 @@ uint32_t ReadFromDriver(const OperationNames& names, Operation op, uint32_t boar
   if (request->empty()) return RM_STATUS_ERROR_NO_MEMORY;
   (*request)[0] = VRK_TAGGING_VERSION;
   (*request)[shape.countAt] = count;
-  const int result = Timed(names, board, [&] { return read(static_cast<int>(board), request->data()); });
+  const int result =
+      LogServiceTime(board, names.driver, [&] { return read(static_cast<int>(board), request->data()); });
   if (result == VRK_SUCCESS) return RM_STATUS_OK;
   if (result == VRK_ERR_TOO_SMALL) count = (*request)[shape.countAt];
   return Failed(names, op, result, board, (*request)[0], version);
@@ -294,7 +280,8 @@ extern "C" uint32_t CRM_UpdateVMIDMapping(HBA_NAME port, VmidMappingList* list) 
     }
     d[VRK_VMID_ENTRY_UPDATE_KIND] = e->updateKind;
     const int result =
-        Timed(kUpdateNames, board, [&] { return VRK_UpdateVMIDMapping(static_cast<int>(board), request.data()); });
+        LogServiceTime(board, kUpdateNames.driver,
+                       [&] { return VRK_UpdateVMIDMapping(static_cast<int>(board), request.data()); });
     if (result != VRK_SUCCESS)
       return Failed(kUpdateNames, Operation::kVmidUpdate, result, board, request[0], list->version,
                     static_cast<int>(i));

@@ -2,11 +2,13 @@
  * simulated Tessaly ports whose driver keeps the ranges and the table. */
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "fc/fabric/fabric_priority.h"
+#include "fake_clock.h"
 #include "fc_driver.h"
 #include "file_text.h"
 #include "mavrik/log.h"
@@ -143,6 +145,21 @@ TEST_F(FabricPriority, ASmallCapacityGetsMoreDataWithTheCountNeeded) {
   VmidList table(2);
   EXPECT_EQ(CRM_GetVMIDMapping(Port(0), table.get()), static_cast<uint32_t>(RM_STATUS_ERROR_MORE_DATA));
   EXPECT_EQ(table.get()->count, 9);
+}
+
+TEST_F(FabricPriority, TimingLogsTheReadsOwnIntervalInMicroseconds) {
+  testing_support::ScopedFakeClock clock;
+  Ranges(0, {sim::fc::MakeRange(0, 9, 1)});
+  auto base = sim::fc::TheDriver().HandlerOf(tagging::kGetQfpaList);
+  ASSERT_TRUE(base);
+  sim::fc::TheDriver().SetHandler(tagging::kGetQfpaList, [h = base->first, &clock](sim::fc::Call& call) {
+    clock->Advance(std::chrono::microseconds(1500000));
+    return h(call);
+  });
+  Options.LOG_MODE = 0x200000;
+  PriorityList list(5);
+  ASSERT_EQ(CRM_GetQFPAPriorityList(Port(0), list.get()), 0u);
+  EXPECT_NE(api_test::Contents("/tmp/rm.log").find("completed in 1.500000 seconds"), std::string::npos);
 }
 
 TEST_F(FabricPriority, VmidEntriesTakeTheLetterOfTheFirstRangeHoldingTheirPriority) {
