@@ -111,11 +111,16 @@ uint32_t CRM_GetPortLinkReConfigInfo(HBA_NAME port, RM_PORT_LINK_RECONFIG_INFO* 
   info->ActiveLinkConfigID = static_cast<uint32_t>(work.active_id);
   info->ConfiguredLinkConfigID = static_cast<uint32_t>(work.configured_id);
   info->Count = work.count;
-  for (uint32_t i = 0; i < work.count && i < RM_LINK_CONFIG_MAX; ++i) {
-    info->Entries[i].linkConfigID = static_cast<uint32_t>(work.entries[i].id);
-    static_assert(sizeof info->Entries[i].LinkConfigDescription == sizeof work.entries[i].description);
-    std::memcpy(info->Entries[i].LinkConfigDescription, work.entries[i].description,
-                sizeof info->Entries[i].LinkConfigDescription);
+  /* The model lists its configurations by position, an id-0 one among them,
+   * and counts only those with an id: the caller gets the counted ones, so
+   * that an id-0 entry never pushes an offered configuration out. */
+  uint32_t copied = 0;
+  for (uint32_t i = 0; i < RM_LINK_CONFIG_MAX && copied < work.count; ++i) {
+    if (work.entries[i].id == 0) continue;
+    RM_LINK_CONFIG_ENTRY& out = info->Entries[copied++];
+    out.linkConfigID = static_cast<uint32_t>(work.entries[i].id);
+    static_assert(sizeof out.LinkConfigDescription == sizeof work.entries[i].description);
+    std::memcpy(out.LinkConfigDescription, work.entries[i].description, sizeof out.LinkConfigDescription);
   }
   return work.count == 0 ? RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED : RM_STATUS_OK;
 }

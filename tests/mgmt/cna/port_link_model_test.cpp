@@ -78,7 +78,7 @@ class PortLinkModel : public BuiltGroups {
   testing_support::ScopedPaths paths_{"/scratch/Corvane"};
 };
 
-TEST_F(PortLinkModel, ConfigurationsAreCopiedAsListed) {
+TEST_F(PortLinkModel, TheConfigurationsWithAnIdAreCopiedInOrder) {
   Build([](node* c) {
     ThreeConfigs(c);
     asic_backend::StoreIn(c, "LinkReconfiguration", "ActiveLinkConfigID", "4");
@@ -92,8 +92,9 @@ TEST_F(PortLinkModel, ConfigurationsAreCopiedAsListed) {
   ASSERT_EQ(info.Count, 2u) << "entries with a non-zero id";
   EXPECT_EQ(info.Entries[0].linkConfigID, 4u);
   EXPECT_STREQ(info.Entries[0].LinkConfigDescription, "4x10G");
-  EXPECT_EQ(info.Entries[1].linkConfigID, 0u);
-  EXPECT_EQ(info.Entries[2].linkConfigID, 0xEEEEEEEEu) << "only the first Count entries are written";
+  EXPECT_EQ(info.Entries[1].linkConfigID, 9u) << "the id-0 entry listed between is left out";
+  EXPECT_STREQ(info.Entries[1].LinkConfigDescription, "2x25G");
+  EXPECT_EQ(info.Entries[2].linkConfigID, 0xEEEEEEEEu) << "only Count entries are written";
 
   EXPECT_EQ(CRM_GetPortLinkReConfigInfo(kNic, nullptr), static_cast<uint32_t>(RM_STATUS_ERROR_INVALID_ARGUMENT));
   EXPECT_EQ(CRM_GetPortLinkReConfigInfo(kUnknown, &info), static_cast<uint32_t>(RM_STATUS_ERROR_NOT_SUPPORTED));
@@ -120,7 +121,7 @@ TEST_F(PortLinkModel, AChoiceMustBeAListedNonZeroIdUnlessFactoryDefaults) {
       {0, 0, RM_STATUS_ERROR_INVALID_ARGUMENT, {}},  // an entry has id 0, still refused
       {0xFFFFFFFF, 0, RM_STATUS_ERROR_INVALID_ARGUMENT, {}},
       {7, 0, RM_STATUS_ERROR_INVALID_ARGUMENT, {}},
-      {9, 0, RM_STATUS_ERROR_INVALID_ARGUMENT, {}},  // listed beyond the count
+      {9, 0, RM_STATUS_OK, {"SetLinkConfigID(9)"}},  // listed after the id-0 entry
       {4, 0, RM_STATUS_OK, {"SetLinkConfigID(4)"}},
       {0, 1, RM_STATUS_OK, {"SetLinkConfigFactoryDefaults(0)"}},
       {77, 2, RM_STATUS_OK, {"SetLinkConfigFactoryDefaults(77)"}},
