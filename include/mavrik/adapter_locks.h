@@ -13,9 +13,8 @@
  * board number" take the lock of exactly that port. A lock is released by
  * the thread that took it.
  *
- * The named lock files guard shared files; their results are
- * RM_SEMAPHORE_DONE and RM_SEMAPHORE_FAILED, unlike the status codes of the
- * rest of the library (mavrik/status.h).
+ * The named lock files that guard shared files are declared in
+ * mavrik/lock_files.h, included here.
  */
 #ifndef MAVRIK_ADAPTER_LOCKS_H
 #define MAVRIK_ADAPTER_LOCKS_H
@@ -23,16 +22,13 @@
 #include <stdint.h>
 
 #include "mavrik/export.h"
+#include "mavrik/lock_files.h"
 #include "mavrik/status.h"
 #include "mavrik/types.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-/* Results of the named lock files (RM_createSemaphore to
- * RM_closeSemaphore); they are not status codes. */
-enum { RM_SEMAPHORE_FAILED = 0, RM_SEMAPHORE_DONE = 1 };
 
 /*
  * Builds the lock table from the HBA API's adapters, opening (and creating,
@@ -172,45 +168,6 @@ RM_API uint32_t acquireHbaFlock(uint32_t board, uint32_t longTask);
  *   RM_STATUS_ERROR (1)  not locked, or the board has no entry.
  */
 RM_API uint32_t acquireFlockSemaphore(uint32_t board, uint32_t wait, uint32_t longFile);
-
-/*
- * Opens (creating when missing) the lock file `name` + ".sem" of the
- * lock-file directory and stores its descriptor. The first argument is not
- * used.
- *
- * Return:
- *   RM_SEMAPHORE_DONE (1)                    opened.
- *   RM_SEMAPHORE_FAILED (0)                  it cannot be opened, or `name`
- *                                            is not a plain file name.
- *   RM_STATUS_ERROR_CREATE_DIR_OR_FILE (33)  the directory cannot be made.
- */
-RM_API uint32_t RM_createSemaphore(uint32_t unused, const char *name, int *handle);
-
-/*
- * Exclusive lock, waiting; up to 5 attempts one second apart.
- *
- * Return:
- *   RM_SEMAPHORE_DONE (1)    acquired.
- *   RM_SEMAPHORE_FAILED (0)  not acquired.
- */
-RM_API uint32_t RM_acquireSemaphore(int handle);
-
-/*
- * Unlocks.
- *
- * Return:
- *   RM_SEMAPHORE_DONE (1)    unlocked.
- *   RM_SEMAPHORE_FAILED (0)  the unlock failed.
- */
-RM_API uint32_t RM_releaseSemaphore(int handle);
-
-/*
- * Closes the descriptor.
- *
- * Return:
- *   RM_SEMAPHORE_DONE (1)  always.
- */
-RM_API uint32_t RM_closeSemaphore(int handle);
 
 #ifdef __cplusplus
 }

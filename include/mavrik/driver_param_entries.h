@@ -31,7 +31,7 @@ extern "C" {
 
 /*
  * The port driver's adapter parameters (132-byte records,
- * mavrik/driver_params.h); `count` in: the records the buffer holds, out:
+ * mavrik/driver_param_records.h); `count` in: the records the buffer holds, out:
  * the number of parameters listed (0 when the list failed).
  *
  * Return:

@@ -18,6 +18,7 @@
 #include <stdint.h>
 
 #include "mavrik/export.h"
+#include "mavrik/secure_flag.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -92,16 +93,11 @@ RM_API uint32_t encryptChapData(int32_t direction, RM_ISCSI_AUTH_INFO *info);
 /* Seeds the process's pseudo-random generator with the time in seconds / 2. */
 RM_API void seedRng(void);
 
-/* Non-zero while secure management is enabled; set by the hosting program. */
-RM_API extern uint32_t gSecureEnabled;
 /* The current request key. */
 RM_API extern uint8_t gCurrentRequestKey[4];
 /* The authenticated user's name and group: stay empty (no authentication). */
 RM_API extern char g_userName[32];
 RM_API extern uint32_t g_groupType;
-
-/* Return: 1 while gSecureEnabled is non-zero, else 0. */
-RM_API uint32_t getSecureEnabled(void);
 
 /* Reads SecureManagement of the main configuration file: *mode 1 for
  * "enabled", else 0; an empty value is replaced by "disabled".

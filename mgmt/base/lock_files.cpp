@@ -13,7 +13,7 @@
 
 #include "base/log.h"
 #include "base/log_line.h"
-#include "mavrik/adapter_locks.h"
+#include "mavrik/lock_files.h"
 #include "mavrik/status.h"
 #include "port/clock.h"
 #include "port/shared_files.h"

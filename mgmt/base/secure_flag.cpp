@@ -1,6 +1,6 @@
 /* The process-wide switch of secure management, read by the feature list
  * and the API frame; only the hosting program sets it. */
-#include "mavrik/secure_management.h"
+#include "mavrik/secure_flag.h"
 
 uint32_t gSecureEnabled = 0;
 

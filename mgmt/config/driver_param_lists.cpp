@@ -4,7 +4,7 @@
 
 #include "fc/params/driver_param_records.h"
 #include "fc/params/driver_params_table.h"
-#include "mavrik/driver_params.h"
+#include "mavrik/driver_param_records.h"
 
 namespace config {
 namespace {

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "mavrik/driver_params.h"
+#include "mavrik/driver_param_records.h"
 #include "mavrik/types.h"
 
 /* The port's adapter list into gDriverParamsBuf1; *count the records

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "mavrik/driver_params.h"
+#include "mavrik/driver_param_records.h"
 #include "mavrik/types.h"
 
 /* Driver type configured through modprobe options. */

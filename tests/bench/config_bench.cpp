@@ -12,7 +12,7 @@
 #include "callback_ids.h"
 #include "fc/inventory/board_map.h"
 #include "fc_driver.h"
-#include "mavrik/driver_params.h"
+#include "mavrik/driver_param_records.h"
 #include "mavrik/entry_points.h"
 #include "mavrik/library.h"
 #include "sim_boards.h"

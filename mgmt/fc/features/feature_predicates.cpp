@@ -5,8 +5,8 @@
 
 #include "fc/inventory/converged_model.h"
 #include "fc/features/feature_list.h"
-#include "base/stand_ins.h"
 #include "mal/model_access.h"
+#include "mavrik/secure_flag.h"
 
 char VoriServiceVersion[256] = {};
 

@@ -5,7 +5,6 @@
 #include "base/feature_query.h"
 #include "base/board_kind.h"
 #include "base/log.h"
-#include "base/stand_ins.h"
 #include "fc/mailbox/adapter_mailbox.h"
 #include "fc/inventory/converged_model.h"
 #include "fc/mailbox/diag_trace.h"

@@ -7,7 +7,6 @@
 #include <new>
 
 #include "base/feature_query.h"
-#include "base/stand_ins.h"
 #include "fc/inventory/adapter_identification.h"
 #include "fc/inventory/converged_model.h"
 #include "mavrik/features.h"

@@ -1,7 +1,7 @@
 /*
  * The two record forms of driver parameters and the copies between them:
  * plain, from the short form, and with the numbers' byte order reversed
- * (SwapDriverParams, mavrik/driver_params.h).
+ * (SwapDriverParams, mavrik/driver_param_records.h).
  *
  * Names and descriptions are copied as texts: no further than the source
  * field, and always ended by a NUL within the destination field, so a
@@ -17,7 +17,7 @@
 #include <cstring>
 
 #include "fc/params/driver_settings.h"
-#include "mavrik/driver_params.h"
+#include "mavrik/driver_param_records.h"
 #include "mavrik/types.h"
 
 /* The record of the driver types that report 16-character names (116

@@ -14,7 +14,7 @@
 #include <ctime>
 
 #include <hbaapi.h>
-#include "mavrik/driver_params.h"
+#include "mavrik/driver_param_records.h"
 #include "mavrik/types.h"
 
 namespace fc {
@@ -31,7 +31,7 @@ inline constexpr uint16_t kAttrDriverVersion = 533;
 }  // namespace fc
 
 /* One driver parameter record as the driver reports it (132 bytes, host
- * byte order). `exp` holds the DP_EXP_ bits (mavrik/driver_params.h);
+ * byte order). `exp` holds the DP_EXP_ bits (mavrik/driver_param_records.h);
  * `dyn` the driver's raw change class, or in a stored list the library's
  * class. */
 struct DriverParam {

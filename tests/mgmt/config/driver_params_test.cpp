@@ -19,7 +19,7 @@
 #include "file_text.h"
 #include "hba_vendor.h"
 #include "mavrik/driver_param_entries.h"
-#include "mavrik/driver_params.h"
+#include "mavrik/driver_param_records.h"
 #include "mavrik/entry_points.h"
 #include "mavrik/log.h"
 #include "mavrik/status.h"

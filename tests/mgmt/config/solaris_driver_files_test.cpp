@@ -24,7 +24,7 @@
 #include "fc/params/driver_params_table.h"
 #include "fc_driver.h"
 #include "file_text.h"
-#include "mavrik/driver_params.h"
+#include "mavrik/driver_param_records.h"
 #include "fc/params/driver_settings.h"
 #include "mavrik/fc_adapter.h"
 #include "mavrik/log.h"

@@ -11,7 +11,7 @@
 #include "callback_ids.h"
 #include "fc/params/driver_param_lookup.h"
 #include "fc_driver.h"
-#include "mavrik/driver_params.h"
+#include "mavrik/driver_param_records.h"
 #include "mavrik/status.h"
 #include "started_library.h"
 

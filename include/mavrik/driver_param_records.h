@@ -8,8 +8,8 @@
  * cur u32 at 44, exp u16 at 48 (the DP_EXP_ bits), dyn u16 at 50 (its
  * change class), desc char[80] at 52.
  */
-#ifndef MAVRIK_DRIVER_PARAMS_H
-#define MAVRIK_DRIVER_PARAMS_H
+#ifndef MAVRIK_DRIVER_PARAM_RECORDS_H
+#define MAVRIK_DRIVER_PARAM_RECORDS_H
 
 #include <stdint.h>
 
