@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fake_clock.h"
+#include "iscsi_initiator.h"
 #include "mavrik/iscsi.h"
 #include "mavrik/status.h"
 #include "process_model.h"
@@ -22,6 +23,7 @@
 namespace {
 
 using namespace test_groups;
+using namespace iscsi_initiator;
 using asic_backend::AddController;
 using asic_backend::AddIscsi;
 using asic_backend::AddPort;
@@ -29,206 +31,6 @@ using asic_backend::AddPort;
 const HBA_NAME kIscsi = NameOf({0x00, 0x11, 0x22, 0x33, 0x44, 0x55});
 const HBA_NAME kUnknown = NameOf({0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f});
 constexpr uint32_t kDebugLog = 0x800;
-
-node* gLogical = nullptr;  // the initiator of the case's model
-
-bool Journaled(const std::string& line) {
-  const auto& lines = Journal::Get().lines;
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-int Runs(const std::string& prefix) {
-  const auto& lines = Journal::Get().lines;
-  return static_cast<int>(
-      std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
-}
-
-/* A LUN property whose reads fail while the journal says "LUNRead" fails. */
-VORI_status_t FlakyRead(node* n, char* value, int type) {
-  if (type == VORI_PROP_GET && Journal::Fails("LUNRead")) return VORI_STATUS_FAILURE;
-  return test_groups::Journaled(n, value, type);
-}
-
-constexpr NodeSchema kAuthChildren[] = {
-    Writable("AuthenticationMethod", "None"),
-    Writable("InitiatorCHAPName", ""),
-    {.kind = SchemaKind::kProperty, .name = "InitiatorSecret", .desc = "s", .prop = {.maxval = 255, .value = "", .secret = true}},
-    Writable("TargetCHAPName", ""),
-    {.kind = SchemaKind::kProperty, .name = "TargetSecret", .desc = "s", .prop = {.maxval = 255, .value = "", .secret = true}},
-    Run("ConfigureCHAP"),
-    Run("DeleteCHAP")};
-constexpr GroupSchema kAuth = {.name = "Authentication", .desc = "chap", .children = kAuthChildren};
-#define LOGIN_TEXTS                                                                                            \
-  Writable("InitialR2T", "Yes"), Writable("ImmediateData", "No"), Writable("HeaderDigest", "None"), \
-      Writable("DataDigest", "None"), Sub(kAuth)
-constexpr NodeSchema kStpLoginChildren[] = {LOGIN_TEXTS};
-constexpr GroupSchema kStpLogin = {.name = "SendTargetPortalLoginOptions", .desc = "login", .children = kStpLoginChildren};
-constexpr NodeSchema kStpChildren[] = {Value("IpAddress", ""), Value("PortNumber", "0"),
-                                       Value("PortMacAddress", "00-11-22-33-44-55"), Run("DiscoverTargets"),
-                                       Sub(kStpLogin)};
-constexpr GroupSchema kStp = {.name = "SendTargetPortal", .desc = "stp", .max_instance = 128, .children = kStpChildren};
-
-constexpr NodeSchema kPortalChildren[] = {Value("TargetIPAddress", ""), Value("TargetPortNumber", "0"),
-                                          Value("PortalGroupTag", "1")};
-constexpr GroupSchema kPortal = {.name = "TargetPortal", .desc = "portal", .max_instance = 64, .children = kPortalChildren};
-
-constexpr NodeSchema kNegotiatedChildren[] = {
-    Value("InitialR2T", "Yes"),      Value("ImmediateData", "Yes"),     Value("MaxConnections", "1"),
-    Value("MaxOutstandingR2T", "1"), Value("FirstBurstLength", "8192"), Value("MaxBurstLength", "262144"),
-    Value("DefaultTime2Wait", "2"),  Value("DefaultTime2Retain", "20"), Value("ErrorRecoveryLevel", "0"),
-    Value("DataPDUInOrder", "1"),    Value("DataSequenceInOrder", "1")};
-constexpr GroupSchema kNegotiated = {.name = "SessionNegotiatedLoginOptions", .desc = "n", .children = kNegotiatedChildren};
-constexpr GroupSchema kSessionStats = {.name = "iSCSISessionStatistics", .desc = "statistics"};
-constexpr NodeSchema kConnNegotiatedChildren[] = {Value("AuthenticationMethod", "None"), Value("DataDigest", "None"),
-                                                  Value("HeaderDigest", "None"), Value("MaxSendDataSegmentLength", "8192"),
-                                                  Value("TCPMSS", "1460")};
-constexpr GroupSchema kConnNegotiated = {.name = "ConnectionNegotiatedLoginOptions", .desc = "n", .children = kConnNegotiatedChildren};
-constexpr NodeSchema kConnectionChildren[] = {
-    Value("Status", "Logged In"),           Value("iSCSIConnectionID", "1"),
-    Value("SourcePortNumber", "50000"),     Value("DestinationPortNumber", "3260"),
-    Value("RedirectedDestinationPort", "0"), Value("SourceIPAddress", "10.0.0.2"),
-    Value("DestinationIPAddress", "10.0.0.9"), Value("RedirectedDestinationIPAddress", "0.0.0.0"), Sub(kConnNegotiated)};
-constexpr GroupSchema kConnection = {.name = "Connection0", .desc = "connection", .children = kConnectionChildren};
-constexpr NodeSchema kSessionChildren[] = {Writable("iSCSIBoot", "False"), Value("SessionInitiatorName", "iqn.i"),
-                                           Value("SessionStatus", "Open"),  Value("SessionTSIH", "0"),
-                                           Value("ISIDQualifier", "0"),     Value("ISID", "400001370000"),
-                                           Value("Persistent", "True"),     Sub(kNegotiated),
-                                           Sub(kSessionStats),               Sub(kConnection)};
-constexpr GroupSchema kSession = {.name = "Session", .desc = "session", .max_instance = 128, .children = kSessionChildren};
-
-constexpr NodeSchema kLunChildren[] = {Handled("LUNNumber", FlakyRead, "0000000000000000"),
-                                       Value("LUNSize", "1024 MB"),
-                                       Value("BlockSize", "512"),
-                                       Value("DeviceVendorName", "CORVANE"),
-                                       Value("DeviceModelNumber", "SIMDISK"),
-                                       Value("LUNSerialNumber", "SN0"),
-                                       Value("LUNType", "0")};
-constexpr GroupSchema kLun = {.name = "LUN", .desc = "lun", .max_instance = 1024, .children = kLunChildren};
-
-constexpr NodeSchema kTargetLoginChildren[] = {LOGIN_TEXTS};
-constexpr GroupSchema kTargetLogin = {.name = "TargetLoginOptions", .desc = "login", .children = kTargetLoginChildren};
-
-constexpr NodeSchema kTargetChildren[] = {Value("TargetAlias", "alias"), Value("TargetISCSIName", ""),
-                                          Writable("ETO", "30"),          Sub(kTargetLogin),
-                                          Run("Login"),                  Run("Logout"),
-                                          Run("RescanLUNs"),              Run("AddTargetPortal")};
-constexpr GroupSchema kTarget = {.name = "Target", .desc = "target", .max_instance = 128, .children = kTargetChildren};
-
-/* Adds a target with its first portal, or refuses a name that exists. */
-VORI_status_t AddTargetRun(node*, node* action, char params[][VORI_VALUE_SIZE]);
-/* Adds a send-target portal, or refuses one of the same address and port. */
-VORI_status_t AddPortalRun(node*, node* action, char params[][VORI_VALUE_SIZE]);
-constexpr action kAddTarget = {.func = AddTargetRun, .scope = 0, .p = {}, .builds_groups = 1, .secret_params = 0};
-constexpr action kAddPortal = {.func = AddPortalRun, .scope = 0, .p = {}, .builds_groups = 1, .secret_params = 0};
-
-constexpr NodeSchema kDiscoveryChildren[] = {Act("AddSendTargetPortal", &kAddPortal), Run("DeleteSendTargetPortal"),
-                                             Run("RefreshAvailableTargets")};
-constexpr GroupSchema kDiscovery = {.name = "Discovery", .desc = "discovery", .children = kDiscoveryChildren};
-constexpr NodeSchema kInitiatorExtras[] = {Sub(kDiscovery), Act("AddTarget", &kAddTarget), Run("DeleteTarget")};
-constexpr GroupSchema kInitiator = {.name = "LogicalHBA", .desc = "extras", .children = kInitiatorExtras};
-
-/* One new instance of `S` under `parent`, with room for the instances
- * of the groups above it that the cases build. */
-template <const GroupSchema& S>
-node* Make(node* parent) {
-  static uint8_t buckets[vori_bucket_bytes(S, 64)];
-  return vori_build_instance(S, buckets, parent, nullptr, nullptr, nullptr);
-}
-
-std::vector<node*> Instances(node* parent, const char* name) {
-  std::vector<node*> found;
-  for (node* c = parent->u.grp->next_child; c != parent; c = c->next_sibling)
-    if (c->node_type == VORI_NODE_GROUP && std::strcmp(c->node_name, name) == 0) found.push_back(c);
-  return found;
-}
-
-std::string Stored(node* group, const char* name) {
-  return internal_get_node(group, name, VORI_NODE_PROPERTY)->u.prop->val;
-}
-
-node* PortalOf(node* target, const char* address, int port) {
-  node* p = Make<kPortal>(target);
-  SetStored(p, "TargetIPAddress", address);
-  SetStored(p, "TargetPortNumber", std::to_string(port).c_str());
-  return p;
-}
-
-node* NewTarget(const char* name, const char* address = "10.0.0.9", int port = 3260) {
-  node* t = Make<kTarget>(gLogical);
-  SetStored(t, "TargetISCSIName", name);
-  PortalOf(t, address, port);
-  return t;
-}
-
-VORI_status_t AddTargetRun(node*, node* action, char params[][VORI_VALUE_SIZE]) {
-  Journal::Get().lines.push_back(ActionLine(action, params));
-  for (node* t : Instances(gLogical, "Target")) {
-    if (strcasecmp(Stored(t, "TargetISCSIName").c_str(), params[0]) == 0) {
-      vori_set_last_status(VORI_STATUS_DUPLICATE_TARGET_ENTRY, "exists");
-      return VORI_STATUS_FAILURE;
-    }
-  }
-  NewTarget(params[0], params[1], std::atoi(params[2]));
-  return VORI_STATUS_SUCCESS;
-}
-
-node* DiscoveryOf() { return internal_get_node(gLogical, "Discovery", VORI_NODE_GROUP); }
-
-node* NewPortal(const char* address, int port) {
-  node* p = Make<kStp>(DiscoveryOf());
-  SetStored(p, "IpAddress", address);
-  SetStored(p, "PortNumber", std::to_string(port).c_str());
-  return p;
-}
-
-VORI_status_t AddPortalRun(node*, node* action, char params[][VORI_VALUE_SIZE]) {
-  Journal::Get().lines.push_back(ActionLine(action, params));
-  for (node* p : Instances(DiscoveryOf(), "SendTargetPortal")) {
-    if (Stored(p, "IpAddress") == params[0] && Stored(p, "PortNumber") == params[1]) {
-      vori_set_last_status(VORI_STATUS_DUPLICATE_STP, "exists");
-      return VORI_STATUS_FAILURE;
-    }
-  }
-  NewPortal(params[0], std::atoi(params[1]));
-  return VORI_STATUS_SUCCESS;
-}
-
-node* NewSession(node* target, int tsih, int qualifier, const char* state = "Open",
-                 const char* destination = "10.0.0.9") {
-  node* s = Make<kSession>(target);
-  SetStored(s, "SessionTSIH", std::to_string(tsih).c_str());
-  SetStored(s, "ISIDQualifier", std::to_string(qualifier).c_str());
-  SetStored(s, "SessionStatus", state);
-  SetStored(internal_get_node(s, "Connection0", VORI_NODE_GROUP), "DestinationIPAddress", destination);
-  return s;
-}
-
-/* A LUN whose text ends in `lun` (first level, flat). */
-node* NewLun(node* target, int lun, const char* serial = "SN0") {
-  node* l = Make<kLun>(target);
-  char text[17];
-  std::snprintf(text, sizeof text, "000000000000%02x%02x", lun & 0xFF, (lun >> 8) & 0x3F);
-  SetStored(l, "LUNNumber", text);
-  SetStored(l, "LUNSerialNumber", serial);
-  return l;
-}
-
-_RM_IP_INFO Ipv4(uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint16_t port) {
-  _RM_IP_INFO ip{};
-  ip.address[0] = a;
-  ip.address[1] = b;
-  ip.address[2] = c;
-  ip.address[3] = d;
-  ip.port = port;
-  return ip;
-}
-
-template <class List, class Entry>
-std::unique_ptr<uint8_t[]> ListOf(uint32_t capacity, List** list) {
-  auto bytes = std::make_unique<uint8_t[]>(offsetof(List, Entries) + sizeof(Entry) * std::max<uint32_t>(capacity, 1));
-  *list = reinterpret_cast<List*>(bytes.get());
-  (*list)->Count = capacity;
-  return bytes;
-}
 
 class IscsiOperations : public ProcessModel {
  protected:
@@ -243,11 +45,9 @@ class IscsiOperations : public ProcessModel {
       node* c = AddController("S1");
       AddPort(c, "A", 0);
       node* function = AddIscsi(c, "00-11-22-33-44-55", 0, 1);
-      gLogical = get_first_instance(function, "LogicalHBA");
-      while (gLogical != nullptr && gLogical->parent != function)
-        gLogical = gLogical->u.grp->multi_instance->next_instance;
-      ASSERT_NE(gLogical, nullptr);
-      ASSERT_EQ(vori_build_children(kInitiator, gLogical, hm_find_hierarchy_by_node(gLogical)), VORI_STATUS_SUCCESS);
+      node* logical = LogicalHbaOf(function);
+      ASSERT_NE(logical, nullptr);
+      ASSERT_TRUE(UseInitiator(logical));
       fill();
     });
     Journal::Reset();
@@ -264,7 +64,7 @@ TEST_F(IscsiOperations, SendTargetPortalRules) {
   EXPECT_EQ(CRM_iSCSI_GetSendTargetPortalProperties(kIscsi, &otherPort, properties.get()), RM_STATUS_ERROR_NO_ENTITY);
   EXPECT_EQ(CRM_iSCSI_SetSendTargetPortalProperties(kIscsi, &otherPort, properties.get()), RM_STATUS_OK)
       << "the port is not compared";
-  EXPECT_TRUE(Journaled("InitialR2T=No"));
+  EXPECT_TRUE(InJournal("InitialR2T=No"));
 
   const _RM_IP_INFO exact = Ipv4(10, 0, 0, 2, 3260);
   properties->reserved = 7;
@@ -275,7 +75,7 @@ TEST_F(IscsiOperations, SendTargetPortalRules) {
   const _RM_IP_INFO absent = Ipv4(10, 0, 0, 3, 3260);
   EXPECT_EQ(CRM_iSCSI_RemoveSendTargetPortal(kIscsi, &absent), RM_STATUS_ERROR);
   EXPECT_EQ(CRM_iSCSI_RemoveSendTargetPortal(kIscsi, &exact), RM_STATUS_OK);
-  EXPECT_TRUE(Journaled("DeleteSendTargetPortal(1)"));
+  EXPECT_TRUE(InJournal("DeleteSendTargetPortal(1)"));
 }
 
 TEST_F(IscsiOperations, AddSendTargetPortal) {
@@ -284,7 +84,7 @@ TEST_F(IscsiOperations, AddSendTargetPortal) {
   const RM_ISCSI_LOGIN_OPTIONS login = {1, 1, 1, 0};
   Journal::Fail("DiscoverTargets");
   EXPECT_EQ(CRM_iSCSI_AddSendTargetPortal(kIscsi, &portal, 0, &login, nullptr), RM_STATUS_ERROR_TARGET_DISCOVERY);
-  EXPECT_TRUE(Journaled("HeaderDigest=CRC32C"));
+  EXPECT_TRUE(InJournal("HeaderDigest=CRC32C"));
   Journal::Reset();
   EXPECT_EQ(CRM_iSCSI_AddSendTargetPortal(kIscsi, &portal, 0, nullptr, nullptr), RM_STATUS_ERROR_DUPLICATE)
       << "the portal stayed after the failed discovery";
@@ -320,7 +120,7 @@ TEST_F(IscsiOperations, ExtendedTimeOut) {
     EXPECT_EQ(CRM_iSCSI_SetTargetProperties(kIscsi, "iqn.t", &record), c.status) << c.eto;
     EXPECT_EQ(record.ETOMin, 0) << c.eto;
     EXPECT_EQ(record.ETOMax, 3600) << c.eto;
-    EXPECT_EQ(Journaled("ETO=" + std::to_string(c.eto)), c.status == RM_STATUS_OK) << c.eto;
+    EXPECT_EQ(InJournal("ETO=" + std::to_string(c.eto)), c.status == RM_STATUS_OK) << c.eto;
     EXPECT_EQ(Journal::Get().lines.size(), c.status == RM_STATUS_OK ? 1u : 0u) << "no model call on a refusal";
   }
   RM_ISCSI_TARGET_PROPERTIES record{};
@@ -347,7 +147,7 @@ TEST_F(IscsiOperations, RemoveTargetAndNameRules) {
   EXPECT_EQ(record.Target.ConnectionFlags, RM_ISCSI_TARGET_OPEN_SESSION | RM_ISCSI_TARGET_HAS_SESSIONS |
                                                RM_ISCSI_TARGET_CLOSED_SESSION);
   EXPECT_EQ(CRM_iSCSI_RemoveTarget(kIscsi, "IQN.CLOSED"), RM_STATUS_OK) << "removal: in any case";
-  EXPECT_TRUE(Journaled("DeleteTarget(0)"));
+  EXPECT_TRUE(InJournal("DeleteTarget(0)"));
   Journal::Reset();
   {
     CapturedLog log(kDebugLog);
@@ -439,7 +239,7 @@ TEST_F(IscsiOperations, AddExistingTargetAsBootTarget) {
   const RM_ISCSI_LOGIN_OPTIONS login = {1, 0, 0, 0};
   const _RM_IP_INFO third = Ipv4(10, 0, 0, 8, 3262);
   EXPECT_NE(CRM_iSCSI_AddTarget(kIscsi, 1, 1, "iqn.t", &third, &login, nullptr), RM_STATUS_OK);
-  EXPECT_TRUE(Journaled("InitialR2T=Yes"));
+  EXPECT_TRUE(InJournal("InitialR2T=Yes"));
   EXPECT_EQ(Runs("Login("), 1);
 }
 
@@ -447,8 +247,8 @@ TEST_F(IscsiOperations, AddNewTargetAndLogin) {
   Model();
   const _RM_IP_INFO portal = Ipv4(10, 0, 0, 9, 3260);
   EXPECT_EQ(CRM_iSCSI_AddTarget(kIscsi, 1, 0, "iqn.new", &portal, nullptr, nullptr), RM_STATUS_OK);
-  EXPECT_TRUE(Journaled("AddTarget(iqn.new|10.0.0.9|3260|False)"));
-  EXPECT_TRUE(Journaled("Login(~|~|~|~|False)")) << "a new target logs in without a portal";
+  EXPECT_TRUE(InJournal("AddTarget(iqn.new|10.0.0.9|3260|False)"));
+  EXPECT_TRUE(InJournal("Login(~|~|~|~|False)")) << "a new target logs in without a portal";
 
   struct Case {
     int code;
@@ -463,7 +263,7 @@ TEST_F(IscsiOperations, AddNewTargetAndLogin) {
     const _RM_IP_INFO other = Ipv4(10, 0, 0, 7, 3260);
     EXPECT_EQ(CRM_iSCSI_AddTarget(kIscsi, 1, 0, "iqn.new", &other, nullptr, nullptr), c.add) << c.code;
   }
-  EXPECT_TRUE(Journaled("Login(10.0.0.9|3260|~|~|False)"));
+  EXPECT_TRUE(InJournal("Login(10.0.0.9|3260|~|~|False)"));
 }
 
 TEST_F(IscsiOperations, ChapNameKeepsStoredSecret) {
