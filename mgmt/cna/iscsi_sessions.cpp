@@ -44,6 +44,19 @@ uint32_t SubGroups(const char* operation, uint32_t targetTag, uint32_t kind, uin
   return RM_STATUS_OK;
 }
 
+/* The target's sub-groups of `kind` as SubGroups gives them, when the
+ * caller's list (capacity `*count`) has room for them; else 7 with the
+ * number needed in `*count`. */
+uint32_t ListFits(const char* operation, uint32_t targetTag, uint32_t kind, uint32_t most, const char* what,
+                  uint32_t* count, std::vector<uint32_t>* tags, uint32_t* n) {
+  if (const uint32_t status = SubGroups(operation, targetTag, kind, most, tags, n); status != RM_STATUS_OK)
+    return status;
+  if (*count >= *n) return RM_STATUS_OK;
+  iSCSI_WriteDebugLog("%s(): room for %u %s, %u needed", operation, *count, what, *n);
+  *count = *n;
+  return RM_STATUS_ERROR_MORE_DATA;
+}
+
 /* The target of the port named `name`: its tags and record. */
 uint32_t Target(HBA_NAME port, const char* name, uint32_t* logical, uint32_t* targetTag) {
   auto target = std::make_unique<MAL_TARGET_PROPERTIES>();
@@ -103,14 +116,10 @@ uint32_t CRM_iSCSI_GetSessions(HBA_NAME port, const char* name, RM_ISCSI_SESSION
   list->MaxEntries = RM_ISCSI_MAX_SESSIONS;
   std::vector<uint32_t> tags;
   uint32_t n = 0;
-  if (const uint32_t status = SubGroups(__func__, target, kSessionGroups, RM_ISCSI_MAX_SESSIONS, &tags, &n);
+  if (const uint32_t status =
+          ListFits(__func__, target, kSessionGroups, RM_ISCSI_MAX_SESSIONS, "sessions", &list->Count, &tags, &n);
       status != RM_STATUS_OK)
     return status;
-  if (list->Count < n) {
-    iSCSI_WriteDebugLog("%s(): room for %u sessions, %u needed", __func__, list->Count, n);
-    list->Count = n;
-    return RM_STATUS_ERROR_MORE_DATA;
-  }
   /* Shared non-zero TSIHs (or a failed check) make every identifier an ISID one. */
   const bool duplicates = FindDuplicateTSIH(tags.data(), n) != 0;
   auto session = std::make_unique<MAL_SESSION_PROPERTIES>();
@@ -156,14 +165,10 @@ uint32_t CRM_iSCSI_GetLuns(HBA_NAME port, const char* name, RM_ISCSI_LUN_LIST* l
   MAL_RescanLuns(target);
   std::vector<uint32_t> tags;
   uint32_t n = 0;
-  if (const uint32_t status = SubGroups(__func__, target, kLunGroups, RM_ISCSI_MAX_LUNS, &tags, &n);
+  if (const uint32_t status =
+          ListFits(__func__, target, kLunGroups, RM_ISCSI_MAX_LUNS, "LUNs", &list->Count, &tags, &n);
       status != RM_STATUS_OK)
     return status;
-  if (list->Count < n) {
-    iSCSI_WriteDebugLog("%s(): room for %u LUNs, %u needed", __func__, list->Count, n);
-    list->Count = n;
-    return RM_STATUS_ERROR_MORE_DATA;
-  }
   auto lun = std::make_unique<MAL_LUN_PROPERTIES>();
   for (uint32_t i = 0; i < n; ++i) {
     if (const uint32_t status = ReadLun(target, tags[i], lun.get()); status != RM_STATUS_OK)

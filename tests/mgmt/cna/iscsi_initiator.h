@@ -20,6 +20,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "iscsi_groups.h"
 #include "mavrik/iscsi.h"
 #include "test_groups.h"
 #include "vori/core/hm.h"
@@ -73,23 +74,10 @@ constexpr NodeSchema kPortalChildren[] = {Value("TargetIPAddress", ""), Value("T
                                           Value("PortalGroupTag", "1")};
 constexpr GroupSchema kPortal = {.name = "TargetPortal", .desc = "portal", .max_instance = 64, .children = kPortalChildren};
 
-constexpr NodeSchema kNegotiatedChildren[] = {
-    Value("InitialR2T", "Yes"),      Value("ImmediateData", "Yes"),     Value("MaxConnections", "1"),
-    Value("MaxOutstandingR2T", "1"), Value("FirstBurstLength", "8192"), Value("MaxBurstLength", "262144"),
-    Value("DefaultTime2Wait", "2"),  Value("DefaultTime2Retain", "20"), Value("ErrorRecoveryLevel", "0"),
-    Value("DataPDUInOrder", "1"),    Value("DataSequenceInOrder", "1")};
-constexpr GroupSchema kNegotiated = {.name = "SessionNegotiatedLoginOptions", .desc = "n", .children = kNegotiatedChildren};
-constexpr GroupSchema kSessionStats = {.name = "iSCSISessionStatistics", .desc = "statistics"};
-constexpr NodeSchema kConnNegotiatedChildren[] = {Value("AuthenticationMethod", "None"), Value("DataDigest", "None"),
-                                                  Value("HeaderDigest", "None"), Value("MaxSendDataSegmentLength", "8192"),
-                                                  Value("TCPMSS", "1460")};
-constexpr GroupSchema kConnNegotiated = {.name = "ConnectionNegotiatedLoginOptions", .desc = "n", .children = kConnNegotiatedChildren};
-constexpr NodeSchema kConnectionChildren[] = {
-    Value("Status", "Logged In"),           Value("iSCSIConnectionID", "1"),
-    Value("SourcePortNumber", "50000"),     Value("DestinationPortNumber", "3260"),
-    Value("RedirectedDestinationPort", "0"), Value("SourceIPAddress", "10.0.0.2"),
-    Value("DestinationIPAddress", "10.0.0.9"), Value("RedirectedDestinationIPAddress", "0.0.0.0"), Sub(kConnNegotiated)};
-constexpr GroupSchema kConnection = {.name = "Connection0", .desc = "connection", .children = kConnectionChildren};
+/* A session's groups as the iSCSI service tests store them. */
+using iscsi_groups::kConnection;
+using iscsi_groups::kNegotiated;
+using iscsi_groups::kSessionStats;
 constexpr NodeSchema kSessionChildren[] = {Writable("iSCSIBoot", "False"), Value("SessionInitiatorName", "iqn.i"),
                                            Value("SessionStatus", "Open"),  Value("SessionTSIH", "0"),
                                            Value("ISIDQualifier", "0"),     Value("ISID", "400001370000"),
