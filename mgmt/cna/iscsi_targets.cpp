@@ -34,13 +34,14 @@ constexpr int32_t kEtoNotAvailable = 0xFFFFFFF;
 struct NameRule {
   int (*compare)(const char* caller, const char* model, size_t length);
   uint32_t (*read)(uint32_t targetTag, MAL_TARGET_PROPERTIES* target);
+  const char* reader;
 };
 /* The properties, login options, CHAP and portal operations. */
 constexpr NameRule kExactName = {[](const char* a, const char* b, size_t n) { return std::strncmp(a, b, n); },
-                                 MAL_GetTargetProperties};
+                                 MAL_GetTargetProperties, "MAL_GetTargetProperties"};
 /* Removal: the target's group only, in any case. */
 constexpr NameRule kAnyCaseName = {[](const char* a, const char* b, size_t n) { return strncasecmp(a, b, n); },
-                                   MAL_GetGroup_Target};
+                                   MAL_GetGroup_Target, "MAL_GetGroup_Target"};
 
 /* How an operation finds a send-target portal by the caller's key. */
 struct PortalRule {
@@ -92,7 +93,7 @@ uint32_t WalkTargets(const char* operation, uint32_t logicalHbaTag, const char* 
   for (uint32_t i = 0; i < count && i < tags.size(); ++i) {
     *target = {};
     if (const uint32_t status = rule.read(tags[i], target); status != RM_STATUS_OK)
-      return Failed(operation, "target read", status);
+      return Failed(operation, rule.reader, status);
     if (rule.compare(name, target->name, iscsi_steps::kNameRead) == 0) {
       *targetTag = tags[i];
       return RM_STATUS_OK;
