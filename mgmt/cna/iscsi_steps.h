@@ -11,6 +11,7 @@
 
 #include "cna/iscsi_services.h"
 #include "mavrik/model_access.h"
+#include "mavrik/status.h"
 
 namespace iscsi_steps {
 
@@ -41,7 +42,7 @@ class CallerName {
 inline uint32_t FindTarget(HBA_NAME port, const char* name, uint32_t* logicalHbaTag, uint32_t* targetTag,
                            MAL_TARGET_PROPERTIES* target) {
   uint32_t asic = 0, physical = 0, index = 0;
-  if (const uint32_t status = iSCSI_GetTags(port, &asic, &physical, logicalHbaTag, &index); status != 0)
+  if (const uint32_t status = iSCSI_GetTags(port, &asic, &physical, logicalHbaTag, &index); status != RM_STATUS_OK)
     return status;
   return iSCSI_getTargetTag(*logicalHbaTag, name, targetTag, target);
 }
