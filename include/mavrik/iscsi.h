@@ -13,6 +13,7 @@
 
 #include "mavrik/export.h"
 #include "mavrik/fc_periphery.h"
+#include "mavrik/types.h"
 #include "mavrik/secure_management.h"
 
 #ifdef __cplusplus
@@ -344,6 +345,154 @@ typedef struct RM_QOS_INFO {
   uint16_t MaxBytesPerSecond;
   uint16_t MaxIosPerSecond;
 } RM_QOS_INFO;
+
+/*
+ * The send-target portals, targets and sessions of the iSCSI function
+ * `port` (its initiator). Target names are read to 255 characters. Every
+ * operation starts by resolving the port and answers as
+ * iSCSI_GetTags does when it cannot: 106 not a converged iSCSI function,
+ * 1 an unknown port. A null name or record that an operation needs gives
+ * RM_STATUS_ERROR_INVALID_ARGUMENT (4) before the model is asked. Model
+ * failures come back as the model access layer's statuses (64 busy, 114
+ * any other failure, or its own refusals such as 21 and 120). Nothing
+ * done is undone when a later step fails. Lists take their capacity in
+ * Count and give the number of entries there; a short list gives
+ * RM_STATUS_ERROR_MORE_DATA (7) with the number needed.
+ */
+
+/* The login options and CHAP settings of the send-target portal at the
+ * address and port of `portal` (the caller's portal copied into the record).
+ * Return: RM_STATUS_OK (0).
+ * Return: RM_STATUS_ERROR_NO_ENTITY (108) no portal of that address and port. */
+RM_API uint32_t CRM_iSCSI_GetSendTargetPortalProperties(HBA_NAME port, const _RM_IP_INFO *portal,
+                                                        RM_ISCSI_SEND_TARGET_PORTAL_PROPERTIES *properties);
+/* Writes the login options, then the CHAP settings, of the first
+ * send-target portal of `portal`'s address (the port is not compared).
+ * Return: RM_STATUS_OK (0).
+ * Return: RM_STATUS_ERROR_NO_ENTITY (108) no portal of that address. */
+RM_API uint32_t CRM_iSCSI_SetSendTargetPortalProperties(HBA_NAME port, const _RM_IP_INFO *portal,
+                                                        const RM_ISCSI_SEND_TARGET_PORTAL_PROPERTIES *properties);
+/* The send-target portals; MaxEntries set to 128.
+ * Return: RM_STATUS_OK (0); RM_STATUS_ERROR_MORE_DATA (7).
+ * Return: RM_STATUS_ERROR (1) the portals cannot be read. */
+RM_API uint32_t CRM_iSCSI_GetSendTargetPortals(HBA_NAME port, RM_ISCSI_SEND_TARGET_PORTAL_LIST *list);
+/* Adds a send-target portal, writes the login options and CHAP settings
+ * given (either may be null) and discovers its targets; the portal stays
+ * added whatever follows. `reserved` is not read.
+ * Return: RM_STATUS_OK (0).
+ * Return: RM_STATUS_ERROR_DUPLICATE (120) the portal exists.
+ * Return: RM_STATUS_ERROR (1) the added portal cannot be found.
+ * Return: RM_STATUS_ERROR_TARGET_DISCOVERY (116) the discovery failed. */
+RM_API uint32_t CRM_iSCSI_AddSendTargetPortal(HBA_NAME port, const _RM_IP_INFO *portal, uint8_t reserved,
+                                              const RM_ISCSI_LOGIN_OPTIONS *login, const RM_ISCSI_AUTH_INFO *auth);
+/* Return: RM_STATUS_OK (0) removed.
+ * Return: RM_STATUS_ERROR (1) no portal of that address and port. */
+RM_API uint32_t CRM_iSCSI_RemoveSendTargetPortal(HBA_NAME port, const _RM_IP_INFO *portal);
+
+/* The target of exactly this name (case counts): name, alias, session
+ * flags, ETO with its limits (all 0 when the target has none) and the
+ * number of its portals.
+ * Return: RM_STATUS_OK (0).
+ * Return: RM_STATUS_ERROR (1) the targets cannot be listed.
+ * Return: RM_STATUS_ERROR_NO_ENTITY (108) no such target. */
+RM_API uint32_t CRM_iSCSI_GetTargetProperties(HBA_NAME port, const char *target,
+                                              RM_ISCSI_TARGET_PROPERTIES *properties);
+/* Writes the record's ETO to the target of exactly this name; the ETO
+ * limits (supported 1, 0 to 3600) are written back into the record first.
+ * Return: RM_STATUS_OK (0).
+ * Return: RM_STATUS_ERROR_EXCEEDS_MAXIMUM (107) an ETO outside 0..3600 (as a signed 16-bit
+ *         number); the model is not asked.
+ * Return: RM_STATUS_ERROR (1), RM_STATUS_ERROR_NO_ENTITY (108) as above. */
+RM_API uint32_t CRM_iSCSI_SetTargetProperties(HBA_NAME port, const char *target,
+                                              RM_ISCSI_TARGET_PROPERTIES *properties);
+/* The CHAP settings (secrets as the model's mask) and login options of
+ * the target of exactly this name.
+ * Return: RM_STATUS_OK (0); RM_STATUS_ERROR (1), RM_STATUS_ERROR_NO_ENTITY (108) as above. */
+RM_API uint32_t CRM_iSCSI_GetTargetLoginAuthProperties(HBA_NAME port, const char *target, RM_ISCSI_AUTH_INFO *auth,
+                                                       RM_ISCSI_LOGIN_OPTIONS *login);
+/* Writes the CHAP settings given (over the target's current ones: fields
+ * not marked valid keep their values), then the login options given.
+ * Return: RM_STATUS_OK (0); RM_STATUS_ERROR (1), RM_STATUS_ERROR_NO_ENTITY (108) as above. */
+RM_API uint32_t CRM_iSCSI_SetTargetLoginAuthProperties(HBA_NAME port, const char *target,
+                                                       const RM_ISCSI_AUTH_INFO *auth,
+                                                       const RM_ISCSI_LOGIN_OPTIONS *login);
+/* The targets (refreshed first when `refresh` is 1); MaxEntries set to
+ * 128. With `first` and `number` both not negative only the entries from
+ * `first` to `first` + `number` - 1 are filled, each at its own index;
+ * Count is always the number of targets (0 when `first` is beyond them).
+ * Return: RM_STATUS_OK (0); RM_STATUS_ERROR_MORE_DATA (7). */
+RM_API uint32_t CRM_iSCSI_GetTargets(HBA_NAME port, uint8_t refresh, RM_ISCSI_TARGET_LIST *list, int32_t first,
+                                     int32_t number);
+/* Adds `portal` to the target of this name (any case).
+ * Return: RM_STATUS_OK (0).
+ * Return: RM_STATUS_ERROR_DUPLICATE (120) the target has that portal.
+ * Return: RM_STATUS_ERROR (1), RM_STATUS_ERROR_NO_ENTITY (108) as above. */
+RM_API uint32_t CRM_AddTargetPortalToTarget(HBA_NAME port, const char *target, const _RM_IP_INFO *portal);
+/* Adds a target at `portal`, or adds the portal to the target of that
+ * name that exists (and, with `bootTarget`, marks its session to that
+ * portal as boot session); writes the login options and CHAP settings
+ * given; logs in when `logIn` is not 0.
+ * Return: RM_STATUS_OK (0).
+ * Return: RM_STATUS_ERROR_PARAM_VALUE_INVALID (21) an empty name, an address of all 0 or all 0xFF, port 0.
+ * Return: RM_STATUS_ERROR_DUPLICATE (120) the target exists with that portal.
+ * Return: RM_STATUS_ERROR_TARGET_LOGIN_FAILED (98) the login failed.
+ * Return: the boot mark's failure when all else succeeded. */
+RM_API uint32_t CRM_iSCSI_AddTarget(HBA_NAME port, uint8_t logIn, uint8_t bootTarget, const char *target,
+                                    const _RM_IP_INFO *portal, const RM_ISCSI_LOGIN_OPTIONS *login,
+                                    const RM_ISCSI_AUTH_INFO *auth);
+/* Removes the target of this name (any case) unless a session to it is open.
+ * Return: RM_STATUS_OK (0).
+ * Return: RM_STATUS_ERROR_TARGET_HAS_SESSIONS (115) a session is open; the target stays.
+ * Return: RM_STATUS_ERROR (1), RM_STATUS_ERROR_NO_ENTITY (108) as above. */
+RM_API uint32_t CRM_iSCSI_RemoveTarget(HBA_NAME port, const char *target);
+/* Writes the CHAP settings and login options given, then logs in to the
+ * target of this name (any case), through `portal` when given.
+ * `reserved` is not read.
+ * Return: RM_STATUS_OK (0).
+ * Return: RM_STATUS_ERROR_TARGET_LOGIN_FAILED (98), RM_STATUS_ERROR_SESSION_EXISTS (201),
+ *         RM_STATUS_ERROR_AUTH_FAILED (206) the login's answer.
+ * Return: RM_STATUS_ERROR (1), RM_STATUS_ERROR_NO_ENTITY (108) as above. */
+RM_API uint32_t CRM_iSCSI_TargetLogin(HBA_NAME port, const char *target, uint8_t reserved, const _RM_IP_INFO *portal,
+                                      const RM_ISCSI_LOGIN_OPTIONS *login, const RM_ISCSI_AUTH_INFO *auth);
+/* Logs out the session `session` of the target of this name (any case).
+ * Return: RM_STATUS_OK (0).
+ * Return: RM_STATUS_ERROR_NO_ENTITY (108) no such target or session.
+ * Return: RM_STATUS_ERROR_ACTIVE_BOOT_SESSION (146) the session is the active boot session.
+ * Return: RM_STATUS_ERROR_TARGET_LOGIN_FAILED (98) any other failure of the logout. */
+RM_API uint32_t CRM_iSCSI_TargetLogout(HBA_NAME port, const char *target, const RM_ISCSI_SESSION_ID *session);
+/* The portals of the target of exactly this name; MaxEntries set to 64.
+ * A short list is filled as far as it goes.
+ * Return: RM_STATUS_OK (0); RM_STATUS_ERROR_MORE_DATA (7).
+ * Return: RM_STATUS_ERROR (1), RM_STATUS_ERROR_NO_ENTITY (108) as above. */
+RM_API uint32_t CRM_iSCSI_GetTargetPortals(HBA_NAME port, const char *target, RM_ISCSI_TARGET_PORTAL_LIST *list);
+/* Neither argument is read; nothing is changed.
+ * Return: RM_STATUS_ERROR_NOT_SUPPORTED (2) for an iSCSI function. */
+RM_API uint32_t CRM_iSCSI_SetTargetPortalProperties(HBA_NAME port, const void *unused1, const void *unused2);
+
+/* The identifiers of the first 64 sessions of the target of this name
+ * (any case): by TSIH, or by ISID qualifier and target address when the
+ * TSIH is 0 or two sessions share one. MaxEntries set to 64.
+ * Return: RM_STATUS_OK (0); RM_STATUS_ERROR_MORE_DATA (7).
+ * Return: RM_STATUS_ERROR (1), RM_STATUS_ERROR_NO_ENTITY (108) as above. */
+RM_API uint32_t CRM_iSCSI_GetSessions(HBA_NAME port, const char *target, RM_ISCSI_SESSION_LIST *list);
+/* The details of the session `session` of the target of this name.
+ * Return: RM_STATUS_OK (0).
+ * Return: RM_STATUS_ERROR (1), RM_STATUS_ERROR_NO_ENTITY (108) no such target or session. */
+RM_API uint32_t CRM_iSCSI_GetSessionInfo(HBA_NAME port, const char *target, const RM_ISCSI_SESSION_ID *session,
+                                         RM_ISCSI_SESSION_INFO *info);
+/* The first 512 LUNs of the target of this name, after a rescan; a LUN
+ * read that fails is tried again after a rescan and 1.5 s, five times in
+ * all. MaxEntries set to 512.
+ * Return: RM_STATUS_OK (0); RM_STATUS_ERROR_MORE_DATA (7).
+ * Return: the fifth failed read's status; the entries before it are written, Count is not.
+ * Return: RM_STATUS_ERROR (1), RM_STATUS_ERROR_NO_ENTITY (108) as above. */
+RM_API uint32_t CRM_iSCSI_GetLuns(HBA_NAME port, const char *target, RM_ISCSI_LUN_LIST *list);
+/* The properties of the LUN numbered `lun` of the target of this name.
+ * Return: RM_STATUS_OK (0).
+ * Return: RM_STATUS_ERROR_NO_ENTITY (108) no such target or LUN; the record is untouched.
+ * Return: RM_STATUS_ERROR (1) as above. */
+RM_API uint32_t CRM_iSCSI_GetLunProperties(HBA_NAME port, const char *target, uint32_t lun,
+                                           RM_ISCSI_LUN_PROPERTIES *properties);
 
 /*
  * An ISID qualifier no session to target `targetName` uses on any local

@@ -32,6 +32,7 @@
 #include "mavrik/entry_points.h"
 #include "mavrik/fc_periphery.h"
 #include "mavrik/firmware.h"
+#include "mavrik/iscsi.h"
 #include "mavrik/features.h"
 #include "mavrik/npiv.h"
 #include "mavrik/oas.h"

@@ -21,26 +21,6 @@
 
 /* iSCSI initiator, its network settings, ping and QoS. */
 #define CNA_ISCSI_STAND_INS(X)                                                              \
-  X(CRM_iSCSI_GetSendTargetPortalProperties, (HBA_NAME, const void*, void*))               \
-  X(CRM_iSCSI_SetSendTargetPortalProperties, (HBA_NAME, const void*, const void*))         \
-  X(CRM_iSCSI_GetSendTargetPortals, (HBA_NAME, void*))                                     \
-  X(CRM_iSCSI_AddSendTargetPortal, (HBA_NAME, const void*, uint8_t, const void*, const void*)) \
-  X(CRM_iSCSI_RemoveSendTargetPortal, (HBA_NAME, const void*))                             \
-  X(CRM_iSCSI_GetTargetProperties, (HBA_NAME, const char*, void*))                         \
-  X(CRM_iSCSI_SetTargetProperties, (HBA_NAME, const char*, const void*))                   \
-  X(CRM_iSCSI_GetTargetLoginAuthProperties, (HBA_NAME, const char*, void*, void*))         \
-  X(CRM_iSCSI_SetTargetLoginAuthProperties, (HBA_NAME, const char*, const void*, const void*)) \
-  X(CRM_iSCSI_GetTargets, (HBA_NAME, uint8_t, void*, int32_t, int32_t))                    \
-  X(CRM_iSCSI_AddTarget, (HBA_NAME, uint8_t, uint8_t, const char*, const void*, const void*, const void*)) \
-  X(CRM_iSCSI_RemoveTarget, (HBA_NAME, const char*))                                       \
-  X(CRM_iSCSI_TargetLogin, (HBA_NAME, const char*, uint8_t, const void*, const void*, const void*)) \
-  X(CRM_iSCSI_TargetLogout, (HBA_NAME, const char*, const void*))                          \
-  X(CRM_iSCSI_GetTargetPortals, (HBA_NAME, const char*, void*))                            \
-  X(CRM_iSCSI_SetTargetPortalProperties, (HBA_NAME, const void*, const void*))             \
-  X(CRM_iSCSI_GetSessions, (HBA_NAME, const char*, void*))                                 \
-  X(CRM_iSCSI_GetSessionInfo, (HBA_NAME, const char*, const void*, void*))                 \
-  X(CRM_iSCSI_GetLuns, (HBA_NAME, const char*, void*))                                     \
-  X(CRM_iSCSI_GetLunProperties, (HBA_NAME, const char*, uint64_t, void*))                  \
   X(CRM_iSCSI_GetInitiatorProperties, (HBA_NAME, void*, void*))                            \
   X(CRM_iSCSI_SetInitiatorProperties, (HBA_NAME, const void*))                             \
   X(CRM_iSCSI_GetPortStatistics, (HBA_NAME, void*))                                        \

@@ -111,6 +111,12 @@ for name in \
   CRM_GetFRUVPD CRM_ConvertFRUVPD CRM_RunFwCli CRM_GetSmartSanPriority \
   _IntDiagInit _IntDiagDownloadFW _IntDiagGetLoopMap _IntDiagReadPCIRegistersV2 _IntDPortGetResults \
   iSCSI_generateISIDQualifier \
+  CRM_iSCSI_GetSendTargetPortalProperties CRM_iSCSI_SetSendTargetPortalProperties CRM_iSCSI_GetSendTargetPortals \
+  CRM_iSCSI_AddSendTargetPortal CRM_iSCSI_RemoveSendTargetPortal CRM_iSCSI_GetTargetProperties \
+  CRM_iSCSI_SetTargetProperties CRM_iSCSI_GetTargetLoginAuthProperties CRM_iSCSI_SetTargetLoginAuthProperties \
+  CRM_iSCSI_GetTargets CRM_AddTargetPortalToTarget CRM_iSCSI_AddTarget CRM_iSCSI_RemoveTarget CRM_iSCSI_TargetLogin \
+  CRM_iSCSI_TargetLogout CRM_iSCSI_GetTargetPortals CRM_iSCSI_SetTargetPortalProperties CRM_iSCSI_GetSessions \
+  CRM_iSCSI_GetSessionInfo CRM_iSCSI_GetLuns CRM_iSCSI_GetLunProperties \
   CvnInitCNAMgmt CvnGetCNABoardNum CvnGetCNAHbaName CvnGetCNATags CvnGetCNAPortDiscoConfigTags \
   CvnGetCNAPortDiscoConfigTagsByBoardNum CvnGetCNAEventLog CvnClearCNAEventLog CvnRefreshCNAAttrs \
   CvnGetCNAAttrString CvnGetCNAAttrInt32 CvnGetCNAAttrInt64 CvnCNAReadPCIRegisters CvnCNAGetPortSpeed \

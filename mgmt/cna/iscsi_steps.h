@@ -1,0 +1,52 @@
+/*
+ * Steps the iSCSI target, portal, session and LUN operations share: the
+ * logged failure, the caller's name read to its bounded length, and the
+ * target of a port found by name without regard to case.
+ */
+#ifndef MGMT_CNA_ISCSI_STEPS_H
+#define MGMT_CNA_ISCSI_STEPS_H
+
+#include <cstdint>
+#include <cstring>
+
+#include "cna/iscsi_services.h"
+#include "mavrik/model_access.h"
+#include "mavrik/status.h"
+
+namespace iscsi_steps {
+
+/* Most characters of a caller's target name that are read. */
+inline constexpr size_t kNameRead = MAL_VALUE_SIZE - 1;
+
+/* Logs that `callee` failed in `operation` and gives its status back. */
+inline uint32_t Failed(const char* operation, const char* callee, uint32_t status) {
+  iSCSI_WriteDebugLog("%s(): %s() failed, status 0x%x", operation, callee, status);
+  return status;
+}
+
+/* The caller's name, terminated, read to kNameRead characters at most. */
+class CallerName {
+ public:
+  explicit CallerName(const char* name) {
+    if (name != nullptr) std::memcpy(text_, name, strnlen(name, kNameRead));
+  }
+  const char* c_str() const { return text_; }
+
+ private:
+  char text_[kNameRead + 1] = {};
+};
+
+/* The port's initiator and its target named `name` in any case: the
+ * logical HBA tag, the target tag and record. The failures of the tag
+ * resolution and of the search, unchanged. */
+inline uint32_t FindTarget(HBA_NAME port, const char* name, uint32_t* logicalHbaTag, uint32_t* targetTag,
+                           MAL_TARGET_PROPERTIES* target) {
+  uint32_t asic = 0, physical = 0, index = 0;
+  if (const uint32_t status = iSCSI_GetTags(port, &asic, &physical, logicalHbaTag, &index); status != RM_STATUS_OK)
+    return status;
+  return iSCSI_getTargetTag(*logicalHbaTag, name, targetTag, target);
+}
+
+}  // namespace iscsi_steps
+
+#endif
