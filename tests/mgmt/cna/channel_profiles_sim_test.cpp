@@ -179,6 +179,21 @@ TEST_F(StoredValues, ChannelManagementOnTheDefaultAdapter) {
   EXPECT_EQ(modes.ConfiguredEnabled, 0u);
 }
 
+TEST_F(StoredValues, NoMultichannelModeWhileAPortIsConfiguredForOneGigabit) {
+  sim::cna::Adapter a = sim::cna::DefaultAdapters().at(0);
+  constexpr std::uint16_t kForcedOneGigabit = 2;
+  a.link.ports[1].mac_speed = kForcedOneGigabit;
+  sim::cna::TheSimulator().SetAdapters({a});
+  Build();
+  RM_CHANNEL_MGMT_CNA_INFO qmc{};
+  qmc.ConfiguredEnabled = 1;
+  qmc.ConfiguredMode = RM_MC_MODE_QMC;
+  EXPECT_EQ(CRM_SetChannelMgmtCNAInfo(Nic(), &qmc), 710u) << "port 1 runs at 1 Gb";
+  EXPECT_EQ(SavedPortModes(), (std::vector<uint8_t>{sim::cna::MC_TYPE_NONE, sim::cna::MC_TYPE_NONE}));
+  RM_CHANNEL_MGMT_CNA_INFO off{};
+  EXPECT_EQ(CRM_SetChannelMgmtCNAInfo(Nic(), &off), 0u) << "disabling needs no check";
+}
+
 TEST_F(StoredValues, AnAdapterWithoutMultichannelModes) {
   sim::cna::Adapter a = sim::cna::DefaultAdapters().at(0);
   a.mc_capabilities = 0;
