@@ -14,19 +14,11 @@
 
 #include <memory>
 
-#include "cna/cna_mgmt.h"
-#include "cna/cna_model.h"
-#include "cna_sim.h"
-#include "fc/attributes/port_calls.h"
-#include "fc/features/feature_list.h"
-#include "fc/inventory/converged_model.h"
+#include "converged_model.h"
 #include "mavrik/cna_config.h"
 #include "model_trace.h"
-#include "port/char_devices.h"
 #include "profile_lists.h"
 #include "stored_profiles.h"
-#include "vg/vori-backend/backend_core.h"
-#include "vori/core/backend.h"
 
 namespace {
 
@@ -57,15 +49,10 @@ void BM_GetAdapterPortConfig4x16(benchmark::State& state) {
   sim::cna::Simulator& sim = sim::cna::TheSimulator();
   sim.Reset();
   sim.SetAdapters({FourPortsOfSixteen()});
-  sim.SetJournaling(false);
-  vori_set_device_ops(&sim::cna::Simulator::DeviceOps());
-  vori_register_converged_backend();
-  RegisterCnaModel();
-  CvnInitCNAMgmt(1);
+  const std::optional<HBA_NAME> nic = bench::StartConvergedModel();
   HBA_NAME name{};
-  if (CCvnCNAMgmt* m = gMainFeatureList.GetCNAMgmt(); m != nullptr && !m->Adapters().empty() &&
-                                                      !m->Adapters()[0]->NICs.empty())
-    name = m->Adapters()[0]->NICs[0]->HbaName;
+  if (nic)
+    name = *nic;
   else
     state.SkipWithError("no NIC function");
 
@@ -81,13 +68,8 @@ void BM_GetAdapterPortConfig4x16(benchmark::State& state) {
     state.SkipWithError("read failed");
   for (auto _ : state) benchmark::DoNotOptimize(CRM_GetAdapterPortConfig(name, config.get()));
 
-  RegisterConvergedModel(nullptr);
-  CvnInitCNAMgmt(1);
-  RegisterPortCalls(nullptr);
-  sim.SetJournaling(true);
+  bench::StopConvergedModel();
   sim.Reset();
-  vori_register_backend(nullptr);
-  vori_set_device_ops(nullptr);
   state.counters["model_calls/read"] = calls;
   state.counters["model_calls_by_steps"] = kCallsBySteps;
 }

@@ -19,39 +19,11 @@
 #include "firmware_codes.h"
 #include "wire.h"
 #include "mavrik/cna_config.h"
-#include "mavrik/library.h"
-#include "port/char_devices.h"
 #include "profile_lists.h"
-#include "scoped_paths.h"
+#include "started_converged.h"
 #include "stored_profiles.h"
-#include "vg/vori-backend/backend_core.h"
-#include "vori/core/backend.h"
 
 namespace {
-
-/* The library started once for the program; the ports as the start left
- * them. */
-std::vector<HbaPort> gStartedPorts;
-
-class StartedLibrary : public testing::Environment {
- public:
-  void SetUp() override {
-    paths_ = std::make_unique<testing_support::ScopedPaths>(std::initializer_list<std::string>{"/scratch/Corvane"});
-    sim::cna::TheSimulator().Reset();
-    vori_set_device_ops(&sim::cna::Simulator::DeviceOps());
-    vori_register_converged_backend();
-    ASSERT_EQ(LRM_InitLib(), 0u);
-    for (const HbaPort* p : *gMainFeatureList.GetHbaPortList()) gStartedPorts.push_back(*p);
-  }
-  void TearDown() override {
-    LRM_ExitLib();
-    paths_.reset();
-  }
-
- private:
-  std::unique_ptr<testing_support::ScopedPaths> paths_;
-};
-[[maybe_unused]] testing::Environment* const kStarted = testing::AddGlobalTestEnvironment(new StartedLibrary);
 
 /* Each case builds the model over its adapters; the default adapter and
  * its model come back afterwards. */
@@ -61,11 +33,7 @@ class StoredValues : public testing::Test {
     sim::cna::TheSimulator().Reset();
     Build();
   }
-  static void Build() {
-    size_t i = 0;
-    for (HbaPort* p : *gMainFeatureList.GetHbaPortList()) *p = gStartedPorts.at(i++);
-    CvnInitCNAMgmt(1);
-  }
+  static void Build() { started_converged::RebuildModel(); }
   /* The default adapter's functions and stored values at generation 5,
    * which has profiles. */
   static void BuildProfiled() {
