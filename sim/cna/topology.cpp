@@ -7,6 +7,7 @@
 #include "cna_sim.h"
 #include "iscsi_state.h"
 #include "default_topology.h"
+#include "stored_profiles.h"
 #include "topology_fields.h"
 
 namespace sim::cna {
@@ -303,6 +304,7 @@ std::vector<Adapter> DefaultAdapters() {
   a.bus = d::kBus;
   a.serial = d::kSerial;
   AddPortFunctions(a, d::kPorts);
+  AddStoredProfiles(a);
   for (Function& f : a.functions)
     if (f.kind == Kind::kIscsi && f.port == 0) AddDefaultIscsiTargets(f);
   /* A PHY at 45 degrees, and a firmware log of its start. */

@@ -19,6 +19,7 @@
 #include "fc/attributes/port_calls.h"
 #include "fc/features/feature_list.h"
 #include "fc/inventory/converged_model.h"
+#include "converged_model.h"
 #include "model_trace.h"
 #include "port/char_devices.h"
 #include "port/clock.h"
@@ -56,17 +57,12 @@ uint32_t RunLoopback(const HBA_NAME& name, rm_diag_results* r) {
 void BM_MacLoopbackOf10000Cycles(benchmark::State& state) {
   sim::cna::Simulator& sim = sim::cna::TheSimulator();
   sim.Reset();
-  sim.SetJournaling(false);
-  vori_set_device_ops(&sim::cna::Simulator::DeviceOps());
-  vori_register_converged_backend();
-  RegisterCnaModel();
-  CvnInitCNAMgmt(1);
+  const std::optional<HBA_NAME> nic = bench::StartConvergedModel();
   PauseCountingClock clock;
   port::SetClock(&clock);
   HBA_NAME name{};
-  if (CCvnCNAMgmt* m = gMainFeatureList.GetCNAMgmt(); m != nullptr && !m->Adapters().empty() &&
-                                                      !m->Adapters()[0]->NICs.empty())
-    name = m->Adapters()[0]->NICs[0]->HbaName;
+  if (nic)
+    name = *nic;
   else
     state.SkipWithError("no NIC function");
 
@@ -100,12 +96,7 @@ void BM_MacLoopbackOf10000Cycles(benchmark::State& state) {
     state.ResumeTiming();
   }
   port::SetClock(nullptr);
-  RegisterConvergedModel(nullptr);
-  CvnInitCNAMgmt(1);
-  RegisterPortCalls(nullptr);
-  sim.SetJournaling(true);
-  vori_register_backend(nullptr);
-  vori_set_device_ops(nullptr);
+  bench::StopConvergedModel();
 
   state.counters["status"] = status;
   state.counters["batches"] = batches;

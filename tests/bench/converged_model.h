@@ -1,0 +1,46 @@
+/* The converged model built over the simulator's adapters for one
+ * benchmark, and taken down after it. */
+#ifndef TESTS_BENCH_CONVERGED_MODEL_H
+#define TESTS_BENCH_CONVERGED_MODEL_H
+
+#include <optional>
+
+#include "cna/cna_mgmt.h"
+#include "cna/cna_model.h"
+#include "cna_sim.h"
+#include "fc/attributes/port_calls.h"
+#include "fc/features/feature_list.h"
+#include "fc/inventory/converged_model.h"
+#include "port/char_devices.h"
+#include "vg/vori-backend/backend_core.h"
+#include "vori/core/backend.h"
+
+namespace bench {
+
+/* Builds the model over the simulator's adapters as they are, without the
+ * journal. Return: the first adapter's first NIC function; none when the
+ * model has no such function. */
+inline std::optional<HBA_NAME> StartConvergedModel() {
+  sim::cna::TheSimulator().SetJournaling(false);
+  vori_set_device_ops(&sim::cna::Simulator::DeviceOps());
+  vori_register_converged_backend();
+  RegisterCnaModel();
+  CvnInitCNAMgmt(1);
+  const CCvnCNAMgmt* m = gMainFeatureList.GetCNAMgmt();
+  if (m == nullptr || m->Adapters().empty() || m->Adapters()[0]->NICs.empty()) return std::nullopt;
+  return m->Adapters()[0]->NICs[0]->HbaName;
+}
+
+/* Takes the model, its back end and the simulator's device seam down. */
+inline void StopConvergedModel() {
+  RegisterConvergedModel(nullptr);
+  CvnInitCNAMgmt(1);
+  RegisterPortCalls(nullptr);
+  sim::cna::TheSimulator().SetJournaling(true);
+  vori_register_backend(nullptr);
+  vori_set_device_ops(nullptr);
+}
+
+}  // namespace bench
+
+#endif
