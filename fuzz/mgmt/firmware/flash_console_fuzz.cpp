@@ -6,6 +6,7 @@
  * Output goes to /dev/null. */
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
