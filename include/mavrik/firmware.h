@@ -159,6 +159,44 @@ RM_API uint32_t RM_LocalDownloadFirmware(HBA_NAME portName, const char* fileName
 /* Return: as RM_LocalDownloadFirmware. */
 RM_API uint32_t RM_LocalDownloadFirmwareW(HBA_NAME portName, const char* fileName);
 
+/*
+ * The engineers' console of the object-flash adapters (families 0xE200 and
+ * 0xE260): command 1 counts the objects of directory p1, 2 sizes object
+ * p1, 3 sizes the well-known objects, 4 lists directory p1, 5 reads object
+ * p1 into a new owner-only file p2, 6 writes the host file p2 into object
+ * p1 (object "/prg" takes only a GRP file), 7 deletes object p1, 8 forces
+ * a firmware dump into the flash, 9 sets the FCoE link-diagnostic state to
+ * the bits of p1, 10 sets D_Port mode p1 with stop p2, 11 prints the D_Port
+ * results. Results are printed on standard output. A parameter may be
+ * null; its number is read as decimal, or as hexadecimal after "0x".
+ *
+ * Return:
+ *   RM_STATUS_OK (0)                       done.
+ *   RM_STATUS_ERROR (1)                    the output file of command 5
+ *                                          cannot be made or takes fewer
+ *                                          bytes than were read; another
+ *                                          object command failure.
+ *   RM_STATUS_ERROR_NOT_SUPPORTED (2)      not a port of those families
+ *                                          (whatever the command).
+ *   RM_STATUS_ERROR_INVALID_HANDLE (3)     no such object or directory.
+ *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)   an unknown command; a missing
+ *                                          name or one of 104 characters
+ *                                          or more; bits outside 0x01 to
+ *                                          0x0F; a mode other than 0 or a
+ *                                          stop other than 0 and 1.
+ *   RM_STATUS_ERROR_STALE_DATA (8)         no memory for the object.
+ *   RM_STATUS_ERROR_DUMP_NO_STREAM (37)    the forced dump was not made.
+ *   RM_STATUS_ERROR_INCOMP_IMAGE (194)     a file for "/prg" that is not a
+ *                                          GRP file (nothing sent).
+ *   RM_STATUS_FW_REBOOT_REQUIRED (0xFFE80000), RM_STATUS_FW_RESET_REQUIRED
+ *   (0xFFE90000)                           written; the firmware needs a
+ *                                          reboot or a reset.
+ *   and the statuses of the object, D_Port and link-diagnostic commands
+ *   (mavrik/sli_config.h).
+ */
+RM_API uint32_t CRM_TessalyTest(HBA_NAME port, uint32_t command, const char* p1, const char* p2, const char* p3,
+                                const char* p4, const char* p5);
+
 #ifdef __cplusplus
 }
 #endif

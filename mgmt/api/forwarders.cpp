@@ -165,10 +165,10 @@ uint32_t LRM_ObrenneDownload(HBA_NAME port, const char* fileName, uint32_t flags
   return Targets().MapObrenneFwDownloadStatus(Targets().CRM_ObrenneDownload(board, repositoryName, flags));
 }
 
-uint32_t LRM_TessalyTest(HBA_NAME port, uint32_t command, uint32_t a, uint32_t b, uint32_t c, uint32_t d,
-                         uint32_t e, uint32_t f) {
+uint32_t LRM_TessalyTest(HBA_NAME port, uint32_t command, const char* a, const char* b, const char* c,
+                         const char* d, const char* e, uint32_t) {
   if (BoardOf(port) < 0) return RM_STATUS_ERROR_INVALID_WWN_FORMAT;
-  return Targets().CRM_TessalyTest(port, command, a, b, c, d, e, f);
+  return Targets().CRM_TessalyTest(port, command, a, b, c, d, e);
 }
 
 const char* LRM_GetCvnSecErrorString() { return Targets().CRM_GetCvnSecErrorString(); }

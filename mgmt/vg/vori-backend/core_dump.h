@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "vg/vori-backend/linux/output_file.h"
+#include "base/output_file.h"
 #include "vg/vori-backend/property_answers.h"
 #include "vori/core/hm.h"
 

@@ -21,7 +21,7 @@
 #include "vg/vori-backend/flash_upgrade.h"
 #include "vg/vori-backend/ioctl_builders.h"
 #include "vg/vori-backend/linux/driver_channels.h"
-#include "vg/vori-backend/linux/output_file.h"
+#include "base/output_file.h"
 #include "vg/vori-backend/node_context.h"
 #include "vg/vori-backend/property_answers.h"
 #include "vg/vori-backend/schema/builders.h"

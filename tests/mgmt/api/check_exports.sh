@@ -31,7 +31,7 @@ for name in \
   SLI_CFG_DeleteObject FFS_DownloadFile FFS_DownloadFirmware FFS_ReadVPD FFS_VerifyFirmware FFS_VerifyFirmwareV2 \
   FFS_VerifyFirmwareG6 RMDL_DownloadFirmware RMDL_ResetHBA RMDL_VerifyFirmware \
   RM_VerifyFirmwareA RM_VerifyFirmwareW RM_VerifyObrenneFirmwareFileA RM_VerifyObrenneFirmwareFileW \
-  RM_LocalDownloadFirmware RM_LocalDownloadFirmwareW \
+  RM_LocalDownloadFirmware RM_LocalDownloadFirmwareW CRM_TessalyTest LRM_TessalyTest \
   BFS_ReadConfigRegion BFS_GenericDumpV2 BFS_GenericDumpV3 BFS_ReadConfigRegion0 BFS_ReadConfigRegion8_X86 \
   BFS_ReadConfigRegion8_OB BFS_ReadConfigRegion9 BFS_ReadConfigRegion10 BFS_ReadWakeupParams BFS_ReadNvParms \
   BFS_WriteConfigRegion BFS_WriteConfigRegionV2 BFS_WriteConfigRegionSLI4 BFS_WriteConfigRegion0 \

@@ -444,10 +444,14 @@ TEST_F(Forwarding, OwnRowsOfTheTable) {
   EXPECT_TRUE(gReached.empty()) << "they touch nothing";
 
   const HBA_NAME unknown = {{0x20, 0, 0, 0, 0xC9, 0, 0, 0x99}};
-  EXPECT_EQ(LRM_TessalyTest(unknown, 1, 0, 0, 0, 0, 0, 0), RM_STATUS_ERROR_INVALID_WWN_FORMAT) << "5, not 3";
-  EXPECT_EQ(LRM_TessalyTest(kPort, 3, 4, 5, 6, 7, 8, 9), kFakeStatus);
-  EXPECT_EQ(gReached.back().arguments, (std::vector<Word>{ToWord(kPort), 3, 4, 5, 6, 7, 8, 9}))
-      << "the port name is passed on";
+  EXPECT_EQ(LRM_TessalyTest(unknown, 1, nullptr, nullptr, nullptr, nullptr, nullptr, 0),
+            RM_STATUS_ERROR_INVALID_WWN_FORMAT)
+      << "5, not 3";
+  const char* const texts[] = {"4", "5", "6", "7", "8"};
+  EXPECT_EQ(LRM_TessalyTest(kPort, 3, texts[0], texts[1], texts[2], texts[3], texts[4], 9), kFakeStatus);
+  EXPECT_EQ(gReached.back().arguments, (std::vector<Word>{ToWord(kPort), 3, ToWord(texts[0]), ToWord(texts[1]),
+                                                          ToWord(texts[2]), ToWord(texts[3]), ToWord(texts[4])}))
+      << "the port name and the five texts are passed on";
 
   EXPECT_STREQ(LRM_GetCvnSecErrorString(), kFakeText);
 

@@ -1,6 +1,6 @@
 /* Files written for the user: made once, exclusively and owner-only, and
  * written through their own descriptor. */
-#include "vg/vori-backend/linux/output_file.h"
+#include "base/output_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

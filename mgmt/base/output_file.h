@@ -1,13 +1,14 @@
 /*
- * Files the back end writes for the user at a path the user names (core
- * dumps, firmware command-line output, ARM log and FAT files). They may
+ * Files the library writes for the user at a path the user names (core
+ * dumps, firmware command-line output, ARM log and FAT files, flash
+ * objects read by the object-flash console). They may
  * hold adapter memory and flash, so each is made afresh, owner-only
  * (0600), never through a link and never over a file someone else put
  * there (O_EXCL through port::OpenOwnedFile), and written through the one
  * descriptor made: a link planted at the name later cannot take the rest.
  */
-#ifndef VG_VORI_BACKEND_LINUX_OUTPUT_FILE_H
-#define VG_VORI_BACKEND_LINUX_OUTPUT_FILE_H
+#ifndef MGMT_BASE_OUTPUT_FILE_H
+#define MGMT_BASE_OUTPUT_FILE_H
 
 #include <sys/types.h>
 
