@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cna/cna_mgmt.h"
@@ -21,6 +22,7 @@
 #include "iscsi_state.h"
 #include "mavrik/converged.h"
 #include "model_trace.h"
+#include "sim_adapters.h"
 #include "port/char_devices.h"
 #include "vg/vori-backend/backend_core.h"
 #include "vori/core/backend.h"
@@ -72,12 +74,7 @@ struct Started {
                                           static_cast<uint16_t>(function * kSessionsPerFunction + n)));
         ++function;
       }
-    sim.SetAdapters(adapters);
-    sim::cna::Drivers drivers = sim.GetDrivers();
-    drivers.iscsi_callbacks = false;
-    sim.SetDrivers(drivers);
-    vori_set_device_ops(&sim::cna::Simulator::DeviceOps());
-    vori_register_converged_backend();
+    bench::UseAdapters(std::move(adapters));
     RegisterCnaModel();
     if (CvnInitCNAMgmt(1) != 0) return;
     const CCvnCNAMgmt* model = gMainFeatureList.GetCNAMgmt();
