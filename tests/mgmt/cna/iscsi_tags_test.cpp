@@ -56,6 +56,14 @@ std::vector<node*> LogicalHbasOf(node* function) {
 }
 node* LogicalHbaOf(node* function) { return LogicalHbasOf(function).at(0); }
 
+/* A controller with two ports (inside a start). */
+node* TwoPortController() {
+  node* c = AddController("S1");
+  AddPort(c, "A", 0);
+  AddPort(c, "B", 1);
+  return c;
+}
+
 /* Sessions of target `name` under `logical` with these qualifiers. */
 node* TargetWithSessions(node* logical, const char* name, std::initializer_list<int> qualifiers) {
   node* target = iscsi_groups::AddTarget(logical, name);
@@ -73,9 +81,7 @@ class IscsiTags : public ProcessModel {
   /* One ASIC: two iSCSI functions of one logical HBA each and a NIC. */
   void TwoFunctions() {
     Build([] {
-      node* c = AddController("S1");
-      AddPort(c, "A", 0);
-      AddPort(c, "B", 1);
+      node* c = TwoPortController();
       AddIscsi(c, "00-11-22-33-44-55", 0, 1);
       AddIscsi(c, "00-11-22-33-44-66", 1, 1);
       AddNic(c, "00-90-fa-00-00-01", 0);
@@ -162,9 +168,7 @@ TEST_F(IscsiTags, QualifierFreeOnEveryFunction) {
    * 70,000 (no flag); another target's 2 does not count; the second
    * function has no such target. */
   Build([] {
-    node* c = AddController("S1");
-    AddPort(c, "A", 0);
-    AddPort(c, "B", 1);
+    node* c = TwoPortController();
     node* function = AddIscsi(c, "00-11-22-33-44-55", 0, 1);
     AddIscsi(c, "00-11-22-33-44-66", 1, 1);
     node* logical = LogicalHbaOf(function);
@@ -187,9 +191,7 @@ TEST_F(IscsiTags, QualifierFreeOnEveryFunction) {
  * more than one board, so it takes a second read. */
 TEST_F(IscsiTags, QualifiersOfEveryFunctionCount) {
   Build([] {
-    node* c = AddController("S1");
-    AddPort(c, "A", 0);
-    AddPort(c, "B", 1);
+    node* c = TwoPortController();
     node* first = AddIscsi(c, "00-11-22-33-44-55", 0, 1);
     AddNic(c, "00-90-fa-00-00-01", 0);
     node* second = AddIscsi(c, "00-11-22-33-44-66", 1, 2);
@@ -214,9 +216,7 @@ TEST_F(IscsiTags, QualifiersOfEveryFunctionCount) {
  * second function's qualifiers are not seen. */
 TEST_F(IscsiTags, AFailedSessionReadEndsTheCollection) {
   Build([] {
-    node* c = AddController("S1");
-    AddPort(c, "A", 0);
-    AddPort(c, "B", 1);
+    node* c = TwoPortController();
     node* first = AddIscsi(c, "00-11-22-33-44-55", 0, 1);
     node* second = AddIscsi(c, "00-11-22-33-44-66", 1, 1);
     node* target = TargetWithSessions(LogicalHbaOf(first), "iqn.t", {0});
