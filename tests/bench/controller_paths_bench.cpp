@@ -11,12 +11,14 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cna_sim.h"
 #include "iscsi_state.h"
 #include "mal/model_access.h"
 #include "model_trace.h"
+#include "sim_adapters.h"
 #include "port/char_devices.h"
 #include "vg/vori-backend/backend_core.h"
 
@@ -47,12 +49,7 @@ struct Started {
       if (f.kind == sim::cna::Kind::kIscsi)
         sim::cna::IscsiOf(f).targets.push_back(
             {1, "iqn.2026-12.com.example:bench", {{1, {{sim::cna::IscsiAddress::V4(10, 0, 1, 1), 3260}}}}});
-    sim.SetAdapters(adapters);
-    sim::cna::Drivers drivers = sim.GetDrivers();
-    drivers.iscsi_callbacks = false;
-    sim.SetDrivers(drivers);
-    vori_set_device_ops(&sim::cna::Simulator::DeviceOps());
-    vori_register_converged_backend();
+    bench::UseAdapters(std::move(adapters));
     char service[MAL_VALUE_SIZE], hierarchy[MAL_VALUE_SIZE];
     started = MAL_VORI_Init(service, hierarchy) == 0 && MAL_get_node_tag(0, "Vortigen0", &controller, MAL_NODE_GROUP) == 0;
   }

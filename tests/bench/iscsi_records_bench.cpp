@@ -24,12 +24,14 @@
 #include <memory>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cna_sim.h"
 #include "iscsi_state.h"
 #include "mal/model_access.h"
 #include "model_trace.h"
+#include "sim_adapters.h"
 #include "port/char_devices.h"
 #include "vg/vori-backend/backend_core.h"
 #include "vg/vori-backend/schema/handlers.h"
@@ -102,12 +104,7 @@ struct Started {
       session.connections.push_back(connection);
       fw.sessions.push_back(session);
     }
-    sim.SetAdapters(adapters);
-    sim::cna::Drivers drivers = sim.GetDrivers();
-    drivers.iscsi_callbacks = false;
-    sim.SetDrivers(drivers);
-    vori_set_device_ops(&sim::cna::Simulator::DeviceOps());
-    vori_register_converged_backend();
+    bench::UseAdapters(std::move(adapters));
     char service[MAL_VALUE_SIZE], hierarchy[MAL_VALUE_SIZE];
     uint32_t controller = 0;
     if (MAL_VORI_Init(service, hierarchy) != 0 || MAL_get_node_tag(0, "Vortigen0", &controller, MAL_NODE_GROUP) != 0)

@@ -1,20 +1,25 @@
 /* The converged model manager built end to end over the converged back end
  * and the simulated adapters, rebuilt through the feature list as the
  * resynchronisation does: the default adapter, and two adapters that share
- * a serial number; the ports' tests on the default adapter. */
+ * a serial number; the iSCSI services over the default adapter's iSCSI
+ * nodes; the ports' tests on the default adapter. */
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cna/cna_mgmt.h"
+#include "cna/iscsi_services.h"
 #include "cna_sim.h"
 #include "default_topology.h"
 #include "fake_clock.h"
 #include "firmware_codes.h"
+#include "iscsi_state.h"
+#include "mavrik/iscsi.h"
 #include "port/char_devices.h"
 #include "cna/cna_model.h"
 #include "fc/features/feature_list.h"
@@ -85,6 +90,65 @@ TEST_F(SimulatedModel, TwoAdaptersSharingASerial) {
   EXPECT_EQ(numbers, (std::vector<uint32_t>{1, 2}));
   for (const CnaAdapter* a : model_->Adapters()) EXPECT_FALSE(a->m_PortNames.empty());
   EXPECT_EQ(model_->NextBoardNumber() - 256, 2 * (model_->Adapters()[0]->ISCSICount + 2));
+}
+
+/* The default adapter's port-0 iSCSI function knows two targets and has
+ * a session (qualifier 1) to the first; the port-1 function is given a
+ * session with qualifier 0 to a target of the same name. The services find
+ * the function's tags, the target by its name in another case, its
+ * session by TSIH and its flags, and a qualifier that no session to that
+ * name uses on either function. */
+TEST_F(SimulatedModel, TheDefaultAdaptersIscsiNodes) {
+  const std::string storage = "iqn.2001-04.com.example:storage1";
+  sim::cna::Simulator& sim = sim::cna::TheSimulator();
+  std::vector<sim::cna::Adapter> adapters = sim::cna::DefaultAdapters();
+  for (auto& f : adapters[0].functions) {
+    if (f.kind != sim::cna::Kind::kIscsi || f.port != 1) continue;
+    sim::cna::IscsiFunction& fw = sim::cna::IscsiOf(f);
+    fw.targets.push_back({1, storage, {{1, {{sim::cna::IscsiAddress::V4(192, 168, 11, 20), 3260}}}}});
+    sim::cna::IscsiSession session;
+    session.handle = 0x102;
+    session.tsih = 7;
+    session.isid[5] = 0;
+    session.target_name = storage;
+    sim::cna::IscsiConnection connection;
+    connection.handle = 0x202;
+    connection.dest = sim::cna::IscsiAddress::V4(192, 168, 11, 20);
+    session.connections.push_back(connection);
+    fw.sessions.push_back(session);
+  }
+  sim.SetAdapters(adapters);
+  Build();
+  const CnaAdapter& a = *Model().Adapters().at(0);
+  ASSERT_EQ(a.ISCSIs.size(), 2u);
+
+  uint32_t asic = 0, physical = 0, logical = 0, index = 0;
+  ASSERT_EQ(iSCSI_GetTags(a.ISCSIs[0]->HbaName, &asic, &physical, &logical, &index), 0u);
+  EXPECT_EQ(asic, a.GetHandle());
+  EXPECT_EQ(logical, a.ISCSIs[0]->LogicalHBAs.at(0)->LogicalHbaTag);
+  uint32_t target = 0;
+  auto record = std::make_unique<MAL_TARGET_PROPERTIES>();
+  ASSERT_EQ(iSCSI_getTargetTag(logical, "IQN.2001-04.COM.EXAMPLE:STORAGE1", &target, record.get()), 0u);
+  EXPECT_STREQ(record->name, storage.c_str());
+  EXPECT_EQ(iSCSI_getTargetTag(logical, "iqn.2001-04.com.example:absent", &target, record.get()), 108u);
+
+  ASSERT_EQ(iSCSI_getTargetTag(logical, storage.c_str(), &target, record.get()), 0u);
+  uint8_t open = 0, any = 0, closed = 0;
+  EXPECT_EQ(iSCSI_isTargetConnected(target, &open, &any, &closed), 0u);
+  EXPECT_EQ(std::vector<int>({open, any, closed}), std::vector<int>({1, 1, 0}));
+  RM_ISCSI_SESSION_ID key{};
+  key.Kind = RM_ISCSI_SESSION_BY_TSIH;
+  key.Value = 1;
+  uint32_t sessionTag = 0;
+  auto session = std::make_unique<MAL_SESSION_PROPERTIES>();
+  ASSERT_EQ(iSCSI_getSessionTag(logical, target, &key, &sessionTag, session.get()), 0u);
+  EXPECT_EQ(session->isid_qualifier, 1u);
+
+  uint32_t qualifier = 99;
+  ASSERT_EQ(iSCSI_generateISIDQualifier(storage.c_str(), &qualifier), 0u);
+  EXPECT_EQ(qualifier, 2u) << "1 on the port-0 function, 0 on the port-1 function";
+  ASSERT_EQ(iSCSI_generateISIDQualifier("iqn.2001-04.com.example:archive", &qualifier), 0u);
+  EXPECT_EQ(qualifier, 0u) << "a target without sessions";
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 /*
  * Targets, sessions and send-target portals as the model access layer's
- * iSCSI readers read them, for the iSCSI service tests to build under a
- * logical HBA.
+ * iSCSI readers read them, for the iSCSI service tests and benchmarks to
+ * build under a logical HBA of any function of any controller.
  */
 #ifndef TESTS_MGMT_CNA_ISCSI_GROUPS_H
 #define TESTS_MGMT_CNA_ISCSI_GROUPS_H
 
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "group_fixture.h"
@@ -25,7 +28,7 @@ constexpr NodeSchema kTargetLoginChildren[] = {Value("InitialR2T", "Yes"), Value
 constexpr GroupSchema kTargetLogin = {.name = "TargetLoginOptions", .desc = "login", .children = kTargetLoginChildren};
 constexpr NodeSchema kTargetChildren[] = {Value("TargetAlias", ""), Value("TargetISCSIName", ""), Value("ETO", "30"),
                                           Sub(kTargetLogin)};
-constexpr GroupSchema kTarget = {.name = "Target", .desc = "a target", .max_instance = 8, .children = kTargetChildren};
+constexpr GroupSchema kTarget = {.name = "Target", .desc = "a target", .max_instance = 128, .children = kTargetChildren};
 
 constexpr NodeSchema kNegotiatedChildren[] = {
     Value("InitialR2T", "Yes"),      Value("ImmediateData", "Yes"),     Value("MaxConnections", "1"),
@@ -50,27 +53,42 @@ constexpr NodeSchema kSessionChildren[] = {Value("iSCSIBoot", "False"),     Valu
                                            Value("ISIDQualifier", "0"),    Value("ISID", "400001370000"),
                                            Value("Persistent", "True"),    Sub(kNegotiated),
                                            Sub(kSessionStats),              Sub(kConnection)};
-constexpr GroupSchema kSession = {.name = "Session", .desc = "a session", .max_instance = 8, .children = kSessionChildren};
+constexpr GroupSchema kSession = {.name = "Session", .desc = "a session", .max_instance = 64, .children = kSessionChildren};
 
 constexpr NodeSchema kStpChildren[] = {Value("IpAddress", "10.0.0.1"), Value("PortNumber", "3260"),
                                        Value("PortMacAddress", "00-11-22-33-44-55")};
 constexpr GroupSchema kStp = {.name = "SendTargetPortal", .desc = "stp", .max_instance = 128, .children = kStpChildren};
 
+/* The instance buckets of a group under every logical HBA the tests'
+ * back ends build: 32 logical HBAs under each of 8 iSCSI functions of
+ * each of 16 controllers (the nearest ancestors count lowest, so the
+ * buckets past the first 16 are those of the second function on). */
+constexpr size_t kLogicalHbas = 32 * 8 * 16;
+
+template <const GroupSchema& S, size_t kAncestorInstances>
+node* BuildAnywhere(node* parent) {
+  static uint8_t buckets[vori_bucket_bytes(S, kAncestorInstances)];
+  return vori_build_instance(S, buckets, parent, nullptr, nullptr, nullptr);
+}
+
 /* A target named `name` under `logical` (the caller holds the tree writer,
  * or builds inside a start). */
 inline node* AddTarget(node* logical, const std::string& name) {
-  node* t = test_groups::Build<kTarget>(logical);
+  node* t = BuildAnywhere<kTarget, kLogicalHbas>(logical);
   if (t != nullptr) test_groups::SetStored(t, "TargetISCSIName", name.c_str());
   return t;
 }
 
-/* A session of `target` (locking as AddTarget) with this TSIH, qualifier, state and destination. */
+/* A session of `target` (locking as AddTarget) with this TSIH, qualifier, state and destination.
+ * The model reports the qualifier in hexadecimal. */
 inline node* AddSession(node* target, int tsih, int qualifier, const char* state = "Open",
                         const char* destination = "10.0.0.9") {
-  node* s = test_groups::Build<kSession>(target);
+  node* s = BuildAnywhere<kSession, kLogicalHbas * kTarget.max_instance>(target);
   if (s == nullptr) return nullptr;
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(qualifier));
   test_groups::SetStored(s, "SessionTSIH", std::to_string(tsih).c_str());
-  test_groups::SetStored(s, "ISIDQualifier", std::to_string(qualifier).c_str());
+  test_groups::SetStored(s, "ISIDQualifier", hex);
   test_groups::SetStored(s, "SessionStatus", state);
   test_groups::SetStored(internal_get_node(s, "Connection0", VORI_NODE_GROUP), "DestinationIPAddress", destination);
   return s;
