@@ -1,0 +1,134 @@
+/* The NIC function and 10GBASE-T operations end to end: the library
+ * started over the simulated Fibre Channel boards and converged adapters,
+ * reached through the exported entry points as a front end reaches them. */
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cna/cna_mgmt.h"
+#include "cna/cna_model.h"
+#include "cna_sim.h"
+#include "port/char_devices.h"
+#include "fc/features/feature_list.h"
+#include "mavrik/converged.h"
+#include "mavrik/entry_points.h"
+#include "mavrik/library.h"
+#include "mavrik/nic.h"
+#include "mavrik/status.h"
+#include "scoped_paths.h"
+#include "vg/vori-backend/backend_core.h"
+#include "vori/core/backend.h"
+
+namespace {
+
+std::vector<HbaPort> gStartedPorts;
+
+class StartedLibrary : public testing::Environment {
+ public:
+  void SetUp() override {
+    paths_ = std::make_unique<testing_support::ScopedPaths>(std::initializer_list<std::string>{"/scratch/Corvane"});
+    sim::cna::TheSimulator().Reset();
+    vori_set_device_ops(&sim::cna::Simulator::DeviceOps());
+    vori_register_converged_backend();
+    ASSERT_EQ(LRM_InitLib(), 0u);
+    for (const HbaPort* p : *gMainFeatureList.GetHbaPortList()) gStartedPorts.push_back(*p);
+  }
+  void TearDown() override {
+    LRM_ExitLib();
+    paths_.reset();
+  }
+
+ private:
+  std::unique_ptr<testing_support::ScopedPaths> paths_;
+};
+[[maybe_unused]] testing::Environment* const kStarted = testing::AddGlobalTestEnvironment(new StartedLibrary);
+
+constexpr const char* kTopologyFile = "/tmp/nic-functions-topology";
+const HBA_NAME kUnknown = {{0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f, 0, 0}};
+
+/* Each case rebuilds the model over the simulator's adapters; the default
+ * ones come back afterwards. */
+class SimulatedNic : public testing::Test {
+ protected:
+  void TearDown() override {
+    ::unsetenv(sim::cna::kTopologyEnv);
+    std::remove(kTopologyFile);
+    sim::cna::TheSimulator().Reset();
+    Build();
+  }
+  static void Build() {
+    size_t i = 0;
+    for (HbaPort* p : *gMainFeatureList.GetHbaPortList()) *p = gStartedPorts.at(i++);
+    CvnInitCNAMgmt(1);
+  }
+  /* The NIC function of physical port 0 of the first adapter. */
+  static HBA_NAME FirstNic() { return gMainFeatureList.GetCNAMgmt()->Adapters().at(0)->NICs.at(0)->HbaName; }
+  static sim::cna::Adapter& Adapter() { return *sim::cna::TheSimulator().FindAdapter(0); }
+};
+
+/* The default adapter whose first NIC function exposes four virtual
+ * functions, from a topology file. */
+TEST_F(SimulatedNic, VirtualFunctionsFromATopologyFile) {
+  {
+    std::FILE* f = std::fopen(kTopologyFile, "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("adapter instance=0 generation=3 bus=6 serial=CNA1000\n"
+               "function adapter=0 kind=nic port=0 function=0 vfs=4\n"
+               "function adapter=0 kind=iscsi port=0 function=2\n",
+               f);
+    std::fclose(f);
+  }
+  ASSERT_EQ(::setenv(sim::cna::kTopologyEnv, kTopologyFile, 1), 0);
+  sim::cna::TheSimulator().Reset();
+  Build();
+  const HBA_NAME nic = FirstNic();
+  const sim::cna::Function& simulated = Adapter().functions.at(0);
+
+  struct {
+    uint32_t count;
+    RM_VF_ADDR_ENTRY entries[6];
+  } list{};
+  list.count = 2;
+  EXPECT_EQ(LRM_GetVirtualFunctionList(nic, &list), RM_STATUS_ERROR_MORE_DATA);
+  EXPECT_EQ(list.count, 4u);
+  list.count = 6;
+  ASSERT_EQ(LRM_GetVirtualFunctionList(nic, &list), RM_STATUS_OK);
+  ASSERT_EQ(list.count, 4u);
+  for (unsigned v = 0; v < 4; ++v) {
+    const auto mac = simulated.VfMac(v);
+    EXPECT_EQ(std::memcmp(list.entries[v].mac, mac.data(), mac.size()), 0) << v;
+    EXPECT_EQ(list.entries[v].reserved[0] | list.entries[v].reserved[1], 0) << v;
+  }
+
+  RM_VF_MAC vf{};
+  std::memcpy(vf.bytes, list.entries[2].mac, 6);
+  RM_VF_PROPERTIES props{};
+  props.version = 1;
+  ASSERT_EQ(LRM_GetVirtualFunctionProperties(nic, vf, &props), RM_STATUS_OK);
+  EXPECT_EQ(props.linkState, RM_VF_LINK_UP);
+  EXPECT_EQ(props.vlanId, 0u);
+  EXPECT_STREQ(props.speed, "100 Gbit/sec") << "the driver's QoS link speed of 10000, in tens of Mbit/s";
+  vf.bytes[5] ^= 0x40;
+  EXPECT_EQ(LRM_GetVirtualFunctionProperties(nic, vf, &props), RM_STATUS_ERROR_VF_NOT_FOUND);
+}
+
+TEST_F(SimulatedNic, CableNvpReachesThePhy) {
+  Build();
+  ASSERT_EQ(LRM_DiagSetNVP(FirstNic(), 69), RM_STATUS_OK);
+  EXPECT_EQ(Adapter().phy.nvp_value, 69u);
+  EXPECT_EQ(LRM_DiagSetNVP(kUnknown, 70), RM_STATUS_ERROR_NOT_SUPPORTED);
+  EXPECT_EQ(Adapter().phy.nvp_value, 69u);
+}
+
+TEST_F(SimulatedNic, AdvertisedLineRateOfAKnownPortIsNotSupported) {
+  Build();
+  EXPECT_EQ(LRM_SetAdvertisedLineRate(FirstNic(), 10000), RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED);
+  EXPECT_EQ(LRM_SetAdvertisedLineRate(kUnknown, 10000), RM_STATUS_ERROR_NOT_SUPPORTED);
+}
+
+}  // namespace
