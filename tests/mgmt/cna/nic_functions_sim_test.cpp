@@ -117,6 +117,28 @@ TEST_F(SimulatedNic, VirtualFunctionsFromATopologyFile) {
   EXPECT_EQ(LRM_GetVirtualFunctionProperties(nic, vf, &props), RM_STATUS_ERROR_VF_NOT_FOUND);
 }
 
+/* Network boot of the first NIC function through the boot entry point and
+ * the boot switch: the firmware's boot configuration changes only when the
+ * state does. */
+TEST_F(SimulatedNic, NetworkBootReachesTheFirmwaresBootConfiguration) {
+  Build();
+  const HBA_NAME nic = FirstNic();
+  const uint8_t function = Adapter().functions.at(0).function;
+  auto bootStatus = [function] { return Adapter().flow_boot.functions[function].boot_config[0]; };
+  ASSERT_EQ(bootStatus(), 1) << "the simulated function boots from the network";
+  ASSERT_EQ(LRM_SetNetbootParams(nic, 0, nullptr), RM_STATUS_OK);
+  EXPECT_EQ(bootStatus(), 0);
+  sim::cna::TheSimulator().ClearJournal();
+  EXPECT_EQ(LRM_SetNetbootParams(nic, 0, nullptr), RM_STATUS_OK);
+  const auto journal = sim::cna::TheSimulator().Journal();
+  const size_t journaled = journal.size();
+  EXPECT_EQ(CRM_NIC_SetBootEnabled(nic, 0), RM_STATUS_OK);
+  EXPECT_EQ(sim::cna::TheSimulator().Journal().size(), 2 * journaled) << "the same reads again, and no write";
+  EXPECT_EQ(CRM_NIC_SetNetbootParams(nic, 1, "PXE"), RM_STATUS_OK);
+  EXPECT_EQ(bootStatus(), 1);
+  EXPECT_EQ(LRM_SetNetbootParams(kUnknown, 1, "PXE"), RM_STATUS_OK) << "not a NIC function: nothing done";
+}
+
 TEST_F(SimulatedNic, CableNvpReachesThePhy) {
   Build();
   ASSERT_EQ(LRM_DiagSetNVP(FirstNic(), 69), RM_STATUS_OK);
