@@ -148,6 +148,21 @@ uint32_t ReadSwitchable(HBA_NAME port, uint32_t gate, const char* operation, Nod
   return Resolve(port, operation, tags, nic);
 }
 
+/* The SR-IOV or VEPA switch: after the common start and `refusal`'s
+ * checks of the function's record, `field` of an otherwise unchanged
+ * settings record is written (the model access layer refuses a value other
+ * than 0 or 1). */
+uint32_t SetSwitch(HBA_NAME port, uint32_t gate, const char* operation, uint32_t MAL_NIC_PHYS_SETTINGS::*field,
+                   uint8_t value, uint32_t (*refusal)(const MAL_NIC_PHYS_PROPERTIES& nic)) {
+  NodeTags tags;
+  auto nic = std::make_unique<MAL_NIC_PHYS_PROPERTIES>();
+  if (const uint32_t st = ReadSwitchable(port, gate, operation, &tags, nic.get()); st != RM_STATUS_OK) return st;
+  if (const uint32_t st = refusal(*nic); st != RM_STATUS_OK) return st;
+  MAL_NIC_PHYS_SETTINGS s = Unchanged();
+  s.*field = value;
+  return WriteSettings(operation, tags.physical, s);
+}
+
 RM_NIC_QOS_INFO NicForm(const RM_QOS_INFO* info) {
   RM_NIC_QOS_INFO q;
   std::memcpy(&q, info, sizeof q);
@@ -250,31 +265,21 @@ uint32_t CRM_NIC_SetQoS(HBA_NAME port, const RM_QOS_INFO* info) {
 }
 
 uint32_t CRM_NIC_SetSRIOVEnabled(HBA_NAME port, uint8_t enable) {
-  constexpr const char* kOperation = "CRM_NIC_SetSRIOVEnabled()";
-  NodeTags tags;
-  auto nic = std::make_unique<MAL_NIC_PHYS_PROPERTIES>();
-  if (const uint32_t st = ReadSwitchable(port, FEATURE_TAG_IS_MW_NIC, kOperation, &tags, nic.get());
-      st != RM_STATUS_OK)
-    return st;
-  if (nic->sriov_state == kStateNotSupported) return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
-  MAL_NIC_PHYS_SETTINGS s = Unchanged();
-  s.sriov_state = enable;  // the model access layer refuses a value other than 0 or 1
-  return WriteSettings(kOperation, tags.physical, s);
+  return SetSwitch(port, FEATURE_TAG_IS_MW_NIC, "CRM_NIC_SetSRIOVEnabled()", &MAL_NIC_PHYS_SETTINGS::sriov_state, enable,
+                   [](const MAL_NIC_PHYS_PROPERTIES& nic) -> uint32_t {
+                     return nic.sriov_state == kStateNotSupported ? RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED
+                                                                   : RM_STATUS_OK;
+                   });
 }
 
 uint32_t CRM_NIC_SetVEPAState(HBA_NAME port, uint8_t state) {
-  constexpr const char* kOperation = "CRM_NIC_SetVEPAState()";
-  NodeTags tags;
-  auto nic = std::make_unique<MAL_NIC_PHYS_PROPERTIES>();
-  if (const uint32_t st = ReadSwitchable(port, FEATURE_TAG_MW_WRENFOLD, kOperation, &tags, nic.get());
-      st != RM_STATUS_OK)
-    return st;
-  if (nic->vepa_state == kStateNotSupported || nic->sriov_state == kStateNotSupported)
-    return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
-  if (nic->sriov_state == kStateDisabled) return RM_STATUS_ERROR_VEPA_NOT_SETTABLE;
-  MAL_NIC_PHYS_SETTINGS s = Unchanged();
-  s.vepa_state = state;  // the model access layer refuses a value other than 0 or 1
-  return WriteSettings(kOperation, tags.physical, s);
+  return SetSwitch(port, FEATURE_TAG_MW_WRENFOLD, "CRM_NIC_SetVEPAState()", &MAL_NIC_PHYS_SETTINGS::vepa_state, state,
+                   [](const MAL_NIC_PHYS_PROPERTIES& nic) -> uint32_t {
+                     if (nic.vepa_state == kStateNotSupported || nic.sriov_state == kStateNotSupported)
+                       return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
+                     if (nic.sriov_state == kStateDisabled) return RM_STATUS_ERROR_VEPA_NOT_SETTABLE;
+                     return RM_STATUS_OK;
+                   });
 }
 
 uint32_t CRM_GetNicSriovVfAddrList(HBA_NAME port, RM_VF_ADDR_LIST* list) {

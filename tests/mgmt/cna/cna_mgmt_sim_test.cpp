@@ -23,36 +23,14 @@
 #include "mavrik/library.h"
 #include "mavrik/model_access.h"
 #include "scoped_paths.h"
+#include "started_simulation.h"
 #include "vg/vori-backend/backend_core.h"
 #include "vori/core/backend.h"
 #include "vori/vori_api.h"
 
 namespace {
 
-/* The library started once for the program over the simulated Fibre
- * Channel boards and converged adapters; the ports as the start left them. */
-std::vector<HbaPort> gStartedPorts;
-
-class StartedLibrary : public testing::Environment {
- public:
-  void SetUp() override {
-    paths_ = std::make_unique<testing_support::ScopedPaths>(std::initializer_list<std::string>{"/scratch/Corvane"});
-    sim::cna::TheSimulator().Reset();
-    vori_set_device_ops(&sim::cna::Simulator::DeviceOps());
-    vori_register_converged_backend();
-    ASSERT_EQ(LRM_InitLib(), 0u);
-    for (const HbaPort* p : *gMainFeatureList.GetHbaPortList()) gStartedPorts.push_back(*p);
-
-  }
-  void TearDown() override {
-    LRM_ExitLib();
-    paths_.reset();
-  }
-
- private:
-  std::unique_ptr<testing_support::ScopedPaths> paths_;
-};
-[[maybe_unused]] testing::Environment* const kStarted = testing::AddGlobalTestEnvironment(new StartedLibrary);
+STARTED_SIMULATION_ENVIRONMENT();
 
 /* Each case rebuilds the model over its adapters from the ports as the
  * start left them, and the default model is built again afterwards. */
@@ -62,11 +40,7 @@ class SimulatedModel : public testing::Test {
     sim::cna::TheSimulator().Reset();
     Build();
   }
-  static void Build() {
-    size_t i = 0;
-    for (HbaPort* p : *gMainFeatureList.GetHbaPortList()) *p = gStartedPorts.at(i++);
-    CvnInitCNAMgmt(1);
-  }
+  static void Build() { started_simulation::RebuildModel(); }
   static const CCvnCNAMgmt& Model() { return *gMainFeatureList.GetCNAMgmt(); }
 };
 

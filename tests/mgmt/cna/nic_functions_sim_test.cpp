@@ -6,47 +6,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "cna/cna_mgmt.h"
-#include "cna/cna_model.h"
 #include "cna_sim.h"
-#include "port/char_devices.h"
-#include "fc/features/feature_list.h"
+#include "cna/cna_mgmt.h"
 #include "mavrik/converged.h"
 #include "mavrik/entry_points.h"
-#include "mavrik/library.h"
 #include "mavrik/nic.h"
 #include "mavrik/status.h"
-#include "scoped_paths.h"
-#include "vg/vori-backend/backend_core.h"
-#include "vori/core/backend.h"
+#include "started_simulation.h"
 
 namespace {
 
-std::vector<HbaPort> gStartedPorts;
-
-class StartedLibrary : public testing::Environment {
- public:
-  void SetUp() override {
-    paths_ = std::make_unique<testing_support::ScopedPaths>(std::initializer_list<std::string>{"/scratch/Corvane"});
-    sim::cna::TheSimulator().Reset();
-    vori_set_device_ops(&sim::cna::Simulator::DeviceOps());
-    vori_register_converged_backend();
-    ASSERT_EQ(LRM_InitLib(), 0u);
-    for (const HbaPort* p : *gMainFeatureList.GetHbaPortList()) gStartedPorts.push_back(*p);
-  }
-  void TearDown() override {
-    LRM_ExitLib();
-    paths_.reset();
-  }
-
- private:
-  std::unique_ptr<testing_support::ScopedPaths> paths_;
-};
-[[maybe_unused]] testing::Environment* const kStarted = testing::AddGlobalTestEnvironment(new StartedLibrary);
+STARTED_SIMULATION_ENVIRONMENT();
 
 constexpr const char* kTopologyFile = "/tmp/nic-functions-topology";
 const HBA_NAME kUnknown = {{0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f, 0, 0}};
@@ -61,11 +34,7 @@ class SimulatedNic : public testing::Test {
     sim::cna::TheSimulator().Reset();
     Build();
   }
-  static void Build() {
-    size_t i = 0;
-    for (HbaPort* p : *gMainFeatureList.GetHbaPortList()) *p = gStartedPorts.at(i++);
-    CvnInitCNAMgmt(1);
-  }
+  static void Build() { started_simulation::RebuildModel(); }
   /* The NIC function of physical port 0 of the first adapter. */
   static HBA_NAME FirstNic() { return gMainFeatureList.GetCNAMgmt()->Adapters().at(0)->NICs.at(0)->HbaName; }
   static sim::cna::Adapter& Adapter() { return *sim::cna::TheSimulator().FindAdapter(0); }

@@ -35,7 +35,6 @@ using asic_backend::AddPort;
 using test_groups::Journal;
 using test_groups::Run;
 using test_groups::SetStored;
-using test_groups::Sub;
 using test_groups::Value;
 using test_groups::Writable;
 
