@@ -8,8 +8,6 @@
 CNA_ISCSI_STAND_INS(CNA_STAND_IN_ANSWER)
 // Replaced by the DCBX, LLDP, PFC, QCN and priority-group operations (mgmt/cna).
 CNA_DCB_STAND_INS(CNA_STAND_IN_ANSWER)
-// Replaced by the adapter setting operations (mgmt/cna).
-CNA_PORT_CONFIG_STAND_INS(CNA_STAND_IN_ANSWER)
 #undef CNA_STAND_IN_ANSWER
 
 // Stays: the COMSTAR statistics are never kept.

@@ -70,15 +70,9 @@
   X(CVN_CNA_FCOE_SetFCFConnectList, (HBA_NAME, const void*))     \
   X(CVN_CNA_FCOE_GetFcfList, (HBA_NAME, void*))
 
-/* Adapter settings and cable NVP. */
-#define CNA_PORT_CONFIG_STAND_INS(X)                             \
-  X(CRM_SetAdvertisedLineRate, (HBA_NAME, uint32_t))             \
-  X(CRM_DiagSetNVP, (HBA_NAME, uint32_t))
-
 #define CNA_STAND_IN_DECLARE(name, params) uint32_t name params;
 CNA_ISCSI_STAND_INS(CNA_STAND_IN_DECLARE)
 CNA_DCB_STAND_INS(CNA_STAND_IN_DECLARE)
-CNA_PORT_CONFIG_STAND_INS(CNA_STAND_IN_DECLARE)
 #undef CNA_STAND_IN_DECLARE
 
 /* The COMSTAR statistics of a board: never kept, 9. */

@@ -10,6 +10,7 @@
 #include "cna/cna_mgmt.h"
 #include "cna/cna_model.h"
 #include "cna/model_lock.h"
+#include "cna/nic_functions.h"
 #include "fc/attributes/port_calls.h"
 #include "fc/features/feature_list.h"
 #include "fc/inventory/converged_model.h"
@@ -123,7 +124,10 @@ void RegisterCnaModel() {
     calls.get_fec_enable = CRM_GetFecEnable;
     calls.set_fec_enable = CRM_SetFecEnable;
     calls.set_forced_link_speed = CRM_SetForcedLinkSpeed;
+    calls.nic_set_sriov = CRM_NIC_SetSRIOVEnabled;
+    calls.nic_set_vepa = CRM_NIC_SetVEPAState;
     return calls;
   }();
   RegisterPortCalls(&kPortCalls);
+  RegisterNicFunctionCalls();
 }

@@ -8,8 +8,8 @@ uint32_t CvnIsRunningInVM() { return gMainFeatureList.IsRunningInVM() ? 1 : 0; }
 
 uint32_t CRM_iSCSI_GetQoS(HBA_NAME, RM_ISCSI_QOS*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 uint32_t CRM_iSCSI_SetBootBiosEnabled(HBA_NAME, uint32_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
-uint32_t CRM_NIC_SetSRIOVEnabled(HBA_NAME, uint8_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
-uint32_t CRM_NIC_SetVEPAState(HBA_NAME, uint8_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t NoNicSetSRIOVEnabled(HBA_NAME, uint8_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t NoNicSetVEPAState(HBA_NAME, uint8_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 
 uint32_t CVN_CNA_SetPortEnabled(HBA_NAME port, uint8_t) {
   uint32_t converged = 0;

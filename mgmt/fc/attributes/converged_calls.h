@@ -25,8 +25,9 @@ uint32_t CvnIsRunningInVM();
  * converged (feature tag 400), 2 for one that is. */
 uint32_t CRM_iSCSI_GetQoS(HBA_NAME port, RM_ISCSI_QOS* qos);
 uint32_t CRM_iSCSI_SetBootBiosEnabled(HBA_NAME port, uint32_t value);
-uint32_t CRM_NIC_SetSRIOVEnabled(HBA_NAME port, uint8_t enable);
-uint32_t CRM_NIC_SetVEPAState(HBA_NAME port, uint8_t enable);
+/* The SR-IOV and VEPA switches until the converged area registers its own. */
+uint32_t NoNicSetSRIOVEnabled(HBA_NAME port, uint8_t enable);
+uint32_t NoNicSetVEPAState(HBA_NAME port, uint8_t enable);
 uint32_t CVN_CNA_SetPortEnabled(HBA_NAME port, uint8_t enable);
 
 #endif

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/attributes.h"
+#include "base/registered_table.h"
 #include "base/log.h"
 #include "fc/inventory/adapter_identification.h"
 #include "fc/inventory/board_map.h"
@@ -25,6 +26,16 @@
 #include "vrk/loopback.h"
 
 namespace {
+
+/* Least forms of the NIC functions' network boot: no model of them. */
+uint32_t NoNicBootSwitch(HBA_NAME, uint8_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t NoNicNetbootParams(HBA_NAME, uint32_t, const char*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+constexpr NicBootCalls kNoNicBoot = {.set_boot_enabled = NoNicBootSwitch, .set_netboot_params = NoNicNetbootParams};
+
+RegisteredTable<NicBootCalls>& TheNicBootCalls() {
+  static RegisteredTable<NicBootCalls> table(kNoNicBoot);
+  return table;
+}
 
 constexpr uint32_t kAttributeBufferBytes = 4096;
 constexpr size_t kAttributeListHeader = 4;  // the count word before the records
@@ -182,7 +193,7 @@ uint32_t GetDriverParamValue(HBA_NAME name, const char* parameterName, uint32_t*
 
 uint32_t SetBootBiosState(HBA_NAME name, uint32_t state) {
   uint32_t query = 0;
-  if (FeatureOn(name, kTagConvergedNic, &query)) return CRM_NIC_SetBootEnabled(name, static_cast<uint8_t>(state & 1u));
+  if (FeatureOn(name, kTagConvergedNic, &query)) return TheNicBootCalls().Get().set_boot_enabled(name, static_cast<uint8_t>(state & 1u));
   const int32_t board = CvnGetBoardNumber(&name);
   if (board < 0) return RM_STATUS_ERROR_INVALID_HANDLE;
   if (FeatureOff(name, kTagBootFromSan) || FeatureOff(name, kTagBootBiosSwitch))
@@ -210,7 +221,7 @@ uint32_t SetBootBiosState(HBA_NAME name, uint32_t state) {
 uint32_t SetNetbootParams(HBA_NAME name, uint32_t enable, const void* parameters) {
   uint32_t status = 0;
   if (FeatureOn(name, kTagConvergedNic, &status) || FeatureOn(name, kTagTessalyConverged, &status))
-    return CRM_NIC_SetNetbootParams(name, enable, parameters);
+    return TheNicBootCalls().Get().set_netboot_params(name, enable, static_cast<const char*>(parameters));
   return status;
 }
 
@@ -264,5 +275,4 @@ uint32_t SetCfgParamUnix(int board, HBA_NAME name, uint32_t index, uint32_t valu
   return SetCfgParam(board, index, value) == 0 ? RM_STATUS_OK : RM_STATUS_ERROR_DRVPARAM_IOCTL_SET;
 }
 
-uint32_t CRM_NIC_SetBootEnabled(HBA_NAME, uint8_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
-uint32_t CRM_NIC_SetNetbootParams(HBA_NAME, uint32_t, const void*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+void RegisterNicBootCalls(const NicBootCalls* calls) { TheNicBootCalls().Register(calls); }

@@ -97,10 +97,15 @@ uint32_t GetCfgParamUnix(int board, HBA_NAME name, DriverParam* records, uint32_
  * refused or failed it; RM_STATUS_ERROR_INVALID_WWN_FORMAT no HBA API
  * handle; RM_STATUS_ERROR_INVALID_HANDLE no board number. */
 uint32_t SetCfgParamUnix(int board, HBA_NAME name, uint32_t index, uint32_t value);
-/* Network boot of converged NIC functions: this library has no model of
- * the NIC functions yet.
- * Return: RM_STATUS_ERROR_NOT_SUPPORTED. */
-uint32_t CRM_NIC_SetBootEnabled(HBA_NAME name, uint8_t enable);
-uint32_t CRM_NIC_SetNetbootParams(HBA_NAME name, uint32_t enable, const void* parameters);
+/* Network boot of converged NIC functions, which the converged area
+ * carries out: it registers its table at start-up (a static table, every
+ * entry set; nullptr goes back to the least forms). Until then both
+ * answer RM_STATUS_ERROR_NOT_SUPPORTED, as without a model of the NIC
+ * functions. `method` is the boot method text (may be null). */
+struct NicBootCalls {
+  uint32_t (*set_boot_enabled)(HBA_NAME name, uint8_t enable);
+  uint32_t (*set_netboot_params)(HBA_NAME name, uint32_t enable, const char* method);
+};
+void RegisterNicBootCalls(const NicBootCalls* calls);
 
 #endif

@@ -17,13 +17,13 @@ uint32_t Dump_Set_VG_DefaultLoggingConfig(HBA_NAME) { return RM_STATUS_ERROR_NOT
 uint32_t Dump_GenerateEfdDump(HBA_NAME, uint32_t, uint32_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 uint32_t Dump_GenerateCoreDump(HBA_NAME, const char*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 uint32_t Dump_VoriReport(uint32_t, FILE*) { return 0; }
-uint32_t CRM_GetNicSriovVfAddrList(HBA_NAME, void* list) {
+uint32_t NoNicSriovVfAddrList(HBA_NAME, void* list) {
   return list == nullptr ? RM_STATUS_ERROR_INVALID_ARGUMENT : RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
 }
-uint32_t CRM_GetNicSriovVfProps(HBA_NAME, RM_VF_MAC, void* properties) {
+uint32_t NoNicSriovVfProps(HBA_NAME, RM_VF_MAC, void* properties) {
   return properties == nullptr ? RM_STATUS_ERROR_INVALID_ARGUMENT : RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
 }
-uint32_t CRM_GetNicRunninInVM() { return 0; }
+uint32_t NoNicRunningInVM() { return 0; }
 
 namespace {
 
@@ -37,6 +37,14 @@ uint32_t ReadThroughTransceiverReader(uint32_t board, uint8_t* pageA0, uint8_t* 
   return TheTransceiverReader().Get().read_lmsd(board, pageA0, pageA2, decoded);
 }
 
+constexpr PeripheryNicQueries kNoNicQueries = {NoNicSriovVfAddrList, NoNicSriovVfProps, NoNicRunningInVM};
+
+uint32_t NicVfAddrList(HBA_NAME port, void* list) { return TheNicQueries().Get().sriov_vf_addr_list(port, list); }
+uint32_t NicVfProps(HBA_NAME port, RM_VF_MAC mac, void* properties) {
+  return TheNicQueries().Get().sriov_vf_props(port, mac, properties);
+}
+uint32_t NicRunningInVM() { return TheNicQueries().Get().running_in_vm(); }
+
 constexpr PeripheryNeighbours kLeastForms = {
     ReadThroughTransceiverReader,
     NoDumpDeletion,
@@ -48,9 +56,9 @@ constexpr PeripheryNeighbours kLeastForms = {
     Dump_GenerateEfdDump,
     Dump_GenerateCoreDump,
     Dump_VoriReport,
-    CRM_GetNicSriovVfAddrList,
-    CRM_GetNicSriovVfProps,
-    CRM_GetNicRunninInVM,
+    NicVfAddrList,
+    NicVfProps,
+    NicRunningInVM,
     MAL_GetPropValFromPath,
     MAL_SetPropValFromPath,
     MAL_DoActionFromPath,
@@ -71,4 +79,9 @@ RegisteredTable<PeripheryNeighbours>& ThePeripheryNeighbours() {
 RegisteredTable<PeripheryTransceiverReader>& TheTransceiverReader() {
   static RegisteredTable<PeripheryTransceiverReader> reader(kNoTransceiverReader);
   return reader;
+}
+
+RegisteredTable<PeripheryNicQueries>& TheNicQueries() {
+  static RegisteredTable<PeripheryNicQueries> queries(kNoNicQueries);
+  return queries;
 }

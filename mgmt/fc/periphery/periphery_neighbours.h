@@ -70,8 +70,20 @@ struct PeripheryTransceiverReader {
 };
 RegisteredTable<PeripheryTransceiverReader>& TheTransceiverReader();
 
+/* The NIC functions' virtual-function queries and running-in-a-VM flag
+ * that the least table's entries call; the converged area registers its
+ * operations here at start-up. Until then they answer as their least
+ * forms below. */
+struct PeripheryNicQueries {
+  uint32_t (*sriov_vf_addr_list)(HBA_NAME port, void* list);
+  uint32_t (*sriov_vf_props)(HBA_NAME port, RM_VF_MAC mac, void* properties);
+  uint32_t (*running_in_vm)();
+};
+RegisteredTable<PeripheryNicQueries>& TheNicQueries();
+
 /* Least forms. The dump code and the SR-IOV queries have nothing to
- * read: 2 (not supported; 251 for SR-IOV, as for a function without it).
+ * read: 2 (not supported; 251 for SR-IOV, as for a function without it;
+ * 4 for a null record).
  * Not inside a virtual machine: 0. The property-model report reports no
  * node: 0. */
 uint32_t Dump_UserInitiatedEpt(HBA_NAME unused, HBA_NAME port, uint32_t flag);
@@ -83,8 +95,8 @@ uint32_t Dump_Set_VG_DefaultLoggingConfig(HBA_NAME port);
 uint32_t Dump_GenerateEfdDump(HBA_NAME port, uint32_t word1, uint32_t word2);
 uint32_t Dump_GenerateCoreDump(HBA_NAME port, const char* baseName);
 uint32_t Dump_VoriReport(uint32_t option, FILE* out);
-uint32_t CRM_GetNicSriovVfAddrList(HBA_NAME port, void* list);
-uint32_t CRM_GetNicSriovVfProps(HBA_NAME port, RM_VF_MAC mac, void* properties);
-uint32_t CRM_GetNicRunninInVM();
+uint32_t NoNicSriovVfAddrList(HBA_NAME port, void* list);
+uint32_t NoNicSriovVfProps(HBA_NAME port, RM_VF_MAC mac, void* properties);
+uint32_t NoNicRunningInVM();
 
 #endif

@@ -109,6 +109,9 @@ for name in \
   CRM_ListProfiles CRM_SetPortProtocols CRM_GetAdapterPortConfig CRM_SetAdapterPortConfig \
   CRM_SetAdapterPortConfigDefaults CRM_SetAriFuncs \
   CRM_GetFRUVPD CRM_ConvertFRUVPD CRM_RunFwCli CRM_GetSmartSanPriority \
+  CRM_NIC_SetBootEnabled CRM_NIC_SetNetbootParams CRM_NIC_isBootEnabled CRM_NIC_GetQoS CRM_NIC_SetQoS \
+  CRM_NIC_SetSRIOVEnabled CRM_NIC_SetVEPAState CRM_GetNicSriovVfAddrList CRM_GetNicSriovVfProps \
+  CRM_GetNicRunninInVM GetTags_10GBaseT CRM_SetAdvertisedLineRate CRM_DiagSetNVP \
   _IntDiagInit _IntDiagDownloadFW _IntDiagGetLoopMap _IntDiagReadPCIRegistersV2 _IntDPortGetResults \
   iSCSI_generateISIDQualifier \
   CRM_iSCSI_GetSendTargetPortalProperties CRM_iSCSI_SetSendTargetPortalProperties CRM_iSCSI_GetSendTargetPortals \

@@ -176,6 +176,9 @@ TEST_F(DeadNicPorts, ForwardersPassTheirArgumentsAndAnswerTheCalleesStatus) {
   EXPECT_EQ(CRM_GetVoriPropValFromPath("ROOT/x", record, &length, &model), RM_STATUS_ERROR_INVALID_ARGUMENT);
   EXPECT_EQ(CRM_GetVoriPropValFromPath("/Vortigen0/x", record, &length, &model), RM_STATUS_ERROR_TARGET_NOT_FOUND);
   EXPECT_EQ(CRM_GenerateCoreDump(port, "core"), RM_STATUS_ERROR_NOT_SUPPORTED);
+  // A list of one entry for a port that is no NIC function: 251, from the least form and the real one alike.
+  const uint32_t oneEntry = 1;
+  std::memcpy(record, &oneEntry, sizeof oneEntry);
   EXPECT_EQ(CRM_GetSriovVfAddrList(port, record), RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED);
   EXPECT_EQ(CRM_RunningInVM(), 0u);
 }
