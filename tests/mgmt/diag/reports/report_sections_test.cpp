@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "adapter_state.h"
+#include "boot_config_state.h"
 #include "config/driver_params.h"
 #include "config/transceiver_pages.h"
 #include "diag/dump_file_set.h"
 #include "diag/dump_sections.h"
 #include "fc/periphery/periphery_neighbours.h"
 #include "fc_driver.h"
+#include "mailbox.h"
 #include "mavrik/options.h"
 #include "mavrik/status.h"
 #include "report_files.h"
@@ -320,12 +322,32 @@ TEST_F(ReportSections, TessalyVersions) {
   EXPECT_EQ(Dump_FFSFirmwareVersion(Port(1), &adapter, files.txt), RM_STATUS_OK);
   EXPECT_EQ(Block(files.Txt(), "HBA Information: Firmware Version").rfind("Firmware Version: 12.0", 0), 0u);
 
-  // Board 0 takes no SLI_CONFIG: the boot read fails and every line is unknown.
-  ScratchFiles failed;
-  EXPECT_EQ(Dump_FFSBootBiosVersion(0, failed.txt), RM_STATUS_OK);
-  EXPECT_EQ(Block(failed.Txt(), "HBA Information: Boot Bios Version"),
-            "Boot Bios State: unknown\n FC Universal BIOS Version: unknown\n FC x86 BIOS Version: unknown\n"
-            " FC EFI BIOS Version: unknown\n FC FCODE Version: unknown");
+  const std::string unknownVersions =
+      "\n FC Universal BIOS Version: unknown\n FC x86 BIOS Version: unknown\n"
+      " FC EFI BIOS Version: unknown\n FC FCODE Version: unknown";
+  const struct {
+    const char* what;
+    uint8_t state;
+    bool fails;
+    std::string text;
+  } cases[] = {
+      {"the boot read fails", 1, true, "Boot Bios State: unknown" + unknownVersions},
+      {"state 2", 2, false, "Boot Bios State: 2" + unknownVersions},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board(1).Area<sim::fc::BootConfigState>().boot_config = c.state;
+    if (c.fails) sim::fc::ArmMailboxStatus(Board(1), 0x9B, 0xFD);
+    ScratchFiles boot;
+    EXPECT_EQ(Dump_FFSBootBiosVersion(1, boot.txt), RM_STATUS_OK);
+    EXPECT_EQ(Block(boot.Txt(), "HBA Information: Boot Bios Version"), c.text);
+  }
+  Board(1).Area<sim::fc::BootConfigState>().boot_config = 1;
+  ScratchFiles read;
+  EXPECT_EQ(Dump_FFSBootBiosVersion(1, read.txt), RM_STATUS_OK);
+  const std::string text = Block(read.Txt(), "HBA Information: Boot Bios Version");
+  EXPECT_EQ(text.rfind("Boot Bios State: 1\n FC Universal BIOS Version: ", 0), 0u) << text;
+  EXPECT_EQ(text.find("unknown"), std::string::npos) << text;
 }
 
 TEST_F(ReportSections, TransceiverData) {
