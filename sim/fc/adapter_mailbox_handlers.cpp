@@ -124,9 +124,10 @@ std::uint16_t TemperatureIntoImage(MailboxCall& m) {
 }
 
 /* DUMP_MEMORY on the plain road, the reply in the image's data field. Type
- * 1: the counted words of adapter memory at the address. Type 2: the config
- * region from the offset, words asked and bytes delivered in the count.
- * Type 4: the temperature block. */
+ * 1: the counted words of adapter memory at the address (a range holding
+ * one of the board's failing addresses completes with its status). Type 2:
+ * the config region from the offset, words asked and bytes delivered in
+ * the count. Type 4: the temperature block. */
 std::uint16_t DumpIntoImage(MailboxCall& m) {
   using namespace dump_memory;
   const unsigned type = m.image[kType] & kTypeMask;
@@ -134,6 +135,9 @@ std::uint16_t DumpIntoImage(MailboxCall& m) {
   const std::size_t wanted = DumpBytesWanted(m, m.image.size() - kReply);
   if (type == kTypeMemory) {
     const std::uint32_t address = m.Word(kAddressWord);
+    const auto& failing = m.board.Area<RegisterState>().failing_reads;
+    if (auto hit = failing.lower_bound(address); hit != failing.end() && hit->first - address < wanted)
+      return hit->second;
     const auto& memory = m.board.Area<RegisterState>().memory;
     for (std::size_t i = 0; i < wanted; ++i) {
       auto it = memory.find(address + static_cast<std::uint32_t>(i));

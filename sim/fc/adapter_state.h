@@ -41,6 +41,11 @@ inline constexpr std::uint32_t kBoardWarmStart = 3;
 inline constexpr std::uint32_t kBoardDump = 4;
 inline constexpr std::uint32_t kBoardDumpOffline = 5;
 
+/* Sizes of the default dump regions, and their bytes: region n's byte i is
+ * 0xD0 + n in its first byte, then (i & 0xFF). */
+inline constexpr std::size_t kDumpRegionSizes[] = {20, 256, 64, 256, 16, 16, 512, 128};
+std::vector<std::vector<std::uint8_t>> DefaultDumpRegions();
+
 struct BoardEnvState {
   std::uint32_t state = kBoardOnline;
   /* Answers of the state query (code 16) before `state` is reported. */
@@ -49,7 +54,9 @@ struct BoardEnvState {
   std::uint32_t reset3_supported = 1;     /* third word of the revision reply */
   std::vector<std::uint32_t> resets;      /* every reset type received */
   unsigned dumps = 0;                     /* induced dumps */
-  std::array<std::uint8_t, 16> dump_region{0xD0, 0xD1, 0xD2, 0xD3};
+  /* The driver's eight host-side dump regions (registers, SLIM, PCB,
+   * mailbox, host and port pointers, rings, driver internals) by id. */
+  std::vector<std::vector<std::uint8_t>> dump_regions = DefaultDumpRegions();
 };
 
 /* Configuration regions as the firmware keeps them (config_regions.h: a
@@ -102,7 +109,11 @@ struct PciState {
 struct RegisterState {
   std::map<std::uint32_t, std::uint32_t> control;  /* register offset -> value */
   std::map<std::uint32_t, std::uint8_t> memory;    /* sparse: absent bytes read 0 */
+  /* DUMP_MEMORY of adapter memory (type 1) whose range holds one of these
+   * addresses completes with the status given. */
+  std::map<std::uint32_t, std::uint16_t> failing_reads;
 };
+/* (Words of memory: PutMemoryWord in program_lists.h.) */
 
 /* The function's configuration space, built from the board's ids on first use:
  * header type 0x80, class 0x0C0400 (Fibre Channel), a capability list (power

@@ -64,10 +64,24 @@ int InduceDump(Call& call) {
   return 0;
 }
 
-/* BRFC_MGMT_GET_DUMPREGION: the 16-byte descriptor; word 3 its length. */
+/* BRFC_MGMT_GET_DUMPREGION: word 3 the region's size; with less room
+ * than that (word 2) the driver answers kStatusNoResources, else the
+ * region's first bytes (at most the 16 of the reply). An id past the
+ * regions is not found. */
 int DumpRegion(Call& call) {
-  PutBytes(call.Param(1), 0, call.board->Area<BoardEnvState>().dump_region);
-  call.SetWord(kWordLengthBack, dump_region::kBytes);
+  const auto& regions = call.board->Area<BoardEnvState>().dump_regions;
+  const std::uint32_t id = call.Word(dump_region::kWordRegion);
+  if (id >= regions.size()) {
+    call.SetStatus(kStatusNotFound);
+    return 0;
+  }
+  const std::vector<std::uint8_t>& region = regions[id];
+  call.SetWord(kWordLengthBack, static_cast<std::uint32_t>(region.size()));
+  if (call.Word(kWordLengthSent) < region.size()) {
+    call.SetStatus(kStatusNoResources);
+    return 0;
+  }
+  PutBytes(call.Param(1), 0, std::span<const std::uint8_t>(region).first(std::min(region.size(), dump_region::kBytes)));
   return 0;
 }
 
@@ -104,4 +118,16 @@ const HandlerRegistration kDumpRegion(cb::BRFC_MGMT_GET_DUMPREGION, DumpRegion);
 const HandlerRegistration kReadRegion(cb::BRFC_MGMT_HBA_ISSUE_DMP_MBX, ReadRegion);
 
 }  // namespace
+
+std::vector<std::vector<std::uint8_t>> DefaultDumpRegions() {
+  std::vector<std::vector<std::uint8_t>> regions;
+  for (std::size_t n = 0; n < std::size(kDumpRegionSizes); ++n) {
+    std::vector<std::uint8_t> bytes(kDumpRegionSizes[n]);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i & 0xFF);
+    bytes[0] = static_cast<std::uint8_t>(0xD0 + n);
+    regions.push_back(std::move(bytes));
+  }
+  return regions;
+}
+
 }  // namespace sim::fc

@@ -83,9 +83,12 @@ namespace reset_words {
 inline constexpr unsigned kWordType = 6;
 }  // namespace reset_words
 
-/* BRFC_MGMT_GET_DUMPREGION: the 16-byte descriptor. */
+/* BRFC_MGMT_GET_DUMPREGION: word 6 the region (0 to 7), word 2 the room
+ * the caller has; the first 16 bytes of the region come back in the reply
+ * and word 3 gives its size. */
 namespace dump_region {
 inline constexpr std::size_t kBytes = 16;
+inline constexpr unsigned kWordRegion = 6;
 }  // namespace dump_region
 
 /* BRFC_MGMT_HBA_ISSUE_DMP_MBX: the selector block (type, selector, region

@@ -17,6 +17,9 @@ inline constexpr std::uint32_t kStatusUnsupported = 0xBAD0002;
 /* No such remote port or index, or a configuration-space access outside
  * the space (or refused by the board). */
 inline constexpr std::uint32_t kStatusNotFound = 0xBAD0003;
+/* A dump region asked with less room than it holds (the count word
+ * still gives its size). */
+inline constexpr std::uint32_t kStatusNoResources = 0xBAD0014;
 /* A parameter out of range, an ELS to an unknown port, a loopback test
  * while the port is not looping, a rule text or list the driver cannot
  * read. */

@@ -211,10 +211,12 @@ TEST_F(BoardEnvTest, RegionReadByDumpMailboxesOnOlderBoards) {
 
 TEST_F(BoardEnvTest, DriverDumpRegionDescriptor) {
   std::uint8_t buffer[16] = {};
-  std::uint32_t length = 16;
+  std::uint32_t length = 0;
+  EXPECT_EQ(VRK_GetDriverDumpRegion(0, 3, buffer, &length), 3) << "no room: the size comes back";
+  EXPECT_EQ(length, sim::fc::kDumpRegionSizes[3]);
   EXPECT_EQ(VRK_GetDriverDumpRegion(0, 3, buffer, &length), 0);
-  EXPECT_EQ(length, 16u);
-  EXPECT_EQ(buffer[0], 0xD0);
+  EXPECT_EQ(length, sim::fc::kDumpRegionSizes[3]);
+  EXPECT_EQ(buffer[0], 0xD3);
   EXPECT_EQ(driver().Journal().back().header[6], 3u);
   EXPECT_EQ(VRK_GetDriverDumpRegion(2, 3, buffer, &length), 2) << "SLI-4";
 
