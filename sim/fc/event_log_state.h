@@ -10,6 +10,7 @@
 #ifndef SIM_FC_EVENT_LOG_STATE_H
 #define SIM_FC_EVENT_LOG_STATE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <utility>

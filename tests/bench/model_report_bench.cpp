@@ -5,6 +5,7 @@
  * held for one call at a time), and the time per node reported. */
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include "cna_sim.h"
@@ -30,15 +31,18 @@ void BM_ModelReportOfTheDefaultAdapter(benchmark::State& state) {
   ModelReportCounters& c = TheModelReportCounters();
   const uint64_t calls = c.modelCalls, takes = c.lockTakes;
   uint64_t nodes = 0, runs = 0;
+  std::chrono::duration<double, std::micro> spent{0};
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     nodes += Dmp_VoriReport(0, out);
+    spent += std::chrono::steady_clock::now() - start;
     ++runs;
   }
   std::fclose(out);
   sim.SetJournaling(true);
   VORI_exit();
   const double perRun = static_cast<double>(runs);
-  state.counters["nodes"] = static_cast<double>(nodes) / perRun;
+  state.counters["reported"] = static_cast<double>(nodes) / perRun;
   state.counters["model_calls"] = static_cast<double>(c.modelCalls - calls) / perRun;
   state.counters["lock_takes"] = static_cast<double>(c.lockTakes - takes) / perRun;
   state.counters["us_per_node"] =

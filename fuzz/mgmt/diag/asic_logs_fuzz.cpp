@@ -51,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto entries = input.ConsumeIntegral<std::uint32_t>();
   const auto slotSize = input.ConsumeIntegral<std::uint32_t>();
   const auto head = input.ConsumeIntegral<std::uint32_t>();
-  const std::vector<std::uint8_t> slots = input.ConsumeBytes<std::uint8_t>(input.ConsumeIntegralInRange(0, 512));
+  std::vector<std::uint8_t> slots = input.ConsumeBytes<std::uint8_t>(input.ConsumeIntegralInRange(0, 512));
+  /* Line breaks inside the texts would be counted as slots below. */
+  std::replace(slots.begin(), slots.end(), std::uint8_t{'\n'}, std::uint8_t{' '});
   const std::string ring = AsicRingText(slots, entries, slotSize, head);
   std::size_t lines = 0;
   for (char c : ring) lines += c == '\n';

@@ -2,9 +2,9 @@
  * (mgmt/diag/event_log_settings.cpp, model_report.cpp): a SupportedModes
  * text, a module record as the caller's bytes checked in both formats and
  * mapped to the model's record and back, and a property's name and value
- * wrapped. The check leaves only known mode names in a valid record, the
- * mapping never fails on a record the check passed with known levels, and
- * no wrapped line passes 79 columns unless its name leaves no room. */
+ * wrapped. Only two mode bits are ever set, a valid record's first mode
+ * name is a known one, the mapped records' names end within their fields,
+ * and no wrapped line passes 79 columns unless its name leaves no room. */
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
