@@ -22,7 +22,7 @@ std::vector<std::uint8_t> gTable, gLog, gPanic;
 std::uint32_t gLogConfigSize = 0, gPanicSize = 0;
 
 void Answer(const std::vector<std::uint8_t>& reply, void* buffer, std::uint32_t size) {
-  std::memcpy(buffer, reply.data(), std::min<std::size_t>(reply.size(), size));
+  if (!reply.empty()) std::memcpy(buffer, reply.data(), std::min<std::size_t>(reply.size(), size));
 }
 std::uint32_t Config(std::uint32_t, ObrenneConfig* c) {
   *c = {};
@@ -69,9 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   gPanicSize = input.ConsumeIntegralInRange<std::uint32_t>(0, 1024);
   gLog = input.ConsumeBytes<std::uint8_t>(input.ConsumeIntegralInRange(0, 1024));
   gPanic = input.ConsumeRemainingBytes<std::uint8_t>();
-  for (std::size_t n = 0; n < AsicLogCount(gTable); ++n) {
-    ObrenneLogDesc d = AsicLogDescAt(gTable, static_cast<std::uint32_t>(n));
-    if (std::uint64_t{d.Entries} * d.Size > 1 << 20) return 0;
+  /* The table as the dump receives it: the reply in a buffer of
+   * LogConfigSize + 8 bytes. */
+  std::vector<std::uint8_t> seen(gLogConfigSize + kAsicLogTableHead);
+  std::copy_n(gTable.begin(), std::min(gTable.size(), seen.size()), seen.begin());
+  for (std::uint32_t n = 0; n < AsicLogCount(seen); ++n) {
+    const ObrenneLogDesc d = AsicLogDescAt(seen, n);
+    if (std::uint64_t{d.Entries} * d.Size > (std::uint64_t{1} << 20)) return 0;
   }
   TheAsicLogCommands().Register(&kAnswers);
   FILE* cee = std::tmpfile();

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   RM_VG_EVENTLOG_CONFIG_MODULE module{};
   const auto record = input.ConsumeBytes<std::uint8_t>(sizeof module);
-  std::memcpy(&module, record.data(), record.size());
+  if (!record.empty()) std::memcpy(&module, record.data(), record.size());
   const std::uint32_t format = input.ConsumeBool() ? kEventLogFormat3 : kEventLogFormat2;
   std::uint8_t valid = 0;
   const std::uint32_t st = ValidateConfigDataModule(0, &module, &valid, format);
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Dmp_CopyToMal_ConfigDataModule(&mal, &module);
   if (mal.ModuleString[sizeof mal.ModuleString - 1] != '\0') fuzz_support::Fail("an unterminated module name");
   const auto back = input.ConsumeBytes<std::uint8_t>(sizeof mal);
-  std::memcpy(&mal, back.data(), back.size());
+  if (!back.empty()) std::memcpy(&mal, back.data(), back.size());
   RM_VG_EVENTLOG_CONFIG_MODULE out{};
   Dmp_CopyFromMal_ConfigDataModule(format, &out, &mal);
   if (out.ModuleName[sizeof out.ModuleName - 1] != '\0') fuzz_support::Fail("an unterminated module name");
