@@ -1,12 +1,13 @@
 /* Board environment callbacks: the diagnostic state machine, reset, the
- * induced dump, the dump-region descriptor, and the SLI-4 configuration-
- * region command (the dump-memory mailbox is with the other mailbox
- * commands). */
+ * induced dump (with the firmware dump object it writes), the dump-region
+ * descriptor, and the SLI-4 configuration-region command (the dump-memory
+ * mailbox is with the other mailbox commands). */
 #include <algorithm>
 
 #include "adapter_state.h"
 #include "board_wire.h"
 #include "config_regions.h"
+#include "flash_object_state.h"
 
 namespace sim::fc {
 namespace {
@@ -61,6 +62,8 @@ int InduceDump(Call& call) {
   BoardEnvState& env = call.board->Area<BoardEnvState>();
   ++env.dumps;
   env.state = kBoardDump;
+  const auto& dump = call.board->Area<FlashObjectState>().induced_dump;
+  if (dump) FlashObjects(*call.board)[kInducedDumpObject] = *dump;
   return 0;
 }
 

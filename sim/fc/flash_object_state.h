@@ -57,7 +57,12 @@ struct FlashObjectState {
   std::optional<std::uint16_t> list_returned;
   /* Objects written, in order. */
   std::vector<std::string> written;
+  /* The firmware dump an induced dump (BRFC_MGMT_INDUCE_DUMP) writes as
+   * object kInducedDumpObject; unset: an induced dump writes none. */
+  std::optional<std::vector<std::uint8_t>> induced_dump;
 };
+
+inline constexpr char kInducedDumpObject[] = "/dbg/dump.bin";
 
 /* The board's objects, the default ones put in place on first use. */
 std::map<std::string, std::vector<std::uint8_t>>& FlashObjects(Board& board);

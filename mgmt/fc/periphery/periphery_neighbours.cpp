@@ -4,19 +4,8 @@
 #include "mavrik/status.h"
 
 uint32_t Dump_UserInitiatedEpt(HBA_NAME, HBA_NAME, uint32_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
-uint32_t Dump_Get_VG_EventLogConfigDataAll(HBA_NAME, void* config) {
-  return config == nullptr ? RM_STATUS_ERROR_INVALID_ARGUMENT : RM_STATUS_ERROR_NOT_SUPPORTED;
-}
-uint32_t Dump_Set_VG_EventLogConfigDataModule(HBA_NAME, const char* module) {
-  return module == nullptr ? RM_STATUS_ERROR_INVALID_ARGUMENT : RM_STATUS_ERROR_NOT_SUPPORTED;
-}
-uint32_t Dump_Set_VG_EventLogTraceLevel(HBA_NAME, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
-  return RM_STATUS_ERROR_NOT_SUPPORTED;
-}
-uint32_t Dump_Set_VG_DefaultLoggingConfig(HBA_NAME) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 uint32_t Dump_GenerateEfdDump(HBA_NAME, uint32_t, uint32_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 uint32_t Dump_GenerateCoreDump(HBA_NAME, const char*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
-uint32_t Dump_VoriReport(uint32_t, FILE*) { return 0; }
 uint32_t NoNicSriovVfAddrList(HBA_NAME, void* list) {
   return list == nullptr ? RM_STATUS_ERROR_INVALID_ARGUMENT : RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
 }
@@ -26,6 +15,21 @@ uint32_t NoNicSriovVfProps(HBA_NAME, RM_VF_MAC, void* properties) {
 uint32_t NoNicRunningInVM() { return 0; }
 
 namespace {
+
+/* Until the dump code registers its event-log operations and its model
+ * report, there is no configuration to read or change and no node to
+ * report. */
+uint32_t NoEventLogConfig(HBA_NAME, void* config) {
+  return config == nullptr ? RM_STATUS_ERROR_INVALID_ARGUMENT : RM_STATUS_ERROR_NOT_SUPPORTED;
+}
+uint32_t NoEventLogModule(HBA_NAME, const char* module) {
+  return module == nullptr ? RM_STATUS_ERROR_INVALID_ARGUMENT : RM_STATUS_ERROR_NOT_SUPPORTED;
+}
+uint32_t NoEventLogTraceLevel(HBA_NAME, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+  return RM_STATUS_ERROR_NOT_SUPPORTED;
+}
+uint32_t NoDefaultLoggingConfig(HBA_NAME) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t NoModelReport(uint32_t, FILE*) { return 0; }
 
 /* Until the dump code registers its deletion there is nothing to delete. */
 uint32_t NoDumpDeletion(HBA_NAME) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
@@ -49,13 +53,13 @@ constexpr PeripheryNeighbours kLeastForms = {
     ReadThroughTransceiverReader,
     NoDumpDeletion,
     Dump_UserInitiatedEpt,
-    Dump_Get_VG_EventLogConfigDataAll,
-    Dump_Set_VG_EventLogConfigDataModule,
-    Dump_Set_VG_EventLogTraceLevel,
-    Dump_Set_VG_DefaultLoggingConfig,
+    NoEventLogConfig,
+    NoEventLogModule,
+    NoEventLogTraceLevel,
+    NoDefaultLoggingConfig,
     Dump_GenerateEfdDump,
     Dump_GenerateCoreDump,
-    Dump_VoriReport,
+    NoModelReport,
     NicVfAddrList,
     NicVfProps,
     NicRunningInVM,

@@ -84,17 +84,12 @@ RegisteredTable<PeripheryNicQueries>& TheNicQueries();
 /* Least forms. The dump code and the SR-IOV queries have nothing to
  * read: 2 (not supported; 251 for SR-IOV, as for a function without it;
  * 4 for a null record).
- * Not inside a virtual machine: 0. The property-model report reports no
- * node: 0. */
+ * Not inside a virtual machine: 0. Until the dump code registers its
+ * event-log operations they answer 2 (4 for a null record), and its model
+ * report reports no node: 0. */
 uint32_t Dump_UserInitiatedEpt(HBA_NAME unused, HBA_NAME port, uint32_t flag);
-uint32_t Dump_Get_VG_EventLogConfigDataAll(HBA_NAME port, void* config);
-uint32_t Dump_Set_VG_EventLogConfigDataModule(HBA_NAME port, const char* module);
-uint32_t Dump_Set_VG_EventLogTraceLevel(HBA_NAME port, uint32_t l1, uint32_t l2, uint32_t l3, uint32_t l4,
-                                        uint32_t l5);
-uint32_t Dump_Set_VG_DefaultLoggingConfig(HBA_NAME port);
 uint32_t Dump_GenerateEfdDump(HBA_NAME port, uint32_t word1, uint32_t word2);
 uint32_t Dump_GenerateCoreDump(HBA_NAME port, const char* baseName);
-uint32_t Dump_VoriReport(uint32_t option, FILE* out);
 uint32_t NoNicSriovVfAddrList(HBA_NAME port, void* list);
 uint32_t NoNicSriovVfProps(HBA_NAME port, RM_VF_MAC mac, void* properties);
 uint32_t NoNicRunningInVM();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vori/core/backend.h"
+#include "vori/core/child_tags.h"
 #include "vori/core/debug.h"
 #include "vori/core/hm.h"
 #include "vori/core/persist.h"
@@ -405,21 +406,26 @@ VORI_status_t VORI_get_parent_tag(node_tag_t child, node_tag_t* parent) {
   return VORI_STATUS_SUCCESS;
 }
 
-VORI_status_t VORI_get_child_tags(node_tag_t tag, node_tag_t* ctags, uint32_t* count, int32_t type) {
+VORI_status_t vori_get_child_tags_bounded(node_tag_t tag, node_tag_t* ctags, uint32_t capacity, uint32_t* count,
+                                          int32_t type) {
   const VoriTreeReader reader;
   vori_reset_last_status();
   node* g = vori_follow_links(get_node(tag));
   if (g == nullptr || ctags == nullptr || count == nullptr || !IsGroupRecord(g)) return VORI_STATUS_FAILURE;
   uint32_t n = 0;
-  for (node* c = g->u.grp->next_child; c != g; c = c->next_sibling)
+  for (node* c = g->u.grp->next_child; c != g && n < capacity; c = c->next_sibling)
     if (SelectChild(c, type)) ctags[n++] = c->node_tag;
   node* root = hm_get_root(vori_current_hierarchy);
   if (type == VORI_NODE_ACTION && root != nullptr && g != root && IsGroupRecord(root)) {
-    for (node* c = root->u.grp->next_child; c != root; c = c->next_sibling)
+    for (node* c = root->u.grp->next_child; c != root && n < capacity; c = c->next_sibling)
       if (IsGlobalAction(c)) ctags[n++] = c->node_tag;
   }
   *count = n;
   return VORI_STATUS_SUCCESS;
+}
+
+VORI_status_t VORI_get_child_tags(node_tag_t tag, node_tag_t* ctags, uint32_t* count, int32_t type) {
+  return vori_get_child_tags_bounded(tag, ctags, UINT32_MAX, count, type);
 }
 
 VORI_status_t VORI_get_node_description(node_tag_t tag, VORI_node_info* node_info) {

@@ -57,6 +57,15 @@ TEST_F(ConsoleEntry, ReadsAnObjectIntoAFileByPortName) {
   EXPECT_EQ(ImageBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), object);
 }
 
+TEST_F(ConsoleEntry, ForcedDumpReachesTheDumpCollection) {
+  Tessaly().Area<sim::fc::FlashObjectState>().induced_dump = ImageBytes(100, 0x5A);
+  testing::internal::CaptureStdout();
+  const uint32_t status = LRM_TessalyTest(Name(kTessaly), 8, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(sim::fc::FlashObjects(Tessaly()).at(sim::fc::kInducedDumpObject), ImageBytes(100, 0x5A));
+}
+
 TEST_F(ConsoleEntry, PortsOfOtherKindsAndUnknownNames) {
   EXPECT_EQ(LRM_TessalyTest(Name(kPlain), 3, nullptr, nullptr, nullptr, nullptr, nullptr, 0),
             static_cast<uint32_t>(RM_STATUS_ERROR_NOT_SUPPORTED));

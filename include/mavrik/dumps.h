@@ -1,0 +1,70 @@
+/*
+ * The converged controllers' firmware event-log configuration as the
+ * library's callers see it: the records of CRM_Get_VG_EventLogConfigDataAll
+ * and CRM_Set_VG_EventLogConfigDataModule (mavrik/fc_periphery.h).
+ *
+ * A module logs in up to four modes, each with a port mask (4 bits), a PCI
+ * function mask (4 bits on most controllers, 8 bits on Pellix ones) and a
+ * trace level in the library's numbering:
+ *
+ *   library   0    1    2  3  4  5  6  7   8   9   10  11
+ *   firmware  -1   255  0  1  4  5  8  16  32  48  64  128
+ *
+ * where 0 (and -1) means "not set" and 1 switches logging off.
+ */
+#ifndef MAVRIK_DUMPS_H
+#define MAVRIK_DUMPS_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum { RM_VG_EVENTLOG_MODES = 4, RM_VG_EVENTLOG_MODULES = 64, RM_VG_EVENTLOG_MODE_NAME = 8, RM_VG_EVENTLOG_NAME = 32 };
+/* A mask or trace level that is not set. */
+#define RM_VG_EVENTLOG_NOT_SET 0xFFFFFFFFu
+/* Bits of SupportedModeBits. */
+enum { RM_VG_EVENTLOG_MODE_UART = 0x1, RM_VG_EVENTLOG_MODE_RAM = 0x2 };
+
+/* One logging mode of a module (20 bytes). An empty Mode ends the list. */
+typedef struct RM_VG_EVENTLOG_MODE {
+  uint32_t PortMask;                   /* RM_VG_EVENTLOG_NOT_SET: not set */
+  uint32_t PCIFunctionMask;            /* RM_VG_EVENTLOG_NOT_SET: not set */
+  uint32_t TraceLevel;                 /* the library's numbering */
+  char Mode[RM_VG_EVENTLOG_MODE_NAME]; /* "UART", "RAM", "NVRAM" or "TFTP" */
+} RM_VG_EVENTLOG_MODE;
+
+/* One firmware module (112 bytes). */
+typedef struct RM_VG_EVENTLOG_CONFIG_MODULE {
+  RM_VG_EVENTLOG_MODE Modes[RM_VG_EVENTLOG_MODES];
+  char ModuleName[RM_VG_EVENTLOG_NAME];
+} RM_VG_EVENTLOG_CONFIG_MODULE;
+
+/* The whole configuration of a controller (7,220 bytes). */
+typedef struct RM_VG_EVENTLOG_CONFIG_ALL {
+  uint32_t MaxLogEntries;
+  uint32_t LogEntrySize;
+  uint32_t NumSupportedModes; /* 0 for no modes, else 1 plus the commas of the list */
+  uint32_t NumModules;        /* at most 64: the entries of Modules filled */
+  uint32_t SupportedModeBits; /* RM_VG_EVENTLOG_MODE_UART, RM_VG_EVENTLOG_MODE_RAM */
+  char LoggingType[RM_VG_EVENTLOG_NAME];
+  RM_VG_EVENTLOG_CONFIG_MODULE Modules[RM_VG_EVENTLOG_MODULES];
+} RM_VG_EVENTLOG_CONFIG_ALL;
+
+#ifdef __cplusplus
+}
+#endif
+
+#ifdef __cplusplus
+static_assert(sizeof(RM_VG_EVENTLOG_MODE) == 20 && offsetof(RM_VG_EVENTLOG_MODE, TraceLevel) == 8 &&
+              offsetof(RM_VG_EVENTLOG_MODE, Mode) == 12);
+static_assert(sizeof(RM_VG_EVENTLOG_CONFIG_MODULE) == 112 && offsetof(RM_VG_EVENTLOG_CONFIG_MODULE, ModuleName) == 80);
+static_assert(sizeof(RM_VG_EVENTLOG_CONFIG_ALL) == 7220 &&
+              offsetof(RM_VG_EVENTLOG_CONFIG_ALL, SupportedModeBits) == 16 &&
+              offsetof(RM_VG_EVENTLOG_CONFIG_ALL, LoggingType) == 20 &&
+              offsetof(RM_VG_EVENTLOG_CONFIG_ALL, Modules) == 52);
+#endif
+
+#endif
