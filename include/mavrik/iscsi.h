@@ -594,6 +594,52 @@ RM_API uint32_t CRM_Ini_DeleteARPTableEntry(HBA_NAME port, const RM_ISCSI_ARP_EN
 RM_API uint32_t CRM_Ini_GetRouteTable(HBA_NAME port, RM_ISCSI_ROUTE_TABLE *table);
 RM_API uint32_t CRM_Ini_AddRouteTableEntry(HBA_NAME port, const RM_ISCSI_ROUTE_ENTRY *entry);
 RM_API uint32_t CRM_Ini_DeleteRouteTableEntry(HBA_NAME port, const RM_ISCSI_ROUTE_ENTRY *entry);
+/* The initiator's port statistics: the 22 counters, then the failure
+ * texts (cut to 255 characters) and names (223).
+ * Return: RM_STATUS_OK (0); RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record;
+ * Return: RM_STATUS_ERROR_ILLEGAL_MAC (106), 1 as for the initiator; the model's failure (64, 114). */
+RM_API uint32_t CRM_iSCSI_GetPortStatistics(HBA_NAME port, RM_ISCSI_PORT_STATISTICS *statistics);
+/* The initiator's QoS limits: version 1, protocol 2, the low 16 bits of each limit.
+ * Return: RM_STATUS_OK (0); RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record;
+ * Return: RM_STATUS_ERROR_ILLEGAL_MAC (106), 1 as for the initiator; the model's failure (64, 114). */
+RM_API uint32_t CRM_iSCSI_GetQoS(HBA_NAME port, RM_QOS_INFO *qos);
+/* The QoS limits of an iSCSI function cannot be set.
+ * Return: RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED (251) always; nothing changed. */
+RM_API uint32_t CRM_iSCSI_SetQoS(HBA_NAME port);
+/* The QoS limits of a NIC function (CRM_NIC_GetQoS), or, with protocol
+ * word 1, set on one (CRM_NIC_SetQoS); an iSCSI function gives 251 (for
+ * a set, with protocol word 2).
+ * Return: RM_STATUS_OK (0), or CRM_NIC_GetQoS's and CRM_NIC_SetQoS's statuses.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record.
+ * Return: RM_STATUS_ERROR_ILLEGAL_MAC (106) another function, or a protocol word that does not
+ *         match the function; the record is not written.
+ * Return: RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED (251) an iSCSI function.
+ * Return: the feature query's failure. */
+RM_API uint32_t CRM_GetQoS(HBA_NAME port, RM_QOS_INFO *qos);
+RM_API uint32_t CRM_SetQoS(HBA_NAME port, const RM_QOS_INFO *qos);
+/* Switches the function's boot BIOS on (any value but 0) or off.
+ * Return: RM_STATUS_OK (0); RM_STATUS_ERROR_ILLEGAL_MAC (106), 1 as for the initiator;
+ * Return: the model's failure (64, 114). */
+RM_API uint32_t CRM_iSCSI_SetBootBiosEnabled(HBA_NAME port, uint32_t enable);
+/* Marks (1) or clears (0) the session `session` of the target of this
+ * name (any case) as the boot session.
+ * Return: RM_STATUS_OK (0).
+ * Return: RM_STATUS_ERROR_NOT_SUPPORTED (2) the session's boot flag reads "N/A".
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null argument.
+ * Return: RM_STATUS_ERROR_PARAM_VALUE_INVALID (21) another value; nothing written.
+ * Return: RM_STATUS_ERROR_NO_ENTITY (108) no such target or session; 1 the targets cannot be listed.
+ * Return: RM_STATUS_ERROR_ILLEGAL_MAC (106) not a converged iSCSI function; the model's failure (64, 114). */
+RM_API uint32_t CRM_iSCSI_SetBootSession(HBA_NAME port, const char *target, const RM_ISCSI_SESSION_ID *session,
+                                         uint32_t value);
+/* `*enabled` 1 when a session of a target of the function is a boot
+ * session or reads "N/A" as its boot flag, else 0 (cleared first). A
+ * target list longer than the first read is read again whole.
+ * Return: RM_STATUS_OK (0).
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null byte.
+ * Return: RM_STATUS_ERROR_STALE_DATA (8) no memory for a list; RM_STATUS_ERROR (1) none for the longer
+ *         target list.
+ * Return: the failures of CRM_iSCSI_GetTargets, CRM_iSCSI_GetSessions and CRM_iSCSI_GetSessionInfo. */
+RM_API uint32_t CRM_iSCSI_isBootEnabled(HBA_NAME port, uint8_t *enabled);
 /*
  * An ISID qualifier no session to target `targetName` uses on any local
  * iSCSI function: the lowest free one of 0..65535. Sessions that cannot be

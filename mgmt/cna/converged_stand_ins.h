@@ -19,13 +19,6 @@
 #include "mavrik/diagnostics.h"
 #include "mavrik/types.h"
 
-/* iSCSI initiator, its network settings, ping and QoS. */
-#define CNA_ISCSI_STAND_INS(X)                                                              \
-  X(CRM_iSCSI_GetPortStatistics, (HBA_NAME, void*))                                        \
-  X(CRM_iSCSI_SetBootSession, (HBA_NAME, const char*, const void*, uint32_t))              \
-  X(CRM_GetQoS, (HBA_NAME, void*))                                                         \
-  X(CRM_SetQoS, (HBA_NAME, const void*))
-
 /* DCB (LLDP, DCBX, PFC, priority groups, TLVs, CEE, QCN) and FCoE FIP. */
 #define CNA_DCB_STAND_INS(X)                                     \
   X(CVN_CNA_GetDcbxPortVars, (HBA_NAME, void*))                  \
@@ -54,7 +47,6 @@
   X(CVN_CNA_FCOE_GetFcfList, (HBA_NAME, void*))
 
 #define CNA_STAND_IN_DECLARE(name, params) uint32_t name params;
-CNA_ISCSI_STAND_INS(CNA_STAND_IN_DECLARE)
 CNA_DCB_STAND_INS(CNA_STAND_IN_DECLARE)
 #undef CNA_STAND_IN_DECLARE
 

@@ -18,7 +18,9 @@
 
 namespace {
 
+using iscsi_steps::CopyCut;
 using iscsi_steps::Failed;
+using Tags = iscsi_steps::PortTags;
 
 constexpr size_t kNameCopied = 223;
 constexpr size_t kAliasCopied = 31;
@@ -32,20 +34,6 @@ constexpr const char* kMethodNone = "None";
 constexpr const char* kMethodOneWay = "One-Way CHAP";
 constexpr const char* kMethodMutual = "Mutual CHAP";
 
-struct Tags {
-  uint32_t asic = 0, physical = 0, logical = 0, index = 0;
-};
-
-uint32_t Resolve(HBA_NAME port, Tags* tags) {
-  return iSCSI_GetTags(port, &tags->asic, &tags->physical, &tags->logical, &tags->index);
-}
-
-/* Copies at most `most` characters of `from` into `to` (of `size` bytes), terminated. */
-void CopyCut(char* to, size_t size, const char* from, size_t most) {
-  const size_t n = strnlen(from, most < size ? most : size - 1);
-  std::memcpy(to, from, n);
-  to[n] = '\0';
-}
 
 bool Differs(const char* a, const char* b, size_t most) { return std::strncmp(a, b, most) != 0; }
 
@@ -294,7 +282,7 @@ uint32_t CRM_iSCSI_GetInitiatorProperties(HBA_NAME port, RM_ISCSI_INITIATOR_PROP
                                           RM_ISCSI_DEFAULT_LOGIN_OPTIONS* defaults) {
   if (properties == nullptr || defaults == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   Tags tags;
-  if (const uint32_t status = Resolve(port, &tags); status != RM_STATUS_OK) return status;
+  if (const uint32_t status = tags.Resolve(port); status != RM_STATUS_OK) return status;
   auto now = std::make_unique<MAL_ISCSI_LOGICAL_PROPERTIES>();
   if (const uint32_t status = MAL_GetiSCSILogicalProperties(tags.logical, now.get()); status != RM_STATUS_OK) {
     iSCSI_WriteDebugLog("Could not get Logical HBA Props. status 0x%x", status);
@@ -313,7 +301,7 @@ uint32_t CRM_iSCSI_GetInitiatorProperties(HBA_NAME port, RM_ISCSI_INITIATOR_PROP
 uint32_t CRM_iSCSI_SetInitiatorProperties(HBA_NAME port, const RM_ISCSI_INITIATOR_PROPERTIES* properties) {
   if (properties == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   Tags tags;
-  if (const uint32_t status = Resolve(port, &tags); status != RM_STATUS_OK) return status;
+  if (const uint32_t status = tags.Resolve(port); status != RM_STATUS_OK) return status;
   DumpNew(*properties);
   auto now = std::make_unique<MAL_ISCSI_LOGICAL_PROPERTIES>();
   if (const uint32_t status = MAL_GetiSCSILogicalProperties(tags.logical, now.get()); status != RM_STATUS_OK) {
@@ -330,7 +318,7 @@ uint32_t CRM_iSCSI_SetInitiatorProperties(HBA_NAME port, const RM_ISCSI_INITIATO
 uint32_t CRM_Ini_GetNetworkProperties(HBA_NAME port, RM_ISCSI_NETWORK_PROPERTIES* network) {
   if (network == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   Tags tags;
-  if (const uint32_t status = Resolve(port, &tags); status != RM_STATUS_OK) return status;
+  if (const uint32_t status = tags.Resolve(port); status != RM_STATUS_OK) return status;
   MAL_NIC_CONFIG_PROPERTIES nic{};
   if (const uint32_t status = MAL_GetiSCSINicConfigProperties(tags.physical, &nic); status != RM_STATUS_OK)
     return Failed(__func__, "MAL_GetiSCSINicConfigProperties", status);
@@ -366,7 +354,7 @@ uint32_t CRM_Ini_GetNetworkProperties(HBA_NAME port, RM_ISCSI_NETWORK_PROPERTIES
 uint32_t CRM_Ini_SetNetworkProperties(HBA_NAME port, const RM_ISCSI_NETWORK_PROPERTIES* network) {
   if (network == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   Tags tags;
-  if (const uint32_t status = Resolve(port, &tags); status != RM_STATUS_OK) return status;
+  if (const uint32_t status = tags.Resolve(port); status != RM_STATUS_OK) return status;
   auto now = std::make_unique<MAL_TCPIP_CONFIG>();
   if (const uint32_t status = MAL_GetTcpIpConfig(tags.physical, now.get()); status != RM_STATUS_OK)
     return Failed(__func__, "MAL_GetTcpIpConfig", status);
@@ -392,7 +380,7 @@ uint32_t CRM_Ini_SetNetworkProperties(HBA_NAME port, const RM_ISCSI_NETWORK_PROP
 uint32_t CRM_Ping(HBA_NAME port, const _RM_IP_INFO* host, uint8_t* reachable) {
   if (host == nullptr || reachable == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   Tags tags;
-  if (const uint32_t status = Resolve(port, &tags); status != RM_STATUS_OK) return status;
+  if (const uint32_t status = tags.Resolve(port); status != RM_STATUS_OK) return status;
   const uint32_t status = (host->flags & RM_IP_FLAG_IPV6) != 0 ? MAL_PingIPv6(tags.physical, host->address)
                                                                : MAL_Ping(tags.physical, host->address);
   *reachable = status == RM_STATUS_OK ? 1 : 0;

@@ -22,8 +22,10 @@ using iscsi_steps::Failed;
 
 /* The port's iSCSI function (its physical HBA tag). */
 uint32_t Function(HBA_NAME port, uint32_t* physical) {
-  uint32_t asic = 0, logical = 0, index = 0;
-  return iSCSI_GetTags(port, &asic, physical, &logical, &index);
+  iscsi_steps::PortTags tags;
+  const uint32_t status = tags.Resolve(port);
+  *physical = tags.physical;
+  return status;
 }
 
 /* ---- iSNS ---- */

@@ -125,6 +125,8 @@ for name in \
   CRM_iSCSI_GetiSNSServers CRM_iSCSI_AddiSNSServer CRM_iSCSI_RemoveiSNSServer CRM_iSCSI_SetiSNSState \
   CRM_iSCSI_GetiSNSState CRM_iSCSI_DiscoveriSNSServersViaDHCP CRM_Ini_GetARPTable CRM_Ini_AddARPTableEntry \
   CRM_Ini_DeleteARPTableEntry CRM_Ini_GetRouteTable CRM_Ini_AddRouteTableEntry CRM_Ini_DeleteRouteTableEntry \
+  CRM_iSCSI_GetPortStatistics CRM_iSCSI_GetQoS CRM_iSCSI_SetQoS CRM_GetQoS CRM_SetQoS CRM_iSCSI_SetBootBiosEnabled \
+  CRM_iSCSI_SetBootSession CRM_iSCSI_isBootEnabled \
   CvnInitCNAMgmt CvnGetCNABoardNum CvnGetCNAHbaName CvnGetCNATags CvnGetCNAPortDiscoConfigTags \
   CvnGetCNAPortDiscoConfigTagsByBoardNum CvnGetCNAEventLog CvnClearCNAEventLog CvnRefreshCNAAttrs \
   CvnGetCNAAttrString CvnGetCNAAttrInt32 CvnGetCNAAttrInt64 CvnCNAReadPCIRegisters CvnCNAGetPortSpeed \

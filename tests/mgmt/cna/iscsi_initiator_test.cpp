@@ -23,9 +23,11 @@ using namespace test_groups;
 using namespace iscsi_initiator;
 using asic_backend::AddController;
 using asic_backend::AddIscsi;
+using asic_backend::AddNic;
 using asic_backend::AddPort;
 
 const HBA_NAME kIscsi = NameOf({0x00, 0x11, 0x22, 0x33, 0x44, 0x55});
+const HBA_NAME kNicPort = NameOf({0x00, 0x90, 0xfa, 0x00, 0x00, 0x01});
 constexpr uint32_t kDebugLog = 0x800;
 
 constexpr NodeSchema kLoginChildren[] = {Writable("InitialR2T", "Yes"), Writable("ImmediateData", "No"),
@@ -41,7 +43,24 @@ constexpr GroupSchema kDefaults = {.name = "InitiatorDefaultLoginOptions", .desc
 constexpr NodeSchema kNamesChildren[] = {Writable("InitiatoriSCSIName", "iqn.2026-01.com.example:host"),
                                          Writable("InitiatorAlias", "host")};
 constexpr GroupSchema kNames = {.name = "InitiatoriSCSIName", .desc = "names", .children = kNamesChildren};
-constexpr NodeSchema kLogicalExtras[] = {Value("Enabled", "True"), Sub(kLogin), Sub(kDefaults), Sub(kNames)};
+constexpr NodeSchema kQosChildren[] = {Value("MinBitsPerSecond", "0"), Value("MaxBitsPerSecond", "0"),
+                                       Value("MaxBytesPerSecond", "0"), Value("MaxIosPerSecond", "0")};
+constexpr GroupSchema kQos = {.name = "iSCSIQoS", .desc = "qos", .children = kQosChildren};
+#define COUNTERS(X)                                                                                              \
+  X("LastFailureTime"), X("LoginAcceptRsps"), X("LoginAuthFailRsps"), X("LoginAuthFails"), X("LoginFailures"),   \
+      X("LoginNegoFails"), X("LoginOtherFailRsps"), X("LoginRedirectRsps"), X("LogoutNormals"), X("LogoutOthers"), \
+      X("NodeCount"), X("NodeRoles"), X("PortalCount"), X("PortalProtocol"), X("PortalRole"), X("PortalTag"),     \
+      X("PortRowStatus"), X("SessionConnectionTimeout"), X("SessionCount"), X("SessionDigestErrors"),             \
+      X("SessionFailureCount"), X("SessionFormatErrors")
+#define ZERO(name) Value(name, "0")
+constexpr NodeSchema kStatisticsChildren[] = {
+    COUNTERS(ZERO),           Value("LastFailureType", "none"), Value("LastSessionFailureType", "none"),
+    Value("LastSessionRmtNodeName", ""), Value("LastTgtFailureAddr", ""), Value("LastTgtFailureName", "")};
+#undef ZERO
+#undef COUNTERS
+constexpr GroupSchema kStatistics = {.name = "iSCSIStatistics", .desc = "statistics", .children = kStatisticsChildren};
+constexpr NodeSchema kLogicalExtras[] = {Value("Enabled", "True"), Sub(kLogin), Sub(kDefaults), Sub(kNames), Sub(kQos),
+                                         Sub(kStatistics)};
 constexpr GroupSchema kLogicalGroups = {.name = "LogicalHBA", .desc = "initiator", .children = kLogicalExtras};
 
 constexpr NodeSchema kIpv6Children[] = {Value("IPv6State", "N/A"),
@@ -126,6 +145,7 @@ class IscsiInitiator : public ProcessModel {
     Build([fill] {
       node* c = AddController("S1");
       AddPort(c, "A", 0);
+      AddNic(c, "00-90-fa-00-00-01", 0);
       gFunction = AddIscsi(c, "00-11-22-33-44-55", 0, 1);
       node* logical = LogicalHbaOf(gFunction);
       ASSERT_NE(logical, nullptr);
@@ -496,6 +516,110 @@ TEST_F(IscsiInitiator, ListsSetMostEntriesBeforeTheTags) {
   EXPECT_EQ(arp.MaxEntries, 64u);
   EXPECT_EQ(route.MaxEntries, 64u);
   EXPECT_EQ(isns.MaxEntries, 4u);
+}
+
+TEST_F(IscsiInitiator, QosEntryPoints) {
+  Model([] {
+    node* qos = internal_get_node(gLogical, "iSCSIQoS", VORI_NODE_GROUP);
+    SetStored(qos, "MaxBytesPerSecond", "70000");
+    SetStored(qos, "MaxIosPerSecond", "300");
+  });
+  RM_QOS_INFO q{};
+  ASSERT_EQ(CRM_iSCSI_GetQoS(kIscsi, &q), RM_STATUS_OK);
+  EXPECT_EQ(q.Version, 1);
+  EXPECT_EQ(q.Protocol, 2);
+  EXPECT_EQ(q.MaxBytesPerSecond, 70000 & 0xFFFF) << "the low 16 bits";
+  EXPECT_EQ(q.MaxIosPerSecond, 300);
+
+  struct Case {
+    const char* name;
+    HBA_NAME port;
+    bool set;
+    uint16_t protocol;
+    uint32_t want;
+  } cases[] = {
+      {"get on iSCSI", kIscsi, false, 2, RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED},
+      {"set on iSCSI, protocol 2", kIscsi, true, 2, RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED},
+      {"set on iSCSI, protocol 1", kIscsi, true, 1, RM_STATUS_ERROR_ILLEGAL_MAC},
+      {"set on NIC, protocol 2", kNicPort, true, 2, RM_STATUS_ERROR_ILLEGAL_MAC},
+  };
+  for (const Case& c : cases) {
+    RM_QOS_INFO info;
+    std::memset(&info, 0xAB, sizeof info);
+    info.Protocol = c.protocol;
+    const RM_QOS_INFO before = info;
+    EXPECT_EQ(c.set ? CRM_SetQoS(c.port, &info) : CRM_GetQoS(c.port, &info), c.want) << c.name;
+    EXPECT_EQ(std::memcmp(&info, &before, sizeof info), 0) << c.name << ": the record is not written";
+  }
+  EXPECT_TRUE(Journal::Get().lines.empty()) << "nothing written";
+  EXPECT_EQ(CRM_iSCSI_SetQoS(kIscsi), RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED);
+  EXPECT_EQ(CRM_GetQoS(kIscsi, nullptr), RM_STATUS_ERROR_INVALID_ARGUMENT);
+}
+
+TEST_F(IscsiInitiator, PortStatistics) {
+  Model([] {
+    node* s = internal_get_node(gLogical, "iSCSIStatistics", VORI_NODE_GROUP);
+    SetStored(s, "SessionCount", "3");
+    SetStored(s, "PortalTag", "9");
+    SetStored(s, "LastTgtFailureName", std::string(230, 'n').c_str());
+  });
+  RM_ISCSI_PORT_STATISTICS s{};
+  ASSERT_EQ(CRM_iSCSI_GetPortStatistics(kIscsi, &s), RM_STATUS_OK);
+  EXPECT_EQ(s.SessionCount, 3u);
+  EXPECT_EQ(s.PortalTag, 9u);
+  EXPECT_STREQ(s.LastFailureType, "none");
+  EXPECT_EQ(std::strlen(s.LastTgtFailureName), 223u);
+  EXPECT_EQ(CRM_iSCSI_GetPortStatistics(kIscsi, nullptr), RM_STATUS_ERROR_INVALID_ARGUMENT);
+}
+
+TEST_F(IscsiInitiator, BootSessionMark) {
+  Model([] {
+    NewSession(NewTarget("iqn.boot"), 5, 1);
+    node* na = NewSession(NewTarget("iqn.na"), 6, 1);
+    SetStored(na, "iSCSIBoot", "n/a");
+  });
+  RM_ISCSI_SESSION_ID id{};
+  id.Kind = RM_ISCSI_SESSION_BY_TSIH;
+  id.Value = 5;
+  EXPECT_EQ(CRM_iSCSI_SetBootSession(kIscsi, "iqn.boot", &id, 1), RM_STATUS_OK);
+  EXPECT_TRUE(InJournal("iSCSIBoot=true"));
+  EXPECT_EQ(CRM_iSCSI_SetBootSession(kIscsi, "iqn.boot", &id, 2), RM_STATUS_ERROR_PARAM_VALUE_INVALID);
+  id.Value = 6;
+  EXPECT_EQ(CRM_iSCSI_SetBootSession(kIscsi, "iqn.na", &id, 1), RM_STATUS_ERROR_NOT_SUPPORTED);
+  EXPECT_EQ(CRM_iSCSI_SetBootSession(kIscsi, "iqn.none", &id, 1), RM_STATUS_ERROR_NO_ENTITY);
+  EXPECT_EQ(CRM_iSCSI_SetBootSession(kIscsi, nullptr, &id, 1), RM_STATUS_ERROR_INVALID_ARGUMENT);
+  EXPECT_EQ(Runs("iSCSIBoot="), 1);
+}
+
+TEST_F(IscsiInitiator, BootSessionCheck) {
+  struct Case {
+    const char* name;
+    const char* boot;  // the second target's session, or null for none
+    uint8_t want;
+  } cases[] = {
+      {"no boot session", "False", 0},
+      {"a boot session", "True", 1},
+      {"a session reading N/A", "N/A", 1},
+      {"a target without sessions", nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    Model([&c] {
+      NewSession(NewTarget("iqn.first"), 1, 1);
+      node* second = NewTarget("iqn.second");
+      if (c.boot != nullptr) SetStored(NewSession(second, 2, 1), "iSCSIBoot", c.boot);
+    });
+    uint8_t enabled = 7;
+    EXPECT_EQ(CRM_iSCSI_isBootEnabled(kIscsi, &enabled), RM_STATUS_OK) << c.name;
+    EXPECT_EQ(enabled, c.want) << c.name;
+    ProcessModel::TearDown();
+    ProcessModel::SetUp();
+  }
+  Model();
+  uint8_t enabled = 7;
+  const HBA_NAME unknown = NameOf({0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f});
+  EXPECT_NE(CRM_iSCSI_isBootEnabled(unknown, &enabled), RM_STATUS_OK);
+  EXPECT_EQ(enabled, 0) << "cleared first";
+  EXPECT_EQ(CRM_iSCSI_isBootEnabled(kIscsi, nullptr), RM_STATUS_ERROR_INVALID_ARGUMENT);
 }
 
 }  // namespace
