@@ -494,6 +494,152 @@ RM_API uint32_t CRM_iSCSI_GetLuns(HBA_NAME port, const char *target, RM_ISCSI_LU
 RM_API uint32_t CRM_iSCSI_GetLunProperties(HBA_NAME port, const char *target, uint32_t lun,
                                            RM_ISCSI_LUN_PROPERTIES *properties);
 
+/* The initiator's names, login options and CHAP settings (secrets as the
+ * model's mask), and its default login options.
+ * Return: RM_STATUS_OK (0).
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record.
+ * Return: RM_STATUS_ERROR_ILLEGAL_MAC (106) not a converged iSCSI function; 1 an unknown port.
+ * Return: the model's failure of the read (64, 114). */
+RM_API uint32_t CRM_iSCSI_GetInitiatorProperties(HBA_NAME port, RM_ISCSI_INITIATOR_PROPERTIES *properties,
+                                                 RM_ISCSI_DEFAULT_LOGIN_OPTIONS *defaults);
+/* Writes, in this order and each only when it differs from the model's
+ * current value, the CHAP settings, the login options, then the names
+ * (name cut to 223 characters, alias to 31). Groups written before a
+ * failure stay written.
+ * Return: RM_STATUS_OK (0).
+ * Return: RM_STATUS_ERROR (1) a name with a character outside letters, digits, '.', ':' and '-',
+ *         or a CHAP method in the model other than the three known.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record.
+ * Return: RM_STATUS_ERROR_NULL_BUFFER (186) no name.
+ * Return: RM_STATUS_ERROR_ILLEGAL_MAC (106), 1 as for the read.
+ * Return: the model's failure of the read or of a write (21, 64, 114). */
+RM_API uint32_t CRM_iSCSI_SetInitiatorProperties(HBA_NAME port, const RM_ISCSI_INITIATOR_PROPERTIES *properties);
+/* The function's NIC and TCP/IP settings; the IPv6 fields are written
+ * only when IPv6 is enabled.
+ * Return: RM_STATUS_OK (0).
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record.
+ * Return: RM_STATUS_ERROR_ILLEGAL_MAC (106), 1 as for the initiator.
+ * Return: the model's failure of a read (64, 114). */
+RM_API uint32_t CRM_Ini_GetNetworkProperties(HBA_NAME port, RM_ISCSI_NETWORK_PROPERTIES *network);
+/* Writes the TCP/IP settings that differ from the model's in one write;
+ * nothing when none differs. With DHCP on the IPv4 fields are ignored; a
+ * gateway of 255.255.255.255 is left as it is; the IPv6 fields count only
+ * when the adapter has IPv6 enabled, and an address of sixteen 0xFF bytes
+ * is left as it is.
+ * Return: RM_STATUS_OK (0).
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record.
+ * Return: RM_STATUS_ERROR_PARAM_VALUE_INVALID (21) a VLAN id above 4094 or a priority above 7
+ *         (VLAN on or off); nothing written.
+ * Return: RM_STATUS_ERROR_IPV4_ALL_ZEROES (445) DHCP off with an address or mask of 0.0.0.0;
+ *         nothing written.
+ * Return: RM_STATUS_ERROR_ILLEGAL_MAC (106), 1 as for the initiator.
+ * Return: the model's failure of the read or of the write (21, 64, 114, 121). */
+RM_API uint32_t CRM_Ini_SetNetworkProperties(HBA_NAME port, const RM_ISCSI_NETWORK_PROPERTIES *network);
+/* Pings `host` (IPv6 when its flags bit 0 is set) from the function;
+ * `*reachable` 1 when it answered, else 0 (not written when the port is
+ * not resolved).
+ * Return: the ping's status: RM_STATUS_OK (0), or 4 (an address all 0 or all 0xFF), 64, 114.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null argument.
+ * Return: RM_STATUS_ERROR_ILLEGAL_MAC (106), 1 as for the initiator. */
+RM_API uint32_t CRM_Ping(HBA_NAME port, const _RM_IP_INFO *host, uint8_t *reachable);
+
+/* The function's iSNS servers (MaxEntries set to 4 first); the caller's
+ * capacity is `Count`.
+ * Return: RM_STATUS_OK (0).
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null list.
+ * Return: RM_STATUS_ERROR_MORE_DATA (7) the capacity is short; `Count` holds the number configured.
+ * Return: RM_STATUS_ERROR_ILLEGAL_MAC (106), 1 as for the initiator.
+ * Return: the model's failure of the read (64, 114). */
+RM_API uint32_t CRM_iSCSI_GetiSNSServers(HBA_NAME port, RM_ISCSI_ISNS_LIST *list);
+/* Adds an iSNS server, unless one of the same address (port not
+ * compared) is configured.
+ * Return: RM_STATUS_OK (0) added, or configured already.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null address, or one all 0 or all 0xFF.
+ * Return: RM_STATUS_ERROR_ILLEGAL_MAC (106), 1 as for the initiator.
+ * Return: the model's failure (64, 114). */
+RM_API uint32_t CRM_iSCSI_AddiSNSServer(HBA_NAME port, const _RM_IP_INFO *server);
+/* Removes the iSNS server of this address (port not compared).
+ * Return: RM_STATUS_OK (0).
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null address.
+ * Return: RM_STATUS_ERROR_NO_ENTITY (108) no such server.
+ * Return: RM_STATUS_ERROR_ILLEGAL_MAC (106), 1 as for the initiator.
+ * Return: the model's failure (21, 64, 114). */
+RM_API uint32_t CRM_iSCSI_RemoveiSNSServer(HBA_NAME port, const _RM_IP_INFO *server);
+/* Switches iSNS on (any byte but 0) or off.
+ * Return: RM_STATUS_OK (0); RM_STATUS_ERROR_ILLEGAL_MAC (106), 1 as for the initiator;
+ * Return: the model's failure (64, 114). */
+RM_API uint32_t CRM_iSCSI_SetiSNSState(HBA_NAME port, uint8_t enable);
+/* `*enabled` 1 when iSNS is on, else 0.
+ * Return: RM_STATUS_OK (0); RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null byte;
+ * Return: RM_STATUS_ERROR_ILLEGAL_MAC (106), 1 as for the initiator; the model's failure (64, 114). */
+RM_API uint32_t CRM_iSCSI_GetiSNSState(HBA_NAME port, uint8_t *enabled);
+/* Asks the function to discover its iSNS servers through DHCP.
+ * Return: RM_STATUS_OK (0); RM_STATUS_ERROR_ILLEGAL_MAC (106), 1 as for the initiator;
+ * Return: the model's failure (64, 114). */
+RM_API uint32_t CRM_iSCSI_DiscoveriSNSServersViaDHCP(HBA_NAME port);
+/* The ARP and route tables (MaxEntries set to 64 first; the caller's
+ * capacity is `Count`), an entry added, and an entry deleted that matches
+ * every address of the one given (ARP: IP and MAC; route: destination,
+ * mask and gateway).
+ * Return: RM_STATUS_OK (0).
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record; (add) an address, MAC or gateway
+ *         all 0 or all 0xFF.
+ * Return: RM_STATUS_ERROR_MORE_DATA (7) (list) the capacity is short; `Count` holds the number needed.
+ * Return: RM_STATUS_ERROR_NO_ENTITY (108) (delete) no such entry.
+ * Return: RM_STATUS_ERROR_ILLEGAL_MAC (106), 1 as for the initiator.
+ * Return: the model's failure (21, 64, 114). */
+RM_API uint32_t CRM_Ini_GetARPTable(HBA_NAME port, RM_ISCSI_ARP_TABLE *table);
+RM_API uint32_t CRM_Ini_AddARPTableEntry(HBA_NAME port, const RM_ISCSI_ARP_ENTRY *entry);
+RM_API uint32_t CRM_Ini_DeleteARPTableEntry(HBA_NAME port, const RM_ISCSI_ARP_ENTRY *entry);
+RM_API uint32_t CRM_Ini_GetRouteTable(HBA_NAME port, RM_ISCSI_ROUTE_TABLE *table);
+RM_API uint32_t CRM_Ini_AddRouteTableEntry(HBA_NAME port, const RM_ISCSI_ROUTE_ENTRY *entry);
+RM_API uint32_t CRM_Ini_DeleteRouteTableEntry(HBA_NAME port, const RM_ISCSI_ROUTE_ENTRY *entry);
+/* The initiator's port statistics: the 22 counters, then the failure
+ * texts (cut to 255 characters) and names (223).
+ * Return: RM_STATUS_OK (0); RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record;
+ * Return: RM_STATUS_ERROR_ILLEGAL_MAC (106), 1 as for the initiator; the model's failure (64, 114). */
+RM_API uint32_t CRM_iSCSI_GetPortStatistics(HBA_NAME port, RM_ISCSI_PORT_STATISTICS *statistics);
+/* The initiator's QoS limits: version 1, protocol 2, the low 16 bits of each limit.
+ * Return: RM_STATUS_OK (0); RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record;
+ * Return: RM_STATUS_ERROR_ILLEGAL_MAC (106), 1 as for the initiator; the model's failure (64, 114). */
+RM_API uint32_t CRM_iSCSI_GetQoS(HBA_NAME port, RM_QOS_INFO *qos);
+/* The QoS limits of an iSCSI function cannot be set.
+ * Return: RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED (251) always; nothing changed. */
+RM_API uint32_t CRM_iSCSI_SetQoS(HBA_NAME port);
+/* The QoS limits of a NIC function (CRM_NIC_GetQoS), or, with protocol
+ * word 1, set on one (CRM_NIC_SetQoS); an iSCSI function gives 251 (for
+ * a set, with protocol word 2).
+ * Return: RM_STATUS_OK (0), or CRM_NIC_GetQoS's and CRM_NIC_SetQoS's statuses.
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record.
+ * Return: RM_STATUS_ERROR_ILLEGAL_MAC (106) another function, or a protocol word that does not
+ *         match the function; the record is not written.
+ * Return: RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED (251) an iSCSI function.
+ * Return: the feature query's failure. */
+RM_API uint32_t CRM_GetQoS(HBA_NAME port, RM_QOS_INFO *qos);
+RM_API uint32_t CRM_SetQoS(HBA_NAME port, const RM_QOS_INFO *qos);
+/* Switches the function's boot BIOS on (any value but 0) or off.
+ * Return: RM_STATUS_OK (0); RM_STATUS_ERROR_ILLEGAL_MAC (106), 1 as for the initiator;
+ * Return: the model's failure (64, 114). */
+RM_API uint32_t CRM_iSCSI_SetBootBiosEnabled(HBA_NAME port, uint32_t enable);
+/* Marks (1) or clears (0) the session `session` of the target of this
+ * name (any case) as the boot session.
+ * Return: RM_STATUS_OK (0).
+ * Return: RM_STATUS_ERROR_NOT_SUPPORTED (2) the session's boot flag reads "N/A".
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null argument.
+ * Return: RM_STATUS_ERROR_PARAM_VALUE_INVALID (21) another value; nothing written.
+ * Return: RM_STATUS_ERROR_NO_ENTITY (108) no such target or session; 1 the targets cannot be listed.
+ * Return: RM_STATUS_ERROR_ILLEGAL_MAC (106) not a converged iSCSI function; the model's failure (64, 114). */
+RM_API uint32_t CRM_iSCSI_SetBootSession(HBA_NAME port, const char *target, const RM_ISCSI_SESSION_ID *session,
+                                         uint32_t value);
+/* `*enabled` 1 when a session of a target of the function is a boot
+ * session or reads "N/A" as its boot flag, else 0 (cleared first). A
+ * target list longer than the first read is read again whole.
+ * Return: RM_STATUS_OK (0).
+ * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null byte.
+ * Return: RM_STATUS_ERROR_STALE_DATA (8) no memory for a list; RM_STATUS_ERROR (1) none for the longer
+ *         target list.
+ * Return: the failures of CRM_iSCSI_GetTargets, CRM_iSCSI_GetSessions and CRM_iSCSI_GetSessionInfo. */
+RM_API uint32_t CRM_iSCSI_isBootEnabled(HBA_NAME port, uint8_t *enabled);
 /*
  * An ISID qualifier no session to target `targetName` uses on any local
  * iSCSI function: the lowest free one of 0..65535. Sessions that cannot be

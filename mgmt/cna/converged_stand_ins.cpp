@@ -4,8 +4,6 @@
 
 #define CNA_STAND_IN_ANSWER(name, params) \
   uint32_t name params { return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED; }
-// Replaced by the iSCSI operations: login, targets, CHAP, discovery, boot, routes, iSNS (mgmt/cna).
-CNA_ISCSI_STAND_INS(CNA_STAND_IN_ANSWER)
 // Replaced by the DCBX, LLDP, PFC, QCN and priority-group operations (mgmt/cna).
 CNA_DCB_STAND_INS(CNA_STAND_IN_ANSWER)
 #undef CNA_STAND_IN_ANSWER

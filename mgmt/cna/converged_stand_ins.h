@@ -19,30 +19,6 @@
 #include "mavrik/diagnostics.h"
 #include "mavrik/types.h"
 
-/* iSCSI initiator, its network settings, ping and QoS. */
-#define CNA_ISCSI_STAND_INS(X)                                                              \
-  X(CRM_iSCSI_GetInitiatorProperties, (HBA_NAME, void*, void*))                            \
-  X(CRM_iSCSI_SetInitiatorProperties, (HBA_NAME, const void*))                             \
-  X(CRM_iSCSI_GetPortStatistics, (HBA_NAME, void*))                                        \
-  X(CRM_iSCSI_SetBootSession, (HBA_NAME, const char*, const void*, uint32_t))              \
-  X(CRM_iSCSI_GetiSNSServers, (HBA_NAME, void*))                                           \
-  X(CRM_iSCSI_AddiSNSServer, (HBA_NAME, const void*))                                      \
-  X(CRM_iSCSI_RemoveiSNSServer, (HBA_NAME, const void*))                                   \
-  X(CRM_iSCSI_SetiSNSState, (HBA_NAME, uint8_t))                                           \
-  X(CRM_iSCSI_GetiSNSState, (HBA_NAME, uint8_t*))                                          \
-  X(CRM_iSCSI_DiscoveriSNSServersViaDHCP, (HBA_NAME))                                      \
-  X(CRM_Ini_GetNetworkProperties, (HBA_NAME, void*))                                       \
-  X(CRM_Ini_SetNetworkProperties, (HBA_NAME, const void*))                                 \
-  X(CRM_Ini_GetARPTable, (HBA_NAME, void*))                                                \
-  X(CRM_Ini_AddARPTableEntry, (HBA_NAME, const void*))                                     \
-  X(CRM_Ini_DeleteARPTableEntry, (HBA_NAME, const void*))                                  \
-  X(CRM_Ini_GetRouteTable, (HBA_NAME, void*))                                              \
-  X(CRM_Ini_AddRouteTableEntry, (HBA_NAME, const void*))                                   \
-  X(CRM_Ini_DeleteRouteTableEntry, (HBA_NAME, const void*))                                \
-  X(CRM_Ping, (HBA_NAME, const void*, void*))                                              \
-  X(CRM_GetQoS, (HBA_NAME, void*))                                                         \
-  X(CRM_SetQoS, (HBA_NAME, const void*))
-
 /* DCB (LLDP, DCBX, PFC, priority groups, TLVs, CEE, QCN) and FCoE FIP. */
 #define CNA_DCB_STAND_INS(X)                                     \
   X(CVN_CNA_GetDcbxPortVars, (HBA_NAME, void*))                  \
@@ -71,7 +47,6 @@
   X(CVN_CNA_FCOE_GetFcfList, (HBA_NAME, void*))
 
 #define CNA_STAND_IN_DECLARE(name, params) uint32_t name params;
-CNA_ISCSI_STAND_INS(CNA_STAND_IN_DECLARE)
 CNA_DCB_STAND_INS(CNA_STAND_IN_DECLARE)
 #undef CNA_STAND_IN_DECLARE
 

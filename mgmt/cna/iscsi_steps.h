@@ -36,6 +36,19 @@ class CallerName {
   char text_[kNameRead + 1] = {};
 };
 
+/* The port's node tags, resolved by PortTags::Resolve (iSCSI_GetTags' statuses). */
+struct PortTags {
+  uint32_t asic = 0, physical = 0, logical = 0, index = 0;
+  uint32_t Resolve(HBA_NAME port) { return iSCSI_GetTags(port, &asic, &physical, &logical, &index); }
+};
+
+/* At most `most` characters of the terminated text `from` into `to` (of `size` bytes), terminated. */
+inline void CopyCut(char* to, size_t size, const char* from, size_t most) {
+  const size_t n = strnlen(from, most < size ? most : size - 1);
+  std::memcpy(to, from, n);
+  to[n] = '\0';
+}
+
 /* The port's initiator and its target named `name` in any case: the
  * logical HBA tag, the target tag and record. The failures of the tag
  * resolution and of the search, unchanged. */

@@ -15,6 +15,7 @@
 #include "fc/features/feature_list.h"
 #include "fc/inventory/converged_model.h"
 #include "mavrik/cna_config.h"
+#include "mavrik/iscsi.h"
 #include "mavrik/status.h"
 
 namespace {
@@ -74,6 +75,21 @@ uint32_t FeatureList(CCvnCNAMgmt* model, HBA_NAME name, uint32_t count, uint8_t*
 }
 
 /* The PCI ids of the converged function of `board` (header type 0). */
+/* The iSCSI QoS read in the record form of the port calls. */
+uint32_t IscsiQosOfPort(HBA_NAME port, RM_ISCSI_QOS* qos) {
+  if (qos == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  RM_QOS_INFO info{};
+  const uint32_t status = CRM_iSCSI_GetQoS(port, &info);
+  if (status != RM_STATUS_OK) return status;
+  *qos = {.one = info.Version,
+          .two = info.Protocol,
+          .min_bandwidth = info.MinBitsPerSecond,
+          .max_bandwidth = info.MaxBitsPerSecond,
+          .max_bytes_per_second = info.MaxBytesPerSecond,
+          .max_ios_per_second = info.MaxIosPerSecond};
+  return RM_STATUS_OK;
+}
+
 uint32_t PciIds(uint32_t board, uint16_t* deviceId, uint16_t* vendorId, uint16_t* subsystemId,
                 uint16_t* subsystemVendorId, uint8_t* revisionId, uint8_t* headerType) {
   const ModelReadHold hold;
@@ -126,6 +142,8 @@ void RegisterCnaModel() {
     calls.set_forced_link_speed = CRM_SetForcedLinkSpeed;
     calls.nic_set_sriov = CRM_NIC_SetSRIOVEnabled;
     calls.nic_set_vepa = CRM_NIC_SetVEPAState;
+    calls.iscsi_get_qos = IscsiQosOfPort;
+    calls.iscsi_set_boot_bios = CRM_iSCSI_SetBootBiosEnabled;
     return calls;
   }();
   RegisterPortCalls(&kPortCalls);

@@ -6,8 +6,8 @@
 
 uint32_t CvnIsRunningInVM() { return gMainFeatureList.IsRunningInVM() ? 1 : 0; }
 
-uint32_t CRM_iSCSI_GetQoS(HBA_NAME, RM_ISCSI_QOS*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
-uint32_t CRM_iSCSI_SetBootBiosEnabled(HBA_NAME, uint32_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t NoIscsiGetQoS(HBA_NAME, RM_ISCSI_QOS*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t NoIscsiSetBootBios(HBA_NAME, uint32_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 uint32_t NoNicSetSRIOVEnabled(HBA_NAME, uint8_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 uint32_t NoNicSetVEPAState(HBA_NAME, uint8_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 

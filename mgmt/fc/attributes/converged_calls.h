@@ -23,8 +23,9 @@ uint32_t CvnIsRunningInVM();
  * converged model; CVN_CNA_SetPortEnabled gives
  * RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED (251) for a port that is not
  * converged (feature tag 400), 2 for one that is. */
-uint32_t CRM_iSCSI_GetQoS(HBA_NAME port, RM_ISCSI_QOS* qos);
-uint32_t CRM_iSCSI_SetBootBiosEnabled(HBA_NAME port, uint32_t value);
+/* The iSCSI QoS read and boot BIOS switch until the converged area registers its own. */
+uint32_t NoIscsiGetQoS(HBA_NAME port, RM_ISCSI_QOS* qos);
+uint32_t NoIscsiSetBootBios(HBA_NAME port, uint32_t value);
 /* The SR-IOV and VEPA switches until the converged area registers its own. */
 uint32_t NoNicSetSRIOVEnabled(HBA_NAME port, uint8_t enable);
 uint32_t NoNicSetVEPAState(HBA_NAME port, uint8_t enable);

@@ -120,6 +120,13 @@ for name in \
   CRM_iSCSI_GetTargets CRM_AddTargetPortalToTarget CRM_iSCSI_AddTarget CRM_iSCSI_RemoveTarget CRM_iSCSI_TargetLogin \
   CRM_iSCSI_TargetLogout CRM_iSCSI_GetTargetPortals CRM_iSCSI_SetTargetPortalProperties CRM_iSCSI_GetSessions \
   CRM_iSCSI_GetSessionInfo CRM_iSCSI_GetLuns CRM_iSCSI_GetLunProperties \
+  CRM_iSCSI_GetInitiatorProperties CRM_iSCSI_SetInitiatorProperties CRM_Ini_GetNetworkProperties \
+  CRM_Ini_SetNetworkProperties CRM_Ping \
+  CRM_iSCSI_GetiSNSServers CRM_iSCSI_AddiSNSServer CRM_iSCSI_RemoveiSNSServer CRM_iSCSI_SetiSNSState \
+  CRM_iSCSI_GetiSNSState CRM_iSCSI_DiscoveriSNSServersViaDHCP CRM_Ini_GetARPTable CRM_Ini_AddARPTableEntry \
+  CRM_Ini_DeleteARPTableEntry CRM_Ini_GetRouteTable CRM_Ini_AddRouteTableEntry CRM_Ini_DeleteRouteTableEntry \
+  CRM_iSCSI_GetPortStatistics CRM_iSCSI_GetQoS CRM_iSCSI_SetQoS CRM_GetQoS CRM_SetQoS CRM_iSCSI_SetBootBiosEnabled \
+  CRM_iSCSI_SetBootSession CRM_iSCSI_isBootEnabled \
   CvnInitCNAMgmt CvnGetCNABoardNum CvnGetCNAHbaName CvnGetCNATags CvnGetCNAPortDiscoConfigTags \
   CvnGetCNAPortDiscoConfigTagsByBoardNum CvnGetCNAEventLog CvnClearCNAEventLog CvnRefreshCNAAttrs \
   CvnGetCNAAttrString CvnGetCNAAttrInt32 CvnGetCNAAttrInt64 CvnCNAReadPCIRegisters CvnCNAGetPortSpeed \
