@@ -77,7 +77,10 @@ uint32_t Dump_DriverRegion(uint32_t board, uint32_t regionId, std::vector<uint32
     buffer->clear();
     return RM_STATUS_ERROR;
   }
-  if (!Allocate(buffer, size)) return RM_STATUS_ERROR_NO_MEMORY;
+  if (size > kMaxDriverRegionBytes || !Allocate(buffer, size)) {
+    buffer->clear();
+    return RM_STATUS_ERROR_NO_MEMORY;
+  }
   uint32_t read = size;
   result = VRK_GetDriverDumpRegion(static_cast<int>(board), regionId, buffer->data(), &read);
   if (traced) {

@@ -37,6 +37,10 @@ inline constexpr DriverDumpRegion kDriverDumpRegions[] = {
 };
 /* Bytes of a first read that asks the driver for a region's size. */
 inline constexpr uint32_t kDriverRegionProbeBytes = 8;
+/* Bytes of a driver region the dump takes at most: a length past it from
+ * the driver is refused as memory not to be had, rather than zero-filling
+ * whatever a wrong answer names. */
+inline constexpr uint32_t kMaxDriverRegionBytes = 16u << 20;
 /* Words of SLIM a driver-initiated dump also writes as text, at most. */
 inline constexpr uint32_t kSlimTextWords = 64;
 
@@ -44,7 +48,8 @@ inline constexpr uint32_t kSlimTextWords = 64;
  * region; empty on failure) and its length into `length`.
  * Return: 0 RM_STATUS_OK; 1 RM_STATUS_ERROR (the driver refused either
  * read); 4 RM_STATUS_ERROR_INVALID_ARGUMENT (null buffer or length); 35
- * RM_STATUS_ERROR_NO_MEMORY. */
+ * RM_STATUS_ERROR_NO_MEMORY (no buffer, or a length past
+ * kMaxDriverRegionBytes). */
 uint32_t Dump_DriverRegion(uint32_t board, uint32_t regionId, std::vector<uint32_t>* buffer, uint32_t* length);
 
 /* The eight regions in id order into `dmp`; a failed one is left out.

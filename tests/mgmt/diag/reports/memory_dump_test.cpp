@@ -302,6 +302,23 @@ TEST_F(MemoryDump, FailingRegionIsLeftOut) {
   EXPECT_EQ(sli4.Dmp(), "");
 }
 
+/* A region length past what the dump takes is refused before any buffer
+ * of that size is made; one at the bound is read. */
+TEST_F(MemoryDump, OversizedDriverRegionIsRefused) {
+  auto& regions = sim::fc::TheDriver().FindBoard(0)->Area<sim::fc::BoardEnvState>().dump_regions;
+  const auto saved = regions[7];
+  std::vector<uint32_t> buffer;
+  uint32_t length = 0;
+  regions[7].assign(kMaxDriverRegionBytes + 1, 0xAB);
+  EXPECT_EQ(Dump_DriverRegion(0, 7, &buffer, &length), RM_STATUS_ERROR_NO_MEMORY);
+  EXPECT_TRUE(buffer.empty());
+  EXPECT_EQ(length, 0u);
+  regions[7].assign(kMaxDriverRegionBytes, 0xAB);
+  EXPECT_EQ(Dump_DriverRegion(0, 7, &buffer, &length), RM_STATUS_OK);
+  EXPECT_EQ(length, kMaxDriverRegionBytes);
+  regions[7] = saved;
+}
+
 /* A driver-initiated dump adds SLIM as words, at most 64 and never more
  * than the region holds. */
 TEST_F(MemoryDump, DriverInitiatedDumpShowsSlimWords) {
