@@ -112,6 +112,10 @@ struct IscsiLun {
   std::string serial = "SIM00001";
   /* What every command to it answers at byte 15; 2 is CHECK CONDITION. */
   std::uint8_t scsi_status = 0;
+  /* A unit not ready yet: while this is not 0 every command to it fails
+   * as a mailbox command (status 1), and each REPORT LUNS its session
+   * answers with the whole list takes one off. */
+  unsigned unready_reports = 0;
   /* WRITE (10) commands it took: (block address, blocks). */
   std::vector<std::pair<std::uint32_t, std::uint16_t>> writes;
 };
