@@ -176,6 +176,8 @@ struct IscsiFunction {
   bool login_unopened = false;
   /* The handle of the next session a login opens. */
   std::uint32_t next_session_handle = 0x400;
+  /* The units a session that a login opens lists. */
+  std::vector<IscsiLun> new_session_luns;
   std::vector<IscsiTarget> targets;
   std::vector<IscsiSession> sessions;
   /* Counts reported instead of the lists' sizes. */
