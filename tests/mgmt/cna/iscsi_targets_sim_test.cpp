@@ -266,6 +266,9 @@ TEST_F(SimulatedIscsi, SendTargetPortalDiscoveryAndLogin) {
     fw.send_target_portals.push_back(
         {{sim::cna::IscsiAddress::V4(192, 168, 10, 50), 3260}, {}, {{7, kDiscovered, {{1, {at}}}}}});
     fw.reachable.push_back({kDiscovered, {at}, {}, true, true});
+    sim::cna::IscsiLun disk;
+    disk.lun = {0, 3};
+    fw.new_session_luns = {disk};
   });
   const _RM_IP_INFO portal = V4(192, 168, 10, 50);
   ASSERT_EQ(CRM_iSCSI_AddSendTargetPortal(Port(), &portal, 0, nullptr, nullptr), RM_STATUS_OK);
@@ -292,6 +295,7 @@ TEST_F(SimulatedIscsi, SendTargetPortalDiscoveryAndLogin) {
   EXPECT_EQ(sessions->Count, 1u);
   Sized<RM_ISCSI_LUN_LIST, RM_ISCSI_LUN> luns(4);
   EXPECT_EQ(CRM_iSCSI_GetLuns(Port(), kDiscovered, luns.get()), RM_STATUS_OK);
+  EXPECT_EQ(luns->Count, 1u) << "the unit behind the new session";
   EXPECT_EQ(CRM_iSCSI_RemoveTarget(Port(), kDiscovered), RM_STATUS_ERROR_TARGET_HAS_SESSIONS);
 
   EXPECT_EQ(CRM_iSCSI_AddSendTargetPortal(Port(), &portal, 0, nullptr, nullptr), RM_STATUS_ERROR_DUPLICATE);
