@@ -17,42 +17,42 @@
 #include "cna_sim.h"
 #include "fake_clock.h"
 #include "fc/features/feature_list.h"
+#include "iscsi_lists.h"
 #include "iscsi_state.h"
 #include "mavrik/iscsi.h"
 #include "mavrik/status.h"
+#include "scoped_paths.h"
 #include "started_converged.h"
+#include "vg/vori-backend/iscsi/saved_files.h"
 
 namespace {
+
+using iscsi_lists::Ipv4;
 
 constexpr const char* kStorage = "iqn.2001-04.com.example:storage1";
 constexpr const char* kArchive = "iqn.2001-04.com.example:archive";
 
-_RM_IP_INFO V4(uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint16_t port = 3260) {
-  _RM_IP_INFO ip{};
-  ip.address[0] = a;
-  ip.address[1] = b;
-  ip.address[2] = c;
-  ip.address[3] = d;
-  ip.port = port;
-  return ip;
-}
-
-/* A list record of `capacity` entries of `Entry` after its two words. */
+/* A list record of `capacity` entries of `Entry`. */
 template <class List, class Entry>
 struct Sized {
-  explicit Sized(uint32_t capacity) : bytes(2 * sizeof(uint32_t) + capacity * sizeof(Entry)) {
-    get()->Count = capacity;
-  }
-  List* get() { return reinterpret_cast<List*>(bytes.data()); }
-  List* operator->() { return get(); }
-  std::vector<uint64_t> bytes;  // 8-byte aligned
+  explicit Sized(uint32_t capacity) : bytes(iscsi_lists::ListOf<List, Entry>(capacity, &list)) {}
+  List* get() { return list; }
+  List* operator->() { return list; }
+  List* list = nullptr;
+  std::unique_ptr<uint8_t[]> bytes;
 };
 
 /* Each case shapes the default adapter's port-0 iSCSI function, rebuilds
- * the model over it, and the default adapters come back afterwards. */
+ * the model over it, and the default adapters come back afterwards; the
+ * back end's saved targets and portals (replayed at a rebuild) go. */
 class SimulatedIscsi : public testing::Test {
  protected:
+  testing_support::ScopedPaths saved_{VORI_SAVED_TARGETS, VORI_SAVED_SEND_TARGETS, VORI_SAVED_INITIATOR};
   void TearDown() override {
+    /* A login keeps a persistent login in the simulator's state directory,
+     * which outlives a Reset. */
+    for (const auto& f : sim::cna::TheSimulator().FindAdapter(0)->functions)
+      if (f.kind == sim::cna::Kind::kIscsi) sim::cna::ClearPersistentLogins(f);
     sim::cna::TheSimulator().Reset();
     started_converged::RebuildModel();
   }
@@ -270,14 +270,14 @@ TEST_F(SimulatedIscsi, SendTargetPortalDiscoveryAndLogin) {
     disk.lun = {0, 3};
     fw.new_session_luns = {disk};
   });
-  const _RM_IP_INFO portal = V4(192, 168, 10, 50);
+  const _RM_IP_INFO portal = Ipv4(192, 168, 10, 50, 3260);
   ASSERT_EQ(CRM_iSCSI_AddSendTargetPortal(Port(), &portal, 0, nullptr, nullptr), RM_STATUS_OK);
   Sized<RM_ISCSI_SEND_TARGET_PORTAL_LIST, _RM_IP_INFO> portals(4);
   ASSERT_EQ(CRM_iSCSI_GetSendTargetPortals(Port(), portals.get()), RM_STATUS_OK);
   ASSERT_EQ(portals->Count, 1u);
   EXPECT_EQ(portals->Entries[0].address[3], 50);
   RM_ISCSI_SEND_TARGET_PORTAL_PROPERTIES props{};
-  const _RM_IP_INFO otherPort = V4(192, 168, 10, 50, 3261);
+  const _RM_IP_INFO otherPort = Ipv4(192, 168, 10, 50, 3261);
   EXPECT_EQ(CRM_iSCSI_GetSendTargetPortalProperties(Port(), &otherPort, &props), RM_STATUS_ERROR_NO_ENTITY);
   ASSERT_EQ(CRM_iSCSI_GetSendTargetPortalProperties(Port(), &portal, &props), RM_STATUS_OK);
   EXPECT_EQ(CRM_iSCSI_SetSendTargetPortalProperties(Port(), &otherPort, &props), RM_STATUS_OK);
@@ -288,7 +288,7 @@ TEST_F(SimulatedIscsi, SendTargetPortalDiscoveryAndLogin) {
   for (uint32_t i = 0; i < targets->Count; ++i) names.push_back(targets->Entries[i].Name);
   ASSERT_NE(std::find(names.begin(), names.end(), kDiscovered), names.end());
 
-  const _RM_IP_INFO at = V4(192, 168, 10, 60);
+  const _RM_IP_INFO at = Ipv4(192, 168, 10, 60, 3260);
   ASSERT_EQ(CRM_iSCSI_TargetLogin(Port(), kDiscovered, 0, &at, nullptr, nullptr), RM_STATUS_OK);
   Sized<RM_ISCSI_SESSION_LIST, RM_ISCSI_SESSION_ID> sessions(4);
   ASSERT_EQ(CRM_iSCSI_GetSessions(Port(), kDiscovered, sessions.get()), RM_STATUS_OK);
@@ -299,12 +299,12 @@ TEST_F(SimulatedIscsi, SendTargetPortalDiscoveryAndLogin) {
   EXPECT_EQ(CRM_iSCSI_RemoveTarget(Port(), kDiscovered), RM_STATUS_ERROR_TARGET_HAS_SESSIONS);
 
   EXPECT_EQ(CRM_iSCSI_AddSendTargetPortal(Port(), &portal, 0, nullptr, nullptr), RM_STATUS_ERROR_DUPLICATE);
-  const _RM_IP_INFO silent = V4(192, 168, 10, 51);
+  const _RM_IP_INFO silent = Ipv4(192, 168, 10, 51, 3260);
   EXPECT_EQ(CRM_iSCSI_AddSendTargetPortal(Port(), &silent, 0, nullptr, nullptr), RM_STATUS_ERROR_TARGET_DISCOVERY);
   portals->Count = 4;
   ASSERT_EQ(CRM_iSCSI_GetSendTargetPortals(Port(), portals.get()), RM_STATUS_OK);
   EXPECT_EQ(portals->Count, 2u) << "the portal stays added";
-  const _RM_IP_INFO absent = V4(192, 168, 10, 52);
+  const _RM_IP_INFO absent = Ipv4(192, 168, 10, 52, 3260);
   EXPECT_EQ(CRM_iSCSI_RemoveSendTargetPortal(Port(), &absent), RM_STATUS_ERROR);
   EXPECT_EQ(CRM_iSCSI_RemoveSendTargetPortal(Port(), &silent), RM_STATUS_OK);
 }
