@@ -30,6 +30,7 @@
 #include "demo_converged.h"
 #include "demo_converged_model.h"
 #include "demo_host.h"
+#include "demo_iscsi_targets.h"
 #include "demo_library.h"
 #include "demo_luns.h"
 #include "demo_periphery.h"
@@ -198,6 +199,7 @@ int ShowFibreChannel() {
   for (const demo::Port& port : ports)
     if ((Summary(port.board).flags & RM_LOCAL_HBA_FLAG_TESSALY_FC) != 0) ShowPriorityTagging(port.board, port.name);
   ShowConvergedModel();
+  ShowIscsiTargets();
   const int services = ShowDumpsAndHosts();
   ShowLunsAndBindings(ports);
   std::printf("LRM_ExitLib: %" PRIu32 "\n", DEMO_ENTRY(LRM_ExitLib)());

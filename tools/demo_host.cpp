@@ -121,8 +121,8 @@ void PutSavedInitiatorOptions() {
 }
 
 /* The first adapter's port-0 iSCSI function: a send-target portal at
- * 192.168.10.50 that lists two targets, and two units behind its open
- * session. */
+ * 192.168.10.50 that lists two targets (the first of them takes logins and
+ * shows one unit), and two units behind its open session. */
 void GiveTheFirstIscsiFunctionDiscoveryAndLuns() {
   sim::cna::Simulator& sim = sim::cna::TheSimulator();
   std::vector<sim::cna::Adapter> adapters = sim.Adapters();
@@ -144,6 +144,14 @@ void GiveTheFirstIscsiFunctionDiscoveryAndLuns() {
     tape.model = "SIMTAPE";
     tape.serial = "SIM00002";
     st.sessions[0].luns = {disk, tape};
+    /* The first target the portal lists takes logins, and a session to it
+     * lists one unit. */
+    st.reachable.push_back({"iqn.2001-04.com.example:backup", {at}, {}, true, true});
+    sim::cna::IscsiLun backup;
+    backup.lun = {0, 3};
+    backup.model = "SIMVAULT";
+    backup.serial = "SIM00003";
+    st.new_session_luns = {backup};
     break;
   }
   sim.SetAdapters(std::move(adapters));

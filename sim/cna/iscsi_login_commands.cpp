@@ -176,6 +176,7 @@ IscsiSession& OpenSession(IscsiFunction& st, const std::string& name, const std:
     }
   IscsiSession s;
   s.handle = st.next_session_handle++;
+  s.luns = st.new_session_luns;
   s.target_name = name;
   s.initiator_name = initiator;
   s.isid = {0x80, 0x00, 0x00, 0x00, high, low};

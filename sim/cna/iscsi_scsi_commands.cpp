@@ -85,12 +85,16 @@ void PassThrough(Command& cmd) {
   if (cdb[0] == 0xA0) {
     std::fill(data.begin(), data.end(), std::uint8_t{0});
     const std::size_t sent = ReportLuns(*s, data.first(std::min<std::size_t>(size, Be32(cdb, 6))));
+    if (sent == 8 + 8 * s->luns.size())
+      for (IscsiLun& unit : s->luns)
+        if (unit.unready_reports > 0) --unit.unready_reports;
     return fc::PutU16LE(payload, kResidual, static_cast<std::uint16_t>(size - sent));
   }
   const auto u = std::find_if(s->luns.begin(), s->luns.end(), [&](const IscsiLun& x) {
     return std::equal(x.lun.begin(), x.lun.end(), payload.begin() + kLun);
   });
   if (u == s->luns.end()) return fc::PutU8(payload, kScsiStatus, kCheckCondition);
+  if (u->unready_reports > 0) return cmd.Fail(MB_STATUS_FAILED, MB_ADDL_NONE);
   fc::PutU8(payload, kScsiStatus, u->scsi_status);
   switch (cdb[0]) {
     case 0x25:

@@ -112,6 +112,10 @@ struct IscsiLun {
   std::string serial = "SIM00001";
   /* What every command to it answers at byte 15; 2 is CHECK CONDITION. */
   std::uint8_t scsi_status = 0;
+  /* A unit not ready yet: while this is not 0 every command to it fails
+   * as a mailbox command (status 1), and each REPORT LUNS its session
+   * answers with the whole list takes one off. */
+  unsigned unready_reports = 0;
   /* WRITE (10) commands it took: (block address, blocks). */
   std::vector<std::pair<std::uint32_t, std::uint16_t>> writes;
 };
@@ -172,6 +176,8 @@ struct IscsiFunction {
   bool login_unopened = false;
   /* The handle of the next session a login opens. */
   std::uint32_t next_session_handle = 0x400;
+  /* The units a session that a login opens lists. */
+  std::vector<IscsiLun> new_session_luns;
   std::vector<IscsiTarget> targets;
   std::vector<IscsiSession> sessions;
   /* Counts reported instead of the lists' sizes. */

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "iscsi_groups.h"
+#include "iscsi_lists.h"
 #include "mavrik/iscsi.h"
 #include "test_groups.h"
 #include "vori/core/hm.h"
@@ -203,24 +204,8 @@ inline node* NewLun(node* target, int lun, const char* serial = "SN0") {
   return l;
 }
 
-inline _RM_IP_INFO Ipv4(uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint16_t port) {
-  _RM_IP_INFO ip{};
-  ip.address[0] = a;
-  ip.address[1] = b;
-  ip.address[2] = c;
-  ip.address[3] = d;
-  ip.port = port;
-  return ip;
-}
-
-/* A caller's list of `capacity` entries (room for one at least). */
-template <class List, class Entry>
-std::unique_ptr<uint8_t[]> ListOf(uint32_t capacity, List** list) {
-  auto bytes = std::make_unique<uint8_t[]>(offsetof(List, Entries) + sizeof(Entry) * std::max<uint32_t>(capacity, 1));
-  *list = reinterpret_cast<List*>(bytes.get());
-  (*list)->Count = capacity;
-  return bytes;
-}
+using iscsi_lists::Ipv4;
+using iscsi_lists::ListOf;
 
 /* Adds the discovery group and the target actions to the initiator
  * `logical` and makes it the one the builders and actions use. */
