@@ -254,10 +254,12 @@ uint32_t FindDuplicateTSIH(const uint32_t* sessionTags, uint32_t count) {
 uint32_t iSCSI_LunStrToLunNum(const char* text) {
   constexpr size_t kLunTextLength = 16;
   if (text == nullptr || strnlen(text, kLunTextLength + 1) != kLunTextLength) return 0;
-  char last[5] = {};
-  std::memcpy(last, text + kLunTextLength - 4, 4);
-  const auto v = static_cast<uint32_t>(std::strtoul(last, nullptr, 16));
-  const uint32_t first = v & 0xFF;
-  const uint32_t second = (v >> 8) & 0xFF;
+  /* The model writes the eight LUN bytes in order, two hex digits each:
+   * the first level's two bytes are the first four digits. */
+  char level[5] = {};
+  std::memcpy(level, text, 4);
+  const auto v = static_cast<uint32_t>(std::strtoul(level, nullptr, 16));
+  const uint32_t first = (v >> 8) & 0xFF;
+  const uint32_t second = v & 0xFF;
   return ((first & 0x3F) << 8) | second;
 }

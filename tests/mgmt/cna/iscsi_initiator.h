@@ -194,11 +194,12 @@ inline node* NewSession(node* target, int tsih, int qualifier, const char* state
   return s;
 }
 
-/* A LUN whose text ends in `lun` (first level, flat). */
+/* A LUN whose text begins with `lun` (first level, flat), the LUN bytes
+ * in order as the model writes them. */
 inline node* NewLun(node* target, int lun, const char* serial = "SN0") {
   node* l = Make<kLun>(target);
   char text[17];
-  std::snprintf(text, sizeof text, "000000000000%02x%02x", lun & 0xFF, (lun >> 8) & 0x3F);
+  std::snprintf(text, sizeof text, "%02x%02x000000000000", (lun >> 8) & 0x3F, lun & 0xFF);
   SetStored(l, "LUNNumber", text);
   SetStored(l, "LUNSerialNumber", serial);
   return l;

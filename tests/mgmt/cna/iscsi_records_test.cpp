@@ -235,8 +235,9 @@ TEST(IscsiRecords, LunTexts) {
   struct Case {
     const char* text;
     uint32_t lun;
-  } cases[] = {{"0000000000000100", 1}, {"000000000000100", 0}, {"00000000000001000", 0},
-               {"000000000000FF41", 0x01FF}, {"000000000000ff05", 0x05FF}};
+  } cases[] = {{"0001000000000000", 1}, {"000100000000000", 0}, {"00010000000000000", 0},
+               {"41FF000000000000", 0x01FF}, {"05ff000000000000", 0x05FF}, {"0000000000000100", 0},
+               {"0005000000000000", 5}};
   for (const Case& c : cases) EXPECT_EQ(iSCSI_LunStrToLunNum(c.text), c.lun) << c.text;
   EXPECT_EQ(iSCSI_LunStrToLunNum(nullptr), 0u);
 }

@@ -212,11 +212,13 @@ TEST_F(SimulatedIscsi, LunsAndTheirProperties) {
   ASSERT_EQ(list->Count, 2u);
   EXPECT_EQ(list->Entries[0].LunType, 0u);
   EXPECT_EQ(list->Entries[1].LunType, 1u);
-  /* The model's LUN text holds the LUN bytes first byte first
-   * ("0001000000000000"); the number is decoded from its last four digits,
-   * so both LUNs here list as number 0 (see the closing note). */
+  /* The model's LUN text holds the LUN bytes in order ("0001000000000000"). */
+  EXPECT_EQ(list->Entries[0].LunNumber, 1u);
+  EXPECT_EQ(list->Entries[1].LunNumber, 2u);
   RM_ISCSI_LUN_PROPERTIES props{};
-  ASSERT_EQ(CRM_iSCSI_GetLunProperties(Port(), kStorage, list->Entries[0].LunNumber, &props), RM_STATUS_OK);
+  ASSERT_EQ(CRM_iSCSI_GetLunProperties(Port(), kStorage, 2, &props), RM_STATUS_OK);
+  EXPECT_STREQ(props.LUNSerialNumber, "SIM00002");
+  ASSERT_EQ(CRM_iSCSI_GetLunProperties(Port(), kStorage, 1, &props), RM_STATUS_OK);
   EXPECT_STREQ(props.LUNSerialNumber, "SIM00001");
   EXPECT_STREQ(props.DeviceVendorName, "CORVANE ") << "as the inquiry pads it";
   std::memset(&props, 0x5A, sizeof props);
