@@ -17,11 +17,7 @@
 #include "fc_driver.h"
 #include "fc/features/feature_list.h"
 #include "mavrik/converged.h"
-#include "mavrik/library.h"
-#include "port/char_devices.h"
-#include "scoped_paths.h"
-#include "vg/vori-backend/backend_core.h"
-#include "vori/core/backend.h"
+#include "started_library.h"
 
 namespace {
 
@@ -37,31 +33,16 @@ constexpr const char* kFcoeBoards =
     "board instance=11 device=0x214 sli=3\n";
 constexpr uint32_t kFirstAdded = 6, kLastAdded = 11;
 
-class StartedLibrary : public testing::Environment {
- public:
-  void SetUp() override {
-    paths_ = std::make_unique<testing_support::ScopedPaths>(std::initializer_list<std::string>{"/scratch/Corvane"});
-    std::string error;
-    auto added = sim::fc::ParseTopology(kFcoeBoards, &error);
-    ASSERT_TRUE(added.has_value()) << error;
-    std::vector<sim::fc::Board> boards = sim::fc::DefaultBoards();
-    boards.insert(boards.end(), added->begin(), added->end());
-    sim::fc::TheDriver().SetBoards(boards);
-    sim::cna::TheSimulator().Reset();
-    vori_set_device_ops(&sim::cna::Simulator::DeviceOps());
-    vori_register_converged_backend();
-    ASSERT_EQ(LRM_InitLib(), 0u);
-  }
-  void TearDown() override {
-    LRM_ExitLib();
-    sim::fc::TheDriver().Reset();
-    paths_.reset();
-  }
-
- private:
-  std::unique_ptr<testing_support::ScopedPaths> paths_;
-};
-[[maybe_unused]] testing::Environment* const kStarted = testing::AddGlobalTestEnvironment(new StartedLibrary);
+/* The default boards and the added FCoE ports. */
+std::vector<sim::fc::Board> FcoeBoards() {
+  std::string error;
+  auto added = sim::fc::ParseTopology(kFcoeBoards, &error);
+  if (!added.has_value()) ADD_FAILURE() << error;
+  std::vector<sim::fc::Board> boards = sim::fc::DefaultBoards();
+  if (added.has_value()) boards.insert(boards.end(), added->begin(), added->end());
+  return boards;
+}
+[[maybe_unused]] testing::Environment* const kStarted = started_library::Register(FcoeBoards);
 
 class FcoeAnswers : public testing::Test {
  protected:

@@ -1,39 +1,52 @@
-/* The library started once per program over the default simulated boards
- * (a Holvick adapter on instances 0 and 1, a Tessaly one on 2 and 3) and
- * the default converged adapter, stopped after the last test. */
-#include <gtest/gtest.h>
+/* The program's start of the library over the simulated platform
+ * (started_library.h). */
+#include "started_library.h"
 
 #include <memory>
 
 #include "cna_sim.h"
-#include "fc_driver.h"
 #include "mavrik/library.h"
 #include "port/char_devices.h"
 #include "scoped_paths.h"
 #include "vg/vori-backend/backend_core.h"
 #include "vori/core/backend.h"
 
+namespace started_library {
+
 namespace {
+
+std::vector<HbaPort> gStartedPorts;
 
 class StartedLibrary : public testing::Environment {
  public:
+  explicit StartedLibrary(Boards boards) : boards_(boards) {}
   void SetUp() override {
     paths_ = std::make_unique<testing_support::ScopedPaths>(std::initializer_list<std::string>{"/scratch/Corvane"});
-    sim::fc::TheDriver().SetBoards(sim::fc::DefaultBoards());
+    if (boards_ != nullptr) sim::fc::TheDriver().SetBoards(boards_());
     sim::cna::TheSimulator().Reset();
     vori_set_device_ops(&sim::cna::Simulator::DeviceOps());
     vori_register_converged_backend();
     ASSERT_EQ(LRM_InitLib(), 0u);
+    for (const HbaPort* p : *gMainFeatureList.GetHbaPortList()) gStartedPorts.push_back(*p);
   }
   void TearDown() override {
     LRM_ExitLib();
-    sim::fc::TheDriver().Reset();
+    if (boards_ != nullptr) sim::fc::TheDriver().Reset();
+    gStartedPorts.clear();
     paths_.reset();
   }
 
  private:
+  Boards boards_;
   std::unique_ptr<testing_support::ScopedPaths> paths_;
 };
-[[maybe_unused]] testing::Environment* const kStarted = testing::AddGlobalTestEnvironment(new StartedLibrary);
 
 }  // namespace
+
+testing::Environment* Register(Boards boards) {
+  return testing::AddGlobalTestEnvironment(new StartedLibrary(boards));
+}
+
+const std::vector<HbaPort>& StartedPorts() { return gStartedPorts; }
+
+}  // namespace started_library
