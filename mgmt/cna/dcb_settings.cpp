@@ -37,6 +37,12 @@ uint32_t PortTag(HBA_NAME port, uint32_t* tag) {
   return CVN_CNA_GetPortDiscoConfigTags(port, &asic, tag);
 }
 
+/* A caller's record that is there, and the port's node tag. */
+uint32_t Resolve(const void* record, HBA_NAME port, uint32_t* tag) {
+  if (record == nullptr) return RM_STATUS_ERROR_NULL_BUFFER;
+  return PortTag(port, tag);
+}
+
 bool Selects(uint8_t selector, std::initializer_list<uint8_t> allowed) {
   return std::find(allowed.begin(), allowed.end(), selector) != allowed.end();
 }
@@ -107,9 +113,8 @@ bool IsRoce(HBA_NAME port) {
 
 /* The three array writers: read, then zero the part, then write it. */
 uint32_t WritePgArray(HBA_NAME port, const uint32_t* values, PgPart part, bool extended) {
-  if (values == nullptr) return RM_STATUS_ERROR_NULL_BUFFER;
   uint32_t tag = 0;
-  if (const uint32_t st = PortTag(port, &tag); st != RM_STATUS_OK) return st;
+  if (const uint32_t st = Resolve(values, port, &tag); st != RM_STATUS_OK) return st;
   const bool bandwidths = part == PgPart::kBandwidths;
   MAL_PG_PROPERTIES read;
   const uint32_t st =
@@ -130,9 +135,8 @@ uint32_t WritePgArray(HBA_NAME port, const uint32_t* values, PgPart part, bool e
 
 /* Reads the groups' memberships or bandwidths of one setting. */
 uint32_t ReadPgArray(HBA_NAME port, uint32_t* values, uint8_t selector, bool bandwidths) {
-  if (values == nullptr) return RM_STATUS_ERROR_NULL_BUFFER;
   uint32_t tag = 0;
-  if (const uint32_t st = PortTag(port, &tag); st != RM_STATUS_OK) return st;
+  if (const uint32_t st = Resolve(values, port, &tag); st != RM_STATUS_OK) return st;
   if (selector == RM_CNA_SELECT_PEER) {
     std::fill_n(values, MAL_PG_COUNT, 0u);
     return RM_STATUS_ERROR_INVALID_ARGUMENT;
@@ -327,9 +331,8 @@ uint32_t CVN_CNA_GetTags(HBA_NAME port, int32_t* asicTag, uint32_t* physicalHbaT
 /* ---- LLDP ---- */
 
 uint32_t CVN_CNA_GetLldp(HBA_NAME port, RM_CNA_LLDP* lldp) {
-  if (lldp == nullptr) return RM_STATUS_ERROR_NULL_BUFFER;
   uint32_t tag = 0;
-  if (const uint32_t st = PortTag(port, &tag); st != RM_STATUS_OK) return st;
+  if (const uint32_t st = Resolve(lldp, port, &tag); st != RM_STATUS_OK) return st;
   MAL_LLDP_PROPERTIES m;
   const uint32_t st = DumpedRead(tag, &m, MAL_GetLldpProperties, printMALLLDP, "Get MAL LLDP");
   if (st != RM_STATUS_OK) return st;
@@ -344,9 +347,8 @@ uint32_t CVN_CNA_GetLldp(HBA_NAME port, RM_CNA_LLDP* lldp) {
 }
 
 uint32_t CVN_CNA_SetLldp(HBA_NAME port, const RM_CNA_LLDP* lldp) {
-  if (lldp == nullptr) return RM_STATUS_ERROR_NULL_BUFFER;
   uint32_t tag = 0;
-  if (const uint32_t st = PortTag(port, &tag); st != RM_STATUS_OK) return st;
+  if (const uint32_t st = Resolve(lldp, port, &tag); st != RM_STATUS_OK) return st;
   MAL_LLDP_PROPERTIES m{};
   m.tx_state = lldp->TxState;
   m.rx_state = lldp->RxState;
@@ -360,9 +362,8 @@ uint32_t CVN_CNA_SetLldp(HBA_NAME port, const RM_CNA_LLDP* lldp) {
 /* ---- DCBX ---- */
 
 uint32_t CVN_CNA_GetDcbxPortVars(HBA_NAME port, RM_CNA_DCBX_PORT_VARS* vars) {
-  if (vars == nullptr) return RM_STATUS_ERROR_NULL_BUFFER;
   uint32_t tag = 0;
-  if (const uint32_t st = PortTag(port, &tag); st != RM_STATUS_OK) return st;
+  if (const uint32_t st = Resolve(vars, port, &tag); st != RM_STATUS_OK) return st;
   MAL_DCBX_PORT_VARS m;
   const uint32_t st = DumpedRead(tag, &m, MAL_GetDcbxPortVars, printMALDCBX, "Get MAL DCBX");
   if (st != RM_STATUS_OK) return st;
@@ -379,9 +380,8 @@ uint32_t CVN_CNA_GetDcbxPortVars(HBA_NAME port, RM_CNA_DCBX_PORT_VARS* vars) {
 }
 
 uint32_t CVN_CNA_SetDcbxPortVars(HBA_NAME port, const RM_CNA_DCBX_PORT_VARS* vars) {
-  if (vars == nullptr) return RM_STATUS_ERROR_NULL_BUFFER;
   uint32_t tag = 0;
-  if (const uint32_t st = PortTag(port, &tag); st != RM_STATUS_OK) return st;
+  if (const uint32_t st = Resolve(vars, port, &tag); st != RM_STATUS_OK) return st;
   if (vars->DCBXState == 1) {  // DCBX on: the groups and TLVs it negotiates go on first
     const MAL_PG_PROPERTIES pg = PgFlags(1);
     MAL_SetPGProperties(tag, &pg);
@@ -397,9 +397,8 @@ uint32_t CVN_CNA_SetDcbxPortVars(HBA_NAME port, const RM_CNA_DCBX_PORT_VARS* var
 /* ---- PFC ---- */
 
 uint32_t CVN_CNA_GetPFC(HBA_NAME port, RM_CNA_PFC* pfc, uint8_t selector) {
-  if (pfc == nullptr) return RM_STATUS_ERROR_NULL_BUFFER;
   uint32_t tag = 0;
-  if (const uint32_t st = PortTag(port, &tag); st != RM_STATUS_OK) return st;
+  if (const uint32_t st = Resolve(pfc, port, &tag); st != RM_STATUS_OK) return st;
   MAL_PFC_PROPERTIES m;
   const uint32_t st = DumpedRead(tag, &m, MAL_GetPfcProperties, printMALPFC, "Get PFC");
   if (st != RM_STATUS_OK) return st;
@@ -422,9 +421,8 @@ uint32_t CVN_CNA_GetPFC(HBA_NAME port, RM_CNA_PFC* pfc, uint8_t selector) {
 }
 
 uint32_t CVN_CNA_SetPFC(HBA_NAME port, const RM_CNA_PFC* pfc) {
-  if (pfc == nullptr) return RM_STATUS_ERROR_NULL_BUFFER;
   uint32_t tag = 0;
-  if (const uint32_t st = PortTag(port, &tag); st != RM_STATUS_OK) return st;
+  if (const uint32_t st = Resolve(pfc, port, &tag); st != RM_STATUS_OK) return st;
   MAL_PFC_PROPERTIES m{};
   m.admin_priority_bit_map = pfc->PriorityBitMap;
   m.admin_enabled = m.admin_advertise = m.admin_willing = pfc->Enabled;
@@ -499,9 +497,8 @@ uint32_t CVN_CNA_GetPGSetting(HBA_NAME port, RM_CNA_PG_SETTING* s, uint8_t selec
 }
 
 uint32_t CVN_CNA_SetPGSetting(HBA_NAME port, const RM_CNA_PG_SETTING* s) {
-  if (s == nullptr) return RM_STATUS_ERROR_NULL_BUFFER;
   uint32_t tag = 0;
-  if (const uint32_t st = PortTag(port, &tag); st != RM_STATUS_OK) return st;
+  if (const uint32_t st = Resolve(s, port, &tag); st != RM_STATUS_OK) return st;
   const MAL_PG_PROPERTIES none{};
   WritePg(tag, PgWrite(none, PgPart::kBoth, nullptr, nullptr, kUnchanged), "Before Set PG Setting",
           "After Set PG Setting");
@@ -547,9 +544,8 @@ uint32_t CVN_CNA_GetTLV(HBA_NAME port, RM_CNA_APP_TLV* t, uint8_t selector) {
 }
 
 uint32_t CVN_CNA_SetTLV(HBA_NAME port, RM_CNA_APP_TLV* t) {
-  if (t == nullptr) return RM_STATUS_ERROR_NULL_BUFFER;
   uint32_t tag = 0;
-  if (const uint32_t st = PortTag(port, &tag); st != RM_STATUS_OK) return st;
+  if (const uint32_t st = Resolve(t, port, &tag); st != RM_STATUS_OK) return st;
   const MAL_APP_TLV_PROPERTIES on = TlvFlags(1);
   uint32_t status = DumpedWrite(tag, on, MAL_SetAppTlvProperties, printMALTLVProp, "Before SetAppTlvProperties",
                                 "After SetAppTlvProperties");
@@ -610,9 +606,8 @@ uint32_t CVN_CNA_GetQCNSetting(HBA_NAME port, RM_CNA_QCN* q, uint8_t selector) {
 }
 
 uint32_t CVN_CNA_SetQCNSetting(HBA_NAME port, const RM_CNA_QCN* q) {
-  if (q == nullptr) return RM_STATUS_ERROR_NULL_BUFFER;
   uint32_t tag = 0;
-  if (const uint32_t st = PortTag(port, &tag); st != RM_STATUS_OK) return st;
+  if (const uint32_t st = Resolve(q, port, &tag); st != RM_STATUS_OK) return st;
   MAL_QCN_PROPERTIES m{};
   m.admin_advertise = q->Advertise;
   m.admin_enabled = q->Enabled;
