@@ -12,6 +12,7 @@
 #include "fc/features/feature_list.h"
 #include "mavrik/dcb.h"
 #include "mavrik/entry_points.h"
+#include "mavrik/features.h"
 #include "mavrik/status.h"
 #include "started_converged.h"
 
@@ -106,6 +107,20 @@ TEST_F(SimulatedDcb, QcnPriorityGroupsAndTlvs) {
   EXPECT_EQ(cee.AdminPg.Bandwidth[1], 30u);
   EXPECT_EQ(cee.AdminTlv.Entries[0].ProtocolID, 0x8915u);
   EXPECT_EQ(cee.Lldp.RxState, 1u);
+}
+
+/* A Fibre Channel port has a board number but is no converged port. */
+TEST_F(SimulatedDcb, TagsOfAFibreChannelPortAreNotSupported) {
+  int checked = 0;
+  for (const HbaPort* p : *gMainFeatureList.GetHbaPortList()) {
+    uint32_t converged = 1;
+    if (_IntGetHBAFeature(p->m_HbaName, FEATURE_TAG_IS_MW, &converged) != RM_STATUS_OK || converged != 0) continue;
+    int32_t asic = 0;
+    uint32_t physical = 0, logical = 0, index = 0;
+    EXPECT_EQ(CVN_CNA_GetTags(p->m_HbaName, &asic, &physical, &logical, &index), RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED);
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
 }
 
 TEST_F(SimulatedDcb, QcnOnAFifthGenerationAdapter) {
