@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
+#include <utility>
 
 #include "cna/record_dumps.h"
 #include "fc/inventory/board_map.h"
@@ -47,8 +49,8 @@ bool Selects(uint8_t selector, std::initializer_list<uint8_t> allowed) {
   return std::find(allowed.begin(), allowed.end(), selector) != allowed.end();
 }
 
-/* The administrator flags of a model record set to `value`, the rest left
- * as the setter's "unchanged". */
+/* A model record with its administrator Enabled, Advertise and Willing set
+ * to `value`: the only fields the flag setters write. */
 MAL_PG_PROPERTIES PgFlags(uint32_t value) {
   MAL_PG_PROPERTIES p{};
   p.admin_enabled = p.admin_advertise = p.admin_willing = value;
