@@ -4,7 +4,7 @@
 
 #define CNA_STAND_IN_ANSWER(name, params) \
   uint32_t name params { return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED; }
-// Replaced by the DCBX, LLDP, PFC, QCN and priority-group operations (mgmt/cna).
+// Replaced by the FCoE FIP and FCF operations (mgmt/cna).
 CNA_DCB_STAND_INS(CNA_STAND_IN_ANSWER)
 #undef CNA_STAND_IN_ANSWER
 

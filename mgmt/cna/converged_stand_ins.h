@@ -19,27 +19,8 @@
 #include "mavrik/diagnostics.h"
 #include "mavrik/types.h"
 
-/* DCB (LLDP, DCBX, PFC, priority groups, TLVs, CEE, QCN) and FCoE FIP. */
+/* FCoE FIP. */
 #define CNA_DCB_STAND_INS(X)                                     \
-  X(CVN_CNA_GetDcbxPortVars, (HBA_NAME, void*))                  \
-  X(CVN_CNA_SetDcbxPortVars, (HBA_NAME, const void*))            \
-  X(CVN_CNA_GetLldp, (HBA_NAME, void*))                          \
-  X(CVN_CNA_SetLldp, (HBA_NAME, const void*))                    \
-  X(CVN_CNA_GetPFC, (HBA_NAME, void*, uint8_t))                  \
-  X(CVN_CNA_SetPFC, (HBA_NAME, const void*))                     \
-  X(CVN_CNA_GetPGPriorityBitmaps, (HBA_NAME, void*, uint8_t))    \
-  X(CVN_CNA_SetPGPriorityBitmaps, (HBA_NAME, const void*))       \
-  X(CVN_CNA_SetPGPriorityBitmapsExt, (HBA_NAME, const void*))    \
-  X(CVN_CNA_GetPGBandwidth, (HBA_NAME, void*, uint8_t))          \
-  X(CVN_CNA_SetPGBandwidth, (HBA_NAME, const void*))             \
-  X(CVN_CNA_GetPGSetting, (HBA_NAME, void*, uint8_t))            \
-  X(CVN_CNA_SetPGSetting, (HBA_NAME, const void*))               \
-  X(CVN_CNA_GetTLV, (HBA_NAME, void*, uint8_t))                  \
-  X(CVN_CNA_SetTLV, (HBA_NAME, const void*))                     \
-  X(CVN_CNA_GetCEEParams, (HBA_NAME, void*))                     \
-  X(CVN_CNA_SetCEEParams, (HBA_NAME, const void*))               \
-  X(CVN_CNA_GetQCNParams, (HBA_NAME, void*))                     \
-  X(CVN_CNA_SetQCNParams, (HBA_NAME, const void*))               \
   X(CVN_CNA_FCOE_GetFIPParams, (HBA_NAME, void*))                \
   X(CVN_CNA_FCOE_SetFIPParams, (HBA_NAME, const void*))          \
   X(CVN_CNA_FCOE_GetFCFConnectList, (HBA_NAME, void*))           \
