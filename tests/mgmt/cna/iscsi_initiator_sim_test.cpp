@@ -9,59 +9,22 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "cna/cna_mgmt.h"
-#include "cna_sim.h"
-#include "fc/features/feature_list.h"
 #include "iscsi_lists.h"
+#include "iscsi_sim_function.h"
 #include "iscsi_state.h"
 #include "mavrik/iscsi.h"
 #include "mavrik/status.h"
 #include "mavrik/vpd.h"
-#include "scoped_paths.h"
-#include "started_converged.h"
-#include "vg/vori-backend/iscsi/saved_files.h"
 
 namespace {
 
 using iscsi_lists::Ipv4;
 using iscsi_lists::ListOf;
 
-/* Each case shapes the default adapter's port-0 iSCSI function, rebuilds
- * the model over it, and the default adapters come back afterwards; the
- * back end's saved files and the initiator name the firmware keeps go. */
-class SimulatedInitiator : public testing::Test {
- protected:
-  testing_support::ScopedPaths saved_{VORI_SAVED_TARGETS, VORI_SAVED_SEND_TARGETS, VORI_SAVED_INITIATOR};
-  void TearDown() override {
-    for (const auto& f : sim::cna::TheSimulator().FindAdapter(0)->functions)
-      if (f.kind == sim::cna::Kind::kIscsi) {
-        sim::cna::ClearPersistentLogins(f);
-        sim::cna::ClearInitiatorName(f);
-      }
-    sim::cna::TheSimulator().Reset();
-    started_converged::RebuildModel();
-  }
-  static void Build(const std::function<void(sim::cna::IscsiFunction&)>& shape = {}) {
-    std::vector<sim::cna::Adapter> adapters = sim::cna::DefaultAdapters();
-    for (auto& f : adapters[0].functions)
-      if (f.kind == sim::cna::Kind::kIscsi && f.port == 0 && shape) shape(sim::cna::IscsiOf(f));
-    sim::cna::TheSimulator().SetAdapters(adapters);
-    started_converged::RebuildModel();
-  }
-  static sim::cna::Function& Function() {
-    for (auto& f : sim::cna::TheSimulator().FindAdapter(0)->functions)
-      if (f.kind == sim::cna::Kind::kIscsi && f.port == 0) return f;
-    throw std::logic_error("no port-0 iSCSI function");
-  }
-  static sim::cna::IscsiFunction& Firmware() { return sim::cna::IscsiOf(Function()); }
-  static const CnaAdapter& Adapter() { return *gMainFeatureList.GetCNAMgmt()->Adapters().at(0); }
-  static HBA_NAME Port() { return Adapter().ISCSIs.at(0)->HbaName; }
-};
+using SimulatedInitiator = SimulatedIscsiFunction;
 
 TEST_F(SimulatedInitiator, InitiatorNameAndAlias) {
   Build();
@@ -166,13 +129,12 @@ TEST_F(SimulatedInitiator, IsnsServers) {
   EXPECT_EQ(list->Entries[0].address[3], 30);
   EXPECT_EQ(list->Entries[0].port, 3205);
 
-  uint8_t enabled = 7;
-  ASSERT_EQ(CRM_iSCSI_SetiSNSState(Port(), 1), RM_STATUS_OK);
-  ASSERT_EQ(CRM_iSCSI_GetiSNSState(Port(), &enabled), RM_STATUS_OK);
-  EXPECT_EQ(enabled, 1);
-  ASSERT_EQ(CRM_iSCSI_SetiSNSState(Port(), 0), RM_STATUS_OK);
-  ASSERT_EQ(CRM_iSCSI_GetiSNSState(Port(), &enabled), RM_STATUS_OK);
-  EXPECT_EQ(enabled, 0);
+  for (const uint8_t state : {uint8_t{1}, uint8_t{0}}) {
+    uint8_t enabled = 7;
+    ASSERT_EQ(CRM_iSCSI_SetiSNSState(Port(), state), RM_STATUS_OK);
+    ASSERT_EQ(CRM_iSCSI_GetiSNSState(Port(), &enabled), RM_STATUS_OK);
+    EXPECT_EQ(enabled, state);
+  }
 
   const _RM_IP_INFO absent = Ipv4(192, 168, 10, 31, 3205);
   EXPECT_EQ(CRM_iSCSI_RemoveiSNSServer(Port(), &absent), RM_STATUS_ERROR_NO_ENTITY);
