@@ -79,13 +79,20 @@ RM_API const uint8_t* GetNextVpdEntry(const uint8_t* position, char* keyword, ui
                                       uint8_t* value, uint32_t valueSize);
 
 /*
- * The raw VPD of a converged function (NIC, iSCSI or FCoE) into `buffer`,
- * zeroed over *length first. The converged model does not answer VPD in
- * this library yet, so no function's model entities are found.
+ * The raw VPD of a converged NIC or iSCSI function into `buffer`, zeroed
+ * over *length first, read from the function's model (its physical HBA);
+ * *length holds the capacity (1,024 to 1,536) on entry and the bytes
+ * written on return. No feature check is made.
  *
  * Return:
- *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)  buffer or length is null.
- *   RM_STATUS_ERROR_ILLEGAL_MAC (106)     the port gives no model entities.
+ *   RM_STATUS_OK (0)                      read.
+ *   RM_STATUS_ERROR (1)                   the converged model does not know the port name.
+ *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)  buffer or length is null, or a capacity above 1,536.
+ *   RM_STATUS_ERROR_MORE_DATA (7)         a capacity below 1,024, or the bytes do not fit.
+ *   RM_STATUS_ERROR_ILLEGAL_MAC (106)     the port gives no model entities (an FCoE function,
+ *                                         no model).
+ *   RM_STATUS_ERROR_ADAPTER_BUSY (64), RM_STATUS_ERROR_MAL_OR_VORI (114) the model's VPD could
+ *                                         not be read.
  */
 RM_API uint32_t CRM_NIC_iSCSI_GetVPD(HBA_NAME port, uint8_t* buffer, uint32_t* length);
 

@@ -4,6 +4,7 @@
  * (boot BIOS switch, boot session mark).
  */
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -189,18 +190,25 @@ std::unique_ptr<uint8_t[]> NewList(uint32_t capacity, List** list) {
   return memory;
 }
 
-/* The function's targets. A list too short for the first read is read
- * again whole (first index and number -1): a second read through the
- * first window would leave the targets past it unfilled. */
+/* Every target of the function, however many: the exported target list
+ * reports at most RM_ISCSI_MAX_TARGETS, so the check reads the model's
+ * targets through the same steps without that limit. A list too short
+ * for the first read is read again whole (first index and number -1): a
+ * second read through the first window would leave the targets past it
+ * unfilled. */
 uint32_t AllTargets(HBA_NAME port, std::unique_ptr<uint8_t[]>* memory, RM_ISCSI_TARGET_LIST** list) {
+  constexpr uint32_t kEveryTarget = UINT32_MAX;
   *memory = NewList<RM_ISCSI_TARGET_LIST, RM_ISCSI_TARGET>(kFirstTargetRead, list);
   if (*list == nullptr) return RM_STATUS_ERROR_STALE_DATA;
-  uint32_t status = CRM_iSCSI_GetTargets(port, 0, *list, 0, static_cast<int32_t>(kFirstTargetRead));
+  uint32_t status =
+      iscsi_steps::ReadTargets(port, 0, *list, 0, static_cast<int32_t>(kFirstTargetRead), kEveryTarget);
   if (status != RM_STATUS_ERROR_MORE_DATA) return status;
   const uint32_t needed = (*list)->Count + kTargetSlack;
+  iSCSI_WriteDebugLog("CRM_iSCSI_isBootEnabled(): %u targets, the list read again with room for %u",
+                      (*list)->Count, needed);
   *memory = NewList<RM_ISCSI_TARGET_LIST, RM_ISCSI_TARGET>(needed, list);
   if (*list == nullptr) return RM_STATUS_ERROR;
-  status = CRM_iSCSI_GetTargets(port, 0, *list, -1, -1);
+  status = iscsi_steps::ReadTargets(port, 0, *list, -1, -1, kEveryTarget);
   if (status == RM_STATUS_OK && (*list)->Count > needed) (*list)->Count = needed;
   return status;
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "cna/iscsi_services.h"
+#include "mavrik/iscsi.h"
 #include "mavrik/model_access.h"
 #include "mavrik/status.h"
 
@@ -59,6 +60,13 @@ inline uint32_t FindTarget(HBA_NAME port, const char* name, uint32_t* logicalHba
     return status;
   return iSCSI_getTargetTag(*logicalHbaTag, name, targetTag, target);
 }
+
+/* The port's targets into `list` as CRM_iSCSI_GetTargets reads them (its
+ * statuses), of which at most `most` are counted and filled: the exported
+ * call reports at most RM_ISCSI_MAX_TARGETS, the boot-session check every
+ * target the model has. */
+uint32_t ReadTargets(HBA_NAME port, uint8_t refresh, RM_ISCSI_TARGET_LIST* list, int32_t first, int32_t number,
+                     uint32_t most);
 
 }  // namespace iscsi_steps
 

@@ -368,6 +368,13 @@ uint32_t CRM_iSCSI_SetTargetLoginAuthProperties(HBA_NAME port, const char* name,
 
 uint32_t CRM_iSCSI_GetTargets(HBA_NAME port, uint8_t refresh, RM_ISCSI_TARGET_LIST* list, int32_t first,
                               int32_t number) {
+  return iscsi_steps::ReadTargets(port, refresh, list, first, number, RM_ISCSI_MAX_TARGETS);
+}
+
+}  // extern "C"
+
+uint32_t iscsi_steps::ReadTargets(HBA_NAME port, uint8_t refresh, RM_ISCSI_TARGET_LIST* list, int32_t first,
+                                  int32_t number, uint32_t most) {
   if (list == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   uint32_t logical = 0;
   if (const uint32_t status = LogicalHba(port, &logical); status != RM_STATUS_OK) return status;
@@ -376,8 +383,8 @@ uint32_t CRM_iSCSI_GetTargets(HBA_NAME port, uint8_t refresh, RM_ISCSI_TARGET_LI
   std::vector<uint32_t> tags(MAL_TAG_LIST_SIZE);
   uint32_t n = MAL_TAG_LIST_SIZE;
   if (const uint32_t status = MAL_EnumerateTargets(logical, &n, tags.data()); status != RM_STATUS_OK)
-    return Failed(__func__, "MAL_EnumerateTargets", status);
-  if (n > RM_ISCSI_MAX_TARGETS) n = RM_ISCSI_MAX_TARGETS;
+    return Failed("CRM_iSCSI_GetTargets", "MAL_EnumerateTargets", status);
+  n = std::min({n, most, static_cast<uint32_t>(MAL_TAG_LIST_SIZE)});
   if (list->Count < n) {
     list->Count = n;
     return RM_STATUS_ERROR_MORE_DATA;
@@ -391,7 +398,7 @@ uint32_t CRM_iSCSI_GetTargets(HBA_NAME port, uint8_t refresh, RM_ISCSI_TARGET_LI
   for (int64_t i = start; i < end; ++i) {
     *target = {};
     if (const uint32_t status = MAL_GetGroup_Target(tags[i], target.get()); status != RM_STATUS_OK)
-      return Failed(__func__, "MAL_GetGroup_Target", status);
+      return Failed("CRM_iSCSI_GetTargets", "MAL_GetGroup_Target", status);
     RM_ISCSI_TARGET& entry = list->Entries[i];
     iSCSI_CopyFromMal_Target(&entry, target.get());
     SetConnectionFlags(tags[i], &entry);
@@ -399,6 +406,8 @@ uint32_t CRM_iSCSI_GetTargets(HBA_NAME port, uint8_t refresh, RM_ISCSI_TARGET_LI
   list->Count = n;
   return RM_STATUS_OK;
 }
+
+extern "C" {
 
 uint32_t CRM_AddTargetPortalToTarget(HBA_NAME port, const char* name, const _RM_IP_INFO* portal) {
   if (name == nullptr || portal == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;

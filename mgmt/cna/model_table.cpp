@@ -12,11 +12,13 @@
 #include "cna/model_lock.h"
 #include "cna/nic_functions.h"
 #include "fc/attributes/port_calls.h"
+#include "fc/features/converged_vpd.h"
 #include "fc/features/feature_list.h"
 #include "fc/inventory/converged_model.h"
 #include "mavrik/cna_config.h"
 #include "mavrik/iscsi.h"
 #include "mavrik/status.h"
+#include "mavrik/vpd.h"
 
 namespace {
 
@@ -147,5 +149,7 @@ void RegisterCnaModel() {
     return calls;
   }();
   RegisterPortCalls(&kPortCalls);
+  static constexpr ConvergedVpdCalls kVpd = {.read_vpd = CRM_NIC_iSCSI_GetVPD};
+  RegisterConvergedVpd(&kVpd);
   RegisterNicFunctionCalls();
 }

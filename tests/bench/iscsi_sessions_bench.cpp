@@ -10,14 +10,10 @@
 
 #include <memory>
 
-#include "asic_backend.h"
-#include "cna/cna_model.h"
-#include "fc/inventory/converged_model.h"
 #include "iscsi_initiator.h"
-#include "mavrik/converged.h"
+#include "iscsi_stored_model.h"
 #include "mavrik/iscsi.h"
 #include "model_trace.h"
-#include "vori/core/backend.h"
 
 namespace {
 
@@ -28,34 +24,16 @@ constexpr int kLuns = 512;
 const HBA_NAME kIscsi = {{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0, 0}};
 constexpr char kTarget[] = "iqn.2026-12.com.example:bench";
 
-/* The process's converged model over the stored target, for one run. */
-struct StoredModel {
-  StoredModel() {
-    asic_backend::Install();
-    asic_backend::Get().topology = [] {
-      node* c = asic_backend::AddController("S1");
-      asic_backend::AddPort(c, "A", 0);
-      node* logical = LogicalHbaOf(asic_backend::AddIscsi(c, "00-11-22-33-44-55", 0, 1));
-      if (logical == nullptr || !UseInitiator(logical)) return;
-      node* t = NewTarget(kTarget);
-      for (int i = 0; i < kSessions; ++i) NewSession(t, i + 1, i);
-      for (int i = 0; i < kLuns; ++i) NewLun(t, i);
-    };
-    RegisterCnaModel();
-    ok = CvnInitCNAMgmt(1) == 0;
-  }
-  ~StoredModel() {
-    RegisterConvergedModel(nullptr);
-    CvnInitCNAMgmt(1);
-    gLogical = nullptr;
-    asic_backend::Uninstall();
-  }
-  bool ok = false;
-};
+/* The stored target with its sessions and LUNs. */
+void FillTarget() {
+  node* t = NewTarget(kTarget);
+  for (int i = 0; i < kSessions; ++i) NewSession(t, i + 1, i);
+  for (int i = 0; i < kLuns; ++i) NewLun(t, i);
+}
 
 template <class List, class Entry, uint32_t (*Operation)(HBA_NAME, const char*, List*)>
 void ListOnce(benchmark::State& state, int entries, double reads) {
-  StoredModel model;
+  StoredModel model(FillTarget);
   if (!model.ok) return state.SkipWithError("no converged model");
   List* list = nullptr;
   auto bytes = ListOf<List, Entry>(static_cast<uint32_t>(entries), &list);

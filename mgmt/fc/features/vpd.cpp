@@ -7,11 +7,13 @@
 
 #include "base/board_kind.h"
 #include "base/log.h"
+#include "base/registered_table.h"
 #include "base/shared_services.h"
 #include "fc/adapter/adapter_vpd.h"
 #include "fc/inventory/board_map.h"
 #include "fc/features/feature_list.h"
 #include "fc/adapter/flash_objects.h"
+#include "fc/features/converged_vpd.h"
 #include "fc/inventory/hardware_queries.h"
 #include "fc/mailbox/region_reads.h"
 #include "mavrik/config_regions.h"
@@ -30,6 +32,16 @@ constexpr uint32_t kDumpTries = 3;
 constexpr uint32_t kDumpRetryPauseUs = 200000;
 constexpr char kFibreChannelVpdFile[] = "/vpd/fc_pf.vpd";
 constexpr char kFcoeVpdFile[] = "/vpd/fcoe_pf.vpd";
+
+/* Until the converged area registers its read: no model entities. */
+uint32_t NoConvergedVpd(HBA_NAME, uint8_t* buffer, uint32_t* length) {
+  if (buffer == nullptr || length == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  std::memset(buffer, 0, *length);
+  return RM_STATUS_ERROR_ILLEGAL_MAC;
+}
+
+constexpr ConvergedVpdCalls kNoConvergedVpd = {.read_vpd = NoConvergedVpd};
+constinit RegisteredTable<ConvergedVpdCalls> registeredVpd(kNoConvergedVpd);
 
 bool VpdLogOn() { return (Options.LOG_MODE & kLogDumpCollection) != 0; }
 
@@ -60,7 +72,7 @@ uint32_t ReadFibreChannelVpd(uint32_t board, uint8_t* out, uint32_t* length) {
 
 /* The raw VPD of a board into `out` (1536 bytes); *length its length. */
 uint32_t ReadRawVpd(HBA_NAME port, uint32_t board, uint8_t* out, uint32_t* length) {
-  if ((board & kConvergedBoardBit) != 0) return CRM_NIC_iSCSI_GetVPD(port, out, length);
+  if ((board & kConvergedBoardBit) != 0) return registeredVpd.Get().read_vpd(port, out, length);
   const uint32_t device = board < kBoardMapSize ? brdInfoFeatureMgmt[board].pciIds >> 16 : 0;
   if (isVortigenFCoEBoard(device)) return ReadVortigenVpd(board, out, length);
   if (isTessalyFCBoard(device) || isTessalyFCoEBoard(device))
@@ -71,11 +83,7 @@ uint32_t ReadRawVpd(HBA_NAME port, uint32_t board, uint8_t* out, uint32_t* lengt
 
 }  // namespace
 
-extern "C" uint32_t CRM_NIC_iSCSI_GetVPD(HBA_NAME, uint8_t* buffer, uint32_t* length) {
-  if (buffer == nullptr || length == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  std::memset(buffer, 0, *length);
-  return RM_STATUS_ERROR_ILLEGAL_MAC;
-}
+void RegisterConvergedVpd(const ConvergedVpdCalls* calls) { registeredVpd.Register(calls); }
 
 extern "C" uint32_t GetVPD(HBA_NAME port, uint8_t* buffer, uint32_t* length) {
   const int32_t board = CvnGetBoardNumber(&port);

@@ -103,7 +103,7 @@ constexpr NodeSchema kTargetChildren[] = {Value("TargetAlias", "alias"), Value("
                                           Writable("ETO", "30"),          Sub(kTargetLogin),
                                           Run("Login"),                  Run("Logout"),
                                           Run("RescanLUNs"),              Run("AddTargetPortal")};
-constexpr GroupSchema kTarget = {.name = "Target", .desc = "target", .max_instance = 128, .children = kTargetChildren};
+constexpr GroupSchema kTarget = {.name = "Target", .desc = "target", .max_instance = 256, .children = kTargetChildren};
 
 /* Adds a target with its first portal, or refuses a name that exists. */
 inline VORI_status_t AddTargetRun(node*, node* action, char params[][VORI_VALUE_SIZE]);
@@ -122,7 +122,7 @@ constexpr GroupSchema kInitiator = {.name = "LogicalHBA", .desc = "extras", .chi
  * of the groups above it that the cases build. */
 template <const GroupSchema& S>
 inline node* Make(node* parent) {
-  static uint8_t buckets[vori_bucket_bytes(S, 64)];
+  static uint8_t buckets[vori_bucket_bytes(S, 256)];
   return vori_build_instance(S, buckets, parent, nullptr, nullptr, nullptr);
 }
 

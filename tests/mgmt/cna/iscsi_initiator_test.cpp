@@ -5,14 +5,19 @@
  * journaled writes and actions. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "cna/cna_mgmt.h"
+#include "fc/features/feature_list.h"
 #include "iscsi_initiator.h"
 #include "mavrik/iscsi.h"
 #include "mavrik/status.h"
+#include "mavrik/vpd.h"
 #include "process_model.h"
 #include "test_groups.h"
 #include "vori/core/schema.h"
@@ -167,6 +172,15 @@ class IscsiInitiator : public ProcessModel {
     EXPECT_EQ(CRM_iSCSI_GetInitiatorProperties(kIscsi, &p, &d), RM_STATUS_OK);
     return p;
   }
+  /* An FCoE function of the ASIC, known to the model by its port name. */
+  static HBA_NAME AddFcoe() {
+    const HBA_NAME wwpn = NameOf({0x10, 0, 0, 0, 0, 0, 0, 0x77});
+    auto* fcoe = new FCoE(wwpn, nullptr);  // the model owns its functions
+    fcoe->Adapter = &Asic();
+    Asic().FCoEs.push_back(fcoe);
+    ProcessModel::Model().CnaHbaNameMap[NameAsKey(wwpn)] = fcoe;
+    return wwpn;
+  }
   RM_ISCSI_NETWORK_PROPERTIES Network() {
     RM_ISCSI_NETWORK_PROPERTIES n{};
     EXPECT_EQ(CRM_Ini_GetNetworkProperties(kIscsi, &n), RM_STATUS_OK);
@@ -209,10 +223,15 @@ TEST_F(IscsiInitiator, WritesOnlyWhatDiffers) {
 TEST_F(IscsiInitiator, BadNameEndsAfterEarlierGroups) {
   Model();
   RM_ISCSI_INITIATOR_PROPERTIES p = Current();
+  p.AuthInfo.method = RM_ISCSI_AUTH_ONE_WAY_CHAP;
+  std::strcpy(p.AuthInfo.initiatorChapName, "ini");
+  std::strcpy(p.AuthInfo.initiatorSecret, "initiator-pass1");
+  p.AuthInfo.initiatorSecretValid = 1;
   p.LoginOptions.ImmediateData = 1;
   std::strcpy(p.InitiatoriSCSIName, "iqn.bad_name");
   EXPECT_EQ(CRM_iSCSI_SetInitiatorProperties(kIscsi, &p), RM_STATUS_ERROR);
-  EXPECT_TRUE(InJournal("ImmediateData=Yes")) << "the login options were written first";
+  EXPECT_EQ(Runs("ConfigureCHAP"), 1) << "the CHAP settings were written first";
+  EXPECT_TRUE(InJournal("ImmediateData=Yes")) << "then the login options";
   EXPECT_EQ(Runs("InitiatoriSCSIName="), 0);
   EXPECT_EQ(Runs("InitiatorAlias="), 0);
 
@@ -504,6 +523,27 @@ TEST_F(IscsiInitiator, RouteTable) {
   EXPECT_TRUE(InJournal("AddRouteTableEntry(192.168.3.0|255.255.255.0|10.0.0.2)"));
 }
 
+/* Addresses of all zeros or all ones add nothing. */
+TEST_F(IscsiInitiator, AddsRefuseEmptyAndAllOnesAddresses) {
+  Model();
+  for (const uint8_t fill : {uint8_t{0}, uint8_t{0xFF}}) {
+    _RM_IP_INFO server = Ipv4(fill, fill, fill, fill, 3205);
+    EXPECT_EQ(CRM_iSCSI_AddiSNSServer(kIscsi, &server), RM_STATUS_ERROR_INVALID_ARGUMENT) << int(fill);
+    RM_ISCSI_ARP_ENTRY arp{};
+    std::memset(arp.IPAddress.address, fill, 4);
+    std::memset(arp.MACAddress, 0x11, sizeof arp.MACAddress);
+    EXPECT_EQ(CRM_Ini_AddARPTableEntry(kIscsi, &arp), RM_STATUS_ERROR_INVALID_ARGUMENT) << int(fill);
+    RM_ISCSI_ROUTE_ENTRY route{};
+    std::memset(route.Destination, fill, 4);
+    std::memset(route.SubnetMask, 0xFF, 4);
+    route.Gateway[0] = 10, route.Gateway[3] = 1;
+    EXPECT_EQ(CRM_Ini_AddRouteTableEntry(kIscsi, &route), RM_STATUS_ERROR_INVALID_ARGUMENT) << int(fill);
+  }
+  EXPECT_EQ(Runs("ConfigureiSNSServer"), 0);
+  EXPECT_EQ(Runs("AddARPTableEntry"), 0);
+  EXPECT_EQ(Runs("AddRouteTableEntry"), 0);
+}
+
 TEST_F(IscsiInitiator, ListsSetMostEntriesBeforeTheTags) {
   Model();
   const HBA_NAME unknown = NameOf({0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f});
@@ -620,6 +660,59 @@ TEST_F(IscsiInitiator, BootSessionCheck) {
   EXPECT_NE(CRM_iSCSI_isBootEnabled(unknown, &enabled), RM_STATUS_OK);
   EXPECT_EQ(enabled, 0) << "cleared first";
   EXPECT_EQ(CRM_iSCSI_isBootEnabled(kIscsi, nullptr), RM_STATUS_ERROR_INVALID_ARGUMENT);
+}
+
+/* More targets than the exported target list reports: the check reads
+ * the list again whole, so a boot session past the first 128 is found. */
+TEST_F(IscsiInitiator, BootSessionCheckReachesEveryTarget) {
+  constexpr int kTargets = 200;
+  constexpr int kBootTarget = 150;
+  Model([] {
+    for (int i = 0; i < kTargets; ++i) {
+      node* t = NewTarget(("iqn.2026-12.com.example:t" + std::to_string(i)).c_str());
+      if (i == 0 || i == kBootTarget) SetStored(NewSession(t, i + 1, 1), "iSCSIBoot", i == 0 ? "False" : "True");
+    }
+  });
+  RM_ISCSI_TARGET_LIST* exported = nullptr;
+  auto room = ListOf<RM_ISCSI_TARGET_LIST, RM_ISCSI_TARGET>(kTargets, &exported);
+  ASSERT_EQ(CRM_iSCSI_GetTargets(kIscsi, 0, exported, -1, -1), RM_STATUS_OK);
+  EXPECT_EQ(exported->Count, 128u) << "the exported list reports at most 128";
+
+  CapturedLog log(kDebugLog);
+  uint8_t enabled = 7;
+  EXPECT_EQ(CRM_iSCSI_isBootEnabled(kIscsi, &enabled), RM_STATUS_OK);
+  EXPECT_EQ(enabled, 1);
+  EXPECT_NE(log.Text().find("200 targets, the list read again with room for 232"), std::string::npos) << log.Text();
+}
+
+TEST_F(IscsiInitiator, FunctionVpd) {
+  Model([] { asic_backend::SetVpd(gFunction, "8202004944"); });
+  std::vector<uint8_t> buffer(1536, 0xAB);
+  uint32_t length = static_cast<uint32_t>(buffer.size());
+  ASSERT_EQ(CRM_NIC_iSCSI_GetVPD(kIscsi, buffer.data(), &length), RM_STATUS_OK);
+  EXPECT_EQ(length, 5u);
+  EXPECT_EQ(buffer[0], 0x82);
+  EXPECT_EQ(buffer[4], 0x44);
+  EXPECT_EQ(buffer[5], 0) << "cleared over the capacity first";
+
+  struct Case {
+    const char* name;
+    HBA_NAME port;
+    uint32_t want;
+  } cases[] = {
+      {"an FCoE function (no model entities)", AddFcoe(), RM_STATUS_ERROR_ILLEGAL_MAC},
+      {"a name the model does not know", NameOf({0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f}), RM_STATUS_ERROR},
+  };
+  for (const Case& c : cases) {
+    std::fill(buffer.begin(), buffer.end(), 0xAB);
+    length = static_cast<uint32_t>(buffer.size());
+    EXPECT_EQ(CRM_NIC_iSCSI_GetVPD(c.port, buffer.data(), &length), c.want) << c.name;
+    EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](uint8_t b) { return b == 0; })) << c.name;
+  }
+  length = 512;
+  EXPECT_EQ(CRM_NIC_iSCSI_GetVPD(kIscsi, buffer.data(), &length), RM_STATUS_ERROR_MORE_DATA) << "below 1,024";
+  EXPECT_EQ(CRM_NIC_iSCSI_GetVPD(kIscsi, nullptr, &length), RM_STATUS_ERROR_INVALID_ARGUMENT);
+  EXPECT_EQ(CRM_NIC_iSCSI_GetVPD(kIscsi, buffer.data(), nullptr), RM_STATUS_ERROR_INVALID_ARGUMENT);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "fake_clock.h"
 #include "fc/features/feature_list.h"
 #include "iscsi_lists.h"
+#include "iscsi_sim_function.h"
 #include "iscsi_state.h"
 #include "mavrik/iscsi.h"
 #include "mavrik/status.h"
@@ -42,37 +43,7 @@ struct Sized {
   std::unique_ptr<uint8_t[]> bytes;
 };
 
-/* Each case shapes the default adapter's port-0 iSCSI function, rebuilds
- * the model over it, and the default adapters come back afterwards; the
- * back end's saved targets and portals (replayed at a rebuild) go. */
-class SimulatedIscsi : public testing::Test {
- protected:
-  testing_support::ScopedPaths saved_{VORI_SAVED_TARGETS, VORI_SAVED_SEND_TARGETS, VORI_SAVED_INITIATOR};
-  void TearDown() override {
-    /* A login keeps a persistent login in the simulator's state directory,
-     * which outlives a Reset. */
-    for (const auto& f : sim::cna::TheSimulator().FindAdapter(0)->functions)
-      if (f.kind == sim::cna::Kind::kIscsi) sim::cna::ClearPersistentLogins(f);
-    sim::cna::TheSimulator().Reset();
-    started_converged::RebuildModel();
-  }
-  /* The default adapters with `shape` applied to the port-0 iSCSI
-   * function's firmware state; the model rebuilt over them. */
-  static void Build(const std::function<void(sim::cna::IscsiFunction&)>& shape = {}) {
-    std::vector<sim::cna::Adapter> adapters = sim::cna::DefaultAdapters();
-    for (auto& f : adapters[0].functions)
-      if (f.kind == sim::cna::Kind::kIscsi && f.port == 0 && shape) shape(sim::cna::IscsiOf(f));
-    sim::cna::TheSimulator().SetAdapters(adapters);
-    started_converged::RebuildModel();
-  }
-  /* The simulated firmware state of the port-0 iSCSI function. */
-  static sim::cna::IscsiFunction& Firmware() {
-    for (auto& f : sim::cna::TheSimulator().FindAdapter(0)->functions)
-      if (f.kind == sim::cna::Kind::kIscsi && f.port == 0) return sim::cna::IscsiOf(f);
-    throw std::logic_error("no port-0 iSCSI function");
-  }
-  static HBA_NAME Port() { return gMainFeatureList.GetCNAMgmt()->Adapters().at(0)->ISCSIs.at(0)->HbaName; }
-};
+using SimulatedIscsi = SimulatedIscsiFunction;
 
 /* `count` sessions to the storage target, the k-th with TSIH tsih(k). */
 std::function<void(sim::cna::IscsiFunction&)> Sessions(unsigned count, const std::function<uint16_t(unsigned)>& tsih) {
