@@ -18,6 +18,7 @@
 #include "cna/converged_stand_ins.h"
 #include "mavrik/boot_params.h"
 #include "mavrik/cna_config.h"
+#include "mavrik/dcb.h"
 #include "mavrik/nic.h"
 #include "config/cee_fcoe_settings.h"
 #include "config/driver_params.h"

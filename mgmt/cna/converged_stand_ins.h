@@ -19,7 +19,7 @@
 #include "mavrik/diagnostics.h"
 #include "mavrik/types.h"
 
-/* DCB (LLDP, DCBX, PFC, priority groups, TLVs, CEE, QCN) and FCoE FIP. */
+/* DCB (LLDP, DCBX, PFC, priority groups, TLVs, CEE, QCN). */
 #define CNA_DCB_STAND_INS(X)                                     \
   X(CVN_CNA_GetDcbxPortVars, (HBA_NAME, void*))                  \
   X(CVN_CNA_SetDcbxPortVars, (HBA_NAME, const void*))            \
@@ -39,12 +39,7 @@
   X(CVN_CNA_GetCEEParams, (HBA_NAME, void*))                     \
   X(CVN_CNA_SetCEEParams, (HBA_NAME, const void*))               \
   X(CVN_CNA_GetQCNParams, (HBA_NAME, void*))                     \
-  X(CVN_CNA_SetQCNParams, (HBA_NAME, const void*))               \
-  X(CVN_CNA_FCOE_GetFIPParams, (HBA_NAME, void*))                \
-  X(CVN_CNA_FCOE_SetFIPParams, (HBA_NAME, const void*))          \
-  X(CVN_CNA_FCOE_GetFCFConnectList, (HBA_NAME, void*))           \
-  X(CVN_CNA_FCOE_SetFCFConnectList, (HBA_NAME, const void*))     \
-  X(CVN_CNA_FCOE_GetFcfList, (HBA_NAME, void*))
+  X(CVN_CNA_SetQCNParams, (HBA_NAME, const void*))
 
 #define CNA_STAND_IN_DECLARE(name, params) uint32_t name params;
 CNA_DCB_STAND_INS(CNA_STAND_IN_DECLARE)
@@ -57,8 +52,5 @@ uint32_t CRM_GetComstarPortStatistics(int32_t board, void* record);
  * status of the command's operation or argument check. */
 uint32_t CRM_MalTest(int32_t board, uint32_t command, const char* a, const char* b, const char* c, const char* d,
                      const char* e, const char* f);
-/* The Fibre Channel port attributes of an FCoE function: 2, no FCoE
- * function is reached yet. */
-uint32_t CVN_CNA_FCOE_GetPortAttributes(HBA_NAME port, HBA_PORTATTRIBUTES* attributes);
 
 #endif

@@ -15,6 +15,7 @@
 #include "fc/features/feature_list.h"
 #include "fc/inventory/converged_model.h"
 #include "mavrik/cna_config.h"
+#include "mavrik/dcb.h"
 #include "mavrik/iscsi.h"
 #include "mavrik/status.h"
 
@@ -144,6 +145,7 @@ void RegisterCnaModel() {
     calls.nic_set_vepa = CRM_NIC_SetVEPAState;
     calls.iscsi_get_qos = IscsiQosOfPort;
     calls.iscsi_set_boot_bios = CRM_iSCSI_SetBootBiosEnabled;
+    calls.cna_set_port_enabled = CVN_CNA_SetPortEnabled;
     return calls;
   }();
   RegisterPortCalls(&kPortCalls);
