@@ -113,6 +113,17 @@ void CopyFcfEntry(const VRK_FCF_ENTRY& from, RM_FCOE_FCF_ENTRY* to) {
   to->Priority = static_cast<uint16_t>(from.Priority & 0xFFFFu);
 }
 
+/* One driver-interface call on `record`, dumped before and after and
+ * timed; the call's result. */
+template <class Record, class Dump, class Call>
+int DumpedCall(int32_t board, const char* service, const char* before, const char* after, Record& record, Dump dump,
+               Call call) {
+  dump(before, RM_STATUS_OK, record);
+  const int rc = LogServiceTime(static_cast<uint32_t>(board), service, [&] { return call(board, &record); });
+  dump(after, static_cast<uint32_t>(rc), record);
+  return rc;
+}
+
 /* The port's node tag in the property model. */
 uint32_t PortTag(HBA_NAME port, uint32_t* portTag) {
   uint32_t asicTag = 0;
@@ -198,10 +209,8 @@ uint32_t CVN_CNA_FCOE_GetFIPParams(HBA_NAME port, RM_FCOE_FIP_PARAMS* params) {
   if (const uint32_t st = FcoeBoard(port, &board); st != RM_STATUS_OK) return st;
   VRK_FIP_PARAMS record{};
   record.version = kRecordVersion;
-  printVRKParams("Before VRK GetFIPParam", RM_STATUS_OK, record);
-  const int rc = LogServiceTime(static_cast<uint32_t>(board), "VRK_FCoEGetParams",
-                                [&] { return VRK_FCoEGetParams(board, &record); });
-  printVRKParams("After VRK GetFIPParam", static_cast<uint32_t>(rc), record);
+  const int rc = DumpedCall(board, "VRK_FCoEGetParams", "Before VRK GetFIPParam", "After VRK GetFIPParam", record,
+                            printVRKParams, VRK_FCoEGetParams);
   if (rc != VRK_SUCCESS) return static_cast<uint32_t>(rc);
   params->version = record.version;
   std::memcpy(params->FCMap, record.FCMap, sizeof params->FCMap);
@@ -219,11 +228,8 @@ uint32_t CVN_CNA_FCOE_SetFIPParams(HBA_NAME port, const RM_FCOE_FIP_PARAMS* para
   std::memcpy(record.FCMap, params->FCMap, sizeof record.FCMap);
   record.VLanValid = params->VLanValid;
   record.VLanId = params->VLanId;
-  printVRKParams("Before VRK SetFIPParam", RM_STATUS_OK, record);
-  const int rc = LogServiceTime(static_cast<uint32_t>(board), "VRK_FCoESetParams",
-                                [&] { return VRK_FCoESetParams(board, &record); });
-  printVRKParams("After VRK SetFIPParam", static_cast<uint32_t>(rc), record);
-  return static_cast<uint32_t>(rc);
+  return static_cast<uint32_t>(DumpedCall(board, "VRK_FCoESetParams", "Before VRK SetFIPParam",
+                                          "After VRK SetFIPParam", record, printVRKParams, VRK_FCoESetParams));
 }
 
 uint32_t CVN_CNA_FCOE_GetFCFConnectList(HBA_NAME port, RM_FCOE_FCF_CONNECT_LIST* list) {
@@ -233,10 +239,8 @@ uint32_t CVN_CNA_FCOE_GetFCFConnectList(HBA_NAME port, RM_FCOE_FCF_CONNECT_LIST*
   VRK_FCF_CONNECT_LIST record{};
   record.version = kRecordVersion;
   record.numberOfEntries = kConnectEntries;
-  printVRKConnectListParams("Before VRK GetFCFConnectList", RM_STATUS_OK, record);
-  const int rc = LogServiceTime(static_cast<uint32_t>(board), "VRK_FCoEGetFCFConnectList",
-                                [&] { return VRK_FCoEGetFCFConnectList(board, &record); });
-  printVRKConnectListParams("After VRK GetFCFConnectList", static_cast<uint32_t>(rc), record);
+  const int rc = DumpedCall(board, "VRK_FCoEGetFCFConnectList", "Before VRK GetFCFConnectList",
+                            "After VRK GetFCFConnectList", record, printVRKConnectListParams, VRK_FCoEGetFCFConnectList);
   if (rc != VRK_SUCCESS) return static_cast<uint32_t>(rc);
   VRK_FCF_CONNECT_ENTRY& entry = record.entries[0];
   if (record.numberOfEntries == 0) {
@@ -276,11 +280,9 @@ uint32_t CVN_CNA_FCOE_SetFCFConnectList(HBA_NAME port, RM_FCOE_FCF_CONNECT_LIST*
   entry.vlan_id = list->vlan_id;
   std::memcpy(entry.fabric_name, list->fabric_name, kWwnBytes);
   std::memcpy(entry.switch_name, list->switch_name, kWwnBytes);
-  printVRKConnectListParams("Before VRK SetFCFConnectList", RM_STATUS_OK, record);
-  const int rc = LogServiceTime(static_cast<uint32_t>(board), "VRK_FCoESetFCFConnectList",
-                                [&] { return VRK_FCoESetFCFConnectList(board, &record); });
-  printVRKConnectListParams("After VRK SetFCFConnectList", static_cast<uint32_t>(rc), record);
-  return static_cast<uint32_t>(rc);
+  return static_cast<uint32_t>(DumpedCall(board, "VRK_FCoESetFCFConnectList", "Before VRK SetFCFConnectList",
+                                          "After VRK SetFCFConnectList", record, printVRKConnectListParams,
+                                          VRK_FCoESetFCFConnectList));
 }
 
 uint32_t CVN_CNA_FCOE_GetFcfList(HBA_NAME port, RM_FCOE_FCF_LIST* list) {

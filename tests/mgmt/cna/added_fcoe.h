@@ -1,6 +1,6 @@
-/* FCoE functions added to the built converged model for the Fibre Channel
- * ports of FCoE boards the model holds none of; they go with the model's
- * next rebuild. */
+/* Fibre Channel boards added to the default ones, and FCoE functions
+ * added to the built converged model for the ports of FCoE boards the
+ * model holds none of; they go with the model's next rebuild. */
 #ifndef TESTS_MGMT_CNA_ADDED_FCOE_H
 #define TESTS_MGMT_CNA_ADDED_FCOE_H
 
@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "cna/cna_mgmt.h"
 #include "cna/cna_model.h"
@@ -15,6 +17,16 @@
 #include "fc_driver.h"
 
 namespace added_fcoe {
+
+/* The default boards and those of the topology text `added`. */
+inline std::vector<sim::fc::Board> DefaultBoardsAnd(const char* added) {
+  std::string error;
+  auto boards = sim::fc::ParseTopology(added, &error);
+  if (!boards.has_value()) ADD_FAILURE() << error;
+  std::vector<sim::fc::Board> all = sim::fc::DefaultBoards();
+  if (boards.has_value()) all.insert(all.end(), boards->begin(), boards->end());
+  return all;
+}
 
 inline CCvnCNAMgmt& Model() { return *gMainFeatureList.GetCNAMgmt(); }
 

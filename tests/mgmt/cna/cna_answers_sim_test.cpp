@@ -35,14 +35,7 @@ constexpr const char* kFcoeBoards =
 constexpr uint32_t kFirstAdded = 6, kLastAdded = 11;
 
 /* The default boards and the added FCoE ports. */
-std::vector<sim::fc::Board> FcoeBoards() {
-  std::string error;
-  auto added = sim::fc::ParseTopology(kFcoeBoards, &error);
-  if (!added.has_value()) ADD_FAILURE() << error;
-  std::vector<sim::fc::Board> boards = sim::fc::DefaultBoards();
-  if (added.has_value()) boards.insert(boards.end(), added->begin(), added->end());
-  return boards;
-}
+std::vector<sim::fc::Board> FcoeBoards() { return added_fcoe::DefaultBoardsAnd(kFcoeBoards); }
 [[maybe_unused]] testing::Environment* const kStarted = started_library::Register(FcoeBoards);
 
 class FcoeAnswers : public testing::Test {

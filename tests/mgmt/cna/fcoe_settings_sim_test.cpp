@@ -73,14 +73,7 @@ constexpr const char* kAddedBoards =
 /* A Fibre Channel port of the default boards. */
 constexpr uint32_t kPlainFc = 2;
 
-std::vector<sim::fc::Board> Boards() {
-  std::string error;
-  auto added = sim::fc::ParseTopology(kAddedBoards, &error);
-  if (!added.has_value()) ADD_FAILURE() << error;
-  std::vector<sim::fc::Board> boards = sim::fc::DefaultBoards();
-  if (added.has_value()) boards.insert(boards.end(), added->begin(), added->end());
-  return boards;
-}
+std::vector<sim::fc::Board> Boards() { return added_fcoe::DefaultBoardsAnd(kAddedBoards); }
 [[maybe_unused]] testing::Environment* const kStarted = started_library::Register(Boards);
 
 constexpr uint32_t kDumps = 0x2;
