@@ -36,6 +36,10 @@ bool IsOwnedFile(const struct stat& st) {
   return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
 }
 
+bool IsOwnedFileToRead(const struct stat& st) {
+  return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink <= 1;
+}
+
 int OpenOwnedFile(const char* path, int flags, mode_t mode) {
   const int fd = ::open(path, flags | O_CREAT | O_NOFOLLOW | O_CLOEXEC, mode);
   return KeepIf(fd, IsOwnedFile);
@@ -62,8 +66,9 @@ int OpenInOwnDirectory(const char* path, int flags, mode_t mode) {
     return S_ISDIR(st.st_mode) && ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX) != 0);
   });
   if (dir_fd < 0) return -1;
+  const bool reading = (flags & O_ACCMODE) == O_RDONLY;
   const int fd = KeepIf(::openat(dir_fd, name.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_CLOEXEC, mode),
-                        IsOwnedFile);
+                        reading ? IsOwnedFileToRead : IsOwnedFile);
   const int error = errno;
   ::close(dir_fd);
   if (fd >= 0 && (flags & O_TRUNC) != 0 && ::ftruncate(fd, 0) != 0) {

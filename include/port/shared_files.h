@@ -23,6 +23,10 @@ namespace port {
 /* True for what the library makes itself: a regular file of the effective
  * user that has no other name. */
 PORT_API bool IsOwnedFile(const struct stat& st);
+/* The same for a file opened for reading, which may also have no name
+ * left: another process replaced it by a rename after it was opened. It
+ * is still the file that held the name, and the alias of no other file. */
+PORT_API bool IsOwnedFileToRead(const struct stat& st);
 
 /* Opens `path` with `flags` (O_CREAT and close-on-exec added), creating it
  * with `mode` when missing. -1 when it cannot be opened, is a symbolic link,
@@ -57,7 +61,8 @@ PORT_API int SetModeNoFollow(const char* path, mode_t mode);
  * sticky bit keeps them from replacing its files), the file is opened in
  * that directory without following a link, created with `mode` only when
  * `flags` hold O_CREAT, and kept only when it is a regular file of the
- * effective user with one link. O_TRUNC is applied once the file passed.
+ * effective user with one link (opened read-only: with at most one, see
+ * IsOwnedFileToRead). O_TRUNC is applied once the file passed.
  * -1 with errno set otherwise (EPERM for a refused file or directory,
  * ELOOP for a link). */
 PORT_API int OpenInOwnDirectory(const char* path, int flags, mode_t mode);

@@ -31,8 +31,8 @@ bool FibreChannelBoard(HBA_NAME port, int32_t* board) {
 }
 
 bool DcbUnavailable(HBA_NAME port) {
-  uint8_t scratch[24] = {};
-  return Targets().CVN_CNA_GetDcbxPortVars(port, scratch) == RM_STATUS_ERROR_DCB_NOT_AVAILABLE;
+  RM_CNA_DCBX_PORT_VARS scratch{};
+  return Targets().CVN_CNA_GetDcbxPortVars(port, &scratch) == RM_STATUS_ERROR_DCB_NOT_AVAILABLE;
 }
 
 #define LRM_TRACE_OF(entry) #entry ":"

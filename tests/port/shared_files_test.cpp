@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -65,6 +66,31 @@ TEST_F(OwnedFile, LinksAndOtherKindsAreRefused) {
   ::unlink(kFile);
   ASSERT_EQ(::mkdir(kFile, 0700), 0);
   EXPECT_EQ(port::OpenOwnedFile(kFile, O_RDONLY, 0600), -1);
+}
+
+/* A reader may find the file it opened replaced by a rename in another
+ * process before it checks it: no name left is still our file; a second
+ * name never is. */
+TEST_F(OwnedFile, AReplacedFileStillCountsForReadingOnly) {
+  sim::sandbox::WriteFile(kFile, "old\n");
+  const int fd = ::open(kFile, O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  sim::sandbox::WriteFile("/tmp/elsewhere", "new\n");
+  ASSERT_EQ(::rename("/tmp/elsewhere", kFile), 0);
+  struct stat replaced {};
+  ASSERT_EQ(::fstat(fd, &replaced), 0);
+  ::close(fd);
+  EXPECT_EQ(replaced.st_nlink, 0u);
+  EXPECT_TRUE(port::IsOwnedFileToRead(replaced));
+  EXPECT_FALSE(port::IsOwnedFile(replaced));
+
+  ASSERT_EQ(::link(kFile, "/tmp/victim"), 0);
+  EXPECT_EQ(port::OpenInOwnDirectory(kFile, O_RDONLY, 0), -1);
+  EXPECT_EQ(errno, EPERM);
+  ::unlink("/tmp/victim");
+  const int again = port::OpenInOwnDirectory(kFile, O_RDONLY, 0);
+  EXPECT_GE(again, 0);
+  if (again >= 0) ::close(again);
 }
 
 TEST_F(OwnedFile, FileOfAnotherUserIsRefused) {

@@ -127,6 +127,11 @@ for name in \
   CRM_Ini_DeleteARPTableEntry CRM_Ini_GetRouteTable CRM_Ini_AddRouteTableEntry CRM_Ini_DeleteRouteTableEntry \
   CRM_iSCSI_GetPortStatistics CRM_iSCSI_GetQoS CRM_iSCSI_SetQoS CRM_GetQoS CRM_SetQoS CRM_iSCSI_SetBootBiosEnabled \
   CRM_iSCSI_SetBootSession CRM_iSCSI_isBootEnabled \
+  CVN_CNA_GetPortDiscoConfigTags CVN_CNA_GetTags CVN_CNA_GetLldp CVN_CNA_SetLldp CVN_CNA_GetDcbxPortVars \
+  CVN_CNA_SetDcbxPortVars CVN_CNA_GetPFC CVN_CNA_SetPFC CVN_CNA_GetPGPriorityBitmaps CVN_CNA_GetPGBandwidth \
+  CVN_CNA_SetPGPriorityBitmaps CVN_CNA_SetPGPriorityBitmapsExt CVN_CNA_SetPGBandwidth CVN_CNA_GetPGSetting \
+  CVN_CNA_SetPGSetting CVN_CNA_GetTLV CVN_CNA_SetTLV CVN_CNA_GetQCNSetting CVN_CNA_SetQCNSetting \
+  CVN_CNA_GetCEEParams CVN_CNA_SetCEEParams CVN_CNA_GetQCNParams CVN_CNA_SetQCNParams \
   CvnInitCNAMgmt CvnGetCNABoardNum CvnGetCNAHbaName CvnGetCNATags CvnGetCNAPortDiscoConfigTags \
   CvnGetCNAPortDiscoConfigTagsByBoardNum CvnGetCNAEventLog CvnClearCNAEventLog CvnRefreshCNAAttrs \
   CvnGetCNAAttrString CvnGetCNAAttrInt32 CvnGetCNAAttrInt64 CvnCNAReadPCIRegisters CvnCNAGetPortSpeed \

@@ -314,7 +314,7 @@ TEST_F(Forwarding, TracesOnlyWithTheirLogBit) {
 }
 
 /* An answer of the DCB probe or a validator other than the fakes'. */
-uint32_t DcbNotAvailable(HBA_NAME, void*) { return RM_STATUS_ERROR_DCB_NOT_AVAILABLE; }
+uint32_t DcbNotAvailable(HBA_NAME, RM_CNA_DCBX_PORT_VARS*) { return RM_STATUS_ERROR_DCB_NOT_AVAILABLE; }
 uint32_t ValidatorRefuses(HBA_NAME, const void*) { return RM_STATUS_ERROR_PARAM_VALUE_INVALID; }
 
 TEST_F(Forwarding, ADcbEntryPointStopsWhereDcbIsNotAvailable) {
