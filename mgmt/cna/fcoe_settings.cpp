@@ -74,10 +74,11 @@ bool FeatureAnswers(HBA_NAME port, uint32_t tag, uint32_t value) {
   return _IntGetHBAFeature(port, tag, &answer) == RM_STATUS_OK && answer == value;
 }
 
-/* The common start of the FIP and FCF operations: the port's board
- * number, and the refusal of a port without FCoE settings (a failed
- * feature query does not refuse). */
-uint32_t FcoeBoard(HBA_NAME port, int32_t* board) {
+/* The common start of the FIP and connect-list operations: the caller's
+ * record, the port's board number, and the refusal of a port without FCoE
+ * settings (a failed feature query does not refuse). */
+uint32_t FcoeBoard(HBA_NAME port, const void* record, int32_t* board) {
+  if (record == nullptr) return RM_STATUS_ERROR_NULL_BUFFER;
   *board = CvnGetBoardNumber(&port);
   if (*board < 0) return RM_STATUS_ERROR_INVALID_WWN_FORMAT;
   if (FeatureAnswers(port, FEATURE_TAG_FCOE, 0)) return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
@@ -204,9 +205,8 @@ uint32_t ReadFcfList(int32_t board, RM_FCOE_FCF_LIST* list) {
 extern "C" {
 
 uint32_t CVN_CNA_FCOE_GetFIPParams(HBA_NAME port, RM_FCOE_FIP_PARAMS* params) {
-  if (params == nullptr) return RM_STATUS_ERROR_NULL_BUFFER;
   int32_t board = -1;
-  if (const uint32_t st = FcoeBoard(port, &board); st != RM_STATUS_OK) return st;
+  if (const uint32_t st = FcoeBoard(port, params, &board); st != RM_STATUS_OK) return st;
   VRK_FIP_PARAMS record{};
   record.version = kRecordVersion;
   const int rc = DumpedCall(board, "VRK_FCoEGetParams", "Before VRK GetFIPParam", "After VRK GetFIPParam", record,
@@ -220,9 +220,8 @@ uint32_t CVN_CNA_FCOE_GetFIPParams(HBA_NAME port, RM_FCOE_FIP_PARAMS* params) {
 }
 
 uint32_t CVN_CNA_FCOE_SetFIPParams(HBA_NAME port, const RM_FCOE_FIP_PARAMS* params) {
-  if (params == nullptr) return RM_STATUS_ERROR_NULL_BUFFER;
   int32_t board = -1;
-  if (const uint32_t st = FcoeBoard(port, &board); st != RM_STATUS_OK) return st;
+  if (const uint32_t st = FcoeBoard(port, params, &board); st != RM_STATUS_OK) return st;
   VRK_FIP_PARAMS record{};
   record.version = kRecordVersion;
   std::memcpy(record.FCMap, params->FCMap, sizeof record.FCMap);
@@ -233,9 +232,8 @@ uint32_t CVN_CNA_FCOE_SetFIPParams(HBA_NAME port, const RM_FCOE_FIP_PARAMS* para
 }
 
 uint32_t CVN_CNA_FCOE_GetFCFConnectList(HBA_NAME port, RM_FCOE_FCF_CONNECT_LIST* list) {
-  if (list == nullptr) return RM_STATUS_ERROR_NULL_BUFFER;
   int32_t board = -1;
-  if (const uint32_t st = FcoeBoard(port, &board); st != RM_STATUS_OK) return st;
+  if (const uint32_t st = FcoeBoard(port, list, &board); st != RM_STATUS_OK) return st;
   VRK_FCF_CONNECT_LIST record{};
   record.version = kRecordVersion;
   record.numberOfEntries = kConnectEntries;
@@ -262,9 +260,8 @@ uint32_t CVN_CNA_FCOE_GetFCFConnectList(HBA_NAME port, RM_FCOE_FCF_CONNECT_LIST*
 }
 
 uint32_t CVN_CNA_FCOE_SetFCFConnectList(HBA_NAME port, RM_FCOE_FCF_CONNECT_LIST* list) {
-  if (list == nullptr) return RM_STATUS_ERROR_NULL_BUFFER;
   int32_t board = -1;
-  if (const uint32_t st = FcoeBoard(port, &board); st != RM_STATUS_OK) return st;
+  if (const uint32_t st = FcoeBoard(port, list, &board); st != RM_STATUS_OK) return st;
   /* The caller's record holds one entry: a count above it would have the
    * library read entries that are not there. */
   if (list->numberOfEntries > kConnectEntries) return RM_STATUS_ERROR_INVALID_ARGUMENT;
