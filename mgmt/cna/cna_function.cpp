@@ -8,6 +8,7 @@
 
 #include "cna/cna_port.h"
 #include "cna/converged_stand_ins.h"
+#include "cna/fcoe_settings.h"
 #include "cna/model_lock.h"
 #include "fc/features/feature_list.h"
 #include "fc/inventory/conversions.h"

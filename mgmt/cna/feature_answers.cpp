@@ -16,6 +16,7 @@
 #include "base/board_kind.h"
 #include "cna/cna_mgmt.h"
 #include "cna/converged_stand_ins.h"
+#include "cna/fcoe_settings.h"
 #include "cna/model_lock.h"
 #include "fc/features/feature_list.h"
 #include "fc/features/feature_predicates.h"

@@ -16,6 +16,7 @@
 #include "fc/features/feature_list.h"
 #include "fc/inventory/converged_model.h"
 #include "mavrik/cna_config.h"
+#include "mavrik/dcb.h"
 #include "mavrik/iscsi.h"
 #include "mavrik/status.h"
 #include "mavrik/vpd.h"
@@ -146,6 +147,7 @@ void RegisterCnaModel() {
     calls.nic_set_vepa = CRM_NIC_SetVEPAState;
     calls.iscsi_get_qos = IscsiQosOfPort;
     calls.iscsi_set_boot_bios = CRM_iSCSI_SetBootBiosEnabled;
+    calls.cna_set_port_enabled = CVN_CNA_SetPortEnabled;
     return calls;
   }();
   RegisterPortCalls(&kPortCalls);

@@ -90,7 +90,7 @@ inline constexpr std::uint32_t kFactoryAddressRegion = 16;
 ConfigRegionState& Regions(Board& board);
 
 /* The factory bytes of a region (the VPD, the names), or none. */
-std::optional<std::vector<std::uint8_t>> FactoryRegion(const Board& board, std::uint32_t region);
+std::optional<std::vector<std::uint8_t>> FactoryRegion(Board& board, std::uint32_t region);
 
 /* The factory VPD of a board in the PCI VPD resource format: the
  * description as the identifier string, then the read-only keywords V2

@@ -1,9 +1,11 @@
-/* The configuration regions a board leaves the factory with: its VPD and
- * its names. */
+/* The configuration regions a board leaves the factory with: its VPD, its
+ * names, and an FCoE board's region 23. */
 #include <string>
 #include <string_view>
 
 #include "adapter_state.h"
+#include "fcoe_state.h"
+#include "fcoe_wire.h"
 #include "nv_params.h"
 
 namespace sim::fc {
@@ -48,7 +50,7 @@ std::vector<std::uint8_t> FactoryVpd(const Board& board) {
 
 ConfigRegionState& Regions(Board& board) { return board.Area<ConfigRegionState>(); }
 
-std::optional<std::vector<std::uint8_t>> FactoryRegion(const Board& board, std::uint32_t region) {
+std::optional<std::vector<std::uint8_t>> FactoryRegion(Board& board, std::uint32_t region) {
   if (region == kVpdRegion) return FactoryVpd(board);
   if (region == kNamesRegion) return std::vector<std::uint8_t>(board.port_wwn.begin(), board.port_wwn.end());
   if (region == kFactoryAddressRegion) {
@@ -58,6 +60,7 @@ std::optional<std::vector<std::uint8_t>> FactoryRegion(const Board& board, std::
     return std::vector<std::uint8_t>{a[3], a[2], a[1], a[0], a[7], a[6], a[5], a[4]};
   }
   if (region == kNonVolatileNamesRegion) return NonVolatileNamesRegion(board);
+  if (region == region23::kRegion) return FactoryRegion23(board);
   return std::nullopt;
 }
 

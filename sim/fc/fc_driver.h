@@ -53,7 +53,9 @@
  * link (up or down), speed (Gb/s), model, serial, features (the driver's
  * feature list, DriverInfoState), qos (an FCoE board's QoS link speed in
  * units of 10 Mbit/s, 1 to 6553, "none" for no limit, "fail" for a
- * failing read; FcoeState). Numbers are decimal or
+ * failing read; FcoeState), fcoe (1: the board leaves the factory with the
+ * FCoE records of region 23, as the default FCoE functions do; FcoeState).
+ * Numbers are decimal or
  * 0x-hex; omitted keys keep the defaults of Board below, names default to
  * ones derived from the instance.
  *

@@ -1,5 +1,5 @@
 /* FCoE callbacks: the discovered-FCF table, one record per call, and the
- * logical link speed. */
+ * logical link speed; the factory image of region 23. */
 #include <algorithm>
 
 #include "fcoe_state.h"
@@ -61,8 +61,61 @@ int LogicalLinkSpeed(Call& call) {
   return 0;
 }
 
+/* A record of region 23 at `at`: its header; the offset after it. */
+std::size_t PutRecordHeader(std::span<std::uint8_t> image, std::size_t at, std::uint8_t type, std::uint8_t words) {
+  PutU8(image, at + region23::kType, type);
+  PutU8(image, at + region23::kBodyWords, words);
+  return at + region23::kHeaderBytes + 4u * words;
+}
+
 const HandlerRegistration kFcfList(cb::BRFC_MGMT_HBA_GET_FCF_LIST, FcfRecordAt);
 const HandlerRegistration kLinkSpeed(cb::BRFC_MGMT_GET_LOGICAL_LINK_SPEED, LogicalLinkSpeed);
 
 }  // namespace
+
+std::optional<std::vector<std::uint8_t>> FactoryRegion23(Board& board) {
+  namespace r23 = region23;
+  const auto& records = board.Area<FcoeState>().factory_region23;
+  if (!records) return std::nullopt;
+  std::vector<std::uint8_t> bytes(r23::kImageBytes, 0);
+  std::span<std::uint8_t> image(bytes);
+  PutBytes(image, 0, std::array<std::uint8_t, 4>{'R', 'G', '2', '3'});
+  PutU32LE(image, r23::kVersion, 1);
+  std::size_t at = r23::kRecords;
+  {
+    namespace p = r23::fcoe_params;
+    const std::size_t next = PutRecordHeader(image, at, p::kType, p::kBodyWords);
+    PutU8(image, at + p::kVersion, 1);
+    PutU8(image, at + p::kFlags, records->vlan_valid ? 1 : 0);
+    PutBytes(image, at + p::kFcMap, records->fc_map);
+    PutU32LE(image, at + p::kVlanId, records->vlan_id & 0xFFFu);
+    at = next;
+  }
+  {
+    namespace c = r23::connect_list;
+    const std::size_t next = PutRecordHeader(image, at, c::kType, c::kBodyWords);
+    const std::size_t used = std::min(records->connect_list.size(), c::kEntryCount);
+    for (std::size_t i = 0; i < used; ++i) {
+      const FcfConnectEntry& e = records->connect_list[i];
+      const std::size_t entry = at + c::kEntries + i * c::kEntryBytes;
+      PutU16LE(image, entry + c::kFlags, e.flags);
+      PutU16LE(image, entry + c::kVlanId, e.vlan_id);
+      PutBytes(image, entry + c::kFabricName, e.fabric_name);
+      PutBytes(image, entry + c::kSwitchName, e.switch_name);
+    }
+    at = next;
+  }
+  {
+    namespace l = r23::link_down;
+    const std::size_t next = PutRecordHeader(image, at, l::kType, l::kBodyWords);
+    PutU16LE(image, at + l::kValue, l::kValueWritten);
+    PutU8(image, at + l::kFirstSlot + l::kSelector, l::kApplies);
+    PutU8(image, at + l::kFirstSlot + l::kLinkEnable, 1);
+    PutU8(image, at + l::kSecondSlot + l::kSelector, l::kUnused);
+    at = next;
+  }
+  PutU8(image, at + r23::kType, r23::kTypeEnd);
+  return bytes;
+}
+
 }  // namespace sim::fc

@@ -81,6 +81,15 @@ bool ApplyField(std::string_view key, std::string_view value, Board* b) {
     return true;
   }
   if (key == "qos") return ParseQosSpeed(value, &b->Area<FcoeState>());
+  if (key == "fcoe") {
+    if (value != "0" && value != "1") return false;
+    auto& records = b->Area<FcoeState>().factory_region23;
+    if (value == "1")
+      records.emplace();
+    else
+      records.reset();
+    return true;
+  }
   if (key == "model") return b->model = value, true;
   if (key == "serial") return b->serial_number = value, true;
   return false;
@@ -184,6 +193,7 @@ std::vector<Board> DefaultBoards() {
     b.model = "VG3-FCoE";
     b.description = "Simulated converged adapter, FCoE function";
     b.node_wwn = WwnFromU64(kNodeNameBase | 4);
+    b.Area<FcoeState>().factory_region23.emplace();
     boards.push_back(std::move(b));
   }
   return boards;

@@ -20,15 +20,16 @@
 uint32_t CvnIsRunningInVM();
 
 /* Converged operations: RM_STATUS_ERROR_NOT_SUPPORTED (2) without a
- * converged model; CVN_CNA_SetPortEnabled gives
- * RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED (251) for a port that is not
- * converged (feature tag 400), 2 for one that is. */
+ * converged model. */
 /* The iSCSI QoS read and boot BIOS switch until the converged area registers its own. */
 uint32_t NoIscsiGetQoS(HBA_NAME port, RM_ISCSI_QOS* qos);
 uint32_t NoIscsiSetBootBios(HBA_NAME port, uint32_t value);
 /* The SR-IOV and VEPA switches until the converged area registers its own. */
 uint32_t NoNicSetSRIOVEnabled(HBA_NAME port, uint8_t enable);
 uint32_t NoNicSetVEPAState(HBA_NAME port, uint8_t enable);
-uint32_t CVN_CNA_SetPortEnabled(HBA_NAME port, uint8_t enable);
+/* The converged port switch until the converged area registers its own:
+ * RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED (251) for a port that is not
+ * converged (feature tag 400), 2 for one that is. */
+uint32_t NoCnaSetPortEnabled(HBA_NAME port, uint8_t enable);
 
 #endif

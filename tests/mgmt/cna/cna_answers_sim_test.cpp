@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "added_fcoe.h"
 #include "cna/cna_mgmt.h"
 #include "cna/cna_model.h"
 #include "cna/feature_answers.h"
@@ -34,42 +35,15 @@ constexpr const char* kFcoeBoards =
 constexpr uint32_t kFirstAdded = 6, kLastAdded = 11;
 
 /* The default boards and the added FCoE ports. */
-std::vector<sim::fc::Board> FcoeBoards() {
-  std::string error;
-  auto added = sim::fc::ParseTopology(kFcoeBoards, &error);
-  if (!added.has_value()) ADD_FAILURE() << error;
-  std::vector<sim::fc::Board> boards = sim::fc::DefaultBoards();
-  if (added.has_value()) boards.insert(boards.end(), added->begin(), added->end());
-  return boards;
-}
+std::vector<sim::fc::Board> FcoeBoards() { return added_fcoe::DefaultBoardsAnd(kFcoeBoards); }
 [[maybe_unused]] testing::Environment* const kStarted = started_library::Register(FcoeBoards);
 
 class FcoeAnswers : public testing::Test {
  protected:
   void TearDown() override { CvnInitCNAMgmt(1); }
-  static CCvnCNAMgmt& Model() { return *gMainFeatureList.GetCNAMgmt(); }
-  /* The feature-list port of driver instance `instance`. */
-  static const HbaPort& FcPort(uint32_t instance) {
-    for (const HbaPort* p : *gMainFeatureList.GetHbaPortList()) {
-      const auto board = sim::fc::TheDriver().BoardCopy(instance);
-      if (board && std::memcmp(p->m_HbaName.wwn, board->port_wwn.data(), 8) == 0) return *p;
-    }
-    ADD_FAILURE() << "no port of instance " << instance;
-    static const HbaPort none;
-    return none;
-  }
-  /* The FCoE function of that port, on the model's first port. */
-  static HBA_NAME AddFcoe(uint32_t instance) {
-    const HbaPort& fc = FcPort(instance);
-    CnaAdapter& a = *Model().Adapters().at(0);
-    auto* f = new FCoE(fc.m_HbaName, nullptr);
-    f->Adapter = &a;
-    f->Port = *a.Ports.begin();
-    f->FcBoardNumber = static_cast<int32_t>(fc.m_Board);
-    a.FCoEs.push_back(f);
-    Model().CnaHbaNameMap[NameAsKey(fc.m_HbaName)] = f;
-    return fc.m_HbaName;
-  }
+  static CCvnCNAMgmt& Model() { return added_fcoe::Model(); }
+  static const HbaPort& FcPort(uint32_t instance) { return added_fcoe::FcPort(instance); }
+  static HBA_NAME AddFcoe(uint32_t instance) { return added_fcoe::AddFcoe(instance); }
   static std::string Speed(HBA_NAME name) {
     char text[255] = {};
     EXPECT_EQ(CvnCNAGetPortSpeed(name, text, 816, nullptr), 0u);

@@ -261,9 +261,9 @@ TEST_F(Functions, FCoE) {
   unsigned char buffer[256];
   EXPECT_EQ(fcoe.ReadPCIRegisters(buffer, sizeof buffer), 2u);
   EXPECT_EQ(fcoe.EraseConfig(), 2u);
-  EXPECT_EQ(fcoe.UpdateLogicalLinkStatus(), 2u);  // no FCoE port attributes yet
+  EXPECT_EQ(fcoe.UpdateLogicalLinkStatus(), 1u);  // the feature list knows no such port
   EXPECT_EQ(port.FCoEPortState, 0u);
-  EXPECT_EQ(LogText(), "GetFCoEProps failed. Error= 2\n .WWPN= 0x10:00:00:90:fa:01:02:03\n");
+  EXPECT_EQ(LogText(), "GetFCoEProps failed. Error= 1\n .WWPN= 0x10:00:00:90:fa:01:02:03\n");
   EXPECT_TRUE(Journal::Get().lines.empty());
 }
 
