@@ -4,9 +4,11 @@
  * take. */
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "base/feature_query.h"
 #include "config/obrenne_commands.h"
 #include "diag/dump_entry_points.h"
 #include "diag/flash_dump_object.h"
@@ -14,6 +16,7 @@
 #include "hba_vendor.h"
 #include "mavrik/adapter_locks.h"
 #include "mavrik/dumps.h"
+#include "mavrik/features.h"
 #include "port_lock_child.h"
 
 namespace {
@@ -92,6 +95,69 @@ TEST_F(DumpEntry, LongTaskLockHeldElsewhere) {
   EXPECT_TRUE(EndsWith(files.at(".txt"), kEnd));
   EXPECT_EQ(files.at(".txt").find("Revision Information"), std::string::npos);
   EXPECT_TRUE(holder.Release());
+}
+
+/* Board 0 answering as a function of a converged controller: a NIC
+ * function (tag 400) or an FCoE one (tags 400 and 403). */
+bool gFcoe = false;
+HBA_NAME gConvergedPort{};
+uint32_t ConvergedFeature(HBA_NAME port, uint32_t tag, uint32_t* answer) {
+  if (std::memcmp(port.wwn, gConvergedPort.wwn, 8) == 0 &&
+      (tag == FEATURE_TAG_IS_MW || (gFcoe && tag == FEATURE_TAG_IS_MW_FCoE))) {
+    *answer = 1;
+    return RM_STATUS_OK;
+  }
+  return _IntGetHBAFeature(port, tag, answer);
+}
+constexpr FeatureQuery kConvergedQuery = {ConvergedFeature};
+constexpr FeatureQuery kLibraryQuery = {_IntGetHBAFeature};
+class ConvergedFunction {
+ public:
+  ConvergedFunction(HBA_NAME port, bool fcoe) {
+    gConvergedPort = port;
+    gFcoe = fcoe;
+    RegisterFeatureQuery(&kConvergedQuery);
+  }
+  ~ConvergedFunction() { RegisterFeatureQuery(&kLibraryQuery); }
+};
+
+/* A converged function's dump ends after the model's report, in a .txt
+ * file alone; the NIC function's takes no lock (it is taken while another
+ * process holds the port's long-task lock) and neither changes the
+ * board's environment. */
+TEST_F(DumpEntry, ConvergedFunctionsEndAfterTheModelReport) {
+  {
+    ServerSideLocks serverSide;
+    api_test::PortLockChild holder(dump_test::kHolvick, true);
+    ASSERT_TRUE(holder.Holding());
+    const ConvergedFunction nic(Port(0), false);
+    ASSERT_EQ(Dump_UserInitiatedEpt(Port(0), Port(0), nullptr), RM_STATUS_OK);
+    EXPECT_TRUE(holder.Release());
+  }
+  EXPECT_EQ(Extensions(), Exts{".txt"});
+  std::string txt = Files().at(".txt");
+  EXPECT_NE(txt.find("Revision Information"), std::string::npos);
+  EXPECT_NE(txt.find("CNA Information"), std::string::npos);
+  EXPECT_EQ(txt.find("HBA Information"), std::string::npos);
+  EXPECT_EQ(txt.find("Driver Parameters"), std::string::npos);
+  const size_t report = txt.find("---------------\nVORI Report:\n");
+  EXPECT_NE(report, std::string::npos);
+  EXPECT_NE(txt.find("\nTotal Reported Nodes: ", report), std::string::npos);
+  EXPECT_TRUE(EndsWith(txt, std::string("\n\n") + kEnd));
+  dump_test::fs::remove_all(dump_test::kDumpDir);
+  dump_test::fs::create_directories(dump_test::kDumpDir);
+
+  {
+    const ConvergedFunction fcoe(Port(0), true);
+    ASSERT_EQ(Dump_UserInitiatedEpt(Port(0), Port(0), nullptr), RM_STATUS_OK);
+  }
+  EXPECT_EQ(Extensions(), Exts{".txt"});
+  txt = Files().at(".txt");
+  EXPECT_NE(txt.find("HBA Information"), std::string::npos);
+  EXPECT_NE(txt.find("Driver Parameters"), std::string::npos);
+  EXPECT_LT(txt.find("Driver Parameters"), txt.find("VORI Report:"));
+  EXPECT_EQ(txt.find("Config Region Data"), std::string::npos);
+  EXPECT_EQ(Envs(dump_test::kHolvick), EnvList{});
 }
 
 TEST_F(DumpEntry, BramwickAsicLogsInMaintenanceMode) {
