@@ -5,32 +5,22 @@
 
 namespace sim::fc {
 
-Board MakeHolvickBoard(std::uint32_t instance) {
+namespace {
+
+/* A board of a family: its device (and subsystem) id, SLI mode and model. */
+Board FamilyBoard(std::uint32_t instance, std::uint16_t device, std::uint32_t sli, const char* model) {
   Board b = MakeBoard(instance);
-  b.device_id = 0xF100;
-  b.subsystem_id = 0xF100;
-  b.sli_mode = 3;
+  b.device_id = b.subsystem_id = device;
+  b.sli_mode = sli;
+  b.model = model;
   return b;
 }
 
-Board MakeBramwickBoard(std::uint32_t instance) {
-  Board b = MakeBoard(instance);
-  b.device_id = 0xFE05;
-  b.subsystem_id = 0xFE05;
-  b.sli_mode = 3;
-  b.model = "CNA-2P10";
-  return b;
-}
+}  // namespace
 
-Board MakeTessalyBoard(std::uint32_t instance) {
-  Board b = MakeBoard(instance);
-  b.device_id = 0xE200;
-  b.subsystem_id = 0xE200;
-  b.sli_mode = 4;
-  b.link_speed_gb = 32;
-  b.model = "FC-2P32";
-  return b;
-}
+Board MakeHolvickBoard(std::uint32_t instance) { return FamilyBoard(instance, 0xF100, 3, "FC-2P16"); }
+Board MakeBramwickBoard(std::uint32_t instance) { return FamilyBoard(instance, 0xFE05, 3, "CNA-2P10"); }
+Board MakeTessalyBoard(std::uint32_t instance) { return FamilyBoard(instance, 0xE200, 4, "FC-2P32"); }
 
 std::vector<std::uint32_t> DumpEnvJournal(Board& board) {
   std::vector<std::uint32_t> envs;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "base/paths.h"
 #include "dump_boards.h"
@@ -20,6 +21,7 @@
 
 namespace {
 
+constexpr char kDatastore[] = "user-dump-bench";
 constexpr char kBenchDir[] = "/vmfs/volumes/user-dump-bench";
 
 void BM_UserInitiatedDumpOfFcPort(benchmark::State& state) {
@@ -27,13 +29,15 @@ void BM_UserInitiatedDumpOfFcPort(benchmark::State& state) {
   fs::remove_all(kBenchDir);
   fs::create_directories(kBenchDir);
   fs::create_directories(fs::path(paths::kMainConfigFile).parent_path());
-  std::ofstream(paths::kMainConfigFile) << "DumpDir:" << kBenchDir << "\n";
+  std::ofstream(paths::kMainConfigFile) << "";
   sim::fc::TheDriver().SetBoards({sim::fc::MakeHolvickBoard(0)});
   if (LRM_InitLib() != 0) state.SkipWithError("start failed");
+  if (CRM_SetDumpDirectory(kDatastore) != 0) state.SkipWithError("no dump directory");
   sim::fc::Board& board = *sim::fc::TheDriver().FindBoard(0);
   HBA_NAME port;
   std::memcpy(port.wwn, board.port_wwn.data(), 8);
   std::uint64_t mailboxes = 0, calls = 0, files = 0, dumps = 0, failed = 0;
+  std::uint32_t lastFailure = 0;
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(kBenchDir);
@@ -41,7 +45,10 @@ void BM_UserInitiatedDumpOfFcPort(benchmark::State& state) {
     board.Area<sim::fc::MailboxState>().images.clear();
     sim::fc::TheDriver().ClearJournal();
     state.ResumeTiming();
-    if (CRM_GenerateDump(port, port) != 0) ++failed;
+    if (const std::uint32_t st = CRM_GenerateDump(port, port); st != 0) {
+      ++failed;
+      lastFailure = st;
+    }
     state.PauseTiming();
     mailboxes += board.Area<sim::fc::MailboxState>().images.size();
     calls += sim::fc::TheDriver().Journal().size();
@@ -52,7 +59,7 @@ void BM_UserInitiatedDumpOfFcPort(benchmark::State& state) {
   LRM_ExitLib();
   sim::fc::TheDriver().Reset();
   fs::remove_all(kBenchDir);
-  if (failed != 0) state.SkipWithError("a dump failed");
+  if (failed != 0) state.SkipWithError(("a dump failed with " + std::to_string(lastFailure)).c_str());
   const auto per = [&](std::uint64_t n) { return static_cast<double>(n) / static_cast<double>(dumps); };
   state.counters["mailboxes_per_dump"] = per(mailboxes);
   state.counters["driver_calls_per_dump"] = per(calls);
