@@ -49,12 +49,7 @@ void BM_GetAdapterPortConfig4x16(benchmark::State& state) {
   sim::cna::Simulator& sim = sim::cna::TheSimulator();
   sim.Reset();
   sim.SetAdapters({FourPortsOfSixteen()});
-  const std::optional<HBA_NAME> nic = bench::StartConvergedModel();
-  HBA_NAME name{};
-  if (nic)
-    name = *nic;
-  else
-    state.SkipWithError("no NIC function");
+  const HBA_NAME name = bench::StartedNicOrSkip(state);
 
   auto config = std::make_unique<RM_ADAPTER_PORT_CONFIG>();
   double calls = 0;

@@ -3,6 +3,8 @@
 #ifndef TESTS_BENCH_CONVERGED_MODEL_H
 #define TESTS_BENCH_CONVERGED_MODEL_H
 
+#include <benchmark/benchmark.h>
+
 #include <optional>
 
 #include "cna/cna_mgmt.h"
@@ -29,6 +31,15 @@ inline std::optional<HBA_NAME> StartConvergedModel() {
   const CCvnCNAMgmt* m = gMainFeatureList.GetCNAMgmt();
   if (m == nullptr || m->Adapters().empty() || m->Adapters()[0]->NICs.empty()) return std::nullopt;
   return m->Adapters()[0]->NICs[0]->HbaName;
+}
+
+/* StartConvergedModel for `state`: the first NIC function's name, or an
+ * all-zero name with the benchmark marked skipped when there is none. */
+inline HBA_NAME StartedNicOrSkip(benchmark::State& state) {
+  const std::optional<HBA_NAME> nic = StartConvergedModel();
+  if (nic) return *nic;
+  state.SkipWithError("no NIC function");
+  return HBA_NAME{};
 }
 
 /* Takes the model, its back end and the simulator's device seam down. */

@@ -25,12 +25,7 @@ void BM_GetCEEParams(benchmark::State& state) {
   const bool dumps = state.range(0) != 0;
   sim::cna::Simulator& sim = sim::cna::TheSimulator();
   sim.Reset();
-  const std::optional<HBA_NAME> nic = bench::StartConvergedModel();
-  HBA_NAME name{};
-  if (nic)
-    name = *nic;
-  else
-    state.SkipWithError("no NIC function");
+  const HBA_NAME name = bench::StartedNicOrSkip(state);
 
   auto params = std::make_unique<RM_CNA_CEE_PARAMS>();
   double calls = 0;

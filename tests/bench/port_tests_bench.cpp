@@ -57,14 +57,9 @@ uint32_t RunLoopback(const HBA_NAME& name, rm_diag_results* r) {
 void BM_MacLoopbackOf10000Cycles(benchmark::State& state) {
   sim::cna::Simulator& sim = sim::cna::TheSimulator();
   sim.Reset();
-  const std::optional<HBA_NAME> nic = bench::StartConvergedModel();
+  const HBA_NAME name = bench::StartedNicOrSkip(state);
   PauseCountingClock clock;
   port::SetClock(&clock);
-  HBA_NAME name{};
-  if (nic)
-    name = *nic;
-  else
-    state.SkipWithError("no NIC function");
 
   double calls = 0, batches = 0;
   uint32_t status = 0;
