@@ -3,7 +3,6 @@
 #include "mavrik/model_access.h"
 #include "mavrik/status.h"
 
-uint32_t Dump_UserInitiatedEpt(HBA_NAME, HBA_NAME, uint32_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 uint32_t NoNicSriovVfAddrList(HBA_NAME, void* list) {
   return list == nullptr ? RM_STATUS_ERROR_INVALID_ARGUMENT : RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
 }
@@ -31,8 +30,10 @@ uint32_t NoModelReport(uint32_t, FILE*) { return 0; }
 uint32_t NoEfdDump(HBA_NAME, uint32_t, uint32_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 uint32_t NoCoreDump(HBA_NAME, const char*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 
-/* Until the dump code registers its deletion there is nothing to delete. */
+/* Until the dump code registers its deletion and its dump there is nothing
+ * to delete or to take. */
 uint32_t NoDumpDeletion(HBA_NAME) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t NoUserInitiatedDump(HBA_NAME, HBA_NAME, uint32_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 
 uint32_t NoTransceiverPages(uint32_t, uint8_t*, uint8_t*, uint8_t*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 constexpr PeripheryTransceiverReader kNoTransceiverReader = {NoTransceiverPages};
@@ -52,7 +53,7 @@ uint32_t NicRunningInVM() { return TheNicQueries().Get().running_in_vm(); }
 constexpr PeripheryNeighbours kLeastForms = {
     ReadThroughTransceiverReader,
     NoDumpDeletion,
-    Dump_UserInitiatedEpt,
+    NoUserInitiatedDump,
     NoEventLogConfig,
     NoEventLogModule,
     NoEventLogTraceLevel,

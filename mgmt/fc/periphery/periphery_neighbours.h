@@ -33,6 +33,7 @@ struct PeripheryNeighbours {
 
   /* The dump code. */
   uint32_t (*delete_dump_files)(HBA_NAME port);
+  /* The user-initiated dump; flag 0: no report stream (the only value). */
   uint32_t (*user_initiated_ept)(HBA_NAME unused, HBA_NAME port, uint32_t flag);
   uint32_t (*get_event_log_config_all)(HBA_NAME port, void* config);
   uint32_t (*set_event_log_config_module)(HBA_NAME port, const char* module);
@@ -88,7 +89,6 @@ RegisteredTable<PeripheryNicQueries>& TheNicQueries();
  * Not inside a virtual machine: 0. Until the dump code registers its
  * event-log operations they answer 2 (4 for a null record), and its model
  * report reports no node: 0. */
-uint32_t Dump_UserInitiatedEpt(HBA_NAME unused, HBA_NAME port, uint32_t flag);
 uint32_t NoNicSriovVfAddrList(HBA_NAME port, void* list);
 uint32_t NoNicSriovVfProps(HBA_NAME port, RM_VF_MAC mac, void* properties);
 uint32_t NoNicRunningInVM();
