@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "demo_library.h"
+#include "demo_ports.h"
 #include "mavrik/entry_points.h"
 #include "mavrik/fc_periphery.h"
 #include "mavrik/library_information.h"
@@ -47,6 +48,14 @@ int ShowDumpsAndHosts() {
   ok = Check("LRM_GetDumpDirectoryA", DEMO_ENTRY(LRM_GetDumpDirectoryA)(any, directory, sizeof directory)) && ok;
   ok = Check("LRM_GetDumpRetentionCount", DEMO_ENTRY(LRM_GetDumpRetentionCount)(any, &retention)) && ok;
   std::printf("  directory %s, %" PRIu32 " files retained\n", directory, retention);
+
+  /* A dump of the first Fibre Channel port into that directory. */
+  const demo::Ports ports = demo::BoardMapPorts();
+  if (!ports.empty()) {
+    const HBA_NAME port = ports.front().name;
+    std::printf("  dump of port %s\n", demo::WwnText(port.wwn).c_str());
+    ok = Check("LRM_GenerateDump", DEMO_ENTRY(LRM_GenerateDump)(port, port)) && ok;
+  }
 
   constexpr uint32_t kSlots = 8;
   std::vector<uint8_t> list(RM_DUMP_LIST_HEADER_SIZE + kSlots * RM_DUMP_NAME_SLOT_SIZE);

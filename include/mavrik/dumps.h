@@ -1,6 +1,7 @@
 /*
- * The converged controllers' firmware event-log configuration as the
- * library's callers see it: the records of CRM_Get_VG_EventLogConfigDataAll
+ * The dumps the program hosting the library takes (Dump_DriverDumpEpt,
+ * Dump_TemperatureDumpEpt), and the converged controllers' firmware
+ * event-log configuration as the library's callers see it: the records of CRM_Get_VG_EventLogConfigDataAll
  * and CRM_Set_VG_EventLogConfigDataModule (mavrik/fc_periphery.h).
  *
  * A module logs in up to four modes, each with a port mask (4 bits), a PCI
@@ -17,6 +18,8 @@
 
 #include <stddef.h>
 #include <stdint.h>
+
+#include "mavrik/export.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -52,6 +55,50 @@ typedef struct RM_VG_EVENTLOG_CONFIG_ALL {
   char LoggingType[RM_VG_EVENTLOG_NAME];
   RM_VG_EVENTLOG_CONFIG_MODULE Modules[RM_VG_EVENTLOG_MODULES];
 } RM_VG_EVENTLOG_CONFIG_ALL;
+
+/*
+ * The driver-initiated dump of a board: a report and, for Fibre Channel
+ * boards, the SLI structures and adapter memory (with the bridge ASIC's
+ * logs on 0xFE05 boards); for Tessaly boards the firmware's flash dump
+ * object, when the adapter holds one. The board is left in the
+ * dump-initialised environment for the driver. `out` and `outSize` are
+ * only traced. Prints "\n*** EPT: Dump_DriverDumpEpt" and, after a dump,
+ * "*** Dump: Normal Exit" on standard output.
+ *
+ * Return:
+ *   RM_STATUS_OK (0)                        the dump was taken; also a
+ *                                           Tessaly board without a dump
+ *                                           object (no file made).
+ *   RM_STATUS_ERROR (1)                     the board has no port name.
+ *   RM_STATUS_ERROR_INVALID_WWN_FORMAT (5)  no HBA API handle for the
+ *                                           board's port name.
+ *   RM_STATUS_ERROR_CREATE_DIR_OR_FILE (33) a file could not be created.
+ *   RM_STATUS_ERROR_DUMP_CLOSE_FAILED (34)  a file could not be closed.
+ *   RM_STATUS_ERROR_ADAPTER_BUSY (64)       no lock after 200 attempts
+ *                                           (the board left as it is).
+ *   otherwise                               the HBA API's status, or that
+ *                                           of the failed flash-object
+ *                                           step.
+ */
+RM_API uint32_t Dump_DriverDumpEpt(uint32_t board, void* out, uint32_t outSize);
+
+/*
+ * The dump of a temperature event: a .txt file alone with the event
+ * (tempType 1 critical, 2 threshold, 3 normal, others unknown), the
+ * temperature `temp` and the revision and adapter information. Takes no
+ * lock and leaves the board's environment alone.
+ *
+ * Return:
+ *   RM_STATUS_OK (0)                        the file was written.
+ *   RM_STATUS_ERROR (1)                     the board has no port name.
+ *   RM_STATUS_ERROR_INVALID_WWN_FORMAT (5)  no HBA API handle for the
+ *                                           board's port name (the file
+ *                                           holds the fatal-event line).
+ *   RM_STATUS_ERROR_CREATE_DIR_OR_FILE (33) the file could not be created.
+ *   RM_STATUS_ERROR_DUMP_CLOSE_FAILED (34)  the file could not be closed.
+ *   otherwise                               the HBA API's status.
+ */
+RM_API uint32_t Dump_TemperatureDumpEpt(uint32_t board, uint32_t tempType, int32_t temp);
 
 #ifdef __cplusplus
 }

@@ -28,7 +28,8 @@ std::mutex& DumpMutex();
 /* The user-initiated dump of `port`; `first` (the name CRM_GenerateDump
  * passes ahead of the port) is not consulted. A non-null `report`
  * replaces the .txt file: no other file is opened, and the dump ends and
- * closes the stream. The caller holds DumpMutex().
+ * closes the stream whatever its outcome (the caller never closes it).
+ * The caller holds DumpMutex().
  * Return: 0 RM_STATUS_OK; 2 RM_STATUS_ERROR_NOT_SUPPORTED (driver type or
  * driver-interface version not supported); 3
  * RM_STATUS_ERROR_INVALID_HANDLE (no board number); 5

@@ -442,16 +442,16 @@ bool FeatureSet(HBA_NAME port, uint32_t tag) {
   return AskHbaFeature(port, tag, &answer) == RM_STATUS_OK && answer == 1;
 }
 
-std::string VpdSerialBase(HBA_NAME port) {
-  char serial[kDumpTextMax + 1] = {};
-  const bool ok = CvnGetVpdSerialNumber(port, serial, kDumpTextMax) == RM_STATUS_OK;
-  return DumpSerialOrNone(serial, ok);
-}
-
 constexpr uint32_t kReportTypes[] = {kDumpTxt, kDumpDmp, kDumpCee, kDumpBin, kDumpCore};
 constexpr uint32_t kControllerTypes[] = {kDumpFat, kDumpEfd, kDumpTxt, kDumpCore};
 
 }  // namespace
+
+std::string DumpVpdSerialBase(HBA_NAME port) {
+  char serial[kDumpTextMax + 1] = {};
+  const bool ok = CvnGetVpdSerialNumber(port, serial, kDumpTextMax) == RM_STATUS_OK;
+  return DumpSerialOrNone(serial, ok);
+}
 
 uint32_t Dump_DeleteDumpFiles(HBA_NAME port) {
   const bool converged = FeatureSet(port, FEATURE_TAG_IS_MW);
@@ -472,7 +472,7 @@ uint32_t Dump_DeleteDumpFiles(HBA_NAME port) {
     if (tessalyCna && board >= static_cast<int32_t>(kBoardNumberFcoeFirst) &&
         CvnGetFcoeWwpn(port, &fcoe) == RM_STATUS_OK)
       named = fcoe;
-    reportBase = VpdSerialBase(named);
+    reportBase = DumpVpdSerialBase(named);
   } else {
     reportBase = DumpPortBase(port);
   }

@@ -64,6 +64,8 @@ inline constexpr char kNoSerialNumber[] = "NO_SERIAL_NUM";
  * empty and its first 64 characters are letters, digits, "-" or "+";
  * else "NO_SERIAL_NUM". */
 std::string DumpSerialOrNone(const char* serial, bool readable);
+/* The serial-number rule applied to the VPD serial number of `port`. */
+std::string DumpVpdSerialBase(HBA_NAME port);
 /* The port name as 16 lowercase hexadecimal digits, first byte first. */
 std::string DumpPortBase(const HBA_NAME& port);
 /* The file name without extension: directory, "/", host, "_", base, "_"

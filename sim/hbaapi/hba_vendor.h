@@ -37,6 +37,7 @@ enum class Query {
   kGetBindings,
   kSetBindings,
   kRemoveBindings,
+  kOpenAdapter, /* the adapter cannot be opened (the status is not used) */
 };
 
 /* The next `count` answers of `query` (for one instance, or any) are

@@ -195,6 +195,7 @@ HBA_HANDLE OpenAdapter(char* name) {
   if (name == nullptr) return 0;
   for (const auto& a : Listing()) {
     if (a.name != name || !BoardOfHandle(a.instance + 1)) continue;
+    if (HBA_STATUS refused = HBA_STATUS_OK; TakeArmedFault(Query::kOpenAdapter, a.instance, &refused)) return 0;
     ++g_open_adapters;
     return a.instance + 1;
   }
