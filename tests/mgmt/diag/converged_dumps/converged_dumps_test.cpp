@@ -215,6 +215,8 @@ TEST_F(ConvergedDumps, EfdDumpModesAndReport) {
   EXPECT_EQ(g.armFiles[0].substr(g.armFiles[0].size() - 4), ".efd");
   const std::string txt = g.armFiles[0].substr(0, g.armFiles[0].size() - 4) + ".txt";
   EXPECT_TRUE(fs::exists(txt)) << "the report stream is opened beside the .efd file";
+  EXPECT_EQ(reportStatus, RM_STATUS_OK);
+  EXPECT_NE(ReadFile(txt).find("VORI Report:"), std::string::npos) << "the port's report sections";
   FILE* report = std::tmpfile();
   ASSERT_NE(report, nullptr);
   const uint32_t direct = UserInitiatedDumpHeld(HBA_NAME{}, Nic(), report);
