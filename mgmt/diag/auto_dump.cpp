@@ -13,6 +13,7 @@
 #include "base/shared_services.h"
 #include "diag/converged_dump_model.h"
 #include "diag/converged_dumps.h"
+#include "diag/dump_steps.h"
 #include "fc/periphery/periphery_neighbours.h"
 #include "mavrik/dumps.h"
 #include "mavrik/options.h"
@@ -25,8 +26,6 @@ void autoDumpSignalHandler(int /*signal*/) { g_bStopAutoDumpFlag = 1; }
 namespace {
 
 constexpr uint32_t kPollMicroseconds = 60000000;
-
-bool Tracing() { return (Options.LOG_MODE & kLogDumpCollection) != 0; }
 
 /* A controller's state between polls: (seen-alive, dumped) of (1, 0),
  * (0, 0) and (any, 1). */
@@ -50,7 +49,7 @@ constexpr Move kMoves[3][2] = {
 };
 
 void Trace(const char* text) {
-  if (Tracing()) LogMessage(LogFp, text);
+  if (DumpTraceOn()) LogMessage(LogFp, text);
 }
 
 bool InstallHandler() {
@@ -67,7 +66,7 @@ void Dump_VGAutoDump(void) {
   std::array<uint32_t, kMalTagListSize> tags{};
   uint32_t count = kMalTagListSize;
   const uint32_t st = model.enumerate_vortigens(&count, tags.data());
-  if (Tracing()) {
+  if (DumpTraceOn()) {
     LogMessage(LogFp, "Dump_VGAutoDump: MAL_EnumerateVortigens: ");
     rm_fprintf(LogFp, "malStatus=%d", static_cast<int>(st));
     if (st == RM_STATUS_OK) rm_fprintf(LogFp, ", nVgCount=%d", static_cast<int>(count));
@@ -90,7 +89,7 @@ void Dump_VGAutoDump(void) {
     }
     for (uint32_t i = 0; i < count; ++i) {
       const bool alive = model.is_controller_alive(tags[i]) == 1;
-      if (Tracing()) {
+      if (DumpTraceOn()) {
         LogMessage(LogFp, "Dump_VGAutoDump: ");
         rm_fprintf(LogFp, "Vortigen Idx=%d, bIsControllerAlive=%d", static_cast<int>(i), alive ? 1 : 0);
       }

@@ -16,6 +16,7 @@
 #include "diag/converged_dump_model.h"
 #include "diag/dump_entry_points.h"
 #include "diag/dump_file_set.h"
+#include "diag/dump_steps.h"
 #include "fc/periphery/periphery_neighbours.h"
 #include "mavrik/converged.h"
 #include "mavrik/features.h"
@@ -65,8 +66,6 @@ constexpr size_t kDumpFileNameSize = 256;
 constexpr char kKindStopsAutoDump[] = "dead";
 constexpr size_t kMacBytes = 6;
 
-bool Tracing() { return (Options.LOG_MODE & kLogDumpCollection) != 0; }
-
 /* A log line in two pieces: `head` on a line of its own, the formatted
  * detail right after it. */
 void LogPair(const char* head, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -81,7 +80,7 @@ void LogPair(const char* head, const char* format, ...) {
   rm_fprintf(LogFp, "%s", detail);
 }
 void Trace(const char* text) {
-  if (Tracing()) LogMessage(LogFp, text);
+  if (DumpTraceOn()) LogMessage(LogFp, text);
 }
 
 const ConvergedDumpModel& Model() { return TheConvergedDumpModel().Get(); }
@@ -148,9 +147,9 @@ uint32_t TransferCoreDump(uint32_t controller, const char* kind, const std::stri
 
 /* Dump_RetrieveCoreDump for a caller holding DumpMutex(). */
 uint32_t RetrieveCoreDumpHeld(uint32_t controller, const char* kind) {
-  if (Tracing()) LogPair("EPT: Dump_RetrieveCoreDump:", "Options string=%s", kind != nullptr ? kind : "");
+  if (DumpTraceOn()) LogPair("EPT: Dump_RetrieveCoreDump:", "Options string=%s", kind != nullptr ? kind : "");
   const auto failed = [](const char* head, uint32_t st) {
-    if (Tracing()) LogPair(head, "error=%d", static_cast<int>(st));
+    if (DumpTraceOn()) LogPair(head, "error=%d", static_cast<int>(st));
     return st;
   };
   std::string serial, base;
@@ -194,22 +193,22 @@ bool FatAndEfdOfController(uint32_t controller) {
     return true;
   std::vector<uint32_t> nics;
   if (const uint32_t st = NicFunctions(controller, &nics); st != RM_STATUS_OK) {
-    if (Tracing()) LogPair("Dump_Marlowens: MAL_EnumerateHbas(MAL_GID_NicPhysicalHBA) failed: ", "error=%d", static_cast<int>(st));
+    if (DumpTraceOn()) LogPair("Dump_Marlowens: MAL_EnumerateHbas(MAL_GID_NicPhysicalHBA) failed: ", "error=%d", static_cast<int>(st));
     return true;
   }
-  if (Tracing())
+  if (DumpTraceOn())
     LogPair("Dump_Marlowens: MAL_EnumerateHbas(MAL_GID_NicPhysicalHBA) succeeded: ",
             "Vortigen Tag=%d, NIC Physical Count=%d", static_cast<int>(controller), static_cast<int>(nics.size()));
   const uint32_t first = nics.empty() ? 0 : nics[0];
   auto nic = std::make_unique<MAL_NIC_PHYS_PROPERTIES>();
   if (const uint32_t st = Model().get_nic_phys_properties(first, nic.get()); st != RM_STATUS_OK) {
-    if (Tracing())
+    if (DumpTraceOn())
       LogPair("Dump_Marlowens: MAL_GetNicPhysicalProperties failed: ", "error=%d, Vortigen Tag=%d, NIC Phys Tag=%d",
               static_cast<int>(st), static_cast<int>(controller), static_cast<int>(first));
     return true;
   }
   if (KeepsNoEfdLog(nic->pci.device_id)) {
-    if (Tracing())
+    if (DumpTraceOn())
       LogPair("Dump_Marlowens: EFD dump not supported on device: ",
               "Vortigen Tag=%d, NIC Phys Tag=%d, Vendor ID=%04X, Device ID=%04X", static_cast<int>(controller),
               static_cast<int>(first), nic->pci.vendor_id, nic->pci.device_id);
@@ -309,7 +308,7 @@ void Dump_Marlowens() {
   Trace("EPT: Dump_Marlowens");
   std::vector<uint32_t> controllers;
   const uint32_t st = Controllers(&controllers);
-  if (Tracing())
+  if (DumpTraceOn())
     LogPair("Dump_Marlowens: MAL_EnumerateVortigens(): ", "status=%d, VG Count=%d", static_cast<int>(st),
             static_cast<int>(controllers.size()));
   for (const uint32_t controller : controllers)
@@ -342,32 +341,32 @@ uint32_t Dump_RetrieveCoreFromDeadBoard(HBA_NAME mac, const char* kind) {
   Trace("EPT: Dump_RetrieveCoreFromDeadBoard:");
   std::vector<uint32_t> controllers;
   if (const uint32_t st = Controllers(&controllers); st != RM_STATUS_OK) {
-    if (Tracing()) LogPair("Dump_RetrieveCoreFromDeadBoard: MAL_EnumerateVortigens failed: ", "error=%d", static_cast<int>(st));
+    if (DumpTraceOn()) LogPair("Dump_RetrieveCoreFromDeadBoard: MAL_EnumerateVortigens failed: ", "error=%d", static_cast<int>(st));
     return st;
   }
-  if (Tracing())
+  if (DumpTraceOn())
     LogPair("Dump_RetrieveCoreFromDeadBoard: MAL_EnumerateVortigens succeeded: ", "VgCount=%d",
             static_cast<int>(controllers.size()));
   for (const uint32_t controller : controllers) {
     const bool alive = Model().is_controller_alive(controller) == 1;
-    if (Tracing())
+    if (DumpTraceOn())
       LogPair("Dump_RetrieveCoreFromDeadBoard: ", "Vortigen Tag=%d, ControllerStatus=%s", static_cast<int>(controller),
               alive ? "Alive" : "Dead");
     if (alive) continue;
     std::vector<uint32_t> nics;
     if (const uint32_t st = NicFunctions(controller, &nics); st != RM_STATUS_OK) {
-      if (Tracing())
+      if (DumpTraceOn())
         LogPair("Dump_RetrieveCoreFromDeadBoard: MAL_EnumerateHbas(MAL_GID_NicPhysicalHBA) failed: ", "error=%d",
                 static_cast<int>(st));
       return st;
     }
-    if (Tracing())
+    if (DumpTraceOn())
       LogPair("Dump_RetrieveCoreFromDeadBoard: MAL_EnumerateHbas(MAL_GID_NicPhysicalHBA) succeeded: ",
               "Vortigen Tag=%d, NIC Physical Count=%d", static_cast<int>(controller), static_cast<int>(nics.size()));
     for (const uint32_t function : nics) {
       auto nic = std::make_unique<MAL_NIC_PHYS_PROPERTIES>();
       if (const uint32_t st = Model().get_nic_phys_properties(function, nic.get()); st != RM_STATUS_OK) {
-        if (Tracing())
+        if (DumpTraceOn())
           LogPair("Dump_RetrieveCoreFromDeadBoard: MAL_GetNicPhysicalProperties failed: ",
                   "error=%d, Vortigen Tag=%d, NIC Phys Tag=%d", static_cast<int>(st), static_cast<int>(controller),
                   static_cast<int>(function));

@@ -14,6 +14,7 @@
 #include "diag/converged_dumps.h"
 #include "diag/dump_entry_points.h"
 #include "diag/dump_file_set.h"
+#include "diag/dump_steps.h"
 #include "mavrik/dumps.h"
 #include "mavrik/fc_periphery.h"
 #include "mavrik/options.h"
@@ -23,8 +24,6 @@ namespace {
 
 constexpr char kPartExtension[] = ".part";
 constexpr size_t kPathSize = 256;
-
-bool Tracing() { return (Options.LOG_MODE & kLogDumpCollection) != 0; }
 
 struct DirCloser {
   void operator()(DIR* d) const { ::closedir(d); }
@@ -38,7 +37,7 @@ bool DumpNameIsPartFile(std::string_view name) {
 }
 
 uint32_t Dump_CleanupDumpDirUnix() {
-  if (Tracing()) rm_fprintf(LogFp, "\nEPT: Dump_CleanupDumpDirUnix:");
+  if (DumpTraceOn()) rm_fprintf(LogFp, "\nEPT: Dump_CleanupDumpDirUnix:");
   char dir[kPathSize] = {};
   CRM_GetDumpDirectoryA(dir, sizeof dir);
   dir[sizeof dir - 1] = '\0';
@@ -50,17 +49,17 @@ uint32_t Dump_CleanupDumpDirUnix() {
     if (!DumpNameIsPartFile(e->d_name)) continue;
     const std::string path = std::string(dir) + "/" + e->d_name;
     if (path.size() >= kPathSize) continue;  // a cut path would name another file
-    if (Tracing()) rm_fprintf(LogFp, "\n Dump_CleanupDumpDirUnix: Found: %s", path.c_str());
+    if (DumpTraceOn()) rm_fprintf(LogFp, "\n Dump_CleanupDumpDirUnix: Found: %s", path.c_str());
     struct stat st{};
     if (::stat(path.c_str(), &st) != 0) {
-      if (Tracing())
+      if (DumpTraceOn())
         rm_fprintf(LogFp, "\n Dump_CleanupDumpDirUnix: stat(%s): status = -1, errno=%d", path.c_str(), errno);
       continue;
     }
     if ((st.st_mode & S_IWUSR) != 0) {
-      if (Tracing()) rm_fprintf(LogFp, "\n Dump_CleanupDumpDirUnix: Deleting: %s", path.c_str());
+      if (DumpTraceOn()) rm_fprintf(LogFp, "\n Dump_CleanupDumpDirUnix: Deleting: %s", path.c_str());
       ::unlink(path.c_str());  // a failure leaves the file
-    } else if (Tracing()) {
+    } else if (DumpTraceOn()) {
       rm_fprintf(LogFp, "\n Dump_CleanupDumpDirUnix: Skipping read-only file: %s", path.c_str());
     }
   }
