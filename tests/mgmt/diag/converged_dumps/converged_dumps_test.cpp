@@ -3,16 +3,17 @@
  * file names and the serial-number rule on every road, the core dump's
  * status map and its move to the final name, the stop signal to the
  * management daemon (a child of the test's own, found through a process
- * table of the test's), the dead-board search and the clean-up of the
- * dump directory. The model's data actions answer from a table each case
- * sets up, and write the files they are given. */
+ * table of the test's), the unknown port and the clean-up of the dump
+ * directory. The model's data actions answer from a table each case sets
+ * up, and write the files they are given; the dead-board search, the
+ * devices without an EFD log and the statuses the firmware gives run over
+ * simulated boards alone (converged_dumps_boards_test.cpp). */
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -67,16 +68,13 @@ uint32_t FakeCore(uint32_t controller, const char* file, const char* kind) {
   return g.coreStatus;
 }
 
-/* The first NIC function's device id and the FAT flag that the model
- * tables below answer. */
-uint32_t gNicDevice = 0;
+/* The FAT flag that the model table below answers. */
 uint32_t gFatValid = 1;
 
 class ConvergedDumps : public testing::Test {
  protected:
   void SetUp() override {
     g = Actions{};
-    gNicDevice = 0;
     gFatValid = 1;
     model_->get_fat_data = FakeFat;
     model_->clear_fat_data = FakeClear;
@@ -232,8 +230,8 @@ TEST_F(ConvergedDumps, EfdDumpModesAndReport) {
   EXPECT_EQ(g.armModes.back(), "DDR");
 }
 
-/* A model of the one controller whose FAT flag and first NIC function's
- * device a case sets. */
+/* A model of the one controller with valid FAT data (the simulated
+ * boards' own cases are in converged_dumps_boards_test.cpp). */
 uint32_t OneController(uint32_t* count, uint32_t* tags) {
   *count = 1;
   tags[0] = Controller();
@@ -244,33 +242,20 @@ uint32_t ControllerProps(uint32_t controller, MAL_VG_PROPERTIES* p) {
   p->fat_data_valid = gFatValid;
   return st;
 }
-uint32_t NicOfDevice(uint32_t function, MAL_NIC_PHYS_PROPERTIES* p) {
-  const uint32_t st = MAL_GetNicPhysicalPropertiesForDiscovery(function, p);
-  p->pci.device_id = gNicDevice;
-  return st;
-}
 
-TEST_F(ConvergedDumps, AllControllersSkipInvalidFatAndDevicesWithoutEfd) {
+TEST_F(ConvergedDumps, AllControllersTakeTheEfdFromFlashAndClearTheFat) {
   model_->enumerate_vortigens = OneController;
   model_->get_vg_properties = ControllerProps;
-  model_->get_nic_phys_properties = NicOfDevice;
-  struct Case {
-    uint32_t fatValid, device;
-    size_t files;
-  };
-  const Case cases[] = {{1, 0x0710, 2}, {0, 0x0710, 0}, {1, 0xE220, 0}, {1, 0xE228, 0}};
-  for (const Case& c : cases) {
-    g = Actions{};
-    gFatValid = c.fatValid;
-    gNicDevice = c.device;
-    Dump_Marlowens();
-    EXPECT_EQ(g.fatFiles.size() + g.armFiles.size(), c.files) << c.fatValid << " " << std::hex << c.device;
-    if (c.files == 0) continue;
-    EXPECT_EQ(g.armModes.at(0), "FLASH");
-    EXPECT_EQ(g.clears, 1u);
-  }
+  Dump_Marlowens();
+  EXPECT_EQ(g.fatFiles.size(), 1u);
+  ASSERT_EQ(g.armModes.size(), 1u);
+  EXPECT_EQ(g.armModes[0], "FLASH");
+  EXPECT_EQ(g.clears, 1u);
 }
 
+/* The statuses no firmware answer gives on the core-dump path (17, 55, 319
+ * are set by other actions or by a refused file write) are reached through
+ * the model table; the simulated boards give 0, 6, 239 and others. */
 TEST_F(ConvergedDumps, CoreDumpStatusMapAndMove) {
   struct Case {
     uint32_t model, result;
@@ -401,104 +386,10 @@ TEST_F(ConvergedDumps, DaemonOfAnotherUserIsNotSignalled) {
   EXPECT_FALSE(other.Signalled());
 }
 
-/* The dead-board search's model: controller 0x7001 alive, the real one
- * dead; one NIC function each, with the MACs a case sets. */
-constexpr uint32_t kAliveController = 0x7001;
-uint8_t gAliveMac[6], gDeadPermanent[6], gDeadMac[6];
-uint32_t TwoControllers(uint32_t* count, uint32_t* tags) {
-  *count = 2;
-  tags[0] = kAliveController;
-  tags[1] = Controller();
-  return RM_STATUS_OK;
-}
-uint32_t AliveFirst(uint32_t controller) { return controller == kAliveController ? 1 : 0; }
-uint32_t OneNic(uint32_t controller, uint32_t, uint32_t* count, uint32_t* tags) {
-  *count = 1;
-  tags[0] = controller + 1;
-  return RM_STATUS_OK;
-}
-uint32_t NicMacs(uint32_t function, MAL_NIC_PHYS_PROPERTIES* p) {
-  *p = MAL_NIC_PHYS_PROPERTIES{};
-  if (function == kAliveController + 1) {
-    std::memcpy(p->permanent_mac, gAliveMac, 6);
-  } else {
-    std::memcpy(p->permanent_mac, gDeadPermanent, 6);
-    std::memcpy(p->mac, gDeadMac, 6);
-  }
-  return RM_STATUS_OK;
-}
-
-TEST_F(ConvergedDumps, UnknownPortSearchesDeadControllersByMac) {
+TEST_F(ConvergedDumps, UnknownPortGives190) {
   const HBA_NAME unknown = {{0x00, 0x90, 0xFA, 0xAB, 0xCD, 0xEF, 0x11, 0x22}};
   EXPECT_EQ(Dump_GenerateCoreDump(unknown, ""), RM_STATUS_ERROR_NOT_CORVANE_PORT);
   EXPECT_TRUE(g.coreFiles.empty());
-
-  model_->enumerate_vortigens = TwoControllers;
-  model_->is_controller_alive = AliveFirst;
-  model_->enumerate_hbas = OneNic;
-  model_->get_nic_phys_properties = NicMacs;
-  const uint8_t zero[6] = {}, other[6] = {0, 1, 2, 3, 4, 5};
-  struct Case {
-    const uint8_t* alive;
-    const uint8_t* deadPermanent;
-    const uint8_t* deadMac;
-    uint32_t status;
-  };
-  const Case cases[] = {
-      {unknown.wwn, other, unknown.wwn, RM_STATUS_ERROR_INVALID_WWN},  // alive ones are not searched
-      {other, unknown.wwn, other, RM_STATUS_OK},
-      {other, zero, unknown.wwn, RM_STATUS_OK},  // no permanent address: the current one
-      {other, other, unknown.wwn, RM_STATUS_ERROR_INVALID_WWN},
-  };
-  for (const Case& c : cases) {
-    g = Actions{};
-    std::memcpy(gAliveMac, c.alive, 6);
-    std::memcpy(gDeadPermanent, c.deadPermanent, 6);
-    std::memcpy(gDeadMac, c.deadMac, 6);
-    EXPECT_EQ(LRM_GenerateCoreDump(unknown, "Test"), c.status) << &c - cases;
-    if (c.status != RM_STATUS_OK) {
-      EXPECT_TRUE(g.coreFiles.empty());
-      continue;
-    }
-    ASSERT_EQ(g.coreControllers.size(), 1u);
-    EXPECT_EQ(g.coreControllers[0], controller_);
-    EXPECT_EQ(g.coreKinds[0], "Test");
-  }
-}
-
-/* The first NIC function's address as the dead-board search compares it. */
-std::array<uint8_t, 6> FirstNicMac(uint32_t controller) {
-  uint32_t tags[1024] = {};
-  uint32_t count = 1024;
-  EXPECT_EQ(MAL_EnumerateHbas(controller, 1, &count, tags), RM_STATUS_OK);
-  MAL_NIC_PHYS_PROPERTIES p{};
-  EXPECT_EQ(MAL_GetNicPhysicalPropertiesForDiscovery(tags[0], &p), RM_STATUS_OK);
-  std::array<uint8_t, 6> mac{};
-  const uint8_t zero[6] = {};
-  std::memcpy(mac.data(), std::memcmp(p.permanent_mac, zero, 6) != 0 ? p.permanent_mac : p.mac, 6);
-  return mac;
-}
-
-TEST_F(ConvergedDumps, SimulatedDeadAdapterFoundByItsNicMac) {
-  const std::array<uint8_t, 6> mac = FirstNicMac(controller_);
-  HBA_NAME name{};
-  std::memcpy(name.wwn, mac.data(), 6);
-  name.wwn[6] = name.wwn[7] = 0xEE;
-  sim::cna::Adapter* adapter = sim::cna::TheSimulator().FindAdapter(0);
-  ASSERT_NE(adapter, nullptr);
-  EXPECT_EQ(LRM_GenerateCoreDump(name, "live"), RM_STATUS_ERROR_INVALID_WWN) << "alive: not searched";
-  {
-    struct Dead {
-      explicit Dead(sim::cna::Adapter* a) : adapter(a) { adapter->core_dump.dead = true; }
-      ~Dead() { adapter->core_dump.dead = false; }
-      sim::cna::Adapter* adapter;
-    } dead(adapter);
-    EXPECT_EQ(MAL_isControllerAlive(controller_), 0u);
-    EXPECT_EQ(LRM_GenerateCoreDump(name, "live"), RM_STATUS_OK);
-  }
-  ASSERT_EQ(g.coreControllers.size(), 1u);
-  EXPECT_EQ(g.coreControllers[0], controller_);
-  EXPECT_TRUE(InDumpDir(g.coreFiles[0], DumpSerialOrNone(serial_.c_str(), true))) << g.coreFiles[0];
 }
 
 TEST_F(ConvergedDumps, CleanupRemovesWritablePartFilesOnly) {
