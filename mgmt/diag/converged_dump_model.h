@@ -1,9 +1,11 @@
 /*
- * The model calls of the converged controllers' dumps (FAT, EFD and core
- * dumps, the dead-board search and the automatic dump), as one table: the
- * model access layer's own functions unless a test registers a table of
- * its own, so that controller states, NIC identities and action statuses
- * the simulated adapter cannot show are still reached.
+ * The model calls of the converged controllers' dumps that act on the
+ * adapter (the FAT, EFD and core-dump actions) and list the controllers
+ * and their states (the dead-board search and the automatic dump), as one
+ * table: the model access layer's own functions unless a test registers a
+ * table of its own, so that statuses no firmware answer gives on these
+ * paths and many controllers' states poll by poll are still reached. The
+ * rest of the dumps' model calls go to the model access layer directly.
  *
  * Contract for a registered table: every entry is set and the table
  * outlives every call made through it; it is changed only while no dump
@@ -18,13 +20,9 @@
 #include "mavrik/model_access.h"
 
 struct ConvergedDumpModel {
-  /* As MAL_EnumerateVortigens, MAL_isControllerAlive, MAL_GetVGProperties,
-   * MAL_EnumerateHbas and MAL_GetNicPhysicalPropertiesForDiscovery. */
+  /* As MAL_EnumerateVortigens and MAL_isControllerAlive. */
   uint32_t (*enumerate_vortigens)(uint32_t* count, uint32_t* tags);
   uint32_t (*is_controller_alive)(uint32_t controller);
-  uint32_t (*get_vg_properties)(uint32_t controller, MAL_VG_PROPERTIES* properties);
-  uint32_t (*enumerate_hbas)(uint32_t controller, uint32_t kind, uint32_t* count, uint32_t* tags);
-  uint32_t (*get_nic_phys_properties)(uint32_t function, MAL_NIC_PHYS_PROPERTIES* properties);
   /* As MAL_GetFatData, MAL_ClearFatData, MAL_RetrieveArmLog and
    * MAL_RetrieveCoreDump (the model's status, unmapped). */
   uint32_t (*get_fat_data)(uint32_t controller, const char* fileName);

@@ -166,7 +166,7 @@ uint32_t RetrieveCoreDumpHeld(uint32_t controller, const char* kind) {
 uint32_t NicFunctions(uint32_t controller, std::vector<uint32_t>* tags) {
   tags->assign(kMalTagListSize, 0);
   uint32_t count = kMalTagListSize;
-  const uint32_t st = Model().enumerate_hbas(controller, kMalNicPhysicalHba, &count, tags->data());
+  const uint32_t st = MAL_EnumerateHbas(controller, kMalNicPhysicalHba, &count, tags->data());
   tags->resize(st == RM_STATUS_OK ? std::min(count, kMalTagListSize) : 0);
   return st;
 }
@@ -189,7 +189,7 @@ bool KeepsNoEfdLog(uint32_t deviceId) {
  * built (the run ends). */
 bool FatAndEfdOfController(uint32_t controller) {
   auto properties = std::make_unique<MAL_VG_PROPERTIES>();
-  if (Model().get_vg_properties(controller, properties.get()) != RM_STATUS_OK || properties->fat_data_valid != 1)
+  if (MAL_GetVGProperties(controller, properties.get()) != RM_STATUS_OK || properties->fat_data_valid != 1)
     return true;
   std::vector<uint32_t> nics;
   if (const uint32_t st = NicFunctions(controller, &nics); st != RM_STATUS_OK) {
@@ -201,7 +201,7 @@ bool FatAndEfdOfController(uint32_t controller) {
             "Vortigen Tag=%d, NIC Physical Count=%d", static_cast<int>(controller), static_cast<int>(nics.size()));
   const uint32_t first = nics.empty() ? 0 : nics[0];
   auto nic = std::make_unique<MAL_NIC_PHYS_PROPERTIES>();
-  if (const uint32_t st = Model().get_nic_phys_properties(first, nic.get()); st != RM_STATUS_OK) {
+  if (const uint32_t st = MAL_GetNicPhysicalPropertiesForDiscovery(first, nic.get()); st != RM_STATUS_OK) {
     if (DumpTraceOn())
       LogPair("Dump_Marlowens: MAL_GetNicPhysicalProperties failed: ", "error=%d, Vortigen Tag=%d, NIC Phys Tag=%d",
               static_cast<int>(st), static_cast<int>(controller), static_cast<int>(first));
@@ -365,7 +365,7 @@ uint32_t Dump_RetrieveCoreFromDeadBoard(HBA_NAME mac, const char* kind) {
               "Vortigen Tag=%d, NIC Physical Count=%d", static_cast<int>(controller), static_cast<int>(nics.size()));
     for (const uint32_t function : nics) {
       auto nic = std::make_unique<MAL_NIC_PHYS_PROPERTIES>();
-      if (const uint32_t st = Model().get_nic_phys_properties(function, nic.get()); st != RM_STATUS_OK) {
+      if (const uint32_t st = MAL_GetNicPhysicalPropertiesForDiscovery(function, nic.get()); st != RM_STATUS_OK) {
         if (DumpTraceOn())
           LogPair("Dump_RetrieveCoreFromDeadBoard: MAL_GetNicPhysicalProperties failed: ",
                   "error=%d, Vortigen Tag=%d, NIC Phys Tag=%d", static_cast<int>(st), static_cast<int>(controller),
@@ -383,8 +383,7 @@ uint32_t Dump_RetrieveCoreFromDeadBoard(HBA_NAME mac, const char* kind) {
 namespace {
 
 constexpr ConvergedDumpModel kModelAccessLayer = {
-    MAL_EnumerateVortigens, MAL_isControllerAlive, MAL_GetVGProperties, MAL_EnumerateHbas,
-    MAL_GetNicPhysicalPropertiesForDiscovery, MAL_GetFatData, MAL_ClearFatData, MAL_RetrieveArmLog,
+    MAL_EnumerateVortigens, MAL_isControllerAlive, MAL_GetFatData, MAL_ClearFatData, MAL_RetrieveArmLog,
     MAL_RetrieveCoreDump,
 };
 

@@ -68,14 +68,15 @@ uint32_t FakeCore(uint32_t controller, const char* file, const char* kind) {
   return g.coreStatus;
 }
 
-/* The FAT flag that the model table below answers. */
-uint32_t gFatValid = 1;
+/* FAT data on the default adapter while a case runs, so that the
+ * controller's FATDataValid is true. */
+const std::vector<uint8_t> kFatBytes(64, 0xFA);
 
 class ConvergedDumps : public testing::Test {
  protected:
   void SetUp() override {
     g = Actions{};
-    gFatValid = 1;
+    sim::cna::TheSimulator().FindAdapter(0)->firmware_log.fat_log = kFatBytes;
     model_->get_fat_data = FakeFat;
     model_->clear_fat_data = FakeClear;
     model_->retrieve_arm_log = FakeArmLog;
@@ -83,7 +84,10 @@ class ConvergedDumps : public testing::Test {
     controller_ = Controller();
     serial_ = Serial();
   }
-  void TearDown() override { SetSerial(serial_); }
+  void TearDown() override {
+    SetSerial(serial_);
+    sim::cna::TheSimulator().FindAdapter(0)->firmware_log.fat_log.clear();
+  }
 
   std::string Serial() const {
     MAL_VG_PROPERTIES p{};
@@ -101,8 +105,6 @@ class ConvergedDumps : public testing::Test {
   uint32_t controller_ = 0;
   std::string serial_;
 };
-
-uint32_t ControllerProps(uint32_t controller, MAL_VG_PROPERTIES* p);
 
 bool InDumpDir(const std::string& path, const std::string& serialField) {
   const std::string prefix = std::string(kDumpDir) + "/";
@@ -164,7 +166,6 @@ TEST(ConvergedDumpRules, DeadBoardMacMatch) {
 }
 
 TEST_F(ConvergedDumps, SerialWithBlankOrSlashNamesNoSerialOnEveryRoad) {
-  model_->get_vg_properties = ControllerProps;
   for (const char* serial : {"AB 12", "../../etc/x", "a/b"}) {
     SCOPED_TRACE(serial);
     SetSerial(serial);
@@ -230,22 +231,7 @@ TEST_F(ConvergedDumps, EfdDumpModesAndReport) {
   EXPECT_EQ(g.armModes.back(), "DDR");
 }
 
-/* A model of the one controller with valid FAT data (the simulated
- * boards' own cases are in converged_dumps_boards_test.cpp). */
-uint32_t OneController(uint32_t* count, uint32_t* tags) {
-  *count = 1;
-  tags[0] = Controller();
-  return RM_STATUS_OK;
-}
-uint32_t ControllerProps(uint32_t controller, MAL_VG_PROPERTIES* p) {
-  const uint32_t st = MAL_GetVGProperties(controller, p);
-  p->fat_data_valid = gFatValid;
-  return st;
-}
-
 TEST_F(ConvergedDumps, AllControllersTakeTheEfdFromFlashAndClearTheFat) {
-  model_->enumerate_vortigens = OneController;
-  model_->get_vg_properties = ControllerProps;
   Dump_Marlowens();
   EXPECT_EQ(g.fatFiles.size(), 1u);
   ASSERT_EQ(g.armModes.size(), 1u);
