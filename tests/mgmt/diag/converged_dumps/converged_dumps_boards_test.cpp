@@ -7,14 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cna_sim.h"
 #include "converged_dumps_fixture.h"
-#include "default_topology.h"
 #include "diag/converged_dumps.h"
 #include "diag/dump_file_set.h"
 #include "fc/periphery/periphery_neighbours.h"
