@@ -114,4 +114,29 @@ static_assert(sizeof(RM_VG_EVENTLOG_CONFIG_ALL) == 7220 &&
               offsetof(RM_VG_EVENTLOG_CONFIG_ALL, Modules) == 52);
 #endif
 
+/* Bodies for the hosting management daemon. */
+#include "mavrik/export.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The automatic core dump, the body of the daemon's own thread: polls
+ * every converged controller once a minute and takes one core dump of a
+ * controller found dead on two polls in a row (at most once per run). It
+ * returns when no controller is found, or after the sleep in which SIGUSR2
+ * arrived (the handler it installs sets a flag that is never cleared, so a
+ * later run in the same process ends after its first sleep). */
+RM_API void Dump_VGAutoDump(void);
+
+/* Removes the owner-writable files of the dump directory whose name ends
+ * in its first ".part" (core dumps cut short); nothing without a dump
+ * directory.
+ * Return: 0 RM_STATUS_OK always. */
+RM_API uint32_t Dump_CleanupDumpDir(void);
+
+#ifdef __cplusplus
+}
+#endif
+
 #endif

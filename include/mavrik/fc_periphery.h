@@ -267,7 +267,7 @@ RM_API uint32_t CRM_Set_VG_EventLogTraceLevel(HBA_NAME port, uint32_t level1, ui
                                               uint32_t level4, uint32_t level5);
 RM_API uint32_t CRM_Set_VG_DefaultLoggingConfig(HBA_NAME port);
 RM_API uint32_t CRM_GenerateEfdDump(HBA_NAME port, uint32_t word1, uint32_t word2);
-RM_API uint32_t CRM_GenerateCoreDump(HBA_NAME port, const char *baseName);
+RM_API uint32_t CRM_GenerateCoreDump(HBA_NAME port, const char *kind);
 /* Return: the number of nodes reported (standard output when `out` is
  * null). */
 RM_API uint32_t CRM_DumpVoriReport(uint32_t option, FILE *out);

@@ -13,7 +13,8 @@
 
 #include <type_traits>
 
-#include "api/stand_ins.h"
+#include "api/diagnostic_records.h"
+#include "diag/converged_dumps.h"
 #include "api/vm_information.h"
 #include "cna/converged_stand_ins.h"
 #include "mavrik/boot_params.h"

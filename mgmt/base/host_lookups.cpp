@@ -1,8 +1,10 @@
 /* The daemons' process ids from /proc and the host's distribution name. */
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -25,6 +27,13 @@ constexpr char kRedhatRelease[] = "/etc/redhat-release";
 constexpr char kSuseRelease[] = "/etc/SuSE-release";
 constexpr size_t kMaxDistributionText = 9;
 
+std::atomic<const char*> gProcessTable{nullptr};
+
+const char* ProcessTable() {
+  const char* dir = gProcessTable.load();
+  return dir != nullptr ? dir : kProcDir;
+}
+
 struct DirCloser {
   void operator()(DIR* d) const { closedir(d); }
 };
@@ -32,7 +41,7 @@ struct DirCloser {
 /* The stat text of process entry `entry`; false when it cannot be read
  * (errno says why). */
 bool ReadStat(const char* entry, std::string* text, std::string* path) {
-  *path = std::string(kProcDir) + "/" + entry + "/stat";
+  *path = std::string(ProcessTable()) + "/" + entry + "/stat";
   FILE* f = std::fopen(path->c_str(), "r");
   if (f == nullptr) return false;
   char buffer[512];
@@ -42,9 +51,18 @@ bool ReadStat(const char* entry, std::string* text, std::string* path) {
   return true;
 }
 
-/* Process id of the process called `daemon` whose parent is process 1. */
-uint32_t FindDaemon(const char* daemon, const char* caller) {
-  std::unique_ptr<DIR, DirCloser> dir(opendir(kProcDir));
+/* True when the process entry `entry` belongs to this process's effective
+ * user. */
+bool OwnEntry(const char* entry) {
+  struct stat st{};
+  const std::string path = std::string(ProcessTable()) + "/" + entry;
+  return ::stat(path.c_str(), &st) == 0 && st.st_uid == ::geteuid();
+}
+
+/* Process id of the process called `daemon` whose parent is process 1 (and
+ * whose entry is this effective user's, when `ownOnly`). */
+uint32_t FindDaemon(const char* daemon, const char* caller, bool ownOnly) {
+  std::unique_ptr<DIR, DirCloser> dir(opendir(ProcessTable()));
   if (!dir) return 0;
   while (const dirent* e = readdir(dir.get())) {
     if (!std::isdigit(static_cast<unsigned char>(e->d_name[0]))) continue;
@@ -57,7 +75,7 @@ uint32_t FindDaemon(const char* daemon, const char* caller) {
     int pid = 0, parent = 0;
     char command[256];
     if (ParseProcStat(text.c_str(), &pid, command, sizeof command, &parent) && std::strcmp(command, daemon) == 0 &&
-        parent == 1)
+        parent == 1 && (!ownOnly || OwnEntry(e->d_name)))
       return static_cast<uint32_t>(pid);
   }
   return 0;
@@ -135,7 +153,7 @@ bool ParseProcStat(const char* text, int* pid, char* command, size_t size, int* 
 }
 
 uint32_t GetVoriPid() {
-  const uint32_t pid = FindDaemon("vori2d", "GetVoriPid");
+  const uint32_t pid = FindDaemon("vori2d", "GetVoriPid", false);
   if (pid != 0) {
     LogLineIf(kLogErrorDetail, "GetVoriPid succeeded. VoriPid=%u", pid);
     return pid;
@@ -145,10 +163,12 @@ uint32_t GetVoriPid() {
 }
 
 uint32_t GetRmServerPid() {
-  const uint32_t pid = FindDaemon("cvnhbamgrd", "GetRmServerPid");
+  const uint32_t pid = FindDaemon("cvnhbamgrd", "GetRmServerPid", true);
   if (pid == 0) LogLine(LogFp, "GetRmServerPid: ERROR: No %s parent process found!", "cvnhbamgrd");
   return pid;
 }
+
+void SetProcessTableDir(const char* dir) { gProcessTable.store(dir); }
 
 std::string DistributionText(const char* redhatRelease, const char* suseRelease) {
   if (redhatRelease != nullptr) return RedhatText(redhatRelease);

@@ -9,9 +9,18 @@
 #include <cstdint>
 #include <string>
 
-/* Process id of the daemon whose parent is process 1; 0 when none. */
+/* Process id of the daemon whose parent is process 1; 0 when none. The
+ * management daemon (GetRmServerPid) counts only when its process entry
+ * belongs to this process's effective user: the library signals it, and
+ * a process of that name started by another user is none of its own. */
 uint32_t GetVoriPid();
 uint32_t GetRmServerPid();
+
+/* The process table the lookups above read: "/proc" until a test points it
+ * at a directory of its own (one "<pid>/stat" entry per process), so that
+ * the daemon found is a child of the test's; nullptr goes back to "/proc".
+ * Set it only while no lookup runs. */
+void SetProcessTableDir(const char* dir);
 /* Short distribution text (1 to 9 characters) into `name`, which holds at
  * least 10 bytes: 0; 1, with `name` emptied, when none is found. */
 int32_t GetLinuxDistribution(char* name);

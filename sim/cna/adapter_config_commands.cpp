@@ -66,7 +66,7 @@ void GetMacList(Command& cmd) {
   const Function* f = MacListFunction(cmd);
   if (f == nullptr) return cmd.Fail(MB_STATUS_ILLEGAL_FIELD, MB_ADDL_NONE);
   std::fill(p.begin(), p.begin() + kMacListSize, std::uint8_t{0});
-  PutMac(p, kFactoryMac, f->mac);
+  PutMac(p, kFactoryMac, f->FactoryMac());
   PutMac(p, kMacIdMac, f->mac);
   const auto vfs = static_cast<std::uint8_t>(std::min<unsigned>(f->vf_count, kPoMacEntries));
   fc::PutU8(p, kNumTpoMac, 0);

@@ -152,6 +152,10 @@ struct Function {
   std::string ifname;         /* NIC: vmnic name; empty: numbered in driver order */
   std::string vmhba;          /* iSCSI: vmhba name; empty: numbered in driver order */
   std::array<std::uint8_t, 6> mac{};
+  /* The factory address its SEEPROM record holds (the MAC query's stored
+   * records, the MAC list's factory address); unset: `mac`. All zero: a
+   * function that was never given one. */
+  std::optional<std::array<std::uint8_t, 6>> factory_mac;
   std::array<std::uint8_t, kConfigSpaceSize> config{};
   /* iSCSI: targets, sessions and discovery (iscsi_state.h); shared by the
    * copies of the function. */
@@ -159,6 +163,7 @@ struct Function {
 
   /* "SSSS:BB:DD.F", lower-case hexadecimal. */
   std::string PciName() const;
+  std::array<std::uint8_t, 6> FactoryMac() const { return factory_mac.value_or(mac); }
   /* The MAC address of its virtual function `v`. */
   std::array<std::uint8_t, 6> VfMac(unsigned v) const {
     std::array<std::uint8_t, 6> m = mac;

@@ -77,7 +77,7 @@ void MacQuery(Command& cmd) {
     if (f.kind != Kind::kNic || n == kSeepromMacCount) continue;
     const std::size_t at = kSeepromMacs + n++ * kMacRecordSize;
     fc::PutU16LE(reply, at, kMacRecordSize);
-    fc::PutBytes(reply, at + kMacAddress, f.mac);
+    fc::PutBytes(reply, at + kMacAddress, f.FactoryMac());
   }
 }
 

@@ -36,8 +36,8 @@ uint32_t CRM_GenerateEfdDump(HBA_NAME port, uint32_t word1, uint32_t word2) {
   return Callee().generate_efd_dump(port, word1, word2);
 }
 
-uint32_t CRM_GenerateCoreDump(HBA_NAME port, const char* baseName) {
-  return Callee().generate_core_dump(port, baseName);
+uint32_t CRM_GenerateCoreDump(HBA_NAME port, const char* kind) {
+  return Callee().generate_core_dump(port, kind);
 }
 
 uint32_t CRM_DumpVoriReport(uint32_t option, FILE* out) {

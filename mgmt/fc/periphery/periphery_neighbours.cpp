@@ -3,8 +3,6 @@
 #include "mavrik/model_access.h"
 #include "mavrik/status.h"
 
-uint32_t Dump_GenerateEfdDump(HBA_NAME, uint32_t, uint32_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
-uint32_t Dump_GenerateCoreDump(HBA_NAME, const char*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 uint32_t NoNicSriovVfAddrList(HBA_NAME, void* list) {
   return list == nullptr ? RM_STATUS_ERROR_INVALID_ARGUMENT : RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
 }
@@ -29,6 +27,8 @@ uint32_t NoEventLogTraceLevel(HBA_NAME, uint32_t, uint32_t, uint32_t, uint32_t, 
 }
 uint32_t NoDefaultLoggingConfig(HBA_NAME) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 uint32_t NoModelReport(uint32_t, FILE*) { return 0; }
+uint32_t NoEfdDump(HBA_NAME, uint32_t, uint32_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
+uint32_t NoCoreDump(HBA_NAME, const char*) { return RM_STATUS_ERROR_NOT_SUPPORTED; }
 
 /* Until the dump code registers its deletion and its dump there is nothing
  * to delete or to take. */
@@ -58,8 +58,8 @@ constexpr PeripheryNeighbours kLeastForms = {
     NoEventLogModule,
     NoEventLogTraceLevel,
     NoDefaultLoggingConfig,
-    Dump_GenerateEfdDump,
-    Dump_GenerateCoreDump,
+    NoEfdDump,
+    NoCoreDump,
     NoModelReport,
     NicVfAddrList,
     NicVfProps,

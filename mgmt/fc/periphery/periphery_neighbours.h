@@ -41,7 +41,7 @@ struct PeripheryNeighbours {
                                         uint32_t l5);
   uint32_t (*set_default_logging_config)(HBA_NAME port);
   uint32_t (*generate_efd_dump)(HBA_NAME port, uint32_t word1, uint32_t word2);
-  uint32_t (*generate_core_dump)(HBA_NAME port, const char* baseName);
+  uint32_t (*generate_core_dump)(HBA_NAME port, const char* kind);
   uint32_t (*vori_report)(uint32_t option, FILE* out);
 
   /* The converged adapter operations. */
@@ -82,14 +82,13 @@ struct PeripheryNicQueries {
 };
 RegisteredTable<PeripheryNicQueries>& TheNicQueries();
 
-/* Least forms. The dump code and the SR-IOV queries have nothing to
+/* Least forms. The dump code (its EFD and core dumps too, until it
+ * registers them) and the SR-IOV queries have nothing to
  * read: 2 (not supported; 251 for SR-IOV, as for a function without it;
  * 4 for a null record).
  * Not inside a virtual machine: 0. Until the dump code registers its
  * event-log operations they answer 2 (4 for a null record), and its model
  * report reports no node: 0. */
-uint32_t Dump_GenerateEfdDump(HBA_NAME port, uint32_t word1, uint32_t word2);
-uint32_t Dump_GenerateCoreDump(HBA_NAME port, const char* baseName);
 uint32_t NoNicSriovVfAddrList(HBA_NAME port, void* list);
 uint32_t NoNicSriovVfProps(HBA_NAME port, RM_VF_MAC mac, void* properties);
 uint32_t NoNicRunningInVM();

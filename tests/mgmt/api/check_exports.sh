@@ -76,7 +76,7 @@ for name in \
   MAL_SetNetbootParams MAL_SetVLANProps MAL_SetVolatileMACAddress MAL_SetNonVolatileMACAddress MAL_GetVPD \
   MAL_GetTxThrottle MAL_SetTxThrottle MAL_GetVNTagState MAL_SetVNTagState MAL_VNTagConfigProvisionInfo \
   MAL_GetExtFatData MAL_SetExtFatModule MAL_EnableLoggingOnAllModules MAL_DisableLoggingOnAllModules \
-  MAL_SetDefaultLoggingConfig MAL_RetrieveArmLog MAL_RetrieveCoreDump \
+  MAL_SetDefaultLoggingConfig MAL_RetrieveArmLog MAL_RetrieveCoreDump Dump_VGAutoDump Dump_CleanupDumpDir \
   MAL_GetLldpProperties MAL_SetLldpProperties MAL_GetDcbxPortVars MAL_SetDcbxPortVars MAL_GetTags_PFC \
   MAL_GetPfcProperties MAL_SetPfcProperties MAL_GetTags_PGSettings MAL_GetPGProperties MAL_SetPGProperties \
   MAL_SetPGPriorities MAL_SetPGBandwidths MAL_GetTags_QCN MAL_GetQCNProperties MAL_SetQCNProperties \
