@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "cna_sim.h"
 #include "mavrik/library.h"
 #include "port/char_devices.h"
 #include "scoped_paths.h"
@@ -19,11 +18,12 @@ std::vector<HbaPort> gStartedPorts;
 
 class StartedLibrary : public testing::Environment {
  public:
-  explicit StartedLibrary(Boards boards) : boards_(boards) {}
+  StartedLibrary(Boards boards, Adapters adapters) : boards_(boards), adapters_(adapters) {}
   void SetUp() override {
     paths_ = std::make_unique<testing_support::ScopedPaths>(std::initializer_list<std::string>{"/scratch/Corvane"});
     if (boards_ != nullptr) sim::fc::TheDriver().SetBoards(boards_());
     sim::cna::TheSimulator().Reset();
+    if (adapters_ != nullptr) sim::cna::TheSimulator().SetAdapters(adapters_());
     vori_set_device_ops(&sim::cna::Simulator::DeviceOps());
     vori_register_converged_backend();
     ASSERT_EQ(LRM_InitLib(), 0u);
@@ -31,6 +31,7 @@ class StartedLibrary : public testing::Environment {
   }
   void TearDown() override {
     LRM_ExitLib();
+    if (adapters_ != nullptr) sim::cna::TheSimulator().Reset();
     if (boards_ != nullptr) sim::fc::TheDriver().Reset();
     gStartedPorts.clear();
     paths_.reset();
@@ -38,13 +39,14 @@ class StartedLibrary : public testing::Environment {
 
  private:
   Boards boards_;
+  Adapters adapters_;
   std::unique_ptr<testing_support::ScopedPaths> paths_;
 };
 
 }  // namespace
 
-testing::Environment* Register(Boards boards) {
-  return testing::AddGlobalTestEnvironment(new StartedLibrary(boards));
+testing::Environment* Register(Boards boards, Adapters adapters) {
+  return testing::AddGlobalTestEnvironment(new StartedLibrary(boards, adapters));
 }
 
 const std::vector<HbaPort>& StartedPorts() { return gStartedPorts; }

@@ -1,6 +1,7 @@
 /* The library started once for a test program over the simulated platform:
- * the simulated Fibre Channel driver's boards, the simulator's default
- * converged adapter and the converged back end, then LRM_InitLib; the
+ * the simulated Fibre Channel driver's boards, the simulator's converged
+ * adapters (its default one unless the program names others) and the
+ * converged back end, then LRM_InitLib; the
  * library is stopped after the program's last test. A program registers
  * the start once, from a namespace-scope initialiser of one of its files:
  *
@@ -14,6 +15,7 @@
 
 #include <vector>
 
+#include "cna_sim.h"
 #include "fc/features/feature_list.h"
 #include "fc_driver.h"
 
@@ -23,8 +25,12 @@ namespace started_library {
  * (and leaves them in place after the stop). */
 using Boards = std::vector<sim::fc::Board> (*)();
 
+/* The converged adapters the simulator holds for the start; null keeps its
+ * default ones. The simulator is reset after the stop when they are given. */
+using Adapters = std::vector<sim::cna::Adapter> (*)();
+
 /* Adds the start as the program's global test environment. */
-testing::Environment* Register(Boards boards = nullptr);
+testing::Environment* Register(Boards boards = nullptr, Adapters adapters = nullptr);
 
 /* The feature list's ports as the start left them. */
 const std::vector<HbaPort>& StartedPorts();

@@ -20,11 +20,7 @@
 #include "firmware_codes.h"
 #include "mavrik/dumps.h"
 #include "mavrik/entry_points.h"
-#include "mavrik/library.h"
-#include "port/char_devices.h"
-#include "scoped_paths.h"
-#include "vg/vori-backend/backend_core.h"
-#include "vori/core/backend.h"
+#include "started_library.h"
 
 namespace {
 
@@ -56,28 +52,7 @@ std::vector<sim::cna::Adapter> Boards() {
   return adapters;
 }
 
-class StartedOverBoards : public testing::Environment {
- public:
-  void SetUp() override {
-    paths_ = std::make_unique<testing_support::ScopedPaths>(std::initializer_list<std::string>{"/scratch/Corvane"});
-    sim::fc::TheDriver().SetBoards(sim::fc::DefaultBoards());
-    sim::cna::TheSimulator().Reset();
-    sim::cna::TheSimulator().SetAdapters(Boards());
-    vori_set_device_ops(&sim::cna::Simulator::DeviceOps());
-    vori_register_converged_backend();
-    ASSERT_EQ(LRM_InitLib(), 0u);
-  }
-  void TearDown() override {
-    LRM_ExitLib();
-    sim::cna::TheSimulator().Reset();
-    sim::fc::TheDriver().Reset();
-    paths_.reset();
-  }
-
- private:
-  std::unique_ptr<testing_support::ScopedPaths> paths_;
-};
-[[maybe_unused]] testing::Environment* const kStarted = testing::AddGlobalTestEnvironment(new StartedOverBoards);
+[[maybe_unused]] testing::Environment* const kStarted = started_library::Register(sim::fc::DefaultBoards, Boards);
 
 sim::cna::Adapter& Board(uint32_t instance) { return *sim::cna::TheSimulator().FindAdapter(instance); }
 
