@@ -1,6 +1,6 @@
 /* Additional attributes, function and FRU VPD, PCI Express link and the
  * flex-function name (adapter_data.h). */
-#include "vg/vori-backend/adapter_data.h"
+#include "backend/adapter_data.h"
 
 #include <strings.h>
 
@@ -10,16 +10,16 @@
 #include <cstring>
 #include <string>
 
-#include "vg/vori-backend/controller_identity.h"
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/ioctl_path.h"
-#include "vg/vori-backend/ipl_names.h"
-#include "vg/vori-backend/linux/backend_linux.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/property_answers.h"
-#include "vg/vori-backend/schema/handlers.h"
-#include "vg/vori-backend/startup_steps.h"
-#include "vg/vori-backend/vori_glob.h"
+#include "backend/controller_identity.h"
+#include "backend/ioctl_builders.h"
+#include "backend/ioctl_path.h"
+#include "backend/ipl_names.h"
+#include "backend/linux/backend_linux.h"
+#include "backend/node_context.h"
+#include "backend/property_answers.h"
+#include "backend/schema/handlers.h"
+#include "backend/startup_steps.h"
+#include "backend/vori_glob.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"
 

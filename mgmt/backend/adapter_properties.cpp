@@ -1,6 +1,6 @@
 /* The adapter's OEM, personality, diagnostics-support, serial-number,
  * domain and management-mode properties (adapter_properties.h). */
-#include "vg/vori-backend/adapter_properties.h"
+#include "backend/adapter_properties.h"
 
 #include <strings.h>
 
@@ -11,16 +11,16 @@
 #include <memory>
 #include <string>
 
-#include "vg/vori-backend/backend_core.h"
-#include "vg/vori-backend/controller_identity.h"
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/ioctl_path.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/property_answers.h"
-#include "vg/vori-backend/schema/handlers.h"
-#include "vg/vori-backend/startup_steps.h"
-#include "vg/vori-backend/value_helpers.h"
-#include "vg/vori-backend/vori_glob.h"
+#include "backend/backend_core.h"
+#include "backend/controller_identity.h"
+#include "backend/ioctl_builders.h"
+#include "backend/ioctl_path.h"
+#include "backend/node_context.h"
+#include "backend/property_answers.h"
+#include "backend/schema/handlers.h"
+#include "backend/startup_steps.h"
+#include "backend/value_helpers.h"
+#include "backend/vori_glob.h"
 #include "vori/core/backend.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"

@@ -1,6 +1,6 @@
 /* The back end's start, stop, enumeration and change checks
  * (backend_core.h). */
-#include "vg/vori-backend/backend_core.h"
+#include "backend/backend_core.h"
 
 #include <strings.h>
 
@@ -8,19 +8,19 @@
 #include <cstdio>
 #include <cstring>
 
-#include "vg/vori-backend/adapter_properties.h"
-#include "vg/vori-backend/controller_identity.h"
-#include "vg/vori-backend/hierarchy_refresh.h"
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/linux/backend_linux.h"
-#include "vg/vori-backend/linux/driver_channels.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/phy_10gbaset.h"
-#include "vg/vori-backend/schema/builders.h"
-#include "vg/vori-backend/schema/handlers.h"
-#include "vg/vori-backend/startup_steps.h"
-#include "vg/vori-backend/state_records.h"
-#include "vg/vori-backend/vori_glob.h"
+#include "backend/adapter_properties.h"
+#include "backend/controller_identity.h"
+#include "backend/hierarchy_refresh.h"
+#include "backend/ioctl_builders.h"
+#include "backend/linux/backend_linux.h"
+#include "backend/linux/driver_channels.h"
+#include "backend/node_context.h"
+#include "backend/phy_10gbaset.h"
+#include "backend/schema/builders.h"
+#include "backend/schema/handlers.h"
+#include "backend/startup_steps.h"
+#include "backend/state_records.h"
+#include "backend/vori_glob.h"
 #include "vori/core/backend.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"

@@ -14,7 +14,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "vg/vori-backend/controller_attributes.h"
+#include "backend/controller_attributes.h"
 #include "vori/core/hm.h"
 #include "vori/vori_clients.h"
 
@@ -23,7 +23,7 @@
 extern std::atomic<std::int32_t> vm_flag;
 
 /* The steps other parts of the back end add to start-up are in
- * vg/vori-backend/startup_steps.h. */
+ * backend/startup_steps.h. */
 
 /* Registers the converged back end with the model. Done when the shared
  * library loads; a program linking the library's objects from the static

@@ -1,5 +1,5 @@
 /* The identity properties of adapters and functions (controller_identity.h). */
-#include "vg/vori-backend/controller_identity.h"
+#include "backend/controller_identity.h"
 
 #include <strings.h>
 
@@ -7,14 +7,14 @@
 #include <cstring>
 #include <string>
 
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/ioctl_path.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/schema/handlers.h"
-#include "vg/vori-backend/state_records.h"
+#include "backend/ioctl_builders.h"
+#include "backend/ioctl_path.h"
+#include "backend/node_context.h"
+#include "backend/schema/handlers.h"
+#include "backend/state_records.h"
 #include "vori/core/debug.h"
-#include "vg/vori-backend/linux/backend_linux.h"
-#include "vg/vori-backend/vori_glob.h"
+#include "backend/linux/backend_linux.h"
+#include "backend/vori_glob.h"
 #include "vori/core/backend.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"

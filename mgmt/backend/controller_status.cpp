@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "vg/vori-backend/backend_core.h"
-#include "vg/vori-backend/controller_identity.h"
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/ioctl_path.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/schema/handlers.h"
-#include "vg/vori-backend/state_records.h"
-#include "vg/vori-backend/vori_glob.h"
+#include "backend/backend_core.h"
+#include "backend/controller_identity.h"
+#include "backend/ioctl_builders.h"
+#include "backend/ioctl_path.h"
+#include "backend/node_context.h"
+#include "backend/schema/handlers.h"
+#include "backend/state_records.h"
+#include "backend/vori_glob.h"
 #include "vori/core/backend.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"

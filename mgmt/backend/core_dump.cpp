@@ -1,7 +1,7 @@
 /* Core-dump collection: the template-driven segments of component 1, the
  * listed segments of the other components, the file's headers, data and
  * trailer, and the firmware command-line action. */
-#include "vg/vori-backend/core_dump.h"
+#include "backend/core_dump.h"
 
 #include <strings.h>
 
@@ -10,14 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "vg/vori-backend/core_dump_records.h"
-#include "vg/vori-backend/core_dump_templates.h"
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/ioctl_path.h"
-#include "vg/vori-backend/linux/backend_linux.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/schema/handlers.h"
-#include "vg/vori-backend/vori_glob.h"
+#include "backend/core_dump_records.h"
+#include "backend/core_dump_templates.h"
+#include "backend/ioctl_builders.h"
+#include "backend/ioctl_path.h"
+#include "backend/linux/backend_linux.h"
+#include "backend/node_context.h"
+#include "backend/schema/handlers.h"
+#include "backend/vori_glob.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"

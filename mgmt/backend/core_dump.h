@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "base/output_file.h"
-#include "vg/vori-backend/property_answers.h"
+#include "backend/property_answers.h"
 #include "vori/core/hm.h"
 
 /* Segments written to the current file; reset after its trailer. */
@@ -87,6 +87,6 @@ int VORI_get_byte_code_info(std::int32_t asic_type, const char* dump_type, VoriO
                             int user_req_dump, std::uint8_t chip_state);
 
 /* The actions RetrieveDuocrestCoreDump and RetrieveFwCliData are declared
- * in vg/vori-backend/schema/handlers.h. */
+ * in backend/schema/handlers.h. */
 
 #endif

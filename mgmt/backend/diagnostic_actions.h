@@ -1,7 +1,7 @@
 /*
  * The adapter's diagnostic actions (beacon, transceiver and PCI
  * configuration dumps, loopback modes and test, host-to-DDR DMA test) are
- * declared with every action in vg/vori-backend/schema/handlers.h; here the
+ * declared with every action in backend/schema/handlers.h; here the
  * helpers they share with their tests.
  */
 #ifndef VG_VORI_BACKEND_DIAGNOSTIC_ACTIONS_H

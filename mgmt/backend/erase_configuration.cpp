@@ -1,18 +1,18 @@
 /* The configuration erases, EraseAllConfiguration and the factory
  * defaults (erase_configuration.h). */
-#include "vg/vori-backend/erase_configuration.h"
+#include "backend/erase_configuration.h"
 
 #include <cstdlib>
 #include <string>
 
-#include "vg/vori-backend/controller_identity.h"
-#include "vg/vori-backend/flash_records.h"
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/ioctl_path.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/property_answers.h"
-#include "vg/vori-backend/schema/handlers.h"
-#include "vg/vori-backend/vori_glob.h"
+#include "backend/controller_identity.h"
+#include "backend/flash_records.h"
+#include "backend/ioctl_builders.h"
+#include "backend/ioctl_path.h"
+#include "backend/node_context.h"
+#include "backend/property_answers.h"
+#include "backend/schema/handlers.h"
+#include "backend/vori_glob.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"
 

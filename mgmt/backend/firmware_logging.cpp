@@ -2,7 +2,7 @@
  * capabilities, logging modules and modes, the logging actions and the
  * ARM log) and the FAT data (the FATData group). Mode settings live in the
  * firmware: every read and write fetches the current configuration. */
-#include "vg/vori-backend/firmware_logging.h"
+#include "backend/firmware_logging.h"
 
 #include <strings.h>
 
@@ -16,18 +16,18 @@
 #include <string>
 #include <vector>
 
-#include "vg/vori-backend/extfat_records.h"
-#include "vg/vori-backend/fat_records.h"
-#include "vg/vori-backend/flash_upgrade.h"
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/linux/driver_channels.h"
+#include "backend/extfat_records.h"
+#include "backend/fat_records.h"
+#include "backend/flash_upgrade.h"
+#include "backend/ioctl_builders.h"
+#include "backend/linux/driver_channels.h"
 #include "base/output_file.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/property_answers.h"
-#include "vg/vori-backend/schema/builders.h"
-#include "vg/vori-backend/schema/handlers.h"
-#include "vg/vori-backend/startup_steps.h"
-#include "vg/vori-backend/value_helpers.h"
+#include "backend/node_context.h"
+#include "backend/property_answers.h"
+#include "backend/schema/builders.h"
+#include "backend/schema/handlers.h"
+#include "backend/startup_steps.h"
+#include "backend/value_helpers.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_api.h"

@@ -2,7 +2,7 @@
  * The firmware's extended trace facility (logging modules and their
  * modes, the ARM trace log with its string table) and the FAT data. The
  * handlers and actions are declared with the others in
- * vg/vori-backend/schema/handlers.h; here the pieces the back end's
+ * backend/schema/handlers.h; here the pieces the back end's
  * start-up and the tests call.
  */
 #ifndef VG_VORI_BACKEND_FIRMWARE_LOGGING_H

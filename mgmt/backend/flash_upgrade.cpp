@@ -1,6 +1,6 @@
 /* Writing UFI firmware files of generations 3 and 5 to a converged
  * adapter, component by component through the flash-write command. */
-#include "vg/vori-backend/flash_upgrade.h"
+#include "backend/flash_upgrade.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,11 +15,11 @@
 #include <optional>
 #include <string>
 
-#include "vg/vori-backend/flash_records.h"
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/ioctl_path.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/vori_glob.h"
+#include "backend/flash_records.h"
+#include "backend/ioctl_builders.h"
+#include "backend/ioctl_path.h"
+#include "backend/node_context.h"
+#include "backend/vori_glob.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <vector>
 
-#include "vg/vori-backend/backend_core.h"
-#include "vg/vori-backend/flash_upgrade.h"
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/ioctl_path.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/schema/handlers.h"
-#include "vg/vori-backend/state_records.h"
+#include "backend/backend_core.h"
+#include "backend/flash_upgrade.h"
+#include "backend/ioctl_builders.h"
+#include "backend/ioctl_path.h"
+#include "backend/node_context.h"
+#include "backend/schema/handlers.h"
+#include "backend/state_records.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"

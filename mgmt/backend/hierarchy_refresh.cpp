@@ -1,7 +1,7 @@
 /* The NIC change check run before NIC commands. */
-#include "vg/vori-backend/hierarchy_refresh.h"
+#include "backend/hierarchy_refresh.h"
 
-#include "vg/vori-backend/linux/driver_channels.h"
+#include "backend/linux/driver_channels.h"
 #include "vori/core/debug.h"
 
 #include <atomic>

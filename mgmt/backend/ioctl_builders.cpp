@@ -1,17 +1,17 @@
 /* The catalogued builders that pass their arguments on, and those with a
  * small rule of their own: the configuration signature, the per-PF MAC
  * list, FAT data, flow control and the commands without a payload. */
-#include "vg/vori-backend/ioctl_builders.h"
+#include "backend/ioctl_builders.h"
 
 #include <cstddef>
 #include <cstring>
 #include <limits>
 
-#include "vg/vori-backend/config_signature_records.h"
-#include "vg/vori-backend/fat_records.h"
-#include "vg/vori-backend/ioctl_catalogue.h"
-#include "vg/vori-backend/mailbox_header.h"
-#include "vg/vori-backend/vori_glob.h"
+#include "backend/config_signature_records.h"
+#include "backend/fat_records.h"
+#include "backend/ioctl_catalogue.h"
+#include "backend/mailbox_header.h"
+#include "backend/vori_glob.h"
 #include "vori/core/debug.h"
 
 using vori_catalogue::RowOf;

@@ -1,8 +1,8 @@
 /* Sending a catalogued command through the mailbox command path. */
-#include "vg/vori-backend/ioctl_catalogue.h"
+#include "backend/ioctl_catalogue.h"
 
-#include "vg/vori-backend/mailbox_header.h"
-#include "vg/vori-backend/vori_glob.h"
+#include "backend/mailbox_header.h"
+#include "backend/vori_glob.h"
 #include "vori/core/debug.h"
 
 namespace vori_catalogue {

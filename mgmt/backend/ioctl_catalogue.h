@@ -22,8 +22,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "vg/vori-backend/ioctl_path.h"
-#include "vg/vori-backend/mailbox_status.h"
+#include "backend/ioctl_path.h"
+#include "backend/mailbox_status.h"
 
 namespace vori_catalogue {
 

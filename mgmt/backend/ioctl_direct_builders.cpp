@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "vg/vori-backend/flash_records.h"
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/ioctl_catalogue.h"
-#include "vg/vori-backend/mailbox_header.h"
-#include "vg/vori-backend/mailbox_status.h"
-#include "vg/vori-backend/vori_glob.h"
+#include "backend/flash_records.h"
+#include "backend/ioctl_builders.h"
+#include "backend/ioctl_catalogue.h"
+#include "backend/mailbox_header.h"
+#include "backend/mailbox_status.h"
+#include "backend/vori_glob.h"
 #include "vori/core/debug.h"
 #include "vori/vori_backend_status.h"
 

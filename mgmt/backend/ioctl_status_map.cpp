@@ -8,8 +8,8 @@
 #include <limits>
 #include <span>
 
-#include "vg/vori-backend/ioctl_path.h"
-#include "vg/vori-backend/mailbox_status.h"
+#include "backend/ioctl_path.h"
+#include "backend/mailbox_status.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"
 

@@ -4,15 +4,15 @@
 #include <cstring>
 #include <memory>
 
-#include "vg/vori-backend/hierarchy_refresh.h"
-#include "vg/vori-backend/ioctl_path.h"
+#include "backend/hierarchy_refresh.h"
+#include "backend/ioctl_path.h"
 #include "port/char_devices.h"
-#include "vg/vori-backend/linux/driver_channels.h"
-#include "vg/vori-backend/linux/driver_ids.h"
-#include "vg/vori-backend/linux/mgmt_channel.h"
-#include "vg/vori-backend/mailbox_header.h"
-#include "vg/vori-backend/mailbox_status.h"
-#include "vg/vori-backend/vori_glob.h"
+#include "backend/linux/driver_channels.h"
+#include "backend/linux/driver_ids.h"
+#include "backend/linux/mgmt_channel.h"
+#include "backend/mailbox_header.h"
+#include "backend/mailbox_status.h"
+#include "backend/vori_glob.h"
 #include "vori/core/debug.h"
 #include "vori/vori_backend_status.h"
 

@@ -1,8 +1,8 @@
 /* The names of the adapters' initial program load (IPL) configuration
  * files, by row (ipl_names.h). */
-#include "vg/vori-backend/ipl_names.h"
+#include "backend/ipl_names.h"
 
-#include "vg/vori-backend/node_context.h"
+#include "backend/node_context.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 /* The NIC parameters of an iSCSI function (iscsi_network_params.h). */
-#include "vg/vori-backend/iscsi_network_params.h"
+#include "backend/iscsi_network_params.h"
 
 #include <array>
 #include <string>
 
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/property_answers.h"
+#include "backend/ioctl_builders.h"
+#include "backend/property_answers.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"
 

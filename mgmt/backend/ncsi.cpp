@@ -1,6 +1,6 @@
 /* NC-SI properties: refresh, the dynamic configuration's set and the
  * handlers (ncsi.h). */
-#include "vg/vori-backend/ncsi.h"
+#include "backend/ncsi.h"
 
 #include <strings.h>
 
@@ -9,16 +9,16 @@
 #include <cstring>
 #include <string>
 
-#include "vg/vori-backend/controller_attributes.h"
-#include "vg/vori-backend/controller_identity.h"
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/ioctl_path.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/property_answers.h"
-#include "vg/vori-backend/schema/builders.h"
-#include "vg/vori-backend/schema/handlers.h"
-#include "vg/vori-backend/startup_steps.h"
-#include "vg/vori-backend/value_helpers.h"
+#include "backend/controller_attributes.h"
+#include "backend/controller_identity.h"
+#include "backend/ioctl_builders.h"
+#include "backend/ioctl_path.h"
+#include "backend/node_context.h"
+#include "backend/property_answers.h"
+#include "backend/schema/builders.h"
+#include "backend/schema/handlers.h"
+#include "backend/startup_steps.h"
+#include "backend/value_helpers.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"
 

@@ -1,7 +1,7 @@
 /* The command context of a node (function index, domain, physical port,
  * adapter instance and generation), the protocol bits of adapters and
  * ports, and the tree helpers of the handlers. */
-#include "vg/vori-backend/node_context.h"
+#include "backend/node_context.h"
 
 #include <strings.h>
 
@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "vg/vori-backend/ioctl_path.h"
-#include "vg/vori-backend/mailbox_header.h"
-#include "vg/vori-backend/mailbox_status.h"
-#include "vg/vori-backend/vori_glob.h"
+#include "backend/ioctl_path.h"
+#include "backend/mailbox_header.h"
+#include "backend/mailbox_status.h"
+#include "backend/vori_glob.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"

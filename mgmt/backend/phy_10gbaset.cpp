@@ -1,5 +1,5 @@
 /* The 10GBASE-T PHY properties and actions (phy_10gbaset.h). */
-#include "vg/vori-backend/phy_10gbaset.h"
+#include "backend/phy_10gbaset.h"
 
 #include <strings.h>
 
@@ -10,13 +10,13 @@
 #include <string>
 
 #include "port/clock.h"
-#include "vg/vori-backend/adapter_properties.h"
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/linux/backend_linux.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/property_answers.h"
-#include "vg/vori-backend/schema/handlers.h"
-#include "vg/vori-backend/vori_glob.h"
+#include "backend/adapter_properties.h"
+#include "backend/ioctl_builders.h"
+#include "backend/linux/backend_linux.h"
+#include "backend/node_context.h"
+#include "backend/property_answers.h"
+#include "backend/schema/handlers.h"
+#include "backend/vori_glob.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "vg/vori-backend/backend_core.h"
+#include "backend/backend_core.h"
 #include "vori/core/backend.h"
 #include "vori/core/debug.h"
 #include "vori/core/hm.h"

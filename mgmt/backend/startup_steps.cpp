@@ -1,11 +1,11 @@
 /* The slots of the start-up steps (startup_steps.h). */
-#include "vg/vori-backend/startup_steps.h"
+#include "backend/startup_steps.h"
 
 #include <array>
 #include <atomic>
 #include <cstddef>
 
-#include "vg/vori-backend/backend_core.h"
+#include "backend/backend_core.h"
 
 namespace {
 

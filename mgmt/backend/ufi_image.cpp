@@ -1,11 +1,11 @@
 /* Reading a UFI firmware file held in memory. */
-#include "vg/vori-backend/ufi_image.h"
+#include "backend/ufi_image.h"
 
 #include <algorithm>
 #include <array>
 
-#include "vg/vori-backend/flash_records.h"
-#include "vg/vori-backend/node_context.h"
+#include "backend/flash_records.h"
+#include "backend/node_context.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <span>
 
-#include "vg/vori-backend/ufi_layout.h"
+#include "backend/ufi_layout.h"
 
 using UfiBytes = std::span<const std::uint8_t>;
 

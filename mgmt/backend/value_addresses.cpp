@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vg/vori-backend/value_helpers.h"
+#include "backend/value_helpers.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "vg/vori-backend/value_helpers.h"
+#include "backend/value_helpers.h"
 #include "vori/core/debug.h"
 
 namespace {

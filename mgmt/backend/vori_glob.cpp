@@ -1,5 +1,5 @@
 /* The back end's process-wide record and the lock of its function tables. */
-#include "vg/vori-backend/vori_glob.h"
+#include "backend/vori_glob.h"
 
 #include <algorithm>
 #include <cstring>

@@ -10,11 +10,11 @@
 #include <algorithm>
 
 #include "cna_sim.h"
-#include "vg/vori-backend/backend_core.h"
-#include "vg/vori-backend/ioctl_path.h"
+#include "backend/backend_core.h"
+#include "backend/ioctl_path.h"
 #include "port/char_devices.h"
-#include "vg/vori-backend/linux/driver_channels.h"
-#include "vg/vori-backend/mailbox_status.h"
+#include "backend/linux/driver_channels.h"
+#include "backend/mailbox_status.h"
 #include "vori/vori_api.h"
 
 namespace {

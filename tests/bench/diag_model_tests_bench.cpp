@@ -14,7 +14,7 @@
 #include "mal/model_access.h"
 #include "model_trace.h"
 #include "port/char_devices.h"
-#include "vg/vori-backend/backend_core.h"
+#include "backend/backend_core.h"
 
 namespace {
 

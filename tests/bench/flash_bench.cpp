@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "cna_sim.h"
-#include "vg/vori-backend/backend_core.h"
-#include "vg/vori-backend/flash_upgrade.h"
-#include "vg/vori-backend/ioctl_path.h"
+#include "backend/backend_core.h"
+#include "backend/flash_upgrade.h"
+#include "backend/ioctl_path.h"
 #include "port/char_devices.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/ufi_image.h"
-#include "vg/vori-backend/vori_glob.h"
+#include "backend/node_context.h"
+#include "backend/ufi_image.h"
+#include "backend/vori_glob.h"
 #include "vori/core/backend.h"
 #include "vori/vori_api.h"
 

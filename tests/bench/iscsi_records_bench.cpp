@@ -33,8 +33,8 @@
 #include "model_trace.h"
 #include "sim_adapters.h"
 #include "port/char_devices.h"
-#include "vg/vori-backend/backend_core.h"
-#include "vg/vori-backend/schema/handlers.h"
+#include "backend/backend_core.h"
+#include "backend/schema/handlers.h"
 #include "vori/core/hm.h"
 #include "vori/core/tree_lock.h"
 

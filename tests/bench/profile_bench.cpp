@@ -13,10 +13,10 @@
 #include <string>
 
 #include "cna_sim.h"
-#include "vg/vori-backend/backend_core.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/port/config_prof_file.h"
-#include "vg/vori-backend/port/profiles.h"
+#include "backend/backend_core.h"
+#include "backend/node_context.h"
+#include "backend/port/config_prof_file.h"
+#include "backend/port/profiles.h"
 #include "port/char_devices.h"
 #include "vori/vori_api.h"
 

@@ -7,7 +7,7 @@
 
 #include "cna_sim.h"
 #include "port/char_devices.h"
-#include "vg/vori-backend/backend_core.h"
+#include "backend/backend_core.h"
 
 namespace bench {
 

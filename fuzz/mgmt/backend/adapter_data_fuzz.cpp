@@ -1,4 +1,4 @@
-/* The replies behind the adapter-wide properties (mgmt/vg/vori-backend/
+/* The replies behind the adapter-wide properties (mgmt/backend/
  * adapter_properties.cpp, adapter_data.cpp, ncsi.cpp): the back end starts
  * once over four simulated adapters of generations 2 to 5; each input then
  * picks an adapter and one reader, and the firmware answers that reader's
@@ -18,15 +18,15 @@
 #include "cna_sim.h"
 #include "fuzz_support.h"
 #include "sandbox.h"
-#include "vg/vori-backend/adapter_data.h"
-#include "vg/vori-backend/adapter_properties.h"
-#include "vg/vori-backend/controller_identity.h"
-#include "vg/vori-backend/mailbox_status.h"
-#include "vg/vori-backend/ncsi.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/schema/builders.h"
-#include "vg/vori-backend/schema/handlers.h"
-#include "vg/vori-backend/vori_glob.h"
+#include "backend/adapter_data.h"
+#include "backend/adapter_properties.h"
+#include "backend/controller_identity.h"
+#include "backend/mailbox_status.h"
+#include "backend/ncsi.h"
+#include "backend/node_context.h"
+#include "backend/schema/builders.h"
+#include "backend/schema/handlers.h"
+#include "backend/vori_glob.h"
 #include "vori/core/backend.h"
 #include "vori/core/hm.h"
 #include "vori/vori_api.h"

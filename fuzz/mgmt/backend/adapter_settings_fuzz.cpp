@@ -1,4 +1,4 @@
-/* The readers of the adapter settings replies (mgmt/vg/vori-backend/port):
+/* The readers of the adapter settings replies (mgmt/backend/port):
  * the back end starts once over adapters of generations 3, 4 and 5; every
  * input is the reply the simulated firmware gives to each command those
  * readers send (additional attributes, link status, profile and adapter
@@ -14,9 +14,9 @@
 #include "cna_sim.h"
 #include "fuzz_support.h"
 #include "model_reads.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/port/adapter_settings.h"
-#include "vg/vori-backend/schema/handlers.h"
+#include "backend/node_context.h"
+#include "backend/port/adapter_settings.h"
+#include "backend/schema/handlers.h"
 #include "vori/core/hm.h"
 #include "vori/vori_api.h"
 

@@ -1,4 +1,4 @@
-/* The channel readers (mgmt/vg/vori-backend/port): the back end starts once
+/* The channel readers (mgmt/backend/port): the back end starts once
  * over the default adapter; each input's first byte chooses the reader, the
  * rest is the firmware's profile configuration or capabilities reply. The
  * channels are built from the reply, then every parameter is read from it
@@ -13,9 +13,9 @@
 #include "cna_answers.h"
 #include "cna_sim.h"
 #include "fuzz_support.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/port/channels.h"
-#include "vg/vori-backend/port/profile_layouts.h"
+#include "backend/node_context.h"
+#include "backend/port/channels.h"
+#include "backend/port/profile_layouts.h"
 #include "vori/core/hm.h"
 #include "vori/vori_api.h"
 

@@ -1,4 +1,4 @@
-/* The readers of the DCBX and LLDP replies (mgmt/vg/vori-backend/port): the
+/* The readers of the DCBX and LLDP replies (mgmt/backend/port): the
  * back end starts once over the default adapter; each input's first byte
  * chooses the command, the rest is the firmware's reply to it (cut at, and
  * zero beyond, the command's payload). The properties that read the reply
@@ -13,9 +13,9 @@
 #include "cna_answers.h"
 #include "cna_sim.h"
 #include "fuzz_support.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/port/dcb.h"
-#include "vg/vori-backend/schema/builders.h"
+#include "backend/node_context.h"
+#include "backend/port/dcb.h"
+#include "backend/schema/builders.h"
 #include "vori/core/hm.h"
 #include "vori/vori_api.h"
 

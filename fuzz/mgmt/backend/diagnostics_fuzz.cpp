@@ -1,5 +1,5 @@
 /* The firmware replies of the core-dump and diagnostic actions
- * (mgmt/vg/vori-backend/core_dump.cpp, diagnostic_actions.cpp): the back
+ * (mgmt/backend/core_dump.cpp, diagnostic_actions.cpp): the back
  * end starts once over a generation-3 and a generation-4 adapter; each
  * input picks an adapter and one reader, and every command of that reader
  * answers the input's bytes. Segment data must be written whole (never
@@ -18,10 +18,10 @@
 #include "cna_answers.h"
 #include "cna_sim.h"
 #include "fuzz_support.h"
-#include "vg/vori-backend/core_dump.h"
-#include "vg/vori-backend/core_dump_records.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/schema/handlers.h"
+#include "backend/core_dump.h"
+#include "backend/core_dump_records.h"
+#include "backend/node_context.h"
+#include "backend/schema/handlers.h"
 #include "vori/core/backend.h"
 #include "vori/core/hm.h"
 #include "vori/vori_api.h"

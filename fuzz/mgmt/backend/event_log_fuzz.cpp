@@ -1,5 +1,5 @@
 /* Fuzz target: the records of the firmware event log as the back end
- * turns them into texts (mgmt/vg/vori-backend/event_log.cpp): the input is
+ * turns them into texts (mgmt/backend/event_log.cpp): the input is
  * cut into 64-byte records (the last padded with zeros). Every severity
  * and code, with any parameters or text, must give a bounded description
  * without reading past its record. */
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "vg/vori-backend/event_log.h"
+#include "backend/event_log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   for (std::size_t at = 0; at < size; at += VORI_EVENT_RECORD_SIZE) {

@@ -1,5 +1,5 @@
 /* The readers of the pause, switch and network-boot replies
- * (mgmt/vg/vori-backend/port): the back end starts once over a generation-3
+ * (mgmt/backend/port): the back end starts once over a generation-3
  * and a generation-5 adapter; every input is the reply the simulated
  * firmware gives to each of those commands, and every property they feed
  * is read, on both adapters, with a network-boot change that rewrites the
@@ -15,9 +15,9 @@
 #include "cna_sim.h"
 #include "fuzz_support.h"
 #include "model_reads.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/port/flow_boot.h"
-#include "vg/vori-backend/schema/handlers.h"
+#include "backend/node_context.h"
+#include "backend/port/flow_boot.h"
+#include "backend/schema/handlers.h"
 #include "vori/core/hm.h"
 #include "vori/vori_api.h"
 

@@ -1,5 +1,5 @@
 /* The host files the back end reads for the host's kind and version
- * (mgmt/vg/vori-backend/linux/backend_linux.cpp): the fuzzer's bytes are
+ * (mgmt/backend/linux/backend_linux.cpp): the fuzzer's bytes are
  * /etc/banner and /etc/issue.net. The version must stay one of the known
  * ones or unchanged, and the kind 2 or 3. */
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
-#include "vg/vori-backend/linux/backend_linux.h"
+#include "backend/linux/backend_linux.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz_support::WriteInput("/etc/banner", data, size);

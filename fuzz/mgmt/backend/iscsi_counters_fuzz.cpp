@@ -1,5 +1,5 @@
 /* The initiator's IPv6 address and counter readers
- * (mgmt/vg/vori-backend/iscsi/ipv6.h, statistics.h): the back end starts
+ * (mgmt/backend/iscsi/ipv6.h, statistics.h): the back end starts
  * once over the default adapter; each input holds the bytes the firmware
  * answers the interface, node attribute, statistics, session id and
  * session attribute commands with, before the routable addresses, the
@@ -16,8 +16,8 @@
 #include "cna_sim.h"
 #include "fuzz_support.h"
 #include "model_reads.h"
-#include "vg/vori-backend/iscsi/statistics.h"
-#include "vg/vori-backend/node_context.h"
+#include "backend/iscsi/statistics.h"
+#include "backend/node_context.h"
 #include "vori/core/hm.h"
 #include "vori/vori_api.h"
 

@@ -1,5 +1,5 @@
 /* The iSCSI back end's readers of firmware replies and of the parsed
- * send-targets answer (mgmt/vg/vori-backend/iscsi): the back end starts
+ * send-targets answer (mgmt/backend/iscsi): the back end starts
  * once over the default adapter; each input either is a send-targets
  * answer, or holds the bytes and lengths the firmware answers the target,
  * session and discovery commands with, before the target and session
@@ -16,12 +16,12 @@
 #include "cna_answers.h"
 #include "cna_sim.h"
 #include "fuzz_support.h"
-#include "vg/vori-backend/iscsi/iscsi_nodes.h"
-#include "vg/vori-backend/iscsi/iscsi_refresh.h"
-#include "vg/vori-backend/iscsi/luns.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/schema/handlers.h"
-#include "vg/vori-backend/vori_glob.h"
+#include "backend/iscsi/iscsi_nodes.h"
+#include "backend/iscsi/iscsi_refresh.h"
+#include "backend/iscsi/luns.h"
+#include "backend/node_context.h"
+#include "backend/schema/handlers.h"
+#include "backend/vori_glob.h"
 #include "vori/core/hm.h"
 #include "vori/vori_api.h"
 

@@ -1,5 +1,5 @@
 /* The iSCSI flash region's record walk
- * (mgmt/vg/vori-backend/iscsi/iscsi_region.cpp): the fuzzer's bytes are a
+ * (mgmt/backend/iscsi/iscsi_region.cpp): the fuzzer's bytes are a
  * region image as a read returns it. Every rebuild must stay within the
  * record bytes, and an image it returns holds whole records; the pad
  * leaves a multiple of 4. */
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "vg/vori-backend/iscsi/iscsi_region.h"
+#include "backend/iscsi/iscsi_region.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < VORI_REGION_HEADER) return 0;

@@ -1,4 +1,4 @@
-/* Replies on the converged command path (mgmt/vg/vori-backend/
+/* Replies on the converged command path (mgmt/backend/
  * ioctlinterface.cpp, ioctl_status_map.cpp): the first byte chooses the
  * entry point, the rest gives its arguments and the replies.
  *
@@ -20,11 +20,11 @@
 
 #include "cna_answers.h"
 #include "fuzz_support.h"
-#include "vg/vori-backend/ioctl_path.h"
-#include "vg/vori-backend/linux/driver_channels.h"
-#include "vg/vori-backend/linux/driver_ids.h"
-#include "vg/vori-backend/mailbox_header.h"
-#include "vg/vori-backend/vori_glob.h"
+#include "backend/ioctl_path.h"
+#include "backend/linux/driver_channels.h"
+#include "backend/linux/driver_ids.h"
+#include "backend/mailbox_header.h"
+#include "backend/vori_glob.h"
 #include "vori/core/status_texts.h"
 
 namespace {

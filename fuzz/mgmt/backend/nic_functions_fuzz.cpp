@@ -1,5 +1,5 @@
 /* The readers of the NIC functions' MAC, SR-IOV and virtual-function
- * replies (mgmt/vg/vori-backend/port): the back end starts once over the
+ * replies (mgmt/backend/port): the back end starts once over the
  * default adapter; each input's first byte chooses the reader, the rest is
  * the firmware's reply (or, for the SR-IOV rewrite, the census and saved
  * profile lists; for the virtual functions, the driver information). The
@@ -15,9 +15,9 @@
 #include "cna_sim.h"
 #include "driver_names.h"
 #include "fuzz_support.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/port/nic_functions.h"
-#include "vg/vori-backend/port/sriov_state.h"
+#include "backend/node_context.h"
+#include "backend/port/nic_functions.h"
+#include "backend/port/sriov_state.h"
 #include "vori/core/hm.h"
 #include "vori/vori_api.h"
 

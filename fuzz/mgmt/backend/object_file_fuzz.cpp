@@ -1,5 +1,5 @@
 /* Fuzz target: the generation-4 object file check
- * (mgmt/vg/vori-backend/object_file.cpp, process_obj_file): the input is
+ * (mgmt/backend/object_file.cpp, process_obj_file): the input is
  * the file. A file taken must hold a whole header whose size is the
  * file's and whose type is a firmware image; the data itself is never
  * changed. */
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "vg/vori-backend/flash_upgrade.h"
+#include "backend/flash_upgrade.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::uint8_t> file(data, data + size);

@@ -1,5 +1,5 @@
 /* The readers of the initiator's route and ARP tables and of the
- * discovery parameters' iSNS servers (mgmt/vg/vori-backend/iscsi/
+ * discovery parameters' iSNS servers (mgmt/backend/iscsi/
  * route_tables.h, isns.h): the back end starts once over the default
  * adapter; each input holds the bytes the firmware answers the route
  * table, ARP table and discovery parameter commands with, before the
@@ -14,8 +14,8 @@
 #include "cna_sim.h"
 #include "fuzz_support.h"
 #include "model_reads.h"
-#include "vg/vori-backend/iscsi/isns.h"
-#include "vg/vori-backend/iscsi/route_tables.h"
+#include "backend/iscsi/isns.h"
+#include "backend/iscsi/route_tables.h"
 #include "vori/core/hm.h"
 #include "vori/vori_api.h"
 

@@ -1,4 +1,4 @@
-/* The saved iSCSI files (mgmt/vg/vori-backend/iscsi/saved_files.cpp): the
+/* The saved iSCSI files (mgmt/backend/iscsi/saved_files.cpp): the
  * fuzzer's bytes are savetgt.txt and intr_logopts.txt. The line splitter,
  * a rewrite of every line, the start-up check, the duplicate test of a
  * target's entry and the secret's field form
@@ -12,9 +12,9 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "vg/vori-backend/iscsi/login_options.h"
-#include "vg/vori-backend/iscsi/saved_files.h"
-#include "vg/vori-backend/iscsi/targets.h"
+#include "backend/iscsi/login_options.h"
+#include "backend/iscsi/saved_files.h"
+#include "backend/iscsi/targets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ::mkdir("/scratch/Corvane", 0700);

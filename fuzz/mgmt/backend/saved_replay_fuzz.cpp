@@ -1,5 +1,5 @@
 /* The replay's check of saved target lines
- * (mgmt/vg/vori-backend/iscsi/saved_replay.cpp): the fuzzer's bytes are
+ * (mgmt/backend/iscsi/saved_replay.cpp): the fuzzer's bytes are
  * savetgt.txt lines. The check must neither crash nor read past a field,
  * and a line it lets make a target has a name, an address and a port of
  * 1024 to 65535. */
@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "vg/vori-backend/iscsi/saved_files.h"
-#include "vg/vori-backend/iscsi/saved_replay.h"
+#include "backend/iscsi/saved_files.h"
+#include "backend/iscsi/saved_replay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

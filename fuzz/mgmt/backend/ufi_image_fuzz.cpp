@@ -1,5 +1,5 @@
 /* Fuzz target: a UFI firmware file as the upgrade reads it
- * (mgmt/vg/vori-backend/ufi_image.cpp): the input is the file. Its type
+ * (mgmt/backend/ufi_image.cpp): the input is the file. Its type
  * for each generation, the directory searches, and the bounds check before
  * any write; when the check passes, every component the generation-3 rows
  * and generation-5 entries would read must lie inside the file. */
@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "vg/vori-backend/flash_upgrade.h"
-#include "vg/vori-backend/ufi_image.h"
+#include "backend/flash_upgrade.h"
+#include "backend/ufi_image.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "vg/vori-backend/value_helpers.h"
+#include "backend/value_helpers.h"
 
 namespace {
 

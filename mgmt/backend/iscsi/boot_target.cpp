@@ -1,14 +1,14 @@
 /* The boot-target calls (boot_target.h), replaceable as a table: the
  * session's boot flag in the firmware and the flash region's record
  * operations. */
-#include "vg/vori-backend/iscsi/boot_target.h"
+#include "backend/iscsi/boot_target.h"
 
 #include <strings.h>
 
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/iscsi/boot_records.h"
-#include "vg/vori-backend/iscsi/iscsi_region.h"
-#include "vg/vori-backend/iscsi/iscsi_tree.h"
+#include "backend/ioctl_builders.h"
+#include "backend/iscsi/boot_records.h"
+#include "backend/iscsi/iscsi_region.h"
+#include "backend/iscsi/iscsi_tree.h"
 #include "vori/core/debug.h"
 
 namespace {

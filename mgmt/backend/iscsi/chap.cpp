@@ -1,5 +1,5 @@
 /* CHAP actions and the re-creation of a target's sessions (chap.h). */
-#include "vg/vori-backend/iscsi/chap.h"
+#include "backend/iscsi/chap.h"
 
 #include <strings.h>
 
@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "vg/vori-backend/iscsi/boot_target.h"
-#include "vg/vori-backend/iscsi/iscsi_nodes.h"
-#include "vg/vori-backend/iscsi/iscsi_refresh.h"
-#include "vg/vori-backend/iscsi/iscsi_tree.h"
-#include "vg/vori-backend/iscsi/login.h"
-#include "vg/vori-backend/iscsi/login_options.h"
-#include "vg/vori-backend/iscsi/saved_files.h"
-#include "vg/vori-backend/schema/handlers.h"
+#include "backend/iscsi/boot_target.h"
+#include "backend/iscsi/iscsi_nodes.h"
+#include "backend/iscsi/iscsi_refresh.h"
+#include "backend/iscsi/iscsi_tree.h"
+#include "backend/iscsi/login.h"
+#include "backend/iscsi/login_options.h"
+#include "backend/iscsi/saved_files.h"
+#include "backend/schema/handlers.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 

@@ -1,23 +1,23 @@
 /* EraseConfiguration of an iSCSI function (erase_function.h). */
-#include "vg/vori-backend/iscsi/erase_function.h"
+#include "backend/iscsi/erase_function.h"
 
 #include <strings.h>
 
 #include <cstdio>
 #include <vector>
 
-#include "vg/vori-backend/erase_configuration.h"
-#include "vg/vori-backend/flash_records.h"
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/iscsi/chap.h"
-#include "vg/vori-backend/iscsi/route_tables.h"
-#include "vg/vori-backend/iscsi/saved_files.h"
-#include "vg/vori-backend/iscsi/send_targets.h"
-#include "vg/vori-backend/iscsi/tcpip.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/property_answers.h"
-#include "vg/vori-backend/schema/handlers.h"
-#include "vg/vori-backend/vori_glob.h"
+#include "backend/erase_configuration.h"
+#include "backend/flash_records.h"
+#include "backend/ioctl_builders.h"
+#include "backend/iscsi/chap.h"
+#include "backend/iscsi/route_tables.h"
+#include "backend/iscsi/saved_files.h"
+#include "backend/iscsi/send_targets.h"
+#include "backend/iscsi/tcpip.h"
+#include "backend/node_context.h"
+#include "backend/property_answers.h"
+#include "backend/schema/handlers.h"
+#include "backend/vori_glob.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"
 

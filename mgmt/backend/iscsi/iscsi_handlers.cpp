@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "vg/vori-backend/iscsi/iscsi_nodes.h"
-#include "vg/vori-backend/iscsi/iscsi_refresh.h"
-#include "vg/vori-backend/iscsi/iscsi_tree.h"
-#include "vg/vori-backend/iscsi/luns.h"
-#include "vg/vori-backend/iscsi/saved_files.h"
-#include "vg/vori-backend/iscsi/saved_replay.h"
-#include "vg/vori-backend/schema/handlers.h"
-#include "vg/vori-backend/startup_steps.h"
+#include "backend/iscsi/iscsi_nodes.h"
+#include "backend/iscsi/iscsi_refresh.h"
+#include "backend/iscsi/iscsi_tree.h"
+#include "backend/iscsi/luns.h"
+#include "backend/iscsi/saved_files.h"
+#include "backend/iscsi/saved_replay.h"
+#include "backend/schema/handlers.h"
+#include "backend/startup_steps.h"
 #include "vori/core/backend.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"

@@ -1,5 +1,5 @@
 /* The iSCSI back end's node primitives (iscsi_nodes.h). */
-#include "vg/vori-backend/iscsi/iscsi_nodes.h"
+#include "backend/iscsi/iscsi_nodes.h"
 
 #include <strings.h>
 
@@ -8,13 +8,13 @@
 #include <cstring>
 #include <string>
 
-#include "vg/vori-backend/controller_attributes.h"
-#include "vg/vori-backend/iscsi/iscsi_tree.h"
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/schema/builders.h"
-#include "vg/vori-backend/value_helpers.h"
-#include "vg/vori-backend/vori_glob.h"
+#include "backend/controller_attributes.h"
+#include "backend/iscsi/iscsi_tree.h"
+#include "backend/ioctl_builders.h"
+#include "backend/node_context.h"
+#include "backend/schema/builders.h"
+#include "backend/value_helpers.h"
+#include "backend/vori_glob.h"
 #include "vori/core/backend.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"

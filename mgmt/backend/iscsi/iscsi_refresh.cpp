@@ -1,6 +1,6 @@
 /* Refreshes of targets, portals and sessions from the firmware
  * (iscsi_refresh.h). */
-#include "vg/vori-backend/iscsi/iscsi_refresh.h"
+#include "backend/iscsi/iscsi_refresh.h"
 
 #include <strings.h>
 
@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "vg/vori-backend/iscsi/ip_formats.h"
-#include "vg/vori-backend/iscsi/ipv6.h"
-#include "vg/vori-backend/iscsi/iscsi_nodes.h"
-#include "vg/vori-backend/iscsi/iscsi_tree.h"
-#include "vg/vori-backend/iscsi/luns.h"
-#include "vg/vori-backend/iscsi/route_tables.h"
-#include "vg/vori-backend/iscsi/saved_files.h"
-#include "vg/vori-backend/iscsi/tcpip.h"
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/property_answers.h"
-#include "vg/vori-backend/schema/builders.h"
-#include "vg/vori-backend/value_helpers.h"
+#include "backend/iscsi/ip_formats.h"
+#include "backend/iscsi/ipv6.h"
+#include "backend/iscsi/iscsi_nodes.h"
+#include "backend/iscsi/iscsi_tree.h"
+#include "backend/iscsi/luns.h"
+#include "backend/iscsi/route_tables.h"
+#include "backend/iscsi/saved_files.h"
+#include "backend/iscsi/tcpip.h"
+#include "backend/ioctl_builders.h"
+#include "backend/property_answers.h"
+#include "backend/schema/builders.h"
+#include "backend/value_helpers.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 

@@ -1,13 +1,13 @@
 /* Helpers the iSCSI back end's files share (iscsi_tree.h). */
-#include "vg/vori-backend/iscsi/iscsi_tree.h"
+#include "backend/iscsi/iscsi_tree.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "vg/vori-backend/iscsi/iscsi_nodes.h"
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/property_answers.h"
-#include "vg/vori-backend/value_helpers.h"
+#include "backend/iscsi/iscsi_nodes.h"
+#include "backend/ioctl_builders.h"
+#include "backend/property_answers.h"
+#include "backend/value_helpers.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 

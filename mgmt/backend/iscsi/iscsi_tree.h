@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "vg/vori-backend/iscsi/iscsi_records.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/property_answers.h"
+#include "backend/iscsi/iscsi_records.h"
+#include "backend/node_context.h"
+#include "backend/property_answers.h"
 #include "vori/core/backend.h"
 #include "vori/core/hm.h"
 #include "vori/vori_api.h"

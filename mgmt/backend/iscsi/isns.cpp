@@ -1,5 +1,5 @@
 /* The iSNS settings and servers of an iSCSI function (isns.h). */
-#include "vg/vori-backend/iscsi/isns.h"
+#include "backend/iscsi/isns.h"
 
 #include <strings.h>
 
@@ -9,13 +9,13 @@
 #include <cstring>
 #include <string>
 
-#include "vg/vori-backend/iscsi/discovery_records.h"
-#include "vg/vori-backend/iscsi/iscsi_nodes.h"
-#include "vg/vori-backend/iscsi/iscsi_tree.h"
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/schema/builders.h"
-#include "vg/vori-backend/schema/handlers.h"
-#include "vg/vori-backend/value_helpers.h"
+#include "backend/iscsi/discovery_records.h"
+#include "backend/iscsi/iscsi_nodes.h"
+#include "backend/iscsi/iscsi_tree.h"
+#include "backend/ioctl_builders.h"
+#include "backend/schema/builders.h"
+#include "backend/schema/handlers.h"
+#include "backend/value_helpers.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 

@@ -1,5 +1,5 @@
 /* Login of a Target's session and the login engine (login.h). */
-#include "vg/vori-backend/iscsi/login.h"
+#include "backend/iscsi/login.h"
 
 #include <strings.h>
 
@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/iscsi/boot_target.h"
-#include "vg/vori-backend/iscsi/iscsi_nodes.h"
-#include "vg/vori-backend/iscsi/iscsi_tree.h"
-#include "vg/vori-backend/iscsi/luns.h"
-#include "vg/vori-backend/schema/handlers.h"
-#include "vg/vori-backend/value_helpers.h"
+#include "backend/ioctl_builders.h"
+#include "backend/iscsi/boot_target.h"
+#include "backend/iscsi/iscsi_nodes.h"
+#include "backend/iscsi/iscsi_tree.h"
+#include "backend/iscsi/luns.h"
+#include "backend/schema/handlers.h"
+#include "backend/value_helpers.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 

@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vg/vori-backend/iscsi/login_options.h"
+#include "backend/iscsi/login_options.h"
 #include "vori/core/hm.h"
 
 /* LOGIN_TARGET_PARAMS_OUT, 620 bytes: the login reply, written over the

@@ -1,6 +1,6 @@
 /* Login options (login_options.h) and the property handlers of the three
  * login options groups, the CHAP properties and the target type. */
-#include "vg/vori-backend/iscsi/login_options.h"
+#include "backend/iscsi/login_options.h"
 
 #include <arpa/inet.h>
 #include <strings.h>
@@ -11,12 +11,12 @@
 #include <cstring>
 #include <string>
 
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/iscsi/iscsi_tree.h"
-#include "vg/vori-backend/iscsi/chap.h"
-#include "vg/vori-backend/iscsi/saved_files.h"
-#include "vg/vori-backend/iscsi/saved_options.h"
-#include "vg/vori-backend/schema/handlers.h"
+#include "backend/ioctl_builders.h"
+#include "backend/iscsi/iscsi_tree.h"
+#include "backend/iscsi/chap.h"
+#include "backend/iscsi/saved_files.h"
+#include "backend/iscsi/saved_options.h"
+#include "backend/schema/handlers.h"
 #include "vori/core/debug.h"
 #include "vori/core/secret_mask.h"
 #include "vori/core/status_texts.h"

@@ -7,14 +7,14 @@
 #include <cstring>
 #include <string>
 
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/iscsi/boot_target.h"
-#include "vg/vori-backend/iscsi/iscsi_nodes.h"
-#include "vg/vori-backend/iscsi/iscsi_tree.h"
-#include "vg/vori-backend/iscsi/login.h"
-#include "vg/vori-backend/iscsi/saved_files.h"
-#include "vg/vori-backend/linux/driver_channels.h"
-#include "vg/vori-backend/schema/handlers.h"
+#include "backend/ioctl_builders.h"
+#include "backend/iscsi/boot_target.h"
+#include "backend/iscsi/iscsi_nodes.h"
+#include "backend/iscsi/iscsi_tree.h"
+#include "backend/iscsi/login.h"
+#include "backend/iscsi/saved_files.h"
+#include "backend/linux/driver_channels.h"
+#include "backend/schema/handlers.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 

@@ -1,5 +1,5 @@
 /* LUNs and the SCSI pass-through (luns.h). */
-#include "vg/vori-backend/iscsi/luns.h"
+#include "backend/iscsi/luns.h"
 
 #include <strings.h>
 
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/iscsi/iscsi_tree.h"
-#include "vg/vori-backend/schema/builders.h"
-#include "vg/vori-backend/schema/handlers.h"
+#include "backend/ioctl_builders.h"
+#include "backend/iscsi/iscsi_tree.h"
+#include "backend/schema/builders.h"
+#include "backend/schema/handlers.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 

@@ -1,9 +1,9 @@
 /* RefreshNICConfig: re-reads an iSCSI function's NIC parameters and its
  * permanent MAC address into its NICConfiguration group. */
-#include "vg/vori-backend/iscsi/iscsi_nodes.h"
-#include "vg/vori-backend/iscsi_network_params.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/schema/handlers.h"
+#include "backend/iscsi/iscsi_nodes.h"
+#include "backend/iscsi_network_params.h"
+#include "backend/node_context.h"
+#include "backend/schema/handlers.h"
 #include "vori/vori_api.h"
 
 VORI_status_t do_RefreshNICConfig(node *context, node *action,

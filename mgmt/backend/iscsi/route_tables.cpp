@@ -1,5 +1,5 @@
 /* The initiator's route and ARP tables and their actions (route_tables.h). */
-#include "vg/vori-backend/iscsi/route_tables.h"
+#include "backend/iscsi/route_tables.h"
 
 #include <array>
 #include <cstdio>
@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "vg/vori-backend/iscsi/iscsi_nodes.h"
-#include "vg/vori-backend/iscsi/iscsi_tree.h"
-#include "vg/vori-backend/iscsi/route_records.h"
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/schema/builders.h"
-#include "vg/vori-backend/schema/handlers.h"
-#include "vg/vori-backend/value_helpers.h"
+#include "backend/iscsi/iscsi_nodes.h"
+#include "backend/iscsi/iscsi_tree.h"
+#include "backend/iscsi/route_records.h"
+#include "backend/ioctl_builders.h"
+#include "backend/schema/builders.h"
+#include "backend/schema/handlers.h"
+#include "backend/value_helpers.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 

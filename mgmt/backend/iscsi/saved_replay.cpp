@@ -1,5 +1,5 @@
 /* The replay of the saved iSCSI configuration (saved_replay.h). */
-#include "vg/vori-backend/iscsi/saved_replay.h"
+#include "backend/iscsi/saved_replay.h"
 
 #include <strings.h>
 
@@ -11,21 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "vg/vori-backend/config_signature_records.h"
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/iscsi/iscsi_nodes.h"
-#include "vg/vori-backend/iscsi/iscsi_refresh.h"
-#include "vg/vori-backend/iscsi/iscsi_tree.h"
-#include "vg/vori-backend/iscsi/isns.h"
-#include "vg/vori-backend/iscsi/login.h"
-#include "vg/vori-backend/iscsi/saved_files.h"
-#include "vg/vori-backend/iscsi/saved_options.h"
-#include "vg/vori-backend/iscsi/send_targets.h"
-#include "vg/vori-backend/linux/backend_linux.h"
-#include "vg/vori-backend/linux/driver_channels.h"
-#include "vg/vori-backend/schema/builders.h"
-#include "vg/vori-backend/schema/schema_index.h"
-#include "vg/vori-backend/startup_steps.h"
+#include "backend/config_signature_records.h"
+#include "backend/ioctl_builders.h"
+#include "backend/iscsi/iscsi_nodes.h"
+#include "backend/iscsi/iscsi_refresh.h"
+#include "backend/iscsi/iscsi_tree.h"
+#include "backend/iscsi/isns.h"
+#include "backend/iscsi/login.h"
+#include "backend/iscsi/saved_files.h"
+#include "backend/iscsi/saved_options.h"
+#include "backend/iscsi/send_targets.h"
+#include "backend/linux/backend_linux.h"
+#include "backend/linux/driver_channels.h"
+#include "backend/schema/builders.h"
+#include "backend/schema/schema_index.h"
+#include "backend/startup_steps.h"
 #include "vori/core/debug.h"
 #include "vori/core/validate.h"
 

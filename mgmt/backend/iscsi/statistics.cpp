@@ -1,5 +1,5 @@
 /* The initiator's management counters (statistics.h). */
-#include "vg/vori-backend/iscsi/statistics.h"
+#include "backend/iscsi/statistics.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "vg/vori-backend/iscsi/iscsi_nodes.h"
-#include "vg/vori-backend/iscsi/iscsi_tree.h"
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/property_answers.h"
-#include "vg/vori-backend/schema/handlers.h"
-#include "vg/vori-backend/value_helpers.h"
+#include "backend/iscsi/iscsi_nodes.h"
+#include "backend/iscsi/iscsi_tree.h"
+#include "backend/ioctl_builders.h"
+#include "backend/node_context.h"
+#include "backend/property_answers.h"
+#include "backend/schema/handlers.h"
+#include "backend/value_helpers.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "vg/vori-backend/controller_attributes.h"
-#include "vg/vori-backend/iscsi/iscsi_nodes.h"
-#include "vg/vori-backend/iscsi/iscsi_tree.h"
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/property_answers.h"
-#include "vg/vori-backend/vori_glob.h"
+#include "backend/controller_attributes.h"
+#include "backend/iscsi/iscsi_nodes.h"
+#include "backend/iscsi/iscsi_tree.h"
+#include "backend/ioctl_builders.h"
+#include "backend/property_answers.h"
+#include "backend/vori_glob.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 

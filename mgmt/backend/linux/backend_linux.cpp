@@ -1,5 +1,5 @@
 /* The back end's host services (see backend_linux.h). */
-#include "vg/vori-backend/linux/backend_linux.h"
+#include "backend/linux/backend_linux.h"
 
 #include <fcntl.h>
 #include <strings.h>
@@ -16,12 +16,12 @@
 
 #include "port/clock.h"
 #include "port/shared_files.h"
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/linux/driver_channels.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/schema/builders.h"
-#include "vg/vori-backend/startup_steps.h"
-#include "vg/vori-backend/vori_glob.h"
+#include "backend/ioctl_builders.h"
+#include "backend/linux/driver_channels.h"
+#include "backend/node_context.h"
+#include "backend/schema/builders.h"
+#include "backend/startup_steps.h"
+#include "backend/vori_glob.h"
 #include "vori/core/backend.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"

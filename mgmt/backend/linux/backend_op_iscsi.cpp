@@ -1,5 +1,5 @@
 /* The software iSCSI initiator's hooks: nothing to do on this platform. */
-#include "vg/vori-backend/linux/backend_op_iscsi.h"
+#include "backend/linux/backend_op_iscsi.h"
 
 int VORI_add_open_iscsi_target(char*, char*, int, int, node*) { return 0; }
 int VORI_delete_open_iscsi_target(char*, node*, int) { return 0; }

@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <string>
 
-#include "vg/vori-backend/linux/channel_records.h"
-#include "vg/vori-backend/vori_glob.h"
+#include "backend/linux/channel_records.h"
+#include "backend/vori_glob.h"
 
 /* ---- management callbacks ---- */
 

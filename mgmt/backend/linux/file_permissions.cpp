@@ -1,5 +1,5 @@
 /* Mode 0644 for host files the back end wrote. */
-#include "vg/vori-backend/linux/file_permissions.h"
+#include "backend/linux/file_permissions.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

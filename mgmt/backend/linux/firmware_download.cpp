@@ -3,7 +3,7 @@
  * option or the interface's sysfs flash file. Tools get the interface and
  * file names as separate arguments; files are written with plain file
  * operations, nothing through a command interpreter or /tmp. */
-#include "vg/vori-backend/linux/firmware_download.h"
+#include "backend/linux/firmware_download.h"
 
 #include <fcntl.h>
 #include <strings.h>
@@ -15,11 +15,11 @@
 #include <optional>
 #include <string>
 
-#include "vg/vori-backend/linux/host_probes.h"
-#include "vg/vori-backend/linux/host_tool.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/property_answers.h"
-#include "vg/vori-backend/vori_glob.h"
+#include "backend/linux/host_probes.h"
+#include "backend/linux/host_tool.h"
+#include "backend/node_context.h"
+#include "backend/property_answers.h"
+#include "backend/vori_glob.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"

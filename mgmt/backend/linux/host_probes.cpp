@@ -2,7 +2,7 @@
  * driver in use, the iSCSI functions' PCI addresses, a NIC function's PCI
  * address, the kernel's distribution code and the log directory's modes.
  * Tool output is read through a pipe: nothing is kept in /tmp. */
-#include "vg/vori-backend/linux/host_probes.h"
+#include "backend/linux/host_probes.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "port/shared_files.h"
-#include "vg/vori-backend/linux/backend_linux.h"
-#include "vg/vori-backend/linux/file_permissions.h"
-#include "vg/vori-backend/linux/host_tool.h"
-#include "vg/vori-backend/value_helpers.h"
-#include "vg/vori-backend/vori_glob.h"
+#include "backend/linux/backend_linux.h"
+#include "backend/linux/file_permissions.h"
+#include "backend/linux/host_tool.h"
+#include "backend/value_helpers.h"
+#include "backend/vori_glob.h"
 #include "vori/core/debug.h"
 
 namespace {

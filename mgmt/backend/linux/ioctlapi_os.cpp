@@ -11,12 +11,12 @@
 #include <string>
 #include <string_view>
 
-#include "vg/vori-backend/hierarchy_refresh.h"
+#include "backend/hierarchy_refresh.h"
 #include "port/char_devices.h"
-#include "vg/vori-backend/linux/driver_channels.h"
-#include "vg/vori-backend/linux/driver_ids.h"
-#include "vg/vori-backend/linux/host_tool.h"
-#include "vg/vori-backend/value_helpers.h"
+#include "backend/linux/driver_channels.h"
+#include "backend/linux/driver_ids.h"
+#include "backend/linux/host_tool.h"
+#include "backend/value_helpers.h"
 #include "vori/core/debug.h"
 
 namespace {

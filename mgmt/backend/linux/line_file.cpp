@@ -1,7 +1,7 @@
-#include "vg/vori-backend/linux/line_file.h"
+#include "backend/linux/line_file.h"
 
 #include "base/safe_file.h"
-#include "vg/vori-backend/linux/backend_linux.h"
+#include "backend/linux/backend_linux.h"
 
 VoriWritersLock::VoriWritersLock(std::mutex& writers, const char* lock_path) : guard_(writers) {
   lock_ = VORI_file_open(lock_path, "a");

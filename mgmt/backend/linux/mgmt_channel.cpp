@@ -1,12 +1,12 @@
 /* The drivers' management-interface signatures and attachments. */
-#include "vg/vori-backend/linux/mgmt_channel.h"
+#include "backend/linux/mgmt_channel.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "vg/vori-backend/linux/driver_ids.h"
-#include "vg/vori-backend/vori_glob.h"
+#include "backend/linux/driver_ids.h"
+#include "backend/vori_glob.h"
 #include "vori/core/debug.h"
 
 namespace {

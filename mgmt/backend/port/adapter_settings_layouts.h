@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vg/vori-backend/port/profile_layouts.h"
+#include "backend/port/profile_layouts.h"
 
 namespace settings_layout {
 

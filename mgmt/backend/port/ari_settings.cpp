@@ -6,16 +6,16 @@
 #include <optional>
 #include <string>
 
-#include "vg/vori-backend/controller_identity.h"
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/ioctl_path.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/port/adapter_settings.h"
-#include "vg/vori-backend/port/profile_common.h"
-#include "vg/vori-backend/port/profile_layouts.h"
-#include "vg/vori-backend/port/profile_save.h"
-#include "vg/vori-backend/property_answers.h"
-#include "vg/vori-backend/schema/handlers.h"
+#include "backend/controller_identity.h"
+#include "backend/ioctl_builders.h"
+#include "backend/ioctl_path.h"
+#include "backend/node_context.h"
+#include "backend/port/adapter_settings.h"
+#include "backend/port/profile_common.h"
+#include "backend/port/profile_layouts.h"
+#include "backend/port/profile_save.h"
+#include "backend/property_answers.h"
+#include "backend/schema/handlers.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"
 

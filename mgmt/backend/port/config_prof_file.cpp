@@ -1,6 +1,6 @@
 /* The configured-profile file and the handlers of the pending Protocol and
  * ProfileId (config_prof_file.h). */
-#include "vg/vori-backend/port/config_prof_file.h"
+#include "backend/port/config_prof_file.h"
 
 #include <strings.h>
 
@@ -8,12 +8,12 @@
 #include <cstring>
 #include <mutex>
 
-#include "vg/vori-backend/controller_identity.h"
-#include "vg/vori-backend/linux/backend_linux.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/port/profile_common.h"
-#include "vg/vori-backend/property_answers.h"
-#include "vg/vori-backend/schema/handlers.h"
+#include "backend/controller_identity.h"
+#include "backend/linux/backend_linux.h"
+#include "backend/node_context.h"
+#include "backend/port/profile_common.h"
+#include "backend/property_answers.h"
+#include "backend/schema/handlers.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"

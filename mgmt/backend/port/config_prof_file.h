@@ -31,7 +31,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vg/vori-backend/linux/line_file.h"
+#include "backend/linux/line_file.h"
 #include "vori/core/hm.h"
 
 namespace cprof {

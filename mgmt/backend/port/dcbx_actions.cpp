@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/port/dcb.h"
-#include "vg/vori-backend/port/dcb_common.h"
-#include "vg/vori-backend/port/dcbx_config.h"
-#include "vg/vori-backend/property_answers.h"
-#include "vg/vori-backend/schema/builders.h"
-#include "vg/vori-backend/schema/handlers.h"
-#include "vg/vori-backend/vori_glob.h"
+#include "backend/ioctl_builders.h"
+#include "backend/node_context.h"
+#include "backend/port/dcb.h"
+#include "backend/port/dcb_common.h"
+#include "backend/port/dcbx_config.h"
+#include "backend/property_answers.h"
+#include "backend/schema/builders.h"
+#include "backend/schema/handlers.h"
+#include "backend/vori_glob.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"
 

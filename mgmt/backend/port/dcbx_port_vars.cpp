@@ -4,13 +4,13 @@
 
 #include <cstdio>
 
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/port/channel_layouts.h"
-#include "vg/vori-backend/port/dcb.h"
-#include "vg/vori-backend/port/dcb_common.h"
-#include "vg/vori-backend/property_answers.h"
-#include "vg/vori-backend/schema/handlers.h"
+#include "backend/ioctl_builders.h"
+#include "backend/node_context.h"
+#include "backend/port/channel_layouts.h"
+#include "backend/port/dcb.h"
+#include "backend/port/dcb_common.h"
+#include "backend/property_answers.h"
+#include "backend/schema/handlers.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"
 

@@ -4,15 +4,15 @@
  * slot), and the port's channels on the adapters that have them. */
 #include <cstdio>
 
-#include "vg/vori-backend/backend_core.h"
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/port/channels.h"
-#include "vg/vori-backend/port/dcb.h"
-#include "vg/vori-backend/port/dcbx_config.h"
-#include "vg/vori-backend/property_answers.h"
-#include "vg/vori-backend/schema/builders.h"
-#include "vg/vori-backend/vori_glob.h"
+#include "backend/backend_core.h"
+#include "backend/ioctl_builders.h"
+#include "backend/node_context.h"
+#include "backend/port/channels.h"
+#include "backend/port/dcb.h"
+#include "backend/port/dcbx_config.h"
+#include "backend/property_answers.h"
+#include "backend/schema/builders.h"
+#include "backend/vori_glob.h"
 
 using namespace vori_props;
 using namespace dcb_layout;

@@ -1,14 +1,14 @@
 /* The IP protocol end point of a NIC function's interface, from the host
  * queries of this platform. */
-#include "vg/vori-backend/port/ip_end_points.h"
+#include "backend/port/ip_end_points.h"
 
 #include <strings.h>
 
 #include <cstdio>
 #include <string>
 
-#include "vg/vori-backend/linux/backend_linux.h"
-#include "vg/vori-backend/property_answers.h"
+#include "backend/linux/backend_linux.h"
+#include "backend/property_answers.h"
 #include "vori/core/debug.h"
 
 using namespace vori_props;

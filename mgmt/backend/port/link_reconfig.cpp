@@ -1,21 +1,21 @@
 /* Link reconfiguration, factory defaults and profile selection
  * (link_reconfig.h). */
-#include "vg/vori-backend/port/link_reconfig.h"
+#include "backend/port/link_reconfig.h"
 
 #include <cstdlib>
 #include <optional>
 #include <string>
 
-#include "vg/vori-backend/controller_identity.h"
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/port/profile_common.h"
-#include "vg/vori-backend/port/profile_layouts.h"
-#include "vg/vori-backend/port/profile_save.h"
-#include "vg/vori-backend/property_answers.h"
-#include "vg/vori-backend/schema/builders.h"
-#include "vg/vori-backend/schema/handlers.h"
-#include "vg/vori-backend/startup_steps.h"
+#include "backend/controller_identity.h"
+#include "backend/ioctl_builders.h"
+#include "backend/node_context.h"
+#include "backend/port/profile_common.h"
+#include "backend/port/profile_layouts.h"
+#include "backend/port/profile_save.h"
+#include "backend/property_answers.h"
+#include "backend/schema/builders.h"
+#include "backend/schema/handlers.h"
+#include "backend/startup_steps.h"
 
 using namespace vori_props;
 using namespace profile_layout;

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "vg/vori-backend/linux/backend_linux.h"
-#include "vg/vori-backend/linux/channel_records.h"
-#include "vg/vori-backend/linux/driver_channels.h"
-#include "vg/vori-backend/linux/host_tool.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/port/nic_functions.h"
-#include "vg/vori-backend/property_answers.h"
-#include "vg/vori-backend/schema/handlers.h"
-#include "vg/vori-backend/value_helpers.h"
+#include "backend/linux/backend_linux.h"
+#include "backend/linux/channel_records.h"
+#include "backend/linux/driver_channels.h"
+#include "backend/linux/host_tool.h"
+#include "backend/node_context.h"
+#include "backend/port/nic_functions.h"
+#include "backend/property_answers.h"
+#include "backend/schema/handlers.h"
+#include "backend/value_helpers.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"
 

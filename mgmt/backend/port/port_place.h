@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "vg/vori-backend/node_context.h"
+#include "backend/node_context.h"
 #include "vori/core/hm.h"
 
 namespace port_place {

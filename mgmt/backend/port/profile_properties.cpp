@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/port/profile_common.h"
-#include "vg/vori-backend/port/profile_descriptors.h"
-#include "vg/vori-backend/port/profiles.h"
-#include "vg/vori-backend/property_answers.h"
-#include "vg/vori-backend/schema/handlers.h"
+#include "backend/ioctl_builders.h"
+#include "backend/node_context.h"
+#include "backend/port/profile_common.h"
+#include "backend/port/profile_descriptors.h"
+#include "backend/port/profiles.h"
+#include "backend/property_answers.h"
+#include "backend/schema/handlers.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"
 

@@ -1,5 +1,5 @@
 /* The SaveProfile action and its request builder (profile_save.h). */
-#include "vg/vori-backend/port/profile_save.h"
+#include "backend/port/profile_save.h"
 
 #include <strings.h>
 
@@ -8,18 +8,18 @@
 #include <cstring>
 #include <string>
 
-#include "vg/vori-backend/controller_identity.h"
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/ioctl_path.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/port/channel_layouts.h"
-#include "vg/vori-backend/port/channels.h"
-#include "vg/vori-backend/port/flow_boot.h"
-#include "vg/vori-backend/port/profile_common.h"
-#include "vg/vori-backend/port/profile_descriptors.h"
-#include "vg/vori-backend/port/profiles.h"
-#include "vg/vori-backend/property_answers.h"
-#include "vg/vori-backend/schema/handlers.h"
+#include "backend/controller_identity.h"
+#include "backend/ioctl_builders.h"
+#include "backend/ioctl_path.h"
+#include "backend/node_context.h"
+#include "backend/port/channel_layouts.h"
+#include "backend/port/channels.h"
+#include "backend/port/flow_boot.h"
+#include "backend/port/profile_common.h"
+#include "backend/port/profile_descriptors.h"
+#include "backend/port/profiles.h"
+#include "backend/property_answers.h"
+#include "backend/schema/handlers.h"
 #include "vori/core/debug.h"
 
 using namespace vori_props;

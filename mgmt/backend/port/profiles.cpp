@@ -1,21 +1,21 @@
 /* The profile reader, the Profile list and the profile trees
  * (profiles.h). */
-#include "vg/vori-backend/port/profiles.h"
+#include "backend/port/profiles.h"
 
 #include <strings.h>
 
 #include <cstdio>
 #include <optional>
 
-#include "vg/vori-backend/controller_identity.h"
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/ioctl_path.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/port/profile_common.h"
-#include "vg/vori-backend/port/profile_descriptors.h"
-#include "vg/vori-backend/property_answers.h"
-#include "vg/vori-backend/schema/builders.h"
-#include "vg/vori-backend/startup_steps.h"
+#include "backend/controller_identity.h"
+#include "backend/ioctl_builders.h"
+#include "backend/ioctl_path.h"
+#include "backend/node_context.h"
+#include "backend/port/profile_common.h"
+#include "backend/port/profile_descriptors.h"
+#include "backend/property_answers.h"
+#include "backend/schema/builders.h"
+#include "backend/startup_steps.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"

@@ -7,17 +7,17 @@
 #include <cstring>
 #include <string>
 
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/linux/backend_linux.h"
-#include "vg/vori-backend/linux/channel_records.h"
-#include "vg/vori-backend/linux/driver_channels.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/port/link_layouts.h"
-#include "vg/vori-backend/port/port_link.h"
-#include "vg/vori-backend/port/port_place.h"
-#include "vg/vori-backend/port/profile_common.h"
-#include "vg/vori-backend/property_answers.h"
-#include "vg/vori-backend/schema/handlers.h"
+#include "backend/ioctl_builders.h"
+#include "backend/linux/backend_linux.h"
+#include "backend/linux/channel_records.h"
+#include "backend/linux/driver_channels.h"
+#include "backend/node_context.h"
+#include "backend/port/link_layouts.h"
+#include "backend/port/port_link.h"
+#include "backend/port/port_place.h"
+#include "backend/port/profile_common.h"
+#include "backend/property_answers.h"
+#include "backend/schema/handlers.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"
 

@@ -3,9 +3,9 @@
  * bits, one bucket per combination of instances of the dynamic groups
  * above it, and builds over its group's schema with vori_build_instance.
  */
-#include "vg/vori-backend/schema/builders.h"
+#include "backend/schema/builders.h"
 
-#include "vg/vori-backend/schema/schema_index.h"
+#include "backend/schema/schema_index.h"
 #include "vori/core/schema.h"
 
 #define DYNAMIC(path, most, buckets, bytes, builder, refresh, desc)                                      \
@@ -17,14 +17,14 @@
   }
 #define NODE(...)
 #define PARAM(...)
-#include "vg/vori-backend/schema/schema_rows.inc"
+#include "backend/schema/schema_rows.inc"
 #undef DYNAMIC
 
 namespace {
 
 #define DYNAMIC(path, most, buckets, bytes, builder, refresh, desc) {path, #builder, builder, most, buckets, bytes},
 const VoriBuilderRow kBuilders[] = {
-#include "vg/vori-backend/schema/schema_rows.inc"
+#include "backend/schema/schema_rows.inc"
 };
 #undef DYNAMIC
 #undef NODE

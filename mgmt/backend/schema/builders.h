@@ -23,7 +23,7 @@ typedef node* (*vori_builder)(node* parent_node, node* context, node* action, ch
   node* builder(node* parent_node, node* context, node* action, char params[][VORI_VALUE_SIZE]);
 #define NODE(...)
 #define PARAM(...)
-#include "vg/vori-backend/schema/schema_rows.inc"
+#include "backend/schema/schema_rows.inc"
 #undef DYNAMIC
 #undef NODE
 #undef PARAM

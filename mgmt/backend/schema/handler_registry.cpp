@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "vg/vori-backend/schema/handlers.h"
+#include "backend/schema/handlers.h"
 #include "vori/core/backend.h"
 
 namespace {
@@ -18,7 +18,7 @@ constexpr bool kPlaceholder_BUILT = false;
 #define GROUP_HANDLER(name, state) {#name, HandlerKind::kGroup, kPlaceholder_##state, nullptr, FN_##state(name), nullptr},
 #define ACTION_HANDLER(name, state) {#name, HandlerKind::kAction, kPlaceholder_##state, nullptr, nullptr, FN_##state(name)},
 const VoriHandler kHandlers[] = {
-#include "vg/vori-backend/schema/handlers.inc"
+#include "backend/schema/handlers.inc"
 };
 #undef PROPERTY_HANDLER
 #undef GROUP_HANDLER

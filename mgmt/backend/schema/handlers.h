@@ -21,7 +21,7 @@
 #define ACTION_HANDLER(name, state)                                                    \
   VORI_status_t name(node* context, node* action, char params[][VORI_VALUE_SIZE]); \
   VORI_status_t vori_placeholder_##name(node* context, node* action, char params[][VORI_VALUE_SIZE]);
-#include "vg/vori-backend/schema/handlers.inc"
+#include "backend/schema/handlers.inc"
 #undef PROPERTY_HANDLER
 #undef GROUP_HANDLER
 #undef ACTION_HANDLER

@@ -5,10 +5,10 @@
  * the empty text, never a stored default that would pass for the
  * adapter's value.
  * Each is named vori_placeholder_<handler>; the iSCSI and port back ends
- * (vg/vori-backend/iscsi, vg/vori-backend/port) register the real handlers
+ * (backend/iscsi, backend/port) register the real handlers
  * over them (vori_register_property_handler and its kin).
  */
-#include "vg/vori-backend/schema/handlers.h"
+#include "backend/schema/handlers.h"
 #include "vori/core/debug.h"
 
 namespace {
@@ -37,4 +37,4 @@ VORI_status_t NotImplemented(const char* name) {
 #define PROPERTY_HANDLER(name, state) PROPERTY_BODY_##state(name)
 #define GROUP_HANDLER(name, state) GROUP_BODY_##state(name)
 #define ACTION_HANDLER(name, state) ACTION_BODY_##state(name)
-#include "vg/vori-backend/schema/handlers.inc"
+#include "backend/schema/handlers.inc"

@@ -1,12 +1,12 @@
 /* The index of the schema rows: groups by path, action descriptors. */
-#include "vg/vori-backend/schema/schema_index.h"
+#include "backend/schema/schema_index.h"
 
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <map>
 
-#include "vg/vori-backend/schema/handlers.h"
+#include "backend/schema/handlers.h"
 #include "vori/core/backend.h"
 
 namespace {
@@ -63,7 +63,7 @@ struct ParamRow {
 #define NODE(...)
 #define PARAM(...)
 constexpr DynamicRow kDynamicRows[] = {
-#include "vg/vori-backend/schema/schema_rows.inc"
+#include "backend/schema/schema_rows.inc"
 };
 #undef DYNAMIC
 #undef NODE
@@ -71,7 +71,7 @@ constexpr DynamicRow kDynamicRows[] = {
 #define NODE(path, kind, datatype, access, min, max, list, value, handler, flags, desc) \
   {path, kind, datatype, access, min, max, list, value, handler, flags, desc},
 constexpr NodeRow kNodeRows[] = {
-#include "vg/vori-backend/schema/schema_rows.inc"
+#include "backend/schema/schema_rows.inc"
 };
 #undef NODE
 #undef PARAM
@@ -79,7 +79,7 @@ constexpr NodeRow kNodeRows[] = {
 #define PARAM(action, name, datatype, mandatory, min, max, list, desc, ...) \
   {action, name, datatype, mandatory, min, max, list, desc, 0 __VA_OPT__(| __VA_ARGS__)},
 constexpr ParamRow kParamRows[] = {
-#include "vg/vori-backend/schema/schema_rows.inc"
+#include "backend/schema/schema_rows.inc"
 };
 #undef DYNAMIC
 #undef NODE

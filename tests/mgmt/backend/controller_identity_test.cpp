@@ -4,8 +4,8 @@
 #include <string>
 
 #include "backend_fixture.h"
-#include "vg/vori-backend/controller_identity.h"
-#include "vg/vori-backend/schema/builders.h"
+#include "backend/controller_identity.h"
+#include "backend/schema/builders.h"
 #include "vori/core/backend.h"
 #include "vori/core/hm.h"
 #include "vori/core/schema.h"

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "backend_fixture.h"
-#include "vg/vori-backend/hierarchy_refresh.h"
-#include "vg/vori-backend/linux/mgmt_channel.h"
+#include "backend/hierarchy_refresh.h"
+#include "backend/linux/mgmt_channel.h"
 
 namespace backend_test {
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "started_fixture.h"
-#include "vg/vori-backend/event_log.h"
-#include "vg/vori-backend/mailbox_status.h"
-#include "vg/vori-backend/schema/builders.h"
+#include "backend/event_log.h"
+#include "backend/mailbox_status.h"
+#include "backend/schema/builders.h"
 #include "vori/vori_backend_status.h"
 
 namespace backend_test {

@@ -12,9 +12,9 @@
 
 #include "backend_fixture.h"
 #include "host_view.h"
-#include "vg/vori-backend/extfat_records.h"
-#include "vg/vori-backend/firmware_logging.h"
-#include "vg/vori-backend/node_context.h"
+#include "backend/extfat_records.h"
+#include "backend/firmware_logging.h"
+#include "backend/node_context.h"
 #include "vori/vori_api.h"
 #include "vori/vori_backend_status.h"
 

@@ -16,9 +16,9 @@
 #include "backend_fixture.h"
 #include "host_settings.h"
 #include "sandbox.h"
-#include "vg/vori-backend/linux/backend_linux.h"
-#include "vg/vori-backend/linux/firmware_download.h"
-#include "vg/vori-backend/linux/host_probes.h"
+#include "backend/linux/backend_linux.h"
+#include "backend/linux/firmware_download.h"
+#include "backend/linux/host_probes.h"
 #include "vori/vori_backend_status.h"
 
 namespace backend_test {

@@ -18,8 +18,8 @@
 #include "file_text.h"
 #include "other_user.h"
 #include "sandbox.h"
-#include "vg/vori-backend/linux/backend_linux.h"
-#include "vg/vori-backend/mailbox_status.h"
+#include "backend/linux/backend_linux.h"
+#include "backend/mailbox_status.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "started_fixture.h"
-#include "vg/vori-backend/mailbox_status.h"
-#include "vg/vori-backend/ncsi.h"
+#include "backend/mailbox_status.h"
+#include "backend/ncsi.h"
 #include "vori/vori_backend_status.h"
 
 namespace backend_test {

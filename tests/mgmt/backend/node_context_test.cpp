@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "backend_fixture.h"
-#include "vg/vori-backend/ioctl_path.h"
-#include "vg/vori-backend/mailbox_status.h"
-#include "vg/vori-backend/node_context.h"
-#include "vg/vori-backend/schema/builders.h"
+#include "backend/ioctl_path.h"
+#include "backend/mailbox_status.h"
+#include "backend/node_context.h"
+#include "backend/schema/builders.h"
 #include "vori/core/backend.h"
 #include "vori/core/debug.h"
 #include "vori/core/hm.h"

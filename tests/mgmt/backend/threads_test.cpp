@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "backend_fixture.h"
-#include "vg/vori-backend/ioctl_path.h"
-#include "vg/vori-backend/mailbox_status.h"
+#include "backend/ioctl_path.h"
+#include "backend/mailbox_status.h"
 
 namespace backend_test {
 namespace {

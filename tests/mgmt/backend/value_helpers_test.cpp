@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "other_user.h"
-#include "vg/vori-backend/linux/file_permissions.h"
-#include "vg/vori-backend/value_helpers.h"
+#include "backend/linux/file_permissions.h"
+#include "backend/value_helpers.h"
 #include "vori/core/hm.h"
 #include "vori/vori_backend_status.h"
 

@@ -8,9 +8,9 @@
 
 #include "iscsi_fixture.h"
 #include "scoped_paths.h"
-#include "vg/vori-backend/iscsi/erase_function.h"
-#include "vg/vori-backend/iscsi/saved_files.h"
-#include "vg/vori-backend/mailbox_status.h"
+#include "backend/iscsi/erase_function.h"
+#include "backend/iscsi/saved_files.h"
+#include "backend/mailbox_status.h"
 #include "vori/vori_backend_status.h"
 
 namespace iscsi_test {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "iscsi_fixture.h"
-#include "vg/vori-backend/iscsi/ipv6.h"
-#include "vg/vori-backend/iscsi/tcpip_records.h"
+#include "backend/iscsi/ipv6.h"
+#include "backend/iscsi/tcpip_records.h"
 
 namespace iscsi_test {
 namespace {

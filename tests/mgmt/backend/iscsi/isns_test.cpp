@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "iscsi_fixture.h"
-#include "vg/vori-backend/iscsi/isns.h"
+#include "backend/iscsi/isns.h"
 #include "vori/core/status_texts.h"
 
 namespace iscsi_test {

@@ -6,10 +6,10 @@
 
 #include "iscsi_fixture.h"
 #include "scoped_paths.h"
-#include "vg/vori-backend/iscsi/boot_target.h"
-#include "vg/vori-backend/iscsi/iscsi_tree.h"
-#include "vg/vori-backend/iscsi/login.h"
-#include "vg/vori-backend/iscsi/saved_files.h"
+#include "backend/iscsi/boot_target.h"
+#include "backend/iscsi/iscsi_tree.h"
+#include "backend/iscsi/login.h"
+#include "backend/iscsi/saved_files.h"
 
 namespace iscsi_test {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "iscsi_fixture.h"
 #include "iscsi_state.h"
-#include "vg/vori-backend/ioctl_builders.h"
-#include "vg/vori-backend/iscsi/iscsi_tree.h"
-#include "vg/vori-backend/iscsi/name_params.h"
+#include "backend/ioctl_builders.h"
+#include "backend/iscsi/iscsi_tree.h"
+#include "backend/iscsi/name_params.h"
 
 namespace iscsi_test {
 namespace {

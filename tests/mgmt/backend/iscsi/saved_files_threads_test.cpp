@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "scoped_paths.h"
-#include "vg/vori-backend/iscsi/saved_files.h"
+#include "backend/iscsi/saved_files.h"
 
 namespace {
 

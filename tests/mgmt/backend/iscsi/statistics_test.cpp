@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "iscsi_fixture.h"
-#include "vg/vori-backend/iscsi/statistics.h"
+#include "backend/iscsi/statistics.h"
 
 namespace iscsi_test {
 namespace {

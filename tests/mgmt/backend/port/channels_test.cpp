@@ -11,9 +11,9 @@
 #include <fstream>
 
 #include "started_fixture.h"
-#include "vg/vori-backend/port/channels.h"
-#include "vg/vori-backend/port/config_prof_file.h"
-#include "vg/vori-backend/schema/builders.h"
+#include "backend/port/channels.h"
+#include "backend/port/config_prof_file.h"
+#include "backend/schema/builders.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "started_fixture.h"
-#include "vg/vori-backend/port/config_prof_file.h"
+#include "backend/port/config_prof_file.h"
 
 namespace {
 

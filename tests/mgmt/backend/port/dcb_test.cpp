@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "started_fixture.h"
-#include "vg/vori-backend/port/dcb.h"
-#include "vg/vori-backend/schema/builders.h"
+#include "backend/port/dcb.h"
+#include "backend/schema/builders.h"
 #include "vori/vori_backend_status.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "started_fixture.h"
-#include "vg/vori-backend/port/dcbx_config.h"
-#include "vg/vori-backend/schema/handlers.h"
+#include "backend/port/dcbx_config.h"
+#include "backend/schema/handlers.h"
 #include "vori/vori_backend_status.h"
 
 namespace {

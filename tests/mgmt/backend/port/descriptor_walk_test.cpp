@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "profile_lists.h"
-#include "vg/vori-backend/port/profile_descriptors.h"
+#include "backend/port/profile_descriptors.h"
 
 namespace {
 

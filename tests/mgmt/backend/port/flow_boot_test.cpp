@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "started_fixture.h"
-#include "vg/vori-backend/port/config_prof_file.h"
-#include "vg/vori-backend/port/flow_boot.h"
+#include "backend/port/config_prof_file.h"
+#include "backend/port/flow_boot.h"
 
 namespace {
 

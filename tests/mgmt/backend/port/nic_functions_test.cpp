@@ -9,9 +9,9 @@
 #include "cna_sim.h"
 #include "driver_names.h"
 #include "started_fixture.h"
-#include "vg/vori-backend/port/config_prof_file.h"
-#include "vg/vori-backend/port/nic_functions.h"
-#include "vg/vori-backend/schema/handlers.h"
+#include "backend/port/config_prof_file.h"
+#include "backend/port/nic_functions.h"
+#include "backend/schema/handlers.h"
 
 namespace {
 

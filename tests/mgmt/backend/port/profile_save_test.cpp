@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "started_fixture.h"
-#include "vg/vori-backend/port/config_prof_file.h"
-#include "vg/vori-backend/port/link_reconfig.h"
-#include "vg/vori-backend/port/profile_save.h"
+#include "backend/port/config_prof_file.h"
+#include "backend/port/link_reconfig.h"
+#include "backend/port/profile_save.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include "started_fixture.h"
-#include "vg/vori-backend/port/config_prof_file.h"
-#include "vg/vori-backend/port/sriov_state.h"
+#include "backend/port/config_prof_file.h"
+#include "backend/port/sriov_state.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "vg/vori-backend/schema/handlers.h"
+#include "backend/schema/handlers.h"
 #include "whole_tree.h"
 
 namespace {

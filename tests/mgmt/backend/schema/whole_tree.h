@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "vg/vori-backend/backend_core.h"
-#include "vg/vori-backend/schema/builders.h"
-#include "vg/vori-backend/schema/schema_index.h"
+#include "backend/backend_core.h"
+#include "backend/schema/builders.h"
+#include "backend/schema/schema_index.h"
 #include "vori/core/backend.h"
 #include "vori/core/hm.h"
 #include "vori/core/schema.h"
