@@ -1,5 +1,5 @@
 /* HBA_SendCTPassThru of the vendor library: the request goes to the fabric
- * the board's port sees (sim/fc/fabric_server.h), and is kept for tests. */
+ * the board's port sees (sim/fc/fabric/fabric_server.h), and is kept for tests. */
 #ifndef SIM_HBAAPI_CT_PASSTHRU_H
 #define SIM_HBAAPI_CT_PASSTHRU_H
 

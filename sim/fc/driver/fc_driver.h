@@ -8,8 +8,9 @@
  * journal, applies an injected fault if one is armed, and otherwise runs the
  * handler registered for the callback id.
  *
- * Adding a callback handler: write sim/fc/<area>.cpp, add it to
- * sim/fc/CMakeLists.txt, and register each handler at file scope:
+ * Adding a callback handler: write <area>.cpp in the folder of sim/fc for
+ * what it simulates (sim/fc/CMakeLists.txt lists them), add it to that
+ * folder's CMakeLists.txt, and register each handler at file scope:
  *
  *   namespace {
  *   int ReadThing(sim::fc::Call& call) {
