@@ -1,4 +1,4 @@
-#include "diag/adapter_memory_dump.h"
+#include "diag/dumps/adapter_memory_dump.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 
 #include "base/log.h"
 #include "base/options.h"
-#include "diag/dump_records.h"
+#include "diag/dumps/dump_records.h"
 #include "fc/mailbox/adapter_mailbox.h"
 #include "fc/mailbox/mailbox_image.h"
 #include "mavrik/log.h"

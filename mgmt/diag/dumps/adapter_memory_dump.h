@@ -18,7 +18,7 @@
 #include <span>
 #include <vector>
 
-#include "diag/memory_dump_layout.h"
+#include "diag/dumps/memory_dump_layout.h"
 
 /* What a descriptor word starts. */
 enum class DumpEntryKind { kMarker, kEnd, kArea };

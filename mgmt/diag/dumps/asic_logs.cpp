@@ -1,4 +1,4 @@
-#include "diag/asic_logs.h"
+#include "diag/dumps/asic_logs.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -10,9 +10,9 @@
 #include <string>
 
 #include "base/log.h"
-#include "diag/diag_log.h"
-#include "diag/dump_records.h"
-#include "diag/event_log_layout.h"
+#include "diag/fc/diag_log.h"
+#include "diag/dumps/dump_records.h"
+#include "diag/dumps/event_log_layout.h"
 #include "fc/mailbox/mailbox_image.h"
 #include "mavrik/options.h"
 #include "mavrik/status.h"

@@ -11,9 +11,9 @@
 
 #include "base/log.h"
 #include "base/shared_services.h"
-#include "diag/converged_dump_model.h"
-#include "diag/converged_dumps.h"
-#include "diag/dump_steps.h"
+#include "diag/dumps/converged_dump_model.h"
+#include "diag/dumps/converged_dumps.h"
+#include "diag/dumps/dump_steps.h"
 #include "fc/periphery/periphery_neighbours.h"
 #include "mavrik/dumps.h"
 #include "mavrik/options.h"

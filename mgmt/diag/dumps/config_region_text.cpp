@@ -1,4 +1,4 @@
-#include "diag/config_region_text.h"
+#include "diag/dumps/config_region_text.h"
 
 #include <algorithm>
 #include <cinttypes>

@@ -1,4 +1,4 @@
-#include "diag/converged_dumps.h"
+#include "diag/dumps/converged_dumps.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,10 +13,10 @@
 #include "base/feature_query.h"
 #include "base/host_lookups.h"
 #include "base/log.h"
-#include "diag/converged_dump_model.h"
-#include "diag/dump_entry_points.h"
-#include "diag/dump_file_set.h"
-#include "diag/dump_steps.h"
+#include "diag/dumps/converged_dump_model.h"
+#include "diag/dumps/dump_entry_points.h"
+#include "diag/dumps/dump_file_set.h"
+#include "diag/dumps/dump_steps.h"
 #include "fc/periphery/periphery_neighbours.h"
 #include "mavrik/converged.h"
 #include "mavrik/features.h"

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "base/log.h"
-#include "diag/converged_dumps.h"
-#include "diag/dump_entry_points.h"
-#include "diag/dump_file_set.h"
-#include "diag/dump_steps.h"
+#include "diag/dumps/converged_dumps.h"
+#include "diag/dumps/dump_entry_points.h"
+#include "diag/dumps/dump_file_set.h"
+#include "diag/dumps/dump_steps.h"
 #include "mavrik/dumps.h"
 #include "mavrik/fc_periphery.h"
 #include "mavrik/options.h"

@@ -1,16 +1,16 @@
-#include "diag/dump_entry_points.h"
+#include "diag/dumps/dump_entry_points.h"
 
 #include <cinttypes>
 #include <string>
 
 #include "config/obrenne_commands.h"
-#include "diag/adapter_memory_dump.h"
-#include "diag/asic_logs.h"
-#include "diag/dump_file_set.h"
-#include "diag/dump_sections.h"
-#include "diag/dump_steps.h"
-#include "diag/flash_dump_object.h"
-#include "diag/sli_interface_dump.h"
+#include "diag/dumps/adapter_memory_dump.h"
+#include "diag/dumps/asic_logs.h"
+#include "diag/dumps/dump_file_set.h"
+#include "diag/dumps/dump_sections.h"
+#include "diag/dumps/dump_steps.h"
+#include "diag/dumps/flash_dump_object.h"
+#include "diag/dumps/sli_interface_dump.h"
 #include "fc/inventory/board_map.h"
 #include "fc/params/driver_settings.h"
 #include "mavrik/adapter_locks.h"

@@ -1,4 +1,4 @@
-#include "diag/dump_file_set.h"
+#include "diag/dumps/dump_file_set.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,7 +19,7 @@
 #include "base/board_kind.h"
 #include "base/log.h"
 #include "base/paths.h"
-#include "diag/dump_records.h"
+#include "diag/dumps/dump_records.h"
 #include "fc/inventory/adapter_identification.h"
 #include "fc/inventory/board_map.h"
 #include "fc/periphery/periphery_neighbours.h"

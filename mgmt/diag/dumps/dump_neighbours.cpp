@@ -11,10 +11,10 @@
  * The flash-object test console (firmware, below this area) forces a
  * firmware dump through its one-entry table, which this area fills.
  */
-#include "diag/dump_entry_points.h"
-#include "diag/event_log_settings.h"
-#include "diag/flash_dump_object.h"
-#include "diag/model_report.h"
+#include "diag/dumps/dump_entry_points.h"
+#include "diag/dumps/event_log_settings.h"
+#include "diag/dumps/flash_dump_object.h"
+#include "diag/dumps/model_report.h"
 #include "fc/periphery/periphery_neighbours.h"
 #include "firmware/flash_object_console.h"
 #include "mavrik/status.h"

@@ -1,4 +1,4 @@
-#include "diag/dump_records.h"
+#include "diag/dumps/dump_records.h"
 
 #include <cinttypes>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "diag/dump_sections.h"
+#include "diag/dumps/dump_sections.h"
 
 #include <algorithm>
 #include <array>
@@ -14,9 +14,9 @@
 #include "config/driver_params.h"
 #include "config/linux_driver_files.h"
 #include "config/transceiver_pages.h"
-#include "diag/config_region_text.h"
-#include "diag/dump_file_set.h"
-#include "diag/dump_records.h"
+#include "diag/dumps/config_region_text.h"
+#include "diag/dumps/dump_file_set.h"
+#include "diag/dumps/dump_records.h"
 #include "fc/inventory/adapter_identification.h"
 #include "fc/inventory/board_map.h"
 #include "fc/inventory/os_version.h"

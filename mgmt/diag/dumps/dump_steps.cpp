@@ -1,4 +1,4 @@
-#include "diag/dump_steps.h"
+#include "diag/dumps/dump_steps.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,10 +6,10 @@
 
 #include "base/feature_query.h"
 #include "base/log.h"
-#include "diag/dump_file_set.h"
-#include "diag/dump_records.h"
-#include "diag/flash_dump_object.h"
-#include "diag/model_report.h"
+#include "diag/dumps/dump_file_set.h"
+#include "diag/dumps/dump_records.h"
+#include "diag/dumps/flash_dump_object.h"
+#include "diag/dumps/model_report.h"
 #include "fc/inventory/board_map.h"
 #include "mavrik/features.h"
 #include "mavrik/options.h"

@@ -20,8 +20,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "diag/diag_log.h"
-#include "diag/dump_sections.h"
+#include "diag/fc/diag_log.h"
+#include "diag/dumps/dump_sections.h"
 #include "fc/attributes/hba_attributes.h"
 #include "mavrik/types.h"
 

@@ -1,4 +1,4 @@
-#include "diag/event_log_settings.h"
+#include "diag/dumps/event_log_settings.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "diag/flash_dump_object.h"
+#include "diag/dumps/flash_dump_object.h"
 
 #include <cinttypes>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "base/log.h"
-#include "diag/dump_records.h"
+#include "diag/dumps/dump_records.h"
 #include "mavrik/options.h"
 #include "mavrik/sli_config.h"
 #include "mavrik/status.h"

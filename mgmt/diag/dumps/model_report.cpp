@@ -1,4 +1,4 @@
-#include "diag/model_report.h"
+#include "diag/dumps/model_report.h"
 
 #include <algorithm>
 #include <cinttypes>

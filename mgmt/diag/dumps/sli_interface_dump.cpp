@@ -1,4 +1,4 @@
-#include "diag/sli_interface_dump.h"
+#include "diag/dumps/sli_interface_dump.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -6,7 +6,7 @@
 
 #include "base/log.h"
 #include "base/options.h"
-#include "diag/dump_file_set.h"
+#include "diag/dumps/dump_file_set.h"
 #include "mavrik/options.h"
 #include "mavrik/status.h"
 #include "vrk/board_env.h"

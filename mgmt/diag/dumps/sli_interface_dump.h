@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "diag/dump_records.h"
+#include "diag/dumps/dump_records.h"
 
 /* Section text of every driver region's record. */
 inline constexpr char kSliInterfaceSection[] = "SLI Interface Structures";

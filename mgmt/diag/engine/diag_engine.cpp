@@ -1,5 +1,5 @@
 /* The diagnostic engine: per-port queues, handles and the worker pool. */
-#include "diag/diag_engine.h"
+#include "diag/engine/diag_engine.h"
 
 #include <cstring>
 #include <ctime>

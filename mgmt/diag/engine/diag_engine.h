@@ -21,7 +21,7 @@
 #include <mutex>
 
 #include "base/threads.h"
-#include "diag/diag_jobs.h"
+#include "diag/engine/diag_jobs.h"
 #include "mavrik/diagnostics.h"
 #include "mavrik/types.h"
 

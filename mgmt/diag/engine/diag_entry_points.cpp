@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "base/feature_query.h"
-#include "diag/diag_engine.h"
+#include "diag/engine/diag_engine.h"
 #include "fc/attributes/diag_services.h"
 #include "fc/inventory/board_map.h"
 #include "mavrik/features.h"

@@ -1,15 +1,15 @@
 /* The diagnostic jobs and the engine's operations that build them. */
-#include "diag/diag_jobs.h"
+#include "diag/engine/diag_jobs.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 
 #include "base/shared_services.h"
-#include "diag/cycle_tests.h"
-#include "diag/diag_engine.h"
-#include "diag/fc_tests.h"
-#include "diag/result_codes.h"
+#include "diag/fc/cycle_tests.h"
+#include "diag/engine/diag_engine.h"
+#include "diag/fc/fc_tests.h"
+#include "diag/fc/result_codes.h"
 #include "fc/inventory/adapter_identification.h"
 #include "mavrik/firmware.h"
 #include "mavrik/features.h"

@@ -20,7 +20,7 @@
 #include <optional>
 #include <string>
 
-#include "diag/result_words.h"
+#include "diag/fc/result_words.h"
 #include "mavrik/converged.h"
 #include "mavrik/diagnostics.h"
 #include "mavrik/types.h"

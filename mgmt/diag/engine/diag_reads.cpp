@@ -6,9 +6,9 @@
 
 #include "base/feature_query.h"
 #include "mavrik/converged.h"
-#include "diag/diag_engine.h"
-#include "diag/fc_tests.h"
-#include "diag/loop_map.h"
+#include "diag/engine/diag_engine.h"
+#include "diag/fc/fc_tests.h"
+#include "diag/engine/loop_map.h"
 #include "fc/adapter/boot_bios.h"
 #include "fc/adapter/program_texts.h"
 #include "fc/inventory/adapter_identification.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "base/log.h"
-#include "diag/diag_engine.h"
-#include "diag/fc_tests.h"
+#include "diag/engine/diag_engine.h"
+#include "diag/fc/fc_tests.h"
 #include "fc/inventory/board_map.h"
 #include "fc/inventory/lock_trace.h"
 #include "mavrik/adapter_locks.h"

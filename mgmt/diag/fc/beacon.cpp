@@ -3,10 +3,10 @@
 #include <cinttypes>
 #include <cstring>
 
-#include "diag/beacon_layout.h"
-#include "diag/diag_log.h"
-#include "diag/fc_tests.h"
-#include "diag/mailbox_status.h"
+#include "diag/fc/beacon_layout.h"
+#include "diag/fc/diag_log.h"
+#include "diag/fc/fc_tests.h"
+#include "diag/fc/mailbox_status.h"
 #include "fc/features/feature_list.h"
 #include "fc/mailbox/mailbox_image.h"
 #include "fc/mailbox/port_facts.h"

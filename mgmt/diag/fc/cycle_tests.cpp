@@ -1,8 +1,8 @@
-#include "diag/cycle_tests.h"
+#include "diag/fc/cycle_tests.h"
 
 #include <cstring>
 
-#include "diag/fc_tests.h"
+#include "diag/fc/fc_tests.h"
 #include "vrk/passthru.h"
 
 namespace {

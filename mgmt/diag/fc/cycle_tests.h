@@ -14,7 +14,7 @@
 #include <span>
 #include <string_view>
 
-#include "diag/result_words.h"
+#include "diag/fc/result_words.h"
 #include "mavrik/diagnostics.h"
 #include "vrk/loopback.h"
 

@@ -1,4 +1,4 @@
-#include "diag/diag_log.h"
+#include "diag/fc/diag_log.h"
 
 #include <cstdarg>
 #include <cstdio>

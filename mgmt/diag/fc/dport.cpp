@@ -1,9 +1,9 @@
 /* The start and cancel of the D_Port (diagnostic port) test. */
 #include <vector>
 
-#include "diag/diag_log.h"
-#include "diag/dport_qualification.h"
-#include "diag/fc_tests.h"
+#include "diag/fc/diag_log.h"
+#include "diag/fc/dport_qualification.h"
+#include "diag/fc/fc_tests.h"
 #include "fc/inventory/adapter_identification.h"
 #include "fc/inventory/board_map.h"
 #include "mavrik/fc_periphery.h"

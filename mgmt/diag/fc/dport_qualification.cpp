@@ -3,7 +3,7 @@
  * the D_Port test. A device-qualification constant of this library's own;
  * change it here, row by row, when modules are qualified or withdrawn.
  */
-#include "diag/dport_qualification.h"
+#include "diag/fc/dport_qualification.h"
 
 #include <cstring>
 #include <string_view>

@@ -3,11 +3,11 @@
 #include <cinttypes>
 #include <cstring>
 
-#include "diag/cycle_tests.h"
-#include "diag/diag_log.h"
-#include "diag/echo_layout.h"
-#include "diag/fc_tests.h"
-#include "diag/result_codes.h"
+#include "diag/fc/cycle_tests.h"
+#include "diag/fc/diag_log.h"
+#include "diag/fc/echo_layout.h"
+#include "diag/fc/fc_tests.h"
+#include "diag/fc/result_codes.h"
 #include "mavrik/status.h"
 
 namespace diag::echo {

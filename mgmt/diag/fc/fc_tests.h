@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "diag/result_words.h"
+#include "diag/fc/result_words.h"
 #include "mavrik/diagnostics.h"
 #include "mavrik/types.h"
 

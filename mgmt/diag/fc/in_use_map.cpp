@@ -1,5 +1,5 @@
 /* The per-board map of running Fibre Channel tests. */
-#include "diag/in_use_map.h"
+#include "diag/fc/in_use_map.h"
 
 #include <mutex>
 

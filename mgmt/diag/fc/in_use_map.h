@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "diag/fc_tests.h"
+#include "diag/fc/fc_tests.h"
 
 /* One word per board number; bit n set while test n runs on the board. */
 extern std::atomic<uint32_t> inUse[kInUseBoards];

@@ -5,10 +5,10 @@
 #include <memory>
 #include <new>
 
-#include "diag/cycle_tests.h"
-#include "diag/diag_log.h"
-#include "diag/fc_tests.h"
-#include "diag/result_codes.h"
+#include "diag/fc/cycle_tests.h"
+#include "diag/fc/diag_log.h"
+#include "diag/fc/fc_tests.h"
+#include "diag/fc/result_codes.h"
 #include "mavrik/status.h"
 #include "port/clock.h"
 #include "vrk/board_env.h"

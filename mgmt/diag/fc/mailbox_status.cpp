@@ -1,6 +1,6 @@
-#include "diag/mailbox_status.h"
+#include "diag/fc/mailbox_status.h"
 
-#include "diag/result_codes.h"
+#include "diag/fc/result_codes.h"
 #include "mavrik/status.h"
 #include "vrk/mailbox.h"
 

@@ -4,12 +4,12 @@
 #include <new>
 #include <random>
 
-#include "diag/cycle_tests.h"
-#include "diag/diag_log.h"
-#include "diag/fc_tests.h"
-#include "diag/mailbox_status.h"
-#include "diag/pci_loopback_layout.h"
-#include "diag/result_codes.h"
+#include "diag/fc/cycle_tests.h"
+#include "diag/fc/diag_log.h"
+#include "diag/fc/fc_tests.h"
+#include "diag/fc/mailbox_status.h"
+#include "diag/fc/pci_loopback_layout.h"
+#include "diag/fc/result_codes.h"
 #include "fc/mailbox/mailbox_image.h"
 #include "fc/mailbox/sli_config.h"
 #include "mavrik/status.h"

@@ -1,10 +1,10 @@
 /* The power-on self-test of a Fibre Channel adapter. */
 #include <cinttypes>
 
-#include "diag/diag_log.h"
-#include "diag/fc_tests.h"
-#include "diag/mailbox_status.h"
-#include "diag/result_codes.h"
+#include "diag/fc/diag_log.h"
+#include "diag/fc/fc_tests.h"
+#include "diag/fc/mailbox_status.h"
+#include "diag/fc/result_codes.h"
 #include "fc/inventory/board_map.h"
 #include "fc/mailbox/mailbox_image.h"
 #include "mavrik/status.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "diag/asic_logs.h"
+#include "diag/dumps/asic_logs.h"
 #include "logs_fixture.h"
 #include "mavrik/status.h"
 

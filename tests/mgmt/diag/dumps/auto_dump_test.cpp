@@ -15,7 +15,7 @@
 
 #include "cna_sim.h"
 #include "converged_dumps_fixture.h"
-#include "diag/converged_dumps.h"
+#include "diag/dumps/converged_dumps.h"
 #include "mavrik/dumps.h"
 #include "port/clock.h"
 

@@ -13,8 +13,8 @@
 
 #include "cna_sim.h"
 #include "converged_dumps_fixture.h"
-#include "diag/converged_dumps.h"
-#include "diag/dump_file_set.h"
+#include "diag/dumps/converged_dumps.h"
+#include "diag/dumps/dump_file_set.h"
 #include "fc/periphery/periphery_neighbours.h"
 #include "fc_driver.h"
 #include "firmware_codes.h"

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "diag/asic_logs.h"
-#include "diag/flash_dump_object.h"
+#include "diag/dumps/asic_logs.h"
+#include "diag/dumps/flash_dump_object.h"
 #include "event_log_state.h"
 #include "fake_clock.h"
 #include "fc_driver.h"

@@ -10,8 +10,8 @@
 
 #include "base/feature_query.h"
 #include "config/obrenne_commands.h"
-#include "diag/dump_entry_points.h"
-#include "diag/flash_dump_object.h"
+#include "diag/dumps/dump_entry_points.h"
+#include "diag/dumps/flash_dump_object.h"
 #include "dump_fixture.h"
 #include "hba_vendor.h"
 #include "mavrik/adapter_locks.h"

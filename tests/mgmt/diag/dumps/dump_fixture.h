@@ -17,7 +17,7 @@
 #include "adapter_state.h"
 #include "base/paths.h"
 #include "config/obrenne_commands.h"
-#include "diag/dump_file_set.h"
+#include "diag/dumps/dump_file_set.h"
 #include "dump_boards.h"
 #include "fake_clock.h"
 #include "flash_object_state.h"

@@ -5,7 +5,7 @@
 #include <array>
 #include <set>
 
-#include "diag/dump_steps.h"
+#include "diag/dumps/dump_steps.h"
 #include "mavrik/features.h"
 
 namespace {

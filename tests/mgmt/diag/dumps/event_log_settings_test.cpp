@@ -9,7 +9,7 @@
 
 #include "cna/cna_mgmt.h"
 #include "cna_sim.h"
-#include "diag/event_log_settings.h"
+#include "diag/dumps/event_log_settings.h"
 #include "fc/features/feature_list.h"
 #include "fc_driver.h"
 #include "mavrik/features.h"

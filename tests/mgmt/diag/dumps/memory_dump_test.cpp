@@ -12,9 +12,9 @@
 
 #include "adapter_state.h"
 #include "callback_ids.h"
-#include "diag/adapter_memory_dump.h"
-#include "diag/dump_file_set.h"
-#include "diag/sli_interface_dump.h"
+#include "diag/dumps/adapter_memory_dump.h"
+#include "diag/dumps/dump_file_set.h"
+#include "diag/dumps/sli_interface_dump.h"
 #include "fc_driver.h"
 #include "mailbox.h"
 #include "mavrik/options.h"

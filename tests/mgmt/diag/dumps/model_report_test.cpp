@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "diag/model_report.h"
+#include "diag/dumps/model_report.h"
 #include "logs_fixture.h"
 #include "test_groups.h"
 #include "vori/core/hm.h"

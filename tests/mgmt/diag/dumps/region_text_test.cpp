@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "diag/config_region_text.h"
-#include "diag/dump_sections.h"
+#include "diag/dumps/config_region_text.h"
+#include "diag/dumps/dump_sections.h"
 
 namespace {
 

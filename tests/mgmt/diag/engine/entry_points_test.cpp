@@ -7,7 +7,7 @@
 
 #include "adapter_firmware.h"
 #include "base/feature_query.h"
-#include "diag/fc_tests.h"
+#include "diag/fc/fc_tests.h"
 #include "diag_tests_state.h"
 #include "engine_fixture.h"
 #include "fc/adapter/program_texts.h"
