@@ -14,7 +14,7 @@
 #include <type_traits>
 
 #include "api/diagnostic_records.h"
-#include "diag/converged_dumps.h"
+#include "diag/dumps/converged_dumps.h"
 #include "api/vm_information.h"
 #include "cna/converged_stand_ins.h"
 #include "mavrik/boot_params.h"

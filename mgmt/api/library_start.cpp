@@ -11,7 +11,7 @@
 #include "cna/cna_model.h"
 #include "config/driver_params.h"
 #include "config/transceiver_pages.h"
-#include "diag/diag_engine.h"
+#include "diag/engine/diag_engine.h"
 #include "fc/inventory/board_map.h"
 #include "mavrik/adapter_locks.h"
 #include "mavrik/fc_adapter.h"

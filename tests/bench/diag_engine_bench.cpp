@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "adapter_state.h"
-#include "diag/diag_engine.h"
+#include "diag/engine/diag_engine.h"
 #include "fc_driver.h"
 #include "mavrik/library.h"
 #include "mavrik/status.h"

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "diag/fc_tests.h"
+#include "diag/fc/fc_tests.h"
 #include "fc_driver.h"
 #include "sim_boards.h"
 #include "vrk/setup.h"

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "base/paths.h"
-#include "diag/dump_file_set.h"
+#include "diag/dumps/dump_file_set.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "adapter_state.h"
 #include "base/options.h"
-#include "diag/adapter_memory_dump.h"
-#include "diag/dump_sections.h"
+#include "diag/dumps/adapter_memory_dump.h"
+#include "diag/dumps/dump_sections.h"
 #include "fc_driver.h"
 #include "mailbox.h"
 #include "program_lists.h"

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "cna_sim.h"
-#include "diag/model_report.h"
+#include "diag/dumps/model_report.h"
 #include "port/char_devices.h"
 #include "backend/backend_core.h"
 #include "vori/core/backend.h"

@@ -1,4 +1,4 @@
-/* The bridge ASIC's log replies (mgmt/diag/asic_logs.cpp): the input gives
+/* The bridge ASIC's log replies (mgmt/diag/dumps/asic_logs.cpp): the input gives
  * a ring's declared slot count, slot size and head with the bytes that
  * carry its slots, then a log table reply; and, for the whole dump, the
  * sizes of the configuration and the replies of the table, the logs and
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "diag/asic_logs.h"
+#include "diag/dumps/asic_logs.h"
 #include "fuzz_support.h"
 
 namespace {

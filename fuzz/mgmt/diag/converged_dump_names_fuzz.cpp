@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "diag/converged_dumps.h"
-#include "diag/dump_file_set.h"
+#include "diag/dumps/converged_dumps.h"
+#include "diag/dumps/dump_file_set.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,4 +1,4 @@
-/* The dump files' outside texts (mgmt/diag/dump_file_set.cpp): the input
+/* The dump files' outside texts (mgmt/diag/dumps/dump_file_set.cpp): the input
  * gives a file type, a base and a directory entry's name, then the
  * preference file. The match rule never takes a name whose extension is
  * not its end or that lacks the base as a whole field; the preference
@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "base/paths.h"
-#include "diag/dump_file_set.h"
+#include "diag/dumps/dump_file_set.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

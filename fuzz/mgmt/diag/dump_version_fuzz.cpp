@@ -1,5 +1,5 @@
 /* The dump's version gate over a driver-interface library's version text
- * (mgmt/diag/dump_steps.cpp): the input gives a driver type, then the
+ * (mgmt/diag/dumps/dump_steps.cpp): the input gives a driver type, then the
  * text. The reader takes any text; the gate never passes a type it has no
  * row for, and types 3, 6 and 9 read nothing past the first lowercase
  * letter after the first ".". */
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "diag/dump_steps.h"
+#include "diag/dumps/dump_steps.h"
 #include "fuzz_support.h"
 
 namespace {

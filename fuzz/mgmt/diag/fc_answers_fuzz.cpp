@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "diag/beacon_layout.h"
-#include "diag/dport_qualification.h"
-#include "diag/echo_layout.h"
+#include "diag/fc/beacon_layout.h"
+#include "diag/fc/dport_qualification.h"
+#include "diag/fc/echo_layout.h"
 #include "mavrik/status.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "callback_ids.h"
-#include "diag/fc_tests.h"
+#include "diag/fc/fc_tests.h"
 #include "driver_target.h"
 #include "fuzz_support.h"
 

@@ -1,5 +1,5 @@
 /* The converged event-log records and the model report's texts
- * (mgmt/diag/event_log_settings.cpp, model_report.cpp): a SupportedModes
+ * (mgmt/diag/dumps/event_log_settings.cpp, model_report.cpp): a SupportedModes
  * text, a module record as the caller's bytes checked in both formats and
  * mapped to the model's record and back, and a property's name and value
  * wrapped. Only two mode bits are ever set, a valid record's first mode
@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "diag/event_log_settings.h"
-#include "diag/model_report.h"
+#include "diag/dumps/event_log_settings.h"
+#include "diag/dumps/model_report.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

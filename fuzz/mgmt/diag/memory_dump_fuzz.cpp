@@ -13,8 +13,8 @@
 
 #include "adapter_state.h"
 #include "callback_ids.h"
-#include "diag/adapter_memory_dump.h"
-#include "diag/sli_interface_dump.h"
+#include "diag/dumps/adapter_memory_dump.h"
+#include "diag/dumps/sli_interface_dump.h"
 #include "driver_answers.h"
 #include "driver_target.h"
 #include "fc_driver.h"

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "diag/config_region_text.h"
+#include "diag/dumps/config_region_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size < kDumpedRegionBytes ? size : kDumpedRegionBytes);

@@ -16,8 +16,8 @@
 
 #include "base/feature_query.h"
 #include "base/paths.h"
-#include "diag/dump_file_set.h"
-#include "diag/dump_records.h"
+#include "diag/dumps/dump_file_set.h"
+#include "diag/dumps/dump_records.h"
 #include "fc/periphery/dump_settings.h"
 #include "fake_clock.h"
 #include "port/clock.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "diag/dump_file_set.h"
-#include "diag/dump_records.h"
+#include "diag/dumps/dump_file_set.h"
+#include "diag/dumps/dump_records.h"
 #include "mavrik/status.h"
 
 namespace {

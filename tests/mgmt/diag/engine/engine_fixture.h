@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "adapter_state.h"
-#include "diag/diag_engine.h"
-#include "diag/in_use_map.h"
+#include "diag/engine/diag_engine.h"
+#include "diag/fc/in_use_map.h"
 #include "fc_driver.h"
 #include "mavrik/status.h"
 #include "port/clock.h"

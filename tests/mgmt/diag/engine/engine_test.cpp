@@ -4,7 +4,7 @@
 
 #include "base/feature_query.h"
 #include "callback_ids.h"
-#include "diag/result_codes.h"
+#include "diag/fc/result_codes.h"
 #include "engine_fixture.h"
 #include "mavrik/features.h"
 #include "port_lock_child.h"

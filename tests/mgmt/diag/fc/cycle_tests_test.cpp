@@ -4,7 +4,7 @@
 #include <string>
 
 #include "callback_ids.h"
-#include "diag/echo_layout.h"
+#include "diag/fc/echo_layout.h"
 #include "driver_status.h"
 #include "fc_diag_fixture.h"
 #include "vrk/passthru.h"

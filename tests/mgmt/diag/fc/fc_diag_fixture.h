@@ -13,9 +13,9 @@
 
 #include "adapter_state.h"
 #include "base/log.h"
-#include "diag/cycle_tests.h"
-#include "diag/fc_tests.h"
-#include "diag/in_use_map.h"
+#include "diag/fc/cycle_tests.h"
+#include "diag/fc/fc_tests.h"
+#include "diag/fc/in_use_map.h"
 #include "diag_tests_state.h"
 #include "fake_clock.h"
 #include "fc_driver.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "callback_ids.h"
-#include "diag/beacon_layout.h"
-#include "diag/dport_qualification.h"
+#include "diag/fc/beacon_layout.h"
+#include "diag/fc/dport_qualification.h"
 #include "driver_status.h"
 #include "fc/periphery/periphery_neighbours.h"
 #include "fc_diag_fixture.h"
