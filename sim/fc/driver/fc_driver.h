@@ -43,7 +43,7 @@
  * adapter 0x10DF:0xF100 on instances 0 and 1, whose driver can hold the
  * links down (feature bit 0x400), an SLI-4 adapter 0x10DF:0xE200
  * on instances 2 and 3; and the two FCoE functions of the default converged
- * adapter, sim/cna/default_topology.h, on instances 4 and 5). The file holds one board per line, "board" followed
+ * adapter, sim/cna/core/default_topology.h, on instances 4 and 5). The file holds one board per line, "board" followed
  * by key=value fields; '#' starts a comment:
  *
  *   board instance=0 vendor=0x10df device=0xf100 bus=3 slot=0 function=0 sli=3

@@ -3,7 +3,7 @@
  * real host (flash, configuration regions) lives there, so that a second
  * process sees what the first wrote. The directory is CVN_SIM_STATE_DIR,
  * else /var/tmp/cvn-sim (inside the sandbox, a fresh one per test
- * process), the same as the converged simulator's (sim/cna/cna_sim.h).
+ * process), the same as the converged simulator's (sim/cna/core/cna_sim.h).
  */
 #ifndef SIM_FC_STATE_FILES_H
 #define SIM_FC_STATE_FILES_H

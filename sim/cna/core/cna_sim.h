@@ -15,8 +15,9 @@
  * Firmware commands. A dispatcher keyed by (subsystem, opcode, header
  * version) runs one handler per command; a key without a handler answers
  * status 1 with additional status 30. Adding a command: write
- * sim/cna/<area>.cpp, add it to sim/cna/CMakeLists.txt, and register at file
- * scope:
+ * sim/cna/<family>/<name>.cpp (the folders are listed in
+ * sim/cna/CMakeLists.txt), add it to that folder's CMakeLists.txt, and
+ * register at file scope:
  *
  *   namespace {
  *   void GetThing(sim::cna::Command& cmd) {
