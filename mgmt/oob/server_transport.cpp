@@ -104,12 +104,30 @@ void AbandonRequest(CvnOBConnection* connection, CvnOBQueueItem* item) {
   CvnOBAddItemToFreeQ(connection, item);
 }
 
+/* Requests the reader holds whose callback has not returned: those on the
+ * receive queue (the one in its callback included) and the one being
+ * received. */
+uint32_t HeldRequests(const CvnOBConnection* connection) {
+  uint32_t held = connection->receivingItem != nullptr ? 1 : 0;
+  for (const CvnOBQueueItem* item = connection->receiveHead; item != nullptr; item = item->next) ++held;
+  return held;
+}
+
+/* A free item for a new request, when one stays free for the response of
+ * every request held, this one included; else null. Without that reserve
+ * pipelined requests could take every item and leave their responses none. */
+CvnOBQueueItem* TakeRequestItem(CvnOBConnection* connection) {
+  /* Taking one for request P + 1 must leave P + 1 free. */
+  if (connection->freeCount < HeldRequests(connection) + 2) return nullptr;
+  return CvnOBGetItemFromFreeQ(connection);
+}
+
 void ServerReadSide::HeaderStep(CvnOBConnection* connection, uint32_t length, uint32_t tag) {
   if (length > kCvnOBServerMaxRequest) {
     connection->receivedCount = 0;
     return;
   }
-  CvnOBQueueItem* item = CvnOBGetItemFromFreeQ(connection);
+  CvnOBQueueItem* item = TakeRequestItem(connection);
   if (item == nullptr) {
     PutHeaderBack(connection, length, tag);
     return;

@@ -286,6 +286,26 @@ TEST_F(OobServer, RequestsBeyondTheTwentyItemsWaitInTheBufferUntilOneIsFree) {
   }
 }
 
+TEST_F(OobServer, TwentyPipelinedRequestsWithASlowCallbackAreAllAnswered) {
+  Start();
+  script_->echo = true;
+  /* The reader takes every request while the first callback runs; each
+   * must still find an item for its response. */
+  script_->Run([](const Request& request) {
+    if (request.tag == 0) std::this_thread::sleep_for(milliseconds(400));
+  });
+  auto client = Connect();
+  std::string burst;
+  for (uint32_t tag = 0; tag < 20; ++tag) burst += Frame(tag, "pipelined " + std::to_string(tag));
+  ASSERT_TRUE(client->Send(burst));
+  for (uint32_t tag = 0; tag < 20; ++tag) {
+    const auto answer = client->ReadFrame(10000);
+    ASSERT_TRUE(answer.has_value()) << tag;
+    EXPECT_EQ(answer->tag, tag);
+    EXPECT_EQ(answer->payload, "pipelined " + std::to_string(tag));
+  }
+}
+
 TEST_F(OobServer, ThirtyFirstClientIsClosedAndTheFirstThirtyServed) {
   Start();
   script_->echo = true;
