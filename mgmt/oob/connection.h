@@ -86,6 +86,9 @@ struct CvnOBConnection {
   uint8_t receiveBuffer[kCvnOBReceiveBufferSize];
   uint32_t receivedCount;  // bytes held, always at the buffer's start
   uint32_t receiveState;
+  /* Server: when the connection was accepted or last delivered a whole
+   * request, in milliseconds of the monotonic clock. */
+  uint64_t lastFrameMs;
 };
 
 /* Links items 0..19 into the free list and empties the send and receive

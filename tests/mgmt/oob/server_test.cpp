@@ -328,6 +328,55 @@ TEST_F(OobServer, ThirtyFirstClientIsClosedAndTheFirstThirtyServed) {
   }
 }
 
+/* Handle of the i-th accept when every accept takes the next slot. */
+uint32_t AcceptHandle(uint32_t i) { return ((i + 1) << 16) | i; }
+
+/* The system clock, stepped forward on demand; sleeps are real. */
+class SteppedClock final : public port::Clock {
+ public:
+  timespec Realtime() override { return Read(CLOCK_REALTIME); }
+  timespec Monotonic() override { return Read(CLOCK_MONOTONIC); }
+  void Sleep(std::chrono::microseconds d) override { std::this_thread::sleep_for(d); }
+  void Step(std::chrono::seconds by) { offset_ += by.count(); }
+
+ private:
+  timespec Read(clockid_t id) {
+    timespec t{};
+    clock_gettime(id, &t);
+    t.tv_sec += offset_.load();
+    return t;
+  }
+  std::atomic<long> offset_{0};
+};
+
+TEST_F(OobServer, FullTableOfSilentPeersMakesRoomOnceTheIdleBoundHasPassed) {
+  static SteppedClock clock;  // outlives the server's threads; TearDown restores the clock
+  port::SetClock(&clock);
+  Start();
+  script_->echo = true;
+  std::vector<std::unique_ptr<RawClient>> silent;
+  for (uint32_t i = 0; i < 30; ++i) silent.push_back(Connect());
+  _RM_IP_INFO peer{};
+  const auto end = Clock::now() + milliseconds(5000);
+  while (CvnOBGetConnIpAddress(AcceptHandle(29), &peer) != CVN_OB_STATUS_OK && Clock::now() < end) {
+    std::this_thread::sleep_for(milliseconds(5));
+  }
+  ASSERT_EQ(CvnOBGetConnIpAddress(AcceptHandle(29), &peer), uint32_t{CVN_OB_STATUS_OK});
+  clock.Step(std::chrono::seconds(31));
+  /* The first one speaks: the second is now idle longest. */
+  ASSERT_TRUE(silent[0]->Send(Frame(1, "alive")));
+  ASSERT_TRUE(silent[0]->ReadFrame().has_value());
+  auto client = Connect();
+  ASSERT_TRUE(client->Send(Frame(2, "served")));
+  const auto answer = client->ReadFrame();
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->payload, "served");
+  EXPECT_TRUE(silent[1]->ClosedWithin(3000));
+  EXPECT_EQ(CvnOBGetConnIpAddress(AcceptHandle(1), &peer), uint32_t{CVN_OB_STATUS_BAD_HANDLE});
+  EXPECT_EQ(CvnOBGetConnIpAddress(AcceptHandle(0), &peer), uint32_t{CVN_OB_STATUS_OK});
+  EXPECT_EQ(CvnOBGetConnIpAddress(AcceptHandle(2), &peer), uint32_t{CVN_OB_STATUS_OK});
+}
+
 TEST_F(OobServer, CallbackAnsweringNoResourcesIsCalledThreeTimesThenTheRequestDropped) {
   clock_ = std::make_unique<RecordingClock>();
   port::SetClock(clock_.get());
