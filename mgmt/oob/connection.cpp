@@ -53,13 +53,13 @@ CvnOBQueueItem* CvnOBCheckItemTagInQ(CvnOBQueueItem* head, uint32_t tag) {
   return nullptr;
 }
 
+/* In milliseconds: a deadline in whole seconds would come up to a second
+ * early (now 5.9 s + 1 s expiring at 6 s). */
 void CvnOBSetTimeOut(CvnOBQueueItem* item, uint32_t seconds) {
-  item->deadline = static_cast<int64_t>(port::Monotonic().tv_sec) + seconds;
+  item->deadline = port::MonotonicMs() + uint64_t{seconds} * 1000u;
 }
 
-bool CvnOBIsTimeOut(const CvnOBQueueItem* item) {
-  return static_cast<int64_t>(port::Monotonic().tv_sec) >= item->deadline;
-}
+bool CvnOBIsTimeOut(const CvnOBQueueItem* item) { return port::MonotonicMs() >= item->deadline; }
 
 void CvnOBSetEvent(CvnOBQueueItem* item) {
   std::atomic_ref<uint32_t>(*item->done).store(1, std::memory_order_release);

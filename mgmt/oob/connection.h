@@ -51,7 +51,7 @@ struct CvnOBQueueItem {
   uint32_t* responseLength;
   uint32_t* done;    // set to 1 when the item completes
   uint32_t* status;  // 0 when queued; 0 or the failure code on completion
-  int64_t deadline;  // whole seconds of the monotonic clock
+  uint64_t deadline;  // milliseconds of the monotonic clock
   CvnOBQueueItem* next;
   /* Where done, status and response length point once the caller's wait
    * has given up on the item (CvnOBWithdrawItem): a late completion then
@@ -106,7 +106,8 @@ void CvnOBAddItemToFreeQ(CvnOBConnection* connection, CvnOBQueueItem* item);
 /* The first item of the list with `tag`, or null. */
 CvnOBQueueItem* CvnOBCheckItemTagInQ(CvnOBQueueItem* head, uint32_t tag);
 
-/* Deadline of `item`: now + `seconds`, by the monotonic clock. */
+/* Deadline of `item`: now + `seconds`, in milliseconds of the monotonic
+ * clock, so that it never comes before `seconds` have passed. */
 void CvnOBSetTimeOut(CvnOBQueueItem* item, uint32_t seconds);
 /* True once the item's deadline has come. */
 bool CvnOBIsTimeOut(const CvnOBQueueItem* item);

@@ -185,6 +185,20 @@ TEST_F(OobApi, CommandStatusesComeFromTheTransport) {
   EXPECT_EQ(OOB_CvnOBTcpSockCloseRemoteHost(handle), 0u);
 }
 
+TEST_F(OobApi, TimeoutOfOneSecondNeverEndsAnAnswerDueIn300Ms) {
+  const uint32_t handle = Open(0);
+  const std::string request = "late:300";
+  for (int call = 0; call < 10; ++call) {
+    char response[16];
+    uint32_t length = sizeof(response);
+    EXPECT_EQ(OOB_SendMgmtCommand(handle, 0, request.data(), static_cast<uint32_t>(request.size()), response,
+                                  &length, 1),
+              0u)
+        << call;
+  }
+  EXPECT_EQ(OOB_CvnOBTcpSockCloseRemoteHost(handle), 0u);
+}
+
 TEST_F(OobApi, CommandToAPeerThatStopsReadingGivesUpAndIsWithdrawn) {
   /* A peer that accepts and never reads: a large request's write stalls. */
   const int listener = socket(AF_INET, SOCK_STREAM, 0);
