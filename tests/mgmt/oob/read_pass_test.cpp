@@ -199,4 +199,13 @@ TEST_F(OobReadPass, ReadPassOfAFloodingPeerEndsAfterItsBudget) {
   EXPECT_LE(read, kCvnOBReadBytesPerPass + kCvnOBReceiveBufferSize);
 }
 
+TEST(OobSocketHelpers, ShutdownDrainOfAFloodingPeerIsCapped) {
+  Flooded flood;
+  if (flood.written() < 4 * kCvnOBShutdownDrainBytes) GTEST_SKIP() << "the socket pair holds too little";
+  CvnOBConnection record{};
+  record.socket = flood.near();
+  EXPECT_EQ(CvnSockShutdown(&record), uint32_t{CVN_OB_STATUS_CONNECTION_RESET});
+  EXPECT_EQ(flood.written() - flood.Unread(), kCvnOBShutdownDrainBytes);
+}
+
 }  // namespace
