@@ -109,26 +109,28 @@ uint32_t FindOobCacheHandle(const _RM_IP_INFO& host, uint16_t localPort) {
   return entry->handle;
 }
 
+/* Closes and drops the free entry released longest ago (the last one);
+ * false when there is none. */
+bool EvictLeastRecentlyUsedFree() {
+  OobCacheEntry* beforeLast = nullptr;
+  for (OobCacheEntry* at = &gOobCacheHandleHead; at->next != nullptr; at = at->next) beforeLast = at;
+  if (beforeLast == nullptr || beforeLast->next->inUse != 0) return false;
+  OobCacheEntry* entry = Unlink(beforeLast);
+  CvnOBTcpSockCloseRemoteHost(entry->handle);
+  delete entry;
+  return true;
+}
+
 /* Caches a new connection in use, evicting the free entry released
  * longest ago when 16 are cached. */
 void AddOobCacheHandle(const _RM_IP_INFO& host, uint16_t localPort, uint32_t handle) {
   OobCacheEntry* first = gOobCacheHandleHead.next;
   if (first != nullptr && first->inUse != 0 && SameConnection(first, host, localPort)) return;
   uint32_t count = 0;
-  OobCacheEntry* beforeLast = &gOobCacheHandleHead;
-  for (OobCacheEntry* at = &gOobCacheHandleHead; at->next != nullptr; at = at->next) {
-    ++count;
-    beforeLast = at;
-  }
-  OobCacheEntry* entry;
-  if (count >= kCacheEntries) {
-    if (beforeLast->next->inUse != 0) return;  // every entry is in use
-    entry = Unlink(beforeLast);
-    CvnOBTcpSockCloseRemoteHost(entry->handle);
-  } else {
-    entry = new (std::nothrow) OobCacheEntry{};
-    if (entry == nullptr) return;
-  }
+  for (const OobCacheEntry* at = gOobCacheHandleHead.next; at != nullptr; at = at->next) ++count;
+  if (count >= kCacheEntries && !EvictLeastRecentlyUsedFree()) return;  // every entry is in use
+  OobCacheEntry* entry = new (std::nothrow) OobCacheEntry{};
+  if (entry == nullptr) return;
   entry->host = host;
   entry->localPort = localPort;
   entry->handle = handle;
@@ -211,7 +213,16 @@ uint32_t OOB_CvnOBTcpSockOpenRemoteHost(uint32_t* handle, _RM_IP_INFO host, uint
     }
   }
   if (*handle != 0) return CVN_OB_STATUS_OK;
-  const uint32_t opened = CvnOBTcpSockOpenRemoteHost(handle, host, localPort);
+  uint32_t opened = CvnOBTcpSockOpenRemoteHost(handle, host, localPort);
+  /* A table full of connections that wait in the cache for reuse gives up
+   * the one released longest ago, and the open tries again. */
+  for (uint32_t tries = 0; opened == CVN_OB_STATUS_TABLE_FULL && tries < kCacheEntries; ++tries) {
+    {
+      CvnOBLockHolder cache(&gOobCacheHandleLock);
+      if (!EvictLeastRecentlyUsedFree()) break;
+    }
+    opened = CvnOBTcpSockOpenRemoteHost(handle, host, localPort);
+  }
   if (opened == CVN_OB_STATUS_OK) {
     CvnOBLockHolder cache(&gOobCacheHandleLock);
     AddOobCacheHandle(host, localPort, *handle);
