@@ -265,7 +265,8 @@ uint32_t OOB_SendMgmtCommand(uint32_t handle, uint32_t reserved, const void* req
                                               timeoutSeconds, &done, &status);
   if (queued != CVN_OB_STATUS_OK && queued != CVN_OB_STATUS_QUEUED) return queued;
   const uint64_t polls = (uint64_t{timeoutSeconds} + 1) * kPollsPerSecond;
-  for (uint64_t poll = 0; poll < polls && !IsDone(done); ++poll) cvn_usleep(kPollMicroseconds);
+  /* Each of the polls ends as soon as the answer is stored. */
+  for (uint64_t poll = 0; poll < polls && !IsDone(done); ++poll) CvnOBWaitForEvent(&done, kPollMicroseconds);
   if (!IsDone(done)) {
     /* Nothing may write into this call's words once it has returned. */
     CvnOBWithdrawReq(handle, &done);
@@ -310,7 +311,7 @@ uint32_t OOB_SendMgmtResponseCommandFunc(uint32_t reserved, const void* payload,
   if (queued != CVN_OB_STATUS_QUEUED) return queued;
   /* A stop in progress completes nothing: the wait ends with it. */
   for (uint32_t poll = 0; poll < kResponsePolls && !IsDone(done) && CvnOBSrvSending(); ++poll) {
-    cvn_usleep(kPollMicroseconds);
+    CvnOBWaitForEvent(&done, kPollMicroseconds);
   }
   if (!IsDone(done)) {
     CvnOBSrvWithdrawResp(handle, &done);

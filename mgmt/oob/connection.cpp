@@ -1,6 +1,9 @@
 #include "oob/connection.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "port/clock.h"
 
@@ -61,8 +64,31 @@ void CvnOBSetTimeOut(CvnOBQueueItem* item, uint32_t seconds) {
 
 bool CvnOBIsTimeOut(const CvnOBQueueItem* item) { return port::MonotonicMs() >= item->deadline; }
 
+namespace {
+
+/* Completions are announced here, so that a caller waiting for its done
+ * word wakes as soon as it is set. The done word is stored under the
+ * mutex, so a waiter that found it clear is waiting before the notify. */
+std::mutex completedLock;
+std::condition_variable completed;
+
+bool IsSet(const uint32_t* done) {
+  return std::atomic_ref<uint32_t>(*const_cast<uint32_t*>(done)).load(std::memory_order_acquire) != 0;
+}
+
+}  // namespace
+
 void CvnOBSetEvent(CvnOBQueueItem* item) {
-  std::atomic_ref<uint32_t>(*item->done).store(1, std::memory_order_release);
+  {
+    std::lock_guard<std::mutex> hold(completedLock);
+    std::atomic_ref<uint32_t>(*item->done).store(1, std::memory_order_release);
+  }
+  completed.notify_all();
+}
+
+bool CvnOBWaitForEvent(const uint32_t* done, uint32_t microseconds) {
+  std::unique_lock<std::mutex> hold(completedLock);
+  return completed.wait_for(hold, std::chrono::microseconds(microseconds), [done] { return IsSet(done); });
 }
 
 void CvnOBWithdrawItem(CvnOBQueueItem* item) {

@@ -114,6 +114,9 @@ bool CvnOBIsTimeOut(const CvnOBQueueItem* item);
 /* Sets the item's done word to 1, after everything else written for it,
  * so that a caller who sees it set sees the status and the response. */
 void CvnOBSetEvent(CvnOBQueueItem* item);
+/* Waits up to `microseconds` for *done to be set by CvnOBSetEvent, waking
+ * as soon as it is: true when it is set. */
+bool CvnOBWaitForEvent(const uint32_t* done, uint32_t microseconds);
 /* Points the item's words at its own withdrawnWords and forgets the
  * caller's response buffer (capacity 0), so that nothing written for it
  * later reaches the caller. */
