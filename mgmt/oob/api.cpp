@@ -109,26 +109,28 @@ uint32_t FindOobCacheHandle(const _RM_IP_INFO& host, uint16_t localPort) {
   return entry->handle;
 }
 
+/* Closes and drops the free entry released longest ago (the last one);
+ * false when there is none. */
+bool EvictLeastRecentlyUsedFree() {
+  OobCacheEntry* beforeLast = nullptr;
+  for (OobCacheEntry* at = &gOobCacheHandleHead; at->next != nullptr; at = at->next) beforeLast = at;
+  if (beforeLast == nullptr || beforeLast->next->inUse != 0) return false;
+  OobCacheEntry* entry = Unlink(beforeLast);
+  CvnOBTcpSockCloseRemoteHost(entry->handle);
+  delete entry;
+  return true;
+}
+
 /* Caches a new connection in use, evicting the free entry released
  * longest ago when 16 are cached. */
 void AddOobCacheHandle(const _RM_IP_INFO& host, uint16_t localPort, uint32_t handle) {
   OobCacheEntry* first = gOobCacheHandleHead.next;
   if (first != nullptr && first->inUse != 0 && SameConnection(first, host, localPort)) return;
   uint32_t count = 0;
-  OobCacheEntry* beforeLast = &gOobCacheHandleHead;
-  for (OobCacheEntry* at = &gOobCacheHandleHead; at->next != nullptr; at = at->next) {
-    ++count;
-    beforeLast = at;
-  }
-  OobCacheEntry* entry;
-  if (count >= kCacheEntries) {
-    if (beforeLast->next->inUse != 0) return;  // every entry is in use
-    entry = Unlink(beforeLast);
-    CvnOBTcpSockCloseRemoteHost(entry->handle);
-  } else {
-    entry = new (std::nothrow) OobCacheEntry{};
-    if (entry == nullptr) return;
-  }
+  for (const OobCacheEntry* at = gOobCacheHandleHead.next; at != nullptr; at = at->next) ++count;
+  if (count >= kCacheEntries && !EvictLeastRecentlyUsedFree()) return;  // every entry is in use
+  OobCacheEntry* entry = new (std::nothrow) OobCacheEntry{};
+  if (entry == nullptr) return;
   entry->host = host;
   entry->localPort = localPort;
   entry->handle = handle;
@@ -211,7 +213,16 @@ uint32_t OOB_CvnOBTcpSockOpenRemoteHost(uint32_t* handle, _RM_IP_INFO host, uint
     }
   }
   if (*handle != 0) return CVN_OB_STATUS_OK;
-  const uint32_t opened = CvnOBTcpSockOpenRemoteHost(handle, host, localPort);
+  uint32_t opened = CvnOBTcpSockOpenRemoteHost(handle, host, localPort);
+  /* A table full of connections that wait in the cache for reuse gives up
+   * the one released longest ago, and the open tries again. */
+  for (uint32_t tries = 0; opened == CVN_OB_STATUS_TABLE_FULL && tries < kCacheEntries; ++tries) {
+    {
+      CvnOBLockHolder cache(&gOobCacheHandleLock);
+      if (!EvictLeastRecentlyUsedFree()) break;
+    }
+    opened = CvnOBTcpSockOpenRemoteHost(handle, host, localPort);
+  }
   if (opened == CVN_OB_STATUS_OK) {
     CvnOBLockHolder cache(&gOobCacheHandleLock);
     AddOobCacheHandle(host, localPort, *handle);
@@ -254,7 +265,8 @@ uint32_t OOB_SendMgmtCommand(uint32_t handle, uint32_t reserved, const void* req
                                               timeoutSeconds, &done, &status);
   if (queued != CVN_OB_STATUS_OK && queued != CVN_OB_STATUS_QUEUED) return queued;
   const uint64_t polls = (uint64_t{timeoutSeconds} + 1) * kPollsPerSecond;
-  for (uint64_t poll = 0; poll < polls && !IsDone(done); ++poll) cvn_usleep(kPollMicroseconds);
+  /* Each of the polls ends as soon as the answer is stored. */
+  for (uint64_t poll = 0; poll < polls && !IsDone(done); ++poll) CvnOBWaitForEvent(&done, kPollMicroseconds);
   if (!IsDone(done)) {
     /* Nothing may write into this call's words once it has returned. */
     CvnOBWithdrawReq(handle, &done);
@@ -299,7 +311,7 @@ uint32_t OOB_SendMgmtResponseCommandFunc(uint32_t reserved, const void* payload,
   if (queued != CVN_OB_STATUS_QUEUED) return queued;
   /* A stop in progress completes nothing: the wait ends with it. */
   for (uint32_t poll = 0; poll < kResponsePolls && !IsDone(done) && CvnOBSrvSending(); ++poll) {
-    cvn_usleep(kPollMicroseconds);
+    CvnOBWaitForEvent(&done, kPollMicroseconds);
   }
   if (!IsDone(done)) {
     CvnOBSrvWithdrawResp(handle, &done);

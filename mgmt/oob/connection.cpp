@@ -1,6 +1,9 @@
 #include "oob/connection.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "port/clock.h"
 
@@ -53,16 +56,39 @@ CvnOBQueueItem* CvnOBCheckItemTagInQ(CvnOBQueueItem* head, uint32_t tag) {
   return nullptr;
 }
 
+/* In milliseconds: a deadline in whole seconds would come up to a second
+ * early (now 5.9 s + 1 s expiring at 6 s). */
 void CvnOBSetTimeOut(CvnOBQueueItem* item, uint32_t seconds) {
-  item->deadline = static_cast<int64_t>(port::Monotonic().tv_sec) + seconds;
+  item->deadline = port::MonotonicMs() + uint64_t{seconds} * 1000u;
 }
 
-bool CvnOBIsTimeOut(const CvnOBQueueItem* item) {
-  return static_cast<int64_t>(port::Monotonic().tv_sec) >= item->deadline;
+bool CvnOBIsTimeOut(const CvnOBQueueItem* item) { return port::MonotonicMs() >= item->deadline; }
+
+namespace {
+
+/* Completions are announced here, so that a caller waiting for its done
+ * word wakes as soon as it is set. The done word is stored under the
+ * mutex, so a waiter that found it clear is waiting before the notify. */
+std::mutex completedLock;
+std::condition_variable completed;
+
+bool IsSet(const uint32_t* done) {
+  return std::atomic_ref<uint32_t>(*const_cast<uint32_t*>(done)).load(std::memory_order_acquire) != 0;
 }
+
+}  // namespace
 
 void CvnOBSetEvent(CvnOBQueueItem* item) {
-  std::atomic_ref<uint32_t>(*item->done).store(1, std::memory_order_release);
+  {
+    std::lock_guard<std::mutex> hold(completedLock);
+    std::atomic_ref<uint32_t>(*item->done).store(1, std::memory_order_release);
+  }
+  completed.notify_all();
+}
+
+bool CvnOBWaitForEvent(const uint32_t* done, uint32_t microseconds) {
+  std::unique_lock<std::mutex> hold(completedLock);
+  return completed.wait_for(hold, std::chrono::microseconds(microseconds), [done] { return IsSet(done); });
 }
 
 void CvnOBWithdrawItem(CvnOBQueueItem* item) {

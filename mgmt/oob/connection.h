@@ -51,7 +51,7 @@ struct CvnOBQueueItem {
   uint32_t* responseLength;
   uint32_t* done;    // set to 1 when the item completes
   uint32_t* status;  // 0 when queued; 0 or the failure code on completion
-  int64_t deadline;  // whole seconds of the monotonic clock
+  uint64_t deadline;  // milliseconds of the monotonic clock
   CvnOBQueueItem* next;
   /* Where done, status and response length point once the caller's wait
    * has given up on the item (CvnOBWithdrawItem): a late completion then
@@ -86,6 +86,9 @@ struct CvnOBConnection {
   uint8_t receiveBuffer[kCvnOBReceiveBufferSize];
   uint32_t receivedCount;  // bytes held, always at the buffer's start
   uint32_t receiveState;
+  /* Server: when the connection was accepted or last delivered a whole
+   * request, in milliseconds of the monotonic clock. */
+  uint64_t lastFrameMs;
 };
 
 /* Links items 0..19 into the free list and empties the send and receive
@@ -103,13 +106,17 @@ void CvnOBAddItemToFreeQ(CvnOBConnection* connection, CvnOBQueueItem* item);
 /* The first item of the list with `tag`, or null. */
 CvnOBQueueItem* CvnOBCheckItemTagInQ(CvnOBQueueItem* head, uint32_t tag);
 
-/* Deadline of `item`: now + `seconds`, by the monotonic clock. */
+/* Deadline of `item`: now + `seconds`, in milliseconds of the monotonic
+ * clock, so that it never comes before `seconds` have passed. */
 void CvnOBSetTimeOut(CvnOBQueueItem* item, uint32_t seconds);
 /* True once the item's deadline has come. */
 bool CvnOBIsTimeOut(const CvnOBQueueItem* item);
 /* Sets the item's done word to 1, after everything else written for it,
  * so that a caller who sees it set sees the status and the response. */
 void CvnOBSetEvent(CvnOBQueueItem* item);
+/* Waits up to `microseconds` for *done to be set by CvnOBSetEvent, waking
+ * as soon as it is: true when it is set. */
+bool CvnOBWaitForEvent(const uint32_t* done, uint32_t microseconds);
 /* Points the item's words at its own withdrawnWords and forgets the
  * caller's response buffer (capacity 0), so that nothing written for it
  * later reaches the caller. */

@@ -79,10 +79,13 @@ void CvnOBReadStep(CvnOBConnection* connection, CvnOBReadSide& side) {
 
 void CvnOBReadPass(CvnOBConnection* connection, CvnOBReadMode mode, CvnOBReadSide& side) {
   uint32_t status = CVN_OB_STATUS_OK;
+  uint64_t readThisPass = 0;
   while (status == CVN_OB_STATUS_OK) {
     if (!side.Running()) return;
     if (mode == CvnOBReadMode::kRead) {
+      const uint32_t heldBefore = connection->receivedCount;
       status = CvnSockRead(connection);
+      if (status == CVN_OB_STATUS_OK) readThisPass += connection->receivedCount - heldBefore;
       side.ReadEvent(connection, status);
     }
     if (status == CVN_OB_STATUS_OK || status == CVN_OB_STATUS_IN_PROGRESS) {
@@ -90,7 +93,7 @@ void CvnOBReadPass(CvnOBConnection* connection, CvnOBReadMode mode, CvnOBReadSid
       CvnOBReadStep(connection, side);
     }
     /* A drain pass takes one step; a read pass goes on while reads bring
-     * bytes. */
-    if (mode == CvnOBReadMode::kDrain) status = CVN_OB_STATUS_FAILURE;
+     * bytes, up to its budget (the rest waits for the next pass). */
+    if (mode == CvnOBReadMode::kDrain || readThisPass >= kCvnOBReadBytesPerPass) status = CVN_OB_STATUS_FAILURE;
   }
 }

@@ -14,6 +14,10 @@
 
 #include "oob/connection.h"
 
+/* A read pass stops reading once this many bytes came in, so that a peer
+ * that keeps sending cannot hold the thread on its connection. */
+inline constexpr uint32_t kCvnOBReadBytesPerPass = 65536;
+
 /* Read mode: the socket was reported readable. Drain mode: it was not,
  * but bytes are held; one step is taken. */
 enum class CvnOBReadMode : uint32_t { kRead = 1, kDrain = 2 };

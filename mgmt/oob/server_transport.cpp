@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -22,6 +23,7 @@
 #include "oob/frame.h"
 #include "oob/slot_passes.h"
 #include "oob/socket_helpers.h"
+#include "port/clock.h"
 #include "port/socket.h"
 
 std::atomic<bool> cvnOBSrvReadThreadRun{false};
@@ -91,6 +93,7 @@ void PutHeaderBack(CvnOBConnection* connection, uint32_t length, uint32_t tag) {
 
 /* The request is whole: it waits for the callback. */
 void CompleteRequest(CvnOBConnection* connection, CvnOBQueueItem* item) {
+  connection->lastFrameMs = port::MonotonicMs();
   connection->receivingItem = nullptr;
   connection->receiveState = kCvnOBSeekingHeader;
   CvnOBAddItemToQ(&connection->receiveHead, item);
@@ -104,12 +107,30 @@ void AbandonRequest(CvnOBConnection* connection, CvnOBQueueItem* item) {
   CvnOBAddItemToFreeQ(connection, item);
 }
 
+/* Requests the reader holds whose callback has not returned: those on the
+ * receive queue (the one in its callback included) and the one being
+ * received. */
+uint32_t HeldRequests(const CvnOBConnection* connection) {
+  uint32_t held = connection->receivingItem != nullptr ? 1 : 0;
+  for (const CvnOBQueueItem* item = connection->receiveHead; item != nullptr; item = item->next) ++held;
+  return held;
+}
+
+/* A free item for a new request, when one stays free for the response of
+ * every request held, this one included; else null. Without that reserve
+ * pipelined requests could take every item and leave their responses none. */
+CvnOBQueueItem* TakeRequestItem(CvnOBConnection* connection) {
+  /* Taking one for request P + 1 must leave P + 1 free. */
+  if (connection->freeCount < HeldRequests(connection) + 2) return nullptr;
+  return CvnOBGetItemFromFreeQ(connection);
+}
+
 void ServerReadSide::HeaderStep(CvnOBConnection* connection, uint32_t length, uint32_t tag) {
   if (length > kCvnOBServerMaxRequest) {
     connection->receivedCount = 0;
     return;
   }
-  CvnOBQueueItem* item = CvnOBGetItemFromFreeQ(connection);
+  CvnOBQueueItem* item = TakeRequestItem(connection);
   if (item == nullptr) {
     PutHeaderBack(connection, length, tag);
     return;
@@ -257,6 +278,8 @@ void PassThread() {
   CvnOBPassOverSlots(Run, serverConnTable, cvnOBSrvCXLock, Work);
 }
 
+void ReleaseRecord(CvnOBConnection* record);
+
 /* Fills the record from the accepted socket and the peer address. */
 void FillRecord(CvnOBConnection* record, int socket, const sockaddr_storage& peer, bool ipv6) {
   sockaddr_storage own{};
@@ -279,6 +302,7 @@ void FillRecord(CvnOBConnection* record, int socket, const sockaddr_storage& pee
   }
   CvnOBSetUpItems(record);
   record->state = kCvnOBStateOpen;
+  record->lastFrameMs = port::MonotonicMs();
 }
 
 /* Stores the record in the first empty slot; the caller holds the table
@@ -297,6 +321,40 @@ bool StoreRecord(Record& record) {
   return false;
 }
 
+/* Idle: open, past the idle bound, and with nothing in hand (no request
+ * held or in its callback, no response queued). */
+bool IdlePastTheBound(const CvnOBConnection* record, uint64_t now) {
+  return record->state == kCvnOBStateOpen && (record->flags & kCvnOBFlagInCallback) == 0 &&
+         record->receiveHead == nullptr && record->receivingItem == nullptr && record->sendHead == nullptr &&
+         now - record->lastFrameMs >= kCvnOBServerIdleBoundMs;
+}
+
+/* With the table full: closes and frees the connection idle longest when
+ * it is past the idle bound. True when a slot was emptied. The caller
+ * holds the table lock. */
+bool EvictIdleLongest() {
+  const uint64_t now = port::MonotonicMs();
+  std::optional<uint32_t> chosen;
+  uint64_t oldest = 0;
+  for (uint32_t slot = 0; slot < kCvnOBServerSlots; ++slot) {
+    CvnOBLockHolder hold(&cvnOBSrvCXLock[slot]);
+    const CvnOBConnection* record = serverConnTable[slot];
+    if (record == nullptr || !IdlePastTheBound(record, now)) continue;
+    if (!chosen || record->lastFrameMs < oldest) {
+      chosen = slot;
+      oldest = record->lastFrameMs;
+    }
+  }
+  if (!chosen) return false;
+  CvnOBLockHolder hold(&cvnOBSrvCXLock[*chosen]);
+  CvnOBConnection* record = serverConnTable[*chosen];
+  /* Looked at again: it may have spoken since. */
+  if (record == nullptr || !IdlePastTheBound(record, now)) return false;
+  ReleaseRecord(std::exchange(serverConnTable[*chosen], nullptr));
+  if (serverConnTableCnt.load() > 0) serverConnTableCnt.fetch_sub(1);
+  return true;
+}
+
 void AcceptOn(int listener, bool ipv6) {
   port::SocketOps& ops = port::CurrentSockets();
   sockaddr_storage peer{};
@@ -304,8 +362,11 @@ void AcceptOn(int listener, bool ipv6) {
   const int socket = ops.Accept(listener, reinterpret_cast<sockaddr*>(&peer), &length);
   if (socket < 0) return;
   if (serverConnTableCnt.load() >= kCvnOBServerSlots) {
-    ops.Close(socket);
-    return;
+    CvnOBLockHolder table(&cvnOBSrvACLock);
+    if (!EvictIdleLongest()) {
+      ops.Close(socket);
+      return;
+    }
   }
   Record record(new (std::nothrow) CvnOBConnection());
   if (!record) {

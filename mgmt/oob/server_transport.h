@@ -24,6 +24,10 @@
 inline constexpr uint32_t kCvnOBServerSlots = 30;
 /* The longest request payload the server takes. */
 inline constexpr uint32_t kCvnOBServerMaxRequest = 65535;
+/* With the table full, a connection that has delivered no whole request
+ * for this long (since its accept or its last request) is closed to make
+ * room for a new one, so that silent peers cannot lock every client out. */
+inline constexpr uint64_t kCvnOBServerIdleBoundMs = 30000;
 
 /* The read thread's run flag (the server's read pass stops once clear). */
 extern std::atomic<bool> cvnOBSrvReadThreadRun;

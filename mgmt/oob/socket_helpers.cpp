@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iterator>
@@ -154,8 +155,10 @@ uint32_t CvnSockShutdown(CvnOBConnection* connection) {
   port::SocketOps& ops = port::CurrentSockets();
   ops.Shutdown(connection->socket, SHUT_WR);
   uint8_t chunk[kDrainChunk];
-  ssize_t got;
-  while ((got = ops.Recv(connection->socket, chunk, sizeof(chunk), 0)) > 0) {
+  ssize_t got = -1;
+  for (uint32_t drained = 0; drained < kCvnOBShutdownDrainBytes; drained += static_cast<uint32_t>(got)) {
+    got = ops.Recv(connection->socket, chunk, std::min<uint32_t>(sizeof(chunk), kCvnOBShutdownDrainBytes - drained), 0);
+    if (got <= 0) break;
   }
   return got == 0 ? CVN_OB_STATUS_OK : CVN_OB_STATUS_CONNECTION_RESET;
 }

@@ -43,8 +43,13 @@ uint32_t CvnSockGetError();
  * error is asked for, since a failed connect is writable too). */
 uint32_t CvnSockCheckConnect(CvnOBConnection* connection, int milliseconds);
 
-/* Shuts the sending direction and discards what can be read: 0 when the
- * peer's end of stream was reached, else 1016. */
+/* The most a shutdown discards: a peer that keeps sending cannot hold the
+ * caller (and the locks it holds). */
+inline constexpr uint32_t kCvnOBShutdownDrainBytes = 65536;
+
+/* Shuts the sending direction and discards what can be read, at most
+ * kCvnOBShutdownDrainBytes: 0 when the peer's end of stream was reached,
+ * else 1016. */
 uint32_t CvnSockShutdown(CvnOBConnection* connection);
 
 /* Builds the send queue head's frame into the write buffer and sends it

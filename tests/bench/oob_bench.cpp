@@ -1,9 +1,8 @@
 /* Round trips of the out-of-band client against the peer program over
  * loopback: one request at a time on one connection, and one request on
- * each of 32 connections at once. The send and select threads each wake
- * every 10 ms, so an answer takes up to about two of their passes;
- * "ms_per_answer" shows how close it comes to that, "requests_per_second"
- * the rate. */
+ * each of 32 connections at once. "ms_per_answer" is the time to a
+ * round's answers, "requests_per_second" the rate, and "raw_round_trip_ms"
+ * one echo over a plain socket to the same peer in the same run. */
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "faulty_sockets.h"
 #include "mavrik/oob.h"
 #include "peer.h"
+#include "raw_client.h"
 
 namespace {
 
@@ -37,6 +37,21 @@ bool Send(uint32_t handle, Request& r) {
 
 bool Done(Request& r) { return std::atomic_ref<uint32_t>(r.done).load(std::memory_order_acquire) != 0; }
 
+/* The raw round trip to the peer on `port` in milliseconds: one echo frame
+ * at a time over a plain blocking socket, the mean of 200; the floor the
+ * transport's figures are set against. 0 when it could not be measured. */
+double RawRoundTripMs(uint16_t port) {
+  sim::oob::RawClient raw(port);
+  if (!raw.ok()) return 0;
+  constexpr int kTrips = 200;
+  const auto start = std::chrono::steady_clock::now();
+  for (int trip = 0; trip < kTrips; ++trip) {
+    if (!raw.Send(sim::oob::Frame(static_cast<uint32_t>(trip), "echo:raw")) || !raw.ReadFrame().has_value()) return 0;
+  }
+  const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+  return elapsed.count() / kTrips;
+}
+
 void RoundTrips(benchmark::State& state) {
   const int connections = static_cast<int>(state.range(0));
   sim::oob::PeerProcess peer;
@@ -53,6 +68,7 @@ void RoundTrips(benchmark::State& state) {
     if (CvnOBTcpSockOpenRemoteHost(&handle, host, 0) != CVN_OB_STATUS_OK) state.SkipWithError("open failed");
   }
   std::vector<Request> requests(connections);
+  state.counters["raw_round_trip_ms"] = RawRoundTripMs(peer.port());
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     for (int i = 0; i < connections; ++i) {
@@ -76,12 +92,14 @@ BENCHMARK(RoundTrips)->Arg(1)->Arg(32)->UseRealTime()->Unit(benchmark::kMillisec
  * the test's network namespace, and one client sending one request to
  * every host per round.
  *   Fleet/0: by OOB_SendMgmtCommand through the cache (16 entries for 50
- *            hosts, so every open connects); the synchronous call polls
- *            every 100 ms, which is the floor of each command.
+ *            hosts, so every open connects); the synchronous call wakes
+ *            when its answer is stored.
  *   Fleet/1: queued at once on up to 32 connections, then waited for; the
  *            floor is the transport's two 10 ms passes per batch.
  * "ms_per_host" is a round's time divided by the hosts, "connects_per_host"
- * the connects it made per host. A request left unanswered fails the run. */
+ * the connects it made per host, "raw_round_trip_ms" one echo over a plain
+ * socket to the same peer program in the same run. A request left
+ * unanswered fails the run. */
 constexpr int kFleetHosts = 50;
 constexpr uint32_t kBatch = 32;
 
@@ -139,6 +157,7 @@ void Fleet(benchmark::State& state) {
       return;
     }
   }
+  const double raw = RawRoundTripMs(fleet.front()->port());
   sim::oob::ScopedFaultySockets counting;
   if (OOB_CvnOBTcpSockInit() != CVN_OB_STATUS_OK) {
     state.SkipWithError("the transport did not start");
@@ -157,6 +176,7 @@ void Fleet(benchmark::State& state) {
   const double rounds = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
   state.counters["ms_per_host"] = elapsed.count() / rounds / kFleetHosts;
   state.counters["connects_per_host"] = connects / rounds / kFleetHosts;
+  state.counters["raw_round_trip_ms"] = raw;
 }
 BENCHMARK(Fleet)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -148,6 +148,25 @@ TEST_F(OobApi, FullCacheEvictsTheFreeEntryReleasedLongestAgo) {
   EXPECT_EQ(Echo(extra), 0u);  // it took the evicted entry's place
 }
 
+TEST_F(OobApi, FullTableMakesRoomByClosingTheFreeEntryReleasedLongestAgo) {
+  /* Sixteen cached and sixteen uncached connections fill the 32 slots;
+   * then the cached ones are released, the first released first. */
+  std::vector<uint32_t> cached, uncached;
+  for (uint32_t i = 0; i < 16; ++i) cached.push_back(Open(i));
+  for (uint32_t i = 16; i < 32; ++i) uncached.push_back(Open(i));
+  for (const uint32_t handle : cached) EXPECT_EQ(OOB_CvnOBTcpSockCloseRemoteHost(handle), 0u);
+  const uint32_t fresh = Open(32);
+  EXPECT_NE(fresh, 0u);
+  EXPECT_EQ(Echo(fresh), 0u);
+  EXPECT_EQ(Echo(cached[0]), uint32_t{CVN_OB_STATUS_BAD_HANDLE});  // evicted and closed
+  const uint32_t connects = Connects();
+  EXPECT_EQ(Open(1), cached[1]);  // still cached
+  EXPECT_EQ(Connects(), connects);
+  EXPECT_EQ(OOB_CvnOBTcpSockCloseRemoteHost(cached[1]), 0u);
+  EXPECT_EQ(OOB_CvnOBTcpSockCloseRemoteHost(fresh), 0u);
+  for (const uint32_t handle : uncached) EXPECT_EQ(OOB_CvnOBTcpSockCloseRemoteHost(handle), 0u);
+}
+
 TEST_F(OobApi, CacheControlQueriesFlushesAndTurnsCachingOff) {
   const uint32_t idle = Open(0);
   EXPECT_EQ(OOB_CvnOBTcpSockCloseRemoteHost(idle), 0u);
@@ -182,6 +201,20 @@ TEST_F(OobApi, CommandStatusesComeFromTheTransport) {
   EXPECT_EQ(OOB_SendMgmtCommand(handle, 0, "never", 5, response, &length, 1), uint32_t{CVN_OB_STATUS_TIMED_OUT});
   EXPECT_LT(Clock::now() - start, milliseconds(2500));
   EXPECT_EQ(Echo(handle), 0u);
+  EXPECT_EQ(OOB_CvnOBTcpSockCloseRemoteHost(handle), 0u);
+}
+
+TEST_F(OobApi, TimeoutOfOneSecondNeverEndsAnAnswerDueIn300Ms) {
+  const uint32_t handle = Open(0);
+  const std::string request = "late:300";
+  for (int call = 0; call < 10; ++call) {
+    char response[16];
+    uint32_t length = sizeof(response);
+    EXPECT_EQ(OOB_SendMgmtCommand(handle, 0, request.data(), static_cast<uint32_t>(request.size()), response,
+                                  &length, 1),
+              0u)
+        << call;
+  }
   EXPECT_EQ(OOB_CvnOBTcpSockCloseRemoteHost(handle), 0u);
 }
 

@@ -3,6 +3,10 @@
  * run until nothing changes. */
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,6 +16,8 @@
 #include "mavrik/oob.h"
 #include "oob/client_transport.h"
 #include "oob/connection.h"
+#include "oob/read_pass.h"
+#include "oob/socket_helpers.h"
 #include "peer.h"
 
 namespace {
@@ -143,6 +149,63 @@ TEST_F(OobReadPass, HugeUnmatchedLengthIsCountedDownAsItArrives) {
   reader.Feed(std::string(200, 'y'));
   EXPECT_EQ(reader.record().discard, 0xFFFFFFF0u - 300u);
   EXPECT_EQ(reader.record().receivedCount, 0u);
+}
+
+/* A non-blocking stream pair whose far end has written as much as the
+ * pair holds (bytes without a '!'): a peer that floods. */
+class Flooded {
+ public:
+  Flooded() {
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds_) != 0) return;
+    const int big = 4 << 20;
+    setsockopt(fds_[1], SOL_SOCKET, SO_SNDBUF, &big, sizeof(big));
+    setsockopt(fds_[0], SOL_SOCKET, SO_RCVBUF, &big, sizeof(big));
+    for (const int fd : fds_) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    const std::string chunk(4096, 'f');
+    ssize_t sent;
+    while ((sent = send(fds_[1], chunk.data(), chunk.size(), 0)) > 0) written_ += static_cast<size_t>(sent);
+  }
+  ~Flooded() {
+    for (const int fd : fds_) {
+      if (fd >= 0) close(fd);
+    }
+  }
+  int near() const { return fds_[0]; }
+  size_t written() const { return written_; }
+  /* The bytes still unread at the near end. */
+  size_t Unread() {
+    size_t left = 0;
+    char chunk[4096];
+    ssize_t got;
+    while ((got = recv(fds_[0], chunk, sizeof(chunk), 0)) > 0) left += static_cast<size_t>(got);
+    return left;
+  }
+
+ private:
+  int fds_[2] = {-1, -1};
+  size_t written_ = 0;
+};
+
+TEST_F(OobReadPass, ReadPassOfAFloodingPeerEndsAfterItsBudget) {
+  Flooded flood;
+  if (flood.written() < 4 * kCvnOBReadBytesPerPass) GTEST_SKIP() << "the socket pair holds too little";
+  auto record = std::make_unique<CvnOBConnection>();
+  CvnOBSetUpItems(record.get());
+  record->state = kCvnOBStateOpen;
+  record->socket = flood.near();
+  CvnOBTcpSockReadHandler(record.get(), CvnOBReadMode::kRead);
+  const size_t read = flood.written() - flood.Unread();
+  EXPECT_GE(read, kCvnOBReadBytesPerPass);
+  EXPECT_LE(read, kCvnOBReadBytesPerPass + kCvnOBReceiveBufferSize);
+}
+
+TEST(OobSocketHelpers, ShutdownDrainOfAFloodingPeerIsCapped) {
+  Flooded flood;
+  if (flood.written() < 4 * kCvnOBShutdownDrainBytes) GTEST_SKIP() << "the socket pair holds too little";
+  CvnOBConnection record{};
+  record.socket = flood.near();
+  EXPECT_EQ(CvnSockShutdown(&record), uint32_t{CVN_OB_STATUS_CONNECTION_RESET});
+  EXPECT_EQ(flood.written() - flood.Unread(), kCvnOBShutdownDrainBytes);
 }
 
 }  // namespace

@@ -286,6 +286,26 @@ TEST_F(OobServer, RequestsBeyondTheTwentyItemsWaitInTheBufferUntilOneIsFree) {
   }
 }
 
+TEST_F(OobServer, TwentyPipelinedRequestsWithASlowCallbackAreAllAnswered) {
+  Start();
+  script_->echo = true;
+  /* The reader takes every request while the first callback runs; each
+   * must still find an item for its response. */
+  script_->Run([](const Request& request) {
+    if (request.tag == 0) std::this_thread::sleep_for(milliseconds(400));
+  });
+  auto client = Connect();
+  std::string burst;
+  for (uint32_t tag = 0; tag < 20; ++tag) burst += Frame(tag, "pipelined " + std::to_string(tag));
+  ASSERT_TRUE(client->Send(burst));
+  for (uint32_t tag = 0; tag < 20; ++tag) {
+    const auto answer = client->ReadFrame(10000);
+    ASSERT_TRUE(answer.has_value()) << tag;
+    EXPECT_EQ(answer->tag, tag);
+    EXPECT_EQ(answer->payload, "pipelined " + std::to_string(tag));
+  }
+}
+
 TEST_F(OobServer, ThirtyFirstClientIsClosedAndTheFirstThirtyServed) {
   Start();
   script_->echo = true;
@@ -306,6 +326,55 @@ TEST_F(OobServer, ThirtyFirstClientIsClosedAndTheFirstThirtyServed) {
     EXPECT_EQ(first->tag, static_cast<uint32_t>(i));
     EXPECT_EQ(again->tag, static_cast<uint32_t>(100 + i));
   }
+}
+
+/* Handle of the i-th accept when every accept takes the next slot. */
+uint32_t AcceptHandle(uint32_t i) { return ((i + 1) << 16) | i; }
+
+/* The system clock, stepped forward on demand; sleeps are real. */
+class SteppedClock final : public port::Clock {
+ public:
+  timespec Realtime() override { return Read(CLOCK_REALTIME); }
+  timespec Monotonic() override { return Read(CLOCK_MONOTONIC); }
+  void Sleep(std::chrono::microseconds d) override { std::this_thread::sleep_for(d); }
+  void Step(std::chrono::seconds by) { offset_ += by.count(); }
+
+ private:
+  timespec Read(clockid_t id) {
+    timespec t{};
+    clock_gettime(id, &t);
+    t.tv_sec += offset_.load();
+    return t;
+  }
+  std::atomic<long> offset_{0};
+};
+
+TEST_F(OobServer, FullTableOfSilentPeersMakesRoomOnceTheIdleBoundHasPassed) {
+  static SteppedClock clock;  // outlives the server's threads; TearDown restores the clock
+  port::SetClock(&clock);
+  Start();
+  script_->echo = true;
+  std::vector<std::unique_ptr<RawClient>> silent;
+  for (uint32_t i = 0; i < 30; ++i) silent.push_back(Connect());
+  _RM_IP_INFO peer{};
+  const auto end = Clock::now() + milliseconds(5000);
+  while (CvnOBGetConnIpAddress(AcceptHandle(29), &peer) != CVN_OB_STATUS_OK && Clock::now() < end) {
+    std::this_thread::sleep_for(milliseconds(5));
+  }
+  ASSERT_EQ(CvnOBGetConnIpAddress(AcceptHandle(29), &peer), uint32_t{CVN_OB_STATUS_OK});
+  clock.Step(std::chrono::seconds(31));
+  /* The first one speaks: the second is now idle longest. */
+  ASSERT_TRUE(silent[0]->Send(Frame(1, "alive")));
+  ASSERT_TRUE(silent[0]->ReadFrame().has_value());
+  auto client = Connect();
+  ASSERT_TRUE(client->Send(Frame(2, "served")));
+  const auto answer = client->ReadFrame();
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->payload, "served");
+  EXPECT_TRUE(silent[1]->ClosedWithin(3000));
+  EXPECT_EQ(CvnOBGetConnIpAddress(AcceptHandle(1), &peer), uint32_t{CVN_OB_STATUS_BAD_HANDLE});
+  EXPECT_EQ(CvnOBGetConnIpAddress(AcceptHandle(0), &peer), uint32_t{CVN_OB_STATUS_OK});
+  EXPECT_EQ(CvnOBGetConnIpAddress(AcceptHandle(2), &peer), uint32_t{CVN_OB_STATUS_OK});
 }
 
 TEST_F(OobServer, CallbackAnsweringNoResourcesIsCalledThreeTimesThenTheRequestDropped) {
