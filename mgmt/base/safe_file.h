@@ -32,6 +32,10 @@ bool Rewrite(const char* path, mode_t mode, const std::function<bool(FILE*)>& wr
  * a link: the form of a file that holds keys. Return: the descriptor, or -1. */
 int OpenPrivate(const char* path, off_t max_size);
 
+/* Opens `path` for reading when it is a regular file. The open does not
+ * block, so a FIFO or a device put in the file's place is refused at once
+ * instead of holding the caller. Return: the descriptor (blocking reads), or -1. */
+int OpenRegular(const char* path);
 }  // namespace safe_file
 
 #endif

@@ -12,6 +12,8 @@
 
 #include "base/log.h"
 #include "config/obrenne_commands.h"
+#include "fc/inventory/adapter_identification.h"
+#include "fc/inventory/board_map.h"
 #include "mavrik/status.h"
 
 namespace {
@@ -299,6 +301,11 @@ void PrintObrennePanicRecord(std::span<const uint8_t> record) {
 
 uint32_t CRM_ObrenneTest(uint32_t board, uint32_t number, uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e,
                          uint32_t f) {
+  /* Nothing is printed or sent for a port that names no board, or a board
+   * without the bridge ASIC. */
+  HBA_NAME port{};
+  if (CvnGetWwpn(board, &port) != RM_STATUS_OK) return RM_STATUS_ERROR_INVALID_HANDLE;
+  if (!IsBramwick(board)) return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
   const ObrenneTestArgs args{a, b, c, d, e, f};
   for (const ConsoleNumber& n : kNumbers) {
     if (n.number != number) continue;
@@ -467,7 +474,12 @@ uint32_t CRM_ObrenneTest_GetPanicLog(uint32_t board, const ObrenneTestArgs&) {
   if (record == nullptr) return MallocError("CRM_ObrenneTest_GetPanicLog");
   rm_printf("\nIssuing GetPanicLog, Board=%d\n", static_cast<int>(board));
   status = CRM_ObrenneCmd_GetPanicLog(board, record.get(), config.PanicLogSize);
-  if (status == RM_STATUS_OK) PrintObrennePanicRecord({record.get(), config.PanicLogSize});
+  if (status == RM_STATUS_OK) {
+    PrintObrennePanicRecord({record.get(), config.PanicLogSize});
+  } else if (status == RM_STATUS_ERROR_INVALID_ARGUMENT && config.PanicLogSize < kPanicSlots) {
+    rm_printf("\nPanic log size %" PRIu32 " is below the %zu bytes of a panic record\n", config.PanicLogSize,
+              kPanicSlots);
+  }
   return status;
 }
 

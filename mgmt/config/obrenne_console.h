@@ -24,6 +24,7 @@ struct ObrenneTestArgs {
  * Return:
  *   RM_STATUS_OK (0)
  *   RM_STATUS_ERROR (1)                      the command failed
+ *   RM_STATUS_ERROR_INVALID_HANDLE (3)       no such board (nothing printed)
  *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)     an unknown number, a write of
  *                                            more than 4 words or a
  *                                            loopback port above 1 (nothing
@@ -34,7 +35,9 @@ struct ObrenneTestArgs {
  *                                            above 5 (nothing printed), a
  *                                            log number neither 99 nor in
  *                                            the log table
- *   RM_STATUS_ERROR_NO_MEMORY (35)           a buffer cannot be had */
+ *   RM_STATUS_ERROR_NO_MEMORY (35)           a buffer cannot be had
+ *   RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED (251) a board without the bridge
+ *                                            ASIC (nothing printed) */
 uint32_t CRM_ObrenneTest(uint32_t board, uint32_t number, uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e,
                          uint32_t f);
 

@@ -211,15 +211,17 @@ uint32_t TESSALYTST_ReadObject(uint32_t board, const char* name, const char* out
   } catch (const std::bad_alloc&) {
     return RM_STATUS_ERROR_STALE_DATA;
   }
+  uint32_t read = 0;
+  st = SLI_CFG_ReadObject(board, name, buffer.data(), static_cast<uint32_t>(buffer.size()), &read);
+  if (st != RM_STATUS_OK) return ObjectError(st, "reading", name);
+  rm_printf("%d bytes read\n", static_cast<int>(read));
+  /* The output file replaces an earlier one only once the object is read,
+   * so a failed read leaves the user's earlier file as it was. */
   VoriOutputFile file = VoriOutputFile::Create(outputPath);
   if (!file.open()) {
     rm_printf("Error opening file %s:\n", outputPath);
     return RM_STATUS_ERROR;
   }
-  uint32_t read = 0;
-  st = SLI_CFG_ReadObject(board, name, buffer.data(), static_cast<uint32_t>(buffer.size()), &read);
-  if (st != RM_STATUS_OK) return ObjectError(st, "reading", name);
-  rm_printf("%d bytes read\n", static_cast<int>(read));
   const uint32_t written = WritePieces(file, buffer.data(), std::min<uint32_t>(read, buffer.size()));
   rm_printf("%d bytes written\n", static_cast<int>(written));
   return written == read ? uint32_t{RM_STATUS_OK} : uint32_t{RM_STATUS_ERROR};

@@ -4,9 +4,14 @@
  * its record built from the argument texts, and prints what a read
  * returned. The console keeps no state between calls.
  */
+#include <strings.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/log.h"
@@ -211,11 +216,10 @@ uint32_t GetiSNSProperties(const A& a, uint32_t) {
 
 /* ---- Name-and-value and CHAP setters ---- */
 
-/* The initiator's current alias kept in a request that sets only its
- * name: the operation always writes the alias, so an empty one would
- * clear it. */
-uint32_t SetLogicalKeepingAlias(uint32_t tag, MAL_ISCSI_LOGICAL_PROPERTIES* r) {
-  if (r->initiator_name[0] != '\0') {
+/* The operation always writes the alias, and an empty one clears it: a
+ * request that names any other field carries the current alias. */
+uint32_t SetLogicalKeepingAlias(uint32_t tag, const char* name, MAL_ISCSI_LOGICAL_PROPERTIES* r) {
+  if (strcasecmp(name, "InitiatorAlias") != 0) {
     MAL_ISCSI_LOGICAL_PROPERTIES current;
     std::memset(&current, 0, sizeof current);
     if (const uint32_t st = MAL_GetGroup_InitiatoriSCSIName(tag, &current); st != RM_STATUS_OK) return st;
@@ -224,13 +228,13 @@ uint32_t SetLogicalKeepingAlias(uint32_t tag, MAL_ISCSI_LOGICAL_PROPERTIES* r) {
   return MAL_SetiSCSILogicalProperties(tag, r);
 }
 
-uint32_t ApplySetter(uint32_t command, uint32_t tag, void* r) {
+uint32_t ApplySetter(uint32_t command, uint32_t tag, const char* name, void* r) {
   switch (command) {
     case 31: return MAL_SetPortPhysicalProperties(tag, static_cast<const MAL_PORT_PHYS_SETTINGS*>(r));
     case 33: return MAL_SetiSCSIPhysicalProperties(tag, static_cast<const uint32_t*>(r));
     case 35: return MAL_SetNicPhysicalProperties(tag, static_cast<const MAL_NIC_PHYS_SETTINGS*>(r));
     case 37: return MAL_SetTcpIpConfig(tag, static_cast<const MAL_TCPIP_CONFIG*>(r));
-    case 41: return SetLogicalKeepingAlias(tag, static_cast<MAL_ISCSI_LOGICAL_PROPERTIES*>(r));
+    case 41: return SetLogicalKeepingAlias(tag, name, static_cast<MAL_ISCSI_LOGICAL_PROPERTIES*>(r));
     case 42: return MAL_SetiSCSILoginOptions(tag, static_cast<const MAL_LOGIN_OPTIONS*>(r));
     case 51: return MAL_SetSendTargetPortalLoginOptions(tag, static_cast<const MAL_LOGIN_OPTIONS*>(r));
     case 71: return MAL_SetTargetProperties(tag, static_cast<const int32_t*>(r));
@@ -250,7 +254,7 @@ uint32_t SetNamed(const A& a, uint32_t command) {
   std::vector<uint64_t> record((ConsoleSetterSize(command) + sizeof(uint64_t) - 1) / sizeof(uint64_t) + 1);
   if (const uint32_t st = ConsoleBuildSetter(command, a.text[2], a.text[3], record.data()); st != RM_STATUS_OK)
     return st;
-  return ApplySetter(command, a.Tag(), record.data());
+  return ApplySetter(command, a.Tag(), a.text[2], record.data());
 }
 
 uint32_t SetAuth(const A& a, uint32_t command) {
@@ -517,6 +521,35 @@ const Command* FindCommand(uint32_t number) {
   return it != std::end(kCommands) ? it : nullptr;
 }
 
+/* True when the command's argument list (`uses`) reads argument `k` as a
+ * number: "T" (argument 1, the tag) at its start, "N<k>" for the others,
+ * "N<i> to N<j>" for a run of them. */
+bool ReadsNumber(std::string_view uses, int k) {
+  if (k == 1) return uses.substr(0, 2) == "T " || uses.substr(0, 2) == "T,";
+  for (size_t at = uses.find('N'); at != std::string_view::npos; at = uses.find('N', at + 1)) {
+    if (at + 1 >= uses.size() || !std::isdigit(static_cast<unsigned char>(uses[at + 1]))) continue;
+    const int first = uses[at + 1] - '0';
+    int last = first;
+    if (uses.substr(at + 2, 5) == " to N" && at + 7 < uses.size()) last = uses[at + 7] - '0';
+    if (k >= first && k <= last) return true;
+  }
+  return false;
+}
+
+/* A number the command reads that lies outside 32 bits is refused before
+ * anything runs: 6 "Illegal Index" for an index, 4 for any other number. */
+uint32_t CheckNumbersRead(const Command& c, const A& a) {
+  const std::string_view uses(c.uses);
+  for (int k = 1; k <= 6; ++k) {
+    if (a.fits[k] || !ReadsNumber(uses, k)) continue;
+    const size_t at = k == 1 ? 0 : uses.find("N" + std::to_string(k));
+    const std::string_view what = uses.substr(at, uses.find(',', at) - at);
+    return what.find("index") != std::string_view::npos ? RM_STATUS_ERROR_ILLEGAL_INDEX
+                                                        : RM_STATUS_ERROR_INVALID_ARGUMENT;
+  }
+  return RM_STATUS_OK;
+}
+
 }  // namespace
 
 uint32_t CRM_MalTest(int32_t, uint32_t command, const char* a, const char* b, const char* c, const char* d,
@@ -525,5 +558,6 @@ uint32_t CRM_MalTest(int32_t, uint32_t command, const char* a, const char* b, co
   const ConsoleArgs args = ConsoleReadArgs(texts);
   const Command* found = FindCommand(command);
   if (found == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  if (const uint32_t st = CheckNumbersRead(*found, args); st != RM_STATUS_OK) return st;
   return found->run(args, found->variant);
 }

@@ -21,18 +21,24 @@ uint32_t CRM_MalTest(int32_t board, uint32_t command, const char* a, const char*
                      const char* e, const char* f);
 
 /* The six arguments of a command, numbered 1 to 6 (slot 0 unused): each
- * text (empty when missing) and its number. */
+ * text (empty when missing), its number, and whether that number lies
+ * within 32 bits (a command refuses a number it reads that does not). */
 struct ConsoleArgs {
   const char* text[7] = {"", "", "", "", "", "", ""};
   int32_t number[7] = {};
+  bool fits[7] = {true, true, true, true, true, true, true};
   uint32_t Tag() const { return static_cast<uint32_t>(number[1]); }
 };
 
 /* The number of an argument text: signed decimal, hexadecimal after "0x"
  * or "0X", 0 when null or unreadable. */
 int32_t ConsoleNumber(const char* text);
+/* False when the number of `text` lies outside 32 bits (below -2147483648
+ * or above 4294967295): such a number is refused, never taken as -1. */
+bool ConsoleNumberFits(const char* text);
 /* A setter's value: decimal up to the first non-digit, 0 when unreadable. */
 int32_t ConsoleDecimal(const char* text);
+bool ConsoleDecimalFits(const char* text);
 /* The six texts read into `args`. */
 ConsoleArgs ConsoleReadArgs(const char* const texts[6]);
 
@@ -43,7 +49,8 @@ void ConsoleCopy(char* field, size_t width, const char* text);
  * the field `name` (any case) set to `value`, every other setting holding
  * its unchanged marker. `record` holds at least ConsoleSetterSize(command)
  * bytes, aligned for the record.
- * Return: 0; 215 an unknown name or command; 21 an address text the parsers refuse. */
+ * Return: 0; 215 an unknown name or command; 21 an address text the parsers
+ * refuse, or a number outside 32 bits. */
 uint32_t ConsoleBuildSetter(uint32_t command, const char* name, const char* value, void* record);
 size_t ConsoleSetterSize(uint32_t command);
 

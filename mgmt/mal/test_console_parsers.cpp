@@ -19,10 +19,18 @@
 
 namespace {
 
-int32_t Clamped(long long value) {
-  if (value > UINT32_MAX || value < INT32_MIN) return value < 0 ? INT32_MIN : -1;
-  return static_cast<int32_t>(static_cast<uint32_t>(value));
+/* A number the console takes: any 32-bit pattern, written signed
+ * (-2147483648 up) or unsigned (up to 4294967295). */
+bool FitsInWord(long long value) { return value >= INT32_MIN && value <= static_cast<long long>(UINT32_MAX); }
+
+/* The value of `text` read in `base`; out of range (refused by
+ * ConsoleNumberFits) when it lies outside 32 bits. */
+int32_t WordOf(const char* text, int base) {
+  const long long value = std::strtoll(text, nullptr, base);
+  return FitsInWord(value) ? static_cast<int32_t>(static_cast<uint32_t>(value)) : -1;
 }
+
+bool HexText(const char* text) { return text[0] == '0' && (text[1] == 'x' || text[1] == 'X'); }
 
 /* The parts of `text` between separators `sep`; runs of separators count
  * as one when `collapse`. */
@@ -179,6 +187,7 @@ void StartRecord(const NamedSetter& s, void* record) {
 uint32_t StoreValue(const NamedField& f, const char* value, uint8_t* field) {
   switch (f.kind) {
     case Kind::kNumber: {
+      if (!ConsoleDecimalFits(value)) return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
       const int32_t n = ConsoleDecimal(value);
       std::memcpy(field, &n, sizeof n);
       return RM_STATUS_OK;
@@ -212,17 +221,24 @@ void StoreCredentials(const std::vector<std::string_view>& parts, MAL_AUTH_OPTIO
 
 int32_t ConsoleNumber(const char* text) {
   if (text == nullptr) return 0;
-  if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) return Clamped(std::strtoll(text + 2, nullptr, 16));
-  return Clamped(std::strtoll(text, nullptr, 10));
+  return HexText(text) ? WordOf(text + 2, 16) : WordOf(text, 10);
 }
 
-int32_t ConsoleDecimal(const char* text) { return text == nullptr ? 0 : Clamped(std::strtoll(text, nullptr, 10)); }
+bool ConsoleNumberFits(const char* text) {
+  if (text == nullptr) return true;
+  return FitsInWord(HexText(text) ? std::strtoll(text + 2, nullptr, 16) : std::strtoll(text, nullptr, 10));
+}
+
+int32_t ConsoleDecimal(const char* text) { return text == nullptr ? 0 : WordOf(text, 10); }
+
+bool ConsoleDecimalFits(const char* text) { return text == nullptr || FitsInWord(std::strtoll(text, nullptr, 10)); }
 
 ConsoleArgs ConsoleReadArgs(const char* const texts[6]) {
   ConsoleArgs a;
   for (int i = 0; i < 6; ++i) {
     a.text[i + 1] = texts[i] != nullptr ? texts[i] : "";
     a.number[i + 1] = ConsoleNumber(texts[i]);
+    a.fits[i + 1] = ConsoleNumberFits(texts[i]);
   }
   return a;
 }
@@ -269,6 +285,7 @@ uint32_t ConsoleBuildAuth(const char* method, const char* credentials, bool need
 
 uint32_t ConsoleBuildPortal(const ConsoleArgs& a, MAL_SEND_TARGET_PORTAL_ADDRESS* portal) {
   std::memset(portal, 0, sizeof *portal);
+  if (!ConsoleDecimalFits(a.text[3])) return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
   if (a.text[3][0] != '\0') portal->port_number = static_cast<uint32_t>(ConsoleDecimal(a.text[3]));
   return OptionalIp(a.text[2], false, portal->address.ipv4);
 }
@@ -290,6 +307,7 @@ uint32_t ConsoleBuildLogin(const ConsoleArgs& a, MAL_TARGET_LOGIN_REQUEST* login
 
 uint32_t ConsoleBuildIsnsServer(const ConsoleArgs& a, MAL_ISNS_SERVER* server) {
   std::memset(server, 0, sizeof *server);
+  if (!ConsoleDecimalFits(a.text[3])) return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
   if (a.text[3][0] != '\0') server->port_number = ConsoleDecimal(a.text[3]);
   return OptionalIp(a.text[2], false, server->address.ipv4);
 }
@@ -327,6 +345,7 @@ void ConsoleBuildAppTlv(const ConsoleArgs& a, MAL_APP_TLV* tlv) {
 uint32_t ConsoleBuildPgGroup(const ConsoleArgs& a, bool bandwidth, MAL_PG_PROPERTIES* pg) {
   const uint32_t group = static_cast<uint32_t>(a.number[2]);
   if (group >= MAL_PG_COUNT) return RM_STATUS_ERROR_ILLEGAL_INDEX;
+  if (!ConsoleDecimalFits(a.text[3])) return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
   std::memset(pg, 0xFF, sizeof *pg);
   const uint32_t value = static_cast<uint32_t>(ConsoleDecimal(a.text[3]));
   (bandwidth ? pg->admin_pg[group].bandwidth : pg->admin_pg[group].priority_membership) = value;

@@ -1,5 +1,7 @@
 #include "fc/adapter/flash_objects.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cinttypes>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "base/safe_file.h"
 #include "fc/mailbox/diag_trace.h"
 #include "fc/mailbox/flash_object_layout.h"
 #include "fc/mailbox/mailbox_image.h"
@@ -349,8 +352,12 @@ uint32_t ReadWholeFile(std::FILE* file, std::vector<uint8_t>* image) {
 
 uint32_t FFS_DownloadFile(int32_t board, const char* objectName, const char* path) {
   if (path == nullptr || path[0] == '\0') return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  File file(std::fopen(path, "rb"));
+  /* Only a regular file is read: a FIFO or a device in its place would
+   * block the call or never end. */
+  const int fd = safe_file::OpenRegular(path);
+  File file(fd >= 0 ? ::fdopen(fd, "rb") : nullptr);
   if (!file) {
+    if (fd >= 0) ::close(fd);
     LOG_FIRMWARE_DIAG("[FFS_DownloadFile] Error opening file %s:\n", path);
     return RM_STATUS_ERROR;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
@@ -311,8 +312,32 @@ TEST_F(ObrenneConsole, PanicRecordWithinItsBuffer) {
   s.config[9] = 100;
   asic::ClearJournal();
   EXPECT_EQ(Run(30, &out), RM_STATUS_ERROR_INVALID_ARGUMENT);
-  EXPECT_EQ(out, "\nIssuing GetConfig, Board=0\n\nSuccess\n\nIssuing GetPanicLog, Board=0\n");
+  EXPECT_EQ(out, "\nIssuing GetConfig, Board=0\n\nSuccess\n\nIssuing GetPanicLog, Board=0\n"
+                 "\nPanic log size 100 is below the 160 bytes of a panic record\n");
   EXPECT_TRUE(asic::Sent(OBRENNE_CMD_GET_PANIC_LOG).empty());
+}
+
+TEST_F(ObrenneConsole, NoBoardOrNoAsicIsRefusedBeforeAnythingIsPrintedOrSent) {
+  HBA_NAME unknown{};
+  std::memset(&unknown, 0x5A, sizeof unknown);
+  const struct {
+    const char* what;
+    HBA_NAME port;
+    uint32_t status;
+  } cases[] = {
+      {"a port of no board", unknown, RM_STATUS_ERROR_INVALID_HANDLE},
+      {"a board without the ASIC", Port(kPlain), RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const uint32_t number : {1u, 22u}) {
+      testing::internal::CaptureStdout();
+      EXPECT_EQ(LRM_ObrenneTest(c.port, number, 0, 0, 0, 0, 0, 0), c.status);
+      std::fflush(stdout);
+      EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    }
+  }
+  EXPECT_TRUE(asic::Journal().empty());
 }
 
 TEST_F(ObrenneConsole, FruLoopbackAndTransceiverQueries) {

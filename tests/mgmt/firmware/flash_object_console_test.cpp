@@ -395,6 +395,30 @@ TEST_F(FlashConsole, ReadReportsAShortWriteAsAFailure) {
   EXPECT_NE(run.out.find("4000 bytes read\n2048 bytes written\n"), std::string::npos) << run.out;
 }
 
+TEST_F(FlashConsole, AFailedReadLeavesTheEarlierOutputFile) {
+  Objects()["/dbg/dump.bin"] = Pattern(4000);
+  const std::string path = files.Put("dump.bin", Pattern(90));
+  /* The size query answers; the read of the bytes fails. */
+  sim::fc::TheDriver().InjectFault(sim::fc::cb::BRFC_MGMT_MBOX_SLI_CFG_EXT,
+                                   sim::fc::Fault::InvocationFails(1).After(1));
+  const Printed run = Console(5, "/dbg/dump.bin", path.c_str());
+  EXPECT_NE(run.status, kOk);
+  EXPECT_EQ(FileBytes(path), Pattern(90)) << run.out;
+}
+
+TEST_F(FlashConsole, WriteRefusesAFifoOrADeviceAtOnce) {
+  const std::string fifo = kDir + "/image.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    const Printed run = Console(6, "/dbg/notes", path.c_str());
+    EXPECT_EQ(run.status, static_cast<uint32_t>(RM_STATUS_ERROR));
+    EXPECT_NE(run.out.find("Error writing /dbg/notes: status 1\n"), std::string::npos) << run.out;
+  }
+  EXPECT_TRUE(Flash().writes.empty()) << "nothing sent";
+  ::unlink(fifo.c_str());
+}
+
 TEST_F(FlashConsole, WriteTakesAnyFileButOnlyAGrpFileIntoTheFirmwareObject) {
   const ImageBytes text(1024, 'x');
   const std::string textPath = files.Put("notes.txt", text);

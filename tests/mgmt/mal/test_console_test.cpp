@@ -44,8 +44,19 @@ TEST(ConsoleArguments, NumbersOfTexts) {
     const char* text;
     int32_t want;
   } cases[] = {{"0x1F", 31}, {"0X10", 16}, {"12abc", 12}, {"abc", 0}, {"-1", -1}, {"", 0}, {nullptr, 0},
-               {"0xFFFFFFFF", -1}, {"4294967295", -1}, {"99999999999", -1}};
+               {"0xFFFFFFFF", -1}, {"4294967295", -1}, {"-2147483648", INT32_MIN}};
   for (const auto& c : cases) EXPECT_EQ(ConsoleNumber(c.text), c.want) << (c.text ? c.text : "(null)");
+  /* Past 32 bits a number is refused, never read as -1 ("every entry" or "absent"). */
+  const struct {
+    const char* text;
+    bool fits;
+  } ranges[] = {{"4294967295", true},    {"0xFFFFFFFF", true},   {"-2147483648", true},
+                {"4294967296", false},   {"99999999999", false}, {"0x100000000", false},
+                {"-2147483649", false},  {"99999999999999999999999", false}, {"abc", true}};
+  for (const auto& r : ranges) {
+    EXPECT_EQ(ConsoleNumberFits(r.text), r.fits) << r.text;
+    EXPECT_EQ(ConsoleDecimalFits(r.text), r.fits || r.text[1] == 'x') << r.text;
+  }
   const char* const texts[6] = {"7", nullptr, "0x20", "", "x", "-5"};
   const ConsoleArgs a = ConsoleReadArgs(texts);
   EXPECT_EQ(a.Tag(), 7u);
@@ -403,6 +414,9 @@ TEST_F(ConsoleCommands, UnknownCommandsAndRefusedArgumentsCallNothing) {
       {37, "DefaultGateway", "10.1.1", 21}, {37, "NoSuchName", "1", 215}, {41, "Alias", "x", 215},
       {52, "One-Way CHAP", "name,secret12345,target", 4}, {73, "Mutual CHAP", "", 4},
       {108, "8", "7", 6}, {392, "10.0.0.1", "00:11:22:33:44:55", 21}, {371, "", "", 21},
+      /* Numbers past 32 bits: an index, any other number, a setter's value. */
+      {391, "99999999999", "", 6}, {21, "4294967296", "", 6}, {430, "99999999999", "", 4},
+      {37, "VLANId", "99999999999", 21}, {46, "10.0.0.1", "4294967296", 21}, {109, "1", "99999999999", 21},
   };
   for (const auto& c : cases) {
     CapturedLog log(kTrace);
@@ -410,6 +424,9 @@ TEST_F(ConsoleCommands, UnknownCommandsAndRefusedArgumentsCallNothing) {
     EXPECT_EQ(log.Text(), "") << "no model call: " << c.command;
     EXPECT_EQ(out, "") << c.command;
   }
+  CapturedLog log(kTrace);
+  EXPECT_EQ(Console(391, "99999999999", "1"), 4u) << "a tag past 32 bits";
+  EXPECT_EQ(log.Text(), "");
 }
 
 TEST_F(ConsoleCommands, ArpTableEntrySelection) {
@@ -459,13 +476,23 @@ TEST_F(ConsoleCommands, PassedOnActions) {
   EXPECT_EQ(Journal::Get().lines, (Lines{"SetMaxFunctionNumber(~)", "SetMaxFunctionNumber(8)"}));
 }
 
-TEST_F(ConsoleCommands, SettingTheInitiatorNameKeepsItsAlias) {
+TEST_F(ConsoleCommands, SettingAnyFieldButTheAliasKeepsIt) {
   const std::string tag = Text(TagOf(logical_));
-  EXPECT_EQ(Console(41, tag, "initiatoriscsiname", "iqn.new"), 0u);
-  EXPECT_EQ(Journal::Get().lines, (Lines{"InitiatorAlias=old", "InitiatoriSCSIName=iqn.new"}));
-  Journal::Reset();
-  EXPECT_EQ(Console(41, tag, "InitiatorAlias", ""), 0u);
-  EXPECT_EQ(Journal::Get().lines, (Lines{"InitiatorAlias="})) << "an alias set empty is cleared";
+  const struct {
+    const char* name;
+    const char* value;
+    Lines written;
+  } cases[] = {
+      {"initiatoriscsiname", "iqn.new", {"InitiatorAlias=old", "InitiatoriSCSIName=iqn.new"}},
+      {"MaxBytesPerSecond", "1000", {"InitiatorAlias=old"}},
+      {"maxiospersecond", "5", {"InitiatorAlias=old"}},
+      {"InitiatorAlias", "", {"InitiatorAlias="}},  // an alias set empty is cleared
+  };
+  for (const auto& c : cases) {
+    Journal::Reset();
+    EXPECT_EQ(Console(41, tag, c.name, c.value), 0u) << c.name;
+    EXPECT_EQ(Journal::Get().lines, c.written) << c.name;
+  }
 }
 
 }  // namespace
