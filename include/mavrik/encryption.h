@@ -179,7 +179,8 @@ RM_API uint32_t CRM_GetKeyManagerVersion(char* version);
 RM_API uint32_t CRM_GetSelectedKeyManagerClient(char* name);
 RM_API uint32_t CRM_InitializeKeyManagerClient(void);
 RM_API uint32_t CRM_ListKeyManagerClients(uint32_t* count, char (*names)[80]);
-/* Selects the client `name` (non-null; up to 79 characters are passed). */
+/* Selects the client `name` (non-null, at most 79 characters: a name of
+ * 80 or more is refused with 21 "Parameter Value Invalid"). */
 RM_API uint32_t CRM_SelectKeyManagerClient(const char* name);
 /* The library's information text (256 bytes) and three words. */
 RM_API uint32_t CRM_GetCvnSecInfo(char* text, uint32_t* words);

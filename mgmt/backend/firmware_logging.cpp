@@ -58,6 +58,13 @@ constexpr std::size_t FatRecordSize(std::uint32_t n) { return sizeof(IOCTL_COMMO
 /* The first bytes of a FAT log that its file leaves out. */
 constexpr std::uint32_t kFatSkipped = 4;
 constexpr char kDumpObject[] = "/dbg/dump.bin";
+/* Ceilings on what the firmware's answers may make a call read: a
+ * misbehaving adapter that never says "done", or claims a size of
+ * gigabytes, ends the action with its failure status instead of keeping
+ * the model's lock and filling memory or the disk. */
+constexpr std::uint32_t kMaxTraceRecords = 256 * 1024;        // 16 MiB of trace records
+constexpr std::size_t kMaxStringTable = 4 * 1024 * 1024;      // bytes
+constexpr std::uint32_t kMaxFatLog = 16 * 1024 * 1024;        // bytes
 constexpr const char* kModeNames[] = {"UART", "RAM", "NVRAM", "TFTP"};
 
 /* Where the commands of an adapter go. */
@@ -354,6 +361,11 @@ bool AppendRecords(VoriOutputFile& file, const std::uint8_t* buf, std::uint32_t 
   return file.Write(buf + VORI_SNAPSHOT_REPLY_RECORDS, static_cast<std::size_t>(count) * kTraceRecord);
 }
 
+VORI_status_t TooManyRecords(std::uint32_t records) {
+  pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "ARM log: more than %u records (%u)\n", kMaxTraceRecords, records);
+  return vori_set_backend_status(VORI_STATUS_RETRIEVE_EXTFAT_DATA);
+}
+
 /* The flash log: records until a reply holds none; a first reply of
  * fewer than two records is no log. */
 VORI_status_t RetrieveFlashLog(const Target& t, VoriOutputFile& file, std::uint8_t* buf) {
@@ -363,6 +375,7 @@ VORI_status_t RetrieveFlashLog(const Target& t, VoriOutputFile& file, std::uint8
     if (const VORI_status_t rc = RetrieveRecords(t, buf, VORI_SNAPSHOT_FLASH, start, &count); rc != 0) return rc;
     if (first && count < 2) return vori_set_backend_status(VORI_STATUS_NO_EXTFAT_DATA);
     if (count == 0) return VORI_STATUS_SUCCESS;
+    if (count > kMaxTraceRecords - start) return TooManyRecords(start + count);
     if (!AppendRecords(file, buf, count)) return VORI_STATUS_FAILURE;
     start += count;
   }
@@ -370,6 +383,7 @@ VORI_status_t RetrieveFlashLog(const Target& t, VoriOutputFile& file, std::uint8
 
 /* The snapshot's `total` records. */
 VORI_status_t RetrieveSnapshot(const Target& t, VoriOutputFile& file, std::uint8_t* buf, std::uint32_t total) {
+  if (total > kMaxTraceRecords) return TooManyRecords(total);
   std::uint32_t start = 0;
   while (total > 0) {
     std::uint32_t count = 0;
@@ -436,11 +450,12 @@ VORI_status_t FatPresent(node* vg, node* own, bool* present) {
   return VORI_STATUS_SUCCESS;
 }
 
-/* The FAT log of `size` bytes, in pieces of at most 64,000 bytes. Return:
- * 0; 1 with status 16 or 65. */
-VORI_status_t ReadFatLog(const Target& t, std::uint32_t size, std::vector<std::uint8_t>* log) {
+/* The FAT log of `size` bytes into `file`, in pieces of at most 64,000
+ * bytes written as they arrive (the log's first four bytes left out); a
+ * reply that carries less than was asked is the log's end. Return: 0; 1
+ * with status 16 or 65. */
+VORI_status_t CopyFatLog(const Target& t, std::uint32_t size, VoriOutputFile& file) {
   try {
-    log->assign(size, 0);
     std::vector<std::uint8_t> record(FatRecordSize(kFatPiece));
     for (std::uint32_t done = 0; done < size;) {
       const std::uint32_t piece = std::min(size - done, kFatPiece);
@@ -448,8 +463,13 @@ VORI_status_t ReadFatLog(const Target& t, std::uint32_t size, std::vector<std::u
         vori_set_backend_status(VORI_STATUS_FAT_DATA);
         return VORI_STATUS_FAILURE;
       }
-      std::memcpy(log->data() + done, record.data() + offsetof(MANAGE_FAT_RESPONSE, data_buffer), piece);
-      done += piece;
+      const std::uint32_t got =
+          std::min(Le32(record.data() + offsetof(MANAGE_FAT_RESPONSE, read_log_length)), piece);
+      const std::uint8_t* data = record.data() + offsetof(MANAGE_FAT_RESPONSE, data_buffer);
+      const std::uint32_t skip = done < kFatSkipped ? std::min(kFatSkipped - done, got) : 0;
+      if (!file.Write(data + skip, got - skip)) return VORI_STATUS_FAILURE;
+      done += got;
+      if (got < piece) break;
     }
   } catch (const std::bad_alloc&) {
     vori_set_backend_status(VORI_STATUS_INSUFFICIENT_MEMORY);
@@ -616,6 +636,12 @@ VORI_status_t read_extfat_string_table(node* vg, node* action, std::vector<std::
       vori_set_backend_status(VORI_STATUS_READ_STRING_TABLE);
       return VORI_STATUS_FAILURE;
     }
+    if (returned > kMaxStringTable - table->size()) {
+      pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s: string table past %zu bytes\n", __func__, kMaxStringTable);
+      table->clear();
+      vori_set_backend_status(VORI_STATUS_READ_STRING_TABLE);
+      return VORI_STATUS_FAILURE;
+    }
     const std::uint8_t* data = buf.get() + VORI_TABLE_REPLY_DATA;
     table->insert(table->end(), data, data + returned);
     offset += returned;
@@ -712,12 +738,13 @@ VORI_status_t do_RetrieveFATData(node* context, node* action, char params[][VORI
   if (FatLogSize(t, &size) != VORI_STATUS_SUCCESS) return VORI_STATUS_FAILURE;
   /* The file holds the log from its byte 4: a shorter log has nothing. */
   if (size <= kFatSkipped) return NoFatData();
-  std::vector<std::uint8_t> log;
-  if (ReadFatLog(t, size, &log) != VORI_STATUS_SUCCESS) return VORI_STATUS_FAILURE;
+  if (size > kMaxFatLog) {
+    pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s: FAT log of %u bytes read up to %u\n", __func__, size, kMaxFatLog);
+    size = kMaxFatLog;
+  }
   VoriOutputFile file = VoriOutputFile::Create(params[0]);
   if (!file.open()) return vori_set_backend_status(VORI_STATUS_INVALID_FAT_FILE);
-  if (!file.Write(log.data() + kFatSkipped, log.size() - kFatSkipped)) return VORI_STATUS_FAILURE;
-  return VORI_STATUS_SUCCESS;
+  return CopyFatLog(t, size, file);
 }
 
 VORI_status_t do_ClearFATData(node* context, node* action, char[][VORI_VALUE_SIZE]) {

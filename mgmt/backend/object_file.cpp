@@ -1,11 +1,7 @@
 /* Generation-4 firmware: the object file check, the write of the file as
  * flash object "/prg" and the read of a flash object into a host file,
  * through the version-1 write-object and read-object commands. */
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -13,6 +9,7 @@
 
 #include "backend/flash_upgrade.h"
 #include "backend/ioctl_builders.h"
+#include "base/output_file.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"
@@ -86,17 +83,6 @@ bool ReadObjectFile(const char* path, std::vector<std::uint8_t>* bytes) {
   pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s: Cannot allocate memory\n", "process_tessaly_flash");
   vori_set_backend_status(VORI_STATUS_INSUFFICIENT_BUFFER);
   return false;
-}
-
-bool WriteAll(int fd, const std::uint8_t* p, std::size_t len) {
-  while (len > 0) {
-    const ssize_t n = ::write(fd, p, len);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    len -= static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 /* Sends one read-object command for `length` bytes from `offset`. */
@@ -232,9 +218,11 @@ VORI_status_t vori_flash_object_size(std::int32_t vg_port_number, const char* na
 int tessaly_get_read_object(node* /*vg*/, std::int32_t vg_port_number, const char* host_file, std::uint32_t domainId,
                             std::uint32_t phba_port, std::int32_t driver_type, int kind) {
   if (host_file == nullptr || (kind != 1 && kind != 2)) return 1;
-  /* Appended to, created when missing; a link in its place is not followed. */
-  const int fd = ::open(host_file, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0644);
-  if (fd < 0) return 1;
+  /* The object may hold adapter memory: the file is made afresh,
+   * owner-only, never through a link nor over a file someone else put
+   * there (base/output_file.h). */
+  VoriOutputFile file = VoriOutputFile::Create(host_file);
+  if (!file.open()) return kind == 1 ? FailRead(VORI_STATUS_INVALID_FAT_FILE) : 1;
   const char* name = kind == 1 ? kDumpObject : kVpdObject;
   int result = 0;
   try {
@@ -261,7 +249,7 @@ int tessaly_get_read_object(node* /*vg*/, std::int32_t vg_port_number, const cha
         } else if (got > asked) {
           pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s: %u bytes answered of %u asked\n", __func__, got, asked);
           result = FailRead(VORI_STATUS_FAT_DATA);
-        } else if (!WriteAll(fd, buf.data() + kReadData, got)) {
+        } else if (!file.Write(buf.data() + kReadData, got)) {
           result = 1;
         } else {
           done += got;
@@ -271,6 +259,5 @@ int tessaly_get_read_object(node* /*vg*/, std::int32_t vg_port_number, const cha
   } catch (const std::bad_alloc&) {
     result = FailRead(VORI_STATUS_INSUFFICIENT_MEMORY);
   }
-  ::close(fd);
   return result;
 }

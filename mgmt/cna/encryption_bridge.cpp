@@ -11,11 +11,14 @@
 #include "cna/encryption_bridge.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "base/log.h"
 #include "base/options.h"
@@ -38,14 +41,25 @@ bool RootPrivate(const struct stat& st) { return st.st_uid == 0 && (st.st_mode &
 
 /* The library runs as root inside this process: it is opened only when
  * the file itself (not a link) and its directory are root's and no one
- * else may write them, so that no other user can have put it there or
- * swap it between this check and the open. */
-bool LibraryFileTrusted() {
-  struct stat directory {};
-  struct stat file {};
-  if (::stat(kCvnSecLibraryDirectory, &directory) != 0 || !S_ISDIR(directory.st_mode) || !RootPrivate(directory))
-    return false;
-  return ::lstat(kCvnSecLibraryPath, &file) == 0 && S_ISREG(file.st_mode) && RootPrivate(file);
+ * else may write them, so that no other user can have put it there. The
+ * directory and the file are opened without following a link and checked
+ * through their descriptors, and the library is loaded through the file's
+ * descriptor, so what is loaded is the file checked even if a name on the
+ * way is swapped between the check and the load. Return: the open
+ * descriptor of the library file, or -1. */
+int OpenTrustedLibraryFile() {
+  const int directory = ::open(kCvnSecLibraryDirectory, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (directory < 0) return -1;
+  struct stat seen {};
+  int file = -1;
+  if (::fstat(directory, &seen) == 0 && S_ISDIR(seen.st_mode) && RootPrivate(seen))
+    file = ::openat(directory, kCvnSecLibraryName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  ::close(directory);
+  if (file >= 0 && (::fstat(file, &seen) != 0 || !S_ISREG(seen.st_mode) || !RootPrivate(seen))) {
+    ::close(file);
+    file = -1;
+  }
+  return file;
 }
 
 /* ---- Texts ---- */
@@ -249,8 +263,11 @@ void LoadCvnSecFunctionPointers_Linux(void* handle) {
 }
 
 uint32_t LoadCvnSecLibrary_Linux() {
-  if (!LibraryFileTrusted()) return RM_STATUS_ERROR;
-  void* handle = ::dlopen(kCvnSecLibraryPath, RTLD_LAZY);
+  const int file = OpenTrustedLibraryFile();
+  if (file < 0) return RM_STATUS_ERROR;
+  const std::string byDescriptor = "/proc/self/fd/" + std::to_string(file);
+  void* handle = ::dlopen(byDescriptor.c_str(), RTLD_LAZY);
+  ::close(file);
   if (handle == nullptr) return RM_STATUS_ERROR;
   LoadCvnSecFunctionPointers_Linux(handle);
   if (gCvnSec.pCvnSec_LibraryInitialize != nullptr) gLastCvnSecStatus.store(gCvnSec.pCvnSec_LibraryInitialize());

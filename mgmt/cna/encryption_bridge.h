@@ -24,6 +24,7 @@
 /* The library file the bridge opens. */
 inline constexpr char kCvnSecLibraryPath[] = "/usr/local/lib/libvaultcli.so";
 inline constexpr char kCvnSecLibraryDirectory[] = "/usr/local/lib";
+inline constexpr char kCvnSecLibraryName[] = "libvaultcli.so";
 
 /* Argument forms. */
 struct CvnSecCountedName {  // LUN names

@@ -76,7 +76,8 @@ void StringTable(Command& cmd) {
   const std::size_t n = std::min({static_cast<std::size_t>(fc::GetU32LE(p, 4)), table.size() - offset, p.size() - 8});
   std::fill(p.begin(), p.end(), std::uint8_t{0});
   fc::PutU32LE(p, 0, State(cmd).table_reply_bytes.value_or(static_cast<std::uint32_t>(n)));
-  fc::PutU32LE(p, 4, static_cast<std::uint32_t>(table.size() - offset - n));
+  const auto left = static_cast<std::uint32_t>(table.size() - offset - n);
+  fc::PutU32LE(p, 4, State(cmd).table_reply_remaining.value_or(left));
   std::copy_n(table.begin() + static_cast<std::ptrdiff_t>(offset), n, p.begin() + 8);
 }
 

@@ -43,6 +43,9 @@ struct FirmwareLogState {
   std::vector<std::uint8_t> string_table;
   /* When set, every string-table read answers this many bytes returned. */
   std::optional<std::uint32_t> table_reply_bytes;
+  /* Bytes a string-table reply reports still to come; unset: what is
+   * left of the table. */
+  std::optional<std::uint32_t> table_reply_remaining;
   /* The FAT log (empty: no FAT data); a query answers its size. */
   std::vector<std::uint8_t> fat_log;
   /* When set, the size query answers this log_size. */

@@ -1,6 +1,7 @@
 /* The extended trace facility and the FAT data of converged adapters
  * against the simulated adapters: the module tree built at start, mode
  * reads and writes, the logging actions, the ARM log and the FAT file. */
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "backend_fixture.h"
 #include "host_view.h"
+#include "other_user.h"
 #include "backend/extfat_records.h"
 #include "backend/firmware_logging.h"
 #include "backend/node_context.h"
@@ -298,6 +300,52 @@ TEST_F(FirmwareLoggingTest, RepliesBeyondWhatWasAskedAreRefused) {
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_READ_STRING_TABLE);
 }
 
+TEST_F(FirmwareLoggingTest, AnswersThatNeverSayDoneEndWithTheirStatus) {
+  const struct {
+    const char* what;
+    void (*fault)(sim::cna::FirmwareLogState&);
+    const char* mode;
+    VORI_status_t status;
+  } cases[] = {
+      {"a flash log whose every reply holds 998 records",
+       [](sim::cna::FirmwareLogState& s) { s.trace_reply_records = 998; }, "FLASH", VORI_STATUS_RETRIEVE_EXTFAT_DATA},
+      {"a snapshot of 2^32 - 1 records", [](sim::cna::FirmwareLogState& s) { s.trace_records = 0xFFFFFFFF; }, "RAM",
+       VORI_STATUS_RETRIEVE_EXTFAT_DATA},
+      {"a string table always with more to come",
+       [](sim::cna::FirmwareLogState& s) {
+         s.table_reply_bytes = 62992;
+         s.table_reply_remaining = 1;
+       },
+       "RAM", VORI_STATUS_READ_STRING_TABLE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartWith(c.fault);
+    EXPECT_NE(Run(Ext(), "RetrieveARMLog", {path_, c.mode}), VORI_STATUS_SUCCESS);
+    if (c.status == VORI_STATUS_READ_STRING_TABLE) {
+      std::vector<std::uint8_t> table;
+      EXPECT_EQ(read_extfat_string_table(vg_, Ext(), &table), VORI_STATUS_FAILURE);
+      EXPECT_TRUE(table.empty());
+    }
+    EXPECT_EQ(LastStatusCode(), c.status);
+    EXPECT_LE(fs::exists(path_) ? fs::file_size(path_) : 0, std::uintmax_t{17} << 20) << "bounded";
+    VORI_exit();
+    started_ = false;
+  }
+}
+
+TEST_F(FirmwareLoggingTest, AFatReplyShorterThanItsLogSizeEndsTheLog) {
+  std::vector<std::uint8_t> log(16);
+  for (std::size_t i = 0; i < log.size(); ++i) log[i] = static_cast<std::uint8_t>(0xA0 + i);
+  StartWith([&](sim::cna::FirmwareLogState& s) {
+    s.fat_log = log;
+    s.fat_log_size = 1u << 30;
+  });
+  EXPECT_EQ(Run(Fat(), "RetrieveFATData", {path_}), VORI_STATUS_SUCCESS);
+  EXPECT_EQ(Slurp(path_), std::vector<std::uint8_t>(log.begin() + 4, log.end()));
+  EXPECT_EQ(Payloads(kCommon, kOpFat).size(), 3u) << "the validity and size queries, then one read";
+}
+
 TEST_F(FirmwareLoggingTest, NoFatDataGives77AndNoFile) {
   Start();
   EXPECT_EQ(Value(Fat(), "FATDataValid"), "No");
@@ -344,6 +392,26 @@ TEST_F(FirmwareLoggingTest, Generation4KeepsItsFatDataInAFlashObject) {
   EXPECT_EQ(Value(Fat(), "FATDataValid"), "Yes");
   EXPECT_EQ(Run(Fat(), "RetrieveFATData", {path_}), VORI_STATUS_SUCCESS);
   EXPECT_EQ(Slurp(path_), dump);
+  struct stat st {};
+  ASSERT_EQ(::lstat(path_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  /* A second run makes the file afresh rather than appending. */
+  EXPECT_EQ(Run(Fat(), "RetrieveFATData", {path_}), VORI_STATUS_SUCCESS);
+  EXPECT_EQ(Slurp(path_), dump);
+}
+
+TEST_F(FirmwareLoggingTest, Generation4RefusesAFatFileSomeoneElseLeftAtTheName) {
+  Start({sim::cna::MakeAdapter(0, 4, 2)});
+  ASSERT_TRUE(sim::cna::WriteFlashObject(Adapter().serial, "/dbg/dump.bin", std::vector<std::uint8_t>(4000, 0xD4)));
+  {
+    std::ofstream out(path_);
+    out << "theirs";
+  }
+  ASSERT_EQ(::chmod(path_.c_str(), 0666), 0);
+  GIVE_TO_OTHER_USER_OR_SKIP(path_.c_str());
+  EXPECT_NE(Run(Fat(), "RetrieveFATData", {path_}), VORI_STATUS_SUCCESS);
+  EXPECT_EQ(LastStatusCode(), VORI_STATUS_INVALID_FAT_FILE);
+  EXPECT_EQ(fs::file_size(path_), 6u) << "their file is left as it was";
 }
 
 }  // namespace
