@@ -1,6 +1,6 @@
 /* Additional attributes, function and FRU VPD, PCI Express link and the
  * flex-function name (adapter_data.h). */
-#include "backend/adapter_data.h"
+#include "backend/adapter/adapter_data.h"
 
 #include <strings.h>
 
@@ -10,16 +10,16 @@
 #include <cstring>
 #include <string>
 
-#include "backend/controller_identity.h"
-#include "backend/ioctl_builders.h"
-#include "backend/ioctl_path.h"
-#include "backend/ipl_names.h"
+#include "backend/adapter/controller_identity.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/command/ioctl_path.h"
+#include "backend/adapter/ipl_names.h"
 #include "backend/linux/backend_linux.h"
-#include "backend/node_context.h"
-#include "backend/property_answers.h"
+#include "backend/command/node_context.h"
+#include "backend/command/property_answers.h"
 #include "backend/schema/handlers.h"
-#include "backend/startup_steps.h"
-#include "backend/vori_glob.h"
+#include "backend/command/startup_steps.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"
 

@@ -23,7 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "backend/state_records.h"
+#include "backend/command/state_records.h"
 #include "vori/core/hm.h"
 
 inline constexpr std::size_t VORI_ADDITIONAL_IPL_FILE_NUMBER = 0;

@@ -1,6 +1,6 @@
 /* The adapter's OEM, personality, diagnostics-support, serial-number,
  * domain and management-mode properties (adapter_properties.h). */
-#include "backend/adapter_properties.h"
+#include "backend/adapter/adapter_properties.h"
 
 #include <strings.h>
 
@@ -11,16 +11,15 @@
 #include <memory>
 #include <string>
 
-#include "backend/backend_core.h"
-#include "backend/controller_identity.h"
-#include "backend/ioctl_builders.h"
-#include "backend/ioctl_path.h"
-#include "backend/node_context.h"
-#include "backend/property_answers.h"
+#include "backend/adapter/controller_identity.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/command/ioctl_path.h"
+#include "backend/command/node_context.h"
+#include "backend/command/property_answers.h"
 #include "backend/schema/handlers.h"
-#include "backend/startup_steps.h"
-#include "backend/value_helpers.h"
-#include "backend/vori_glob.h"
+#include "backend/command/startup_steps.h"
+#include "backend/values/value_helpers.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/core/backend.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"

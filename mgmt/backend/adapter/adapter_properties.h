@@ -24,7 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "backend/state_records.h"
+#include "backend/command/state_records.h"
 #include "vori/core/hm.h"
 
 inline constexpr std::size_t VORI_OEM_PERSONALITY_WORD = 36;

@@ -1,5 +1,5 @@
 /* The identity properties of adapters and functions (controller_identity.h). */
-#include "backend/controller_identity.h"
+#include "backend/adapter/controller_identity.h"
 
 #include <strings.h>
 
@@ -7,14 +7,14 @@
 #include <cstring>
 #include <string>
 
-#include "backend/ioctl_builders.h"
-#include "backend/ioctl_path.h"
-#include "backend/node_context.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/command/ioctl_path.h"
+#include "backend/command/node_context.h"
 #include "backend/schema/handlers.h"
-#include "backend/state_records.h"
+#include "backend/command/state_records.h"
 #include "vori/core/debug.h"
 #include "backend/linux/backend_linux.h"
-#include "backend/vori_glob.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/core/backend.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "backend/controller_attributes.h"
+#include "backend/command/controller_attributes.h"
 #include "vori/core/hm.h"
 
 /* The adapter's first iSCSI function, else its first NIC function; none

@@ -6,14 +6,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "backend/backend_core.h"
-#include "backend/controller_identity.h"
-#include "backend/ioctl_builders.h"
-#include "backend/ioctl_path.h"
-#include "backend/node_context.h"
+#include "backend/adapter/controller_identity.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/command/ioctl_path.h"
+#include "backend/command/node_context.h"
 #include "backend/schema/handlers.h"
-#include "backend/state_records.h"
-#include "backend/vori_glob.h"
+#include "backend/command/state_records.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/core/backend.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"

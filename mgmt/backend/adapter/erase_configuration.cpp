@@ -1,18 +1,18 @@
 /* The configuration erases, EraseAllConfiguration and the factory
  * defaults (erase_configuration.h). */
-#include "backend/erase_configuration.h"
+#include "backend/adapter/erase_configuration.h"
 
 #include <cstdlib>
 #include <string>
 
-#include "backend/controller_identity.h"
-#include "backend/flash_records.h"
-#include "backend/ioctl_builders.h"
-#include "backend/ioctl_path.h"
-#include "backend/node_context.h"
-#include "backend/property_answers.h"
+#include "backend/adapter/controller_identity.h"
+#include "backend/command/flash_records.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/command/ioctl_path.h"
+#include "backend/command/node_context.h"
+#include "backend/command/property_answers.h"
 #include "backend/schema/handlers.h"
-#include "backend/vori_glob.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"
 

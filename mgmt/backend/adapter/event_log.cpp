@@ -1,17 +1,17 @@
 /* The firmware event log: the description formats, reading the log into
  * EventLogEntry instances, and the refresh and clear actions (event_log.h). */
-#include "backend/event_log.h"
+#include "backend/adapter/event_log.h"
 
 #include <array>
 #include <cstdio>
 
-#include "backend/controller_identity.h"
-#include "backend/ioctl_builders.h"
-#include "backend/node_context.h"
-#include "backend/property_answers.h"
+#include "backend/adapter/controller_identity.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/command/node_context.h"
+#include "backend/command/property_answers.h"
 #include "backend/schema/builders.h"
 #include "backend/schema/handlers.h"
-#include "backend/startup_steps.h"
+#include "backend/command/startup_steps.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"
 

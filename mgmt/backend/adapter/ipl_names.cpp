@@ -1,8 +1,8 @@
 /* The names of the adapters' initial program load (IPL) configuration
  * files, by row (ipl_names.h). */
-#include "backend/ipl_names.h"
+#include "backend/adapter/ipl_names.h"
 
-#include "backend/node_context.h"
+#include "backend/command/node_context.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 /* The NIC parameters of an iSCSI function (iscsi_network_params.h). */
-#include "backend/iscsi_network_params.h"
+#include "backend/adapter/iscsi_network_params.h"
 
 #include <array>
 #include <string>
 
-#include "backend/ioctl_builders.h"
-#include "backend/property_answers.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/command/property_answers.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"
 

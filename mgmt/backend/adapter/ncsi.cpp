@@ -1,6 +1,6 @@
 /* NC-SI properties: refresh, the dynamic configuration's set and the
  * handlers (ncsi.h). */
-#include "backend/ncsi.h"
+#include "backend/adapter/ncsi.h"
 
 #include <strings.h>
 
@@ -9,16 +9,16 @@
 #include <cstring>
 #include <string>
 
-#include "backend/controller_attributes.h"
-#include "backend/controller_identity.h"
-#include "backend/ioctl_builders.h"
-#include "backend/ioctl_path.h"
-#include "backend/node_context.h"
-#include "backend/property_answers.h"
+#include "backend/command/controller_attributes.h"
+#include "backend/adapter/controller_identity.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/command/ioctl_path.h"
+#include "backend/command/node_context.h"
+#include "backend/command/property_answers.h"
 #include "backend/schema/builders.h"
 #include "backend/schema/handlers.h"
-#include "backend/startup_steps.h"
-#include "backend/value_helpers.h"
+#include "backend/command/startup_steps.h"
+#include "backend/values/value_helpers.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"
 

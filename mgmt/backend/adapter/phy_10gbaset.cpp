@@ -1,5 +1,5 @@
 /* The 10GBASE-T PHY properties and actions (phy_10gbaset.h). */
-#include "backend/phy_10gbaset.h"
+#include "backend/adapter/phy_10gbaset.h"
 
 #include <strings.h>
 
@@ -10,13 +10,13 @@
 #include <string>
 
 #include "port/clock.h"
-#include "backend/adapter_properties.h"
-#include "backend/ioctl_builders.h"
+#include "backend/adapter/adapter_properties.h"
+#include "backend/command/ioctl_builders.h"
 #include "backend/linux/backend_linux.h"
-#include "backend/node_context.h"
-#include "backend/property_answers.h"
+#include "backend/command/node_context.h"
+#include "backend/command/property_answers.h"
 #include "backend/schema/handlers.h"
-#include "backend/vori_glob.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"
 

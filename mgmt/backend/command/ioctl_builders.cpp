@@ -1,17 +1,17 @@
 /* The catalogued builders that pass their arguments on, and those with a
  * small rule of their own: the configuration signature, the per-PF MAC
  * list, FAT data, flow control and the commands without a payload. */
-#include "backend/ioctl_builders.h"
+#include "backend/command/ioctl_builders.h"
 
 #include <cstddef>
 #include <cstring>
 #include <limits>
 
-#include "backend/config_signature_records.h"
-#include "backend/fat_records.h"
-#include "backend/ioctl_catalogue.h"
-#include "backend/mailbox_header.h"
-#include "backend/vori_glob.h"
+#include "backend/command/config_signature_records.h"
+#include "backend/command/fat_records.h"
+#include "backend/command/ioctl_catalogue.h"
+#include "backend/command/mailbox_header.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/core/debug.h"
 
 using vori_catalogue::RowOf;

@@ -1,8 +1,8 @@
 /* Sending a catalogued command through the mailbox command path. */
-#include "backend/ioctl_catalogue.h"
+#include "backend/command/ioctl_catalogue.h"
 
-#include "backend/mailbox_header.h"
-#include "backend/vori_glob.h"
+#include "backend/command/mailbox_header.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/core/debug.h"
 
 namespace vori_catalogue {

@@ -22,8 +22,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "backend/ioctl_path.h"
-#include "backend/mailbox_status.h"
+#include "backend/command/ioctl_path.h"
+#include "backend/command/mailbox_status.h"
 
 namespace vori_catalogue {
 

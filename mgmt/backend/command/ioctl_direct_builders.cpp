@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "backend/flash_records.h"
-#include "backend/ioctl_builders.h"
-#include "backend/ioctl_catalogue.h"
-#include "backend/mailbox_header.h"
-#include "backend/mailbox_status.h"
-#include "backend/vori_glob.h"
+#include "backend/command/flash_records.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/command/ioctl_catalogue.h"
+#include "backend/command/mailbox_header.h"
+#include "backend/command/mailbox_status.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/core/debug.h"
 #include "vori/vori_backend_status.h"
 

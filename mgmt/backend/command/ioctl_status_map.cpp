@@ -8,8 +8,8 @@
 #include <limits>
 #include <span>
 
-#include "backend/ioctl_path.h"
-#include "backend/mailbox_status.h"
+#include "backend/command/ioctl_path.h"
+#include "backend/command/mailbox_status.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"
 

@@ -4,15 +4,15 @@
 #include <cstring>
 #include <memory>
 
-#include "backend/hierarchy_refresh.h"
-#include "backend/ioctl_path.h"
+#include "backend/drivers/hierarchy_refresh.h"
+#include "backend/command/ioctl_path.h"
 #include "port/char_devices.h"
-#include "backend/linux/driver_channels.h"
-#include "backend/linux/driver_ids.h"
-#include "backend/linux/mgmt_channel.h"
-#include "backend/mailbox_header.h"
-#include "backend/mailbox_status.h"
-#include "backend/vori_glob.h"
+#include "backend/drivers/driver_channels.h"
+#include "backend/drivers/driver_ids.h"
+#include "backend/drivers/mgmt_channel.h"
+#include "backend/command/mailbox_header.h"
+#include "backend/command/mailbox_status.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/core/debug.h"
 #include "vori/vori_backend_status.h"
 

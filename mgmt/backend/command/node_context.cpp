@@ -1,7 +1,7 @@
 /* The command context of a node (function index, domain, physical port,
  * adapter instance and generation), the protocol bits of adapters and
  * ports, and the tree helpers of the handlers. */
-#include "backend/node_context.h"
+#include "backend/command/node_context.h"
 
 #include <strings.h>
 
@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "backend/ioctl_path.h"
-#include "backend/mailbox_header.h"
-#include "backend/mailbox_status.h"
-#include "backend/vori_glob.h"
+#include "backend/command/ioctl_path.h"
+#include "backend/command/mailbox_header.h"
+#include "backend/command/mailbox_status.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"

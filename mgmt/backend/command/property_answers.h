@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "backend/backend_core.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/core/backend.h"
 #include "vori/core/debug.h"
 #include "vori/core/hm.h"

@@ -1,15 +1,11 @@
 /* The slots of the start-up steps (startup_steps.h). */
-#include "backend/startup_steps.h"
+#include "backend/command/startup_steps.h"
 
 #include <array>
 #include <atomic>
 #include <cstddef>
 
-#include "backend/backend_core.h"
-
 namespace {
-
-void PortDiscoveryStep(node* vg) { VORI_get_port_discovery_config(vg); }
 
 /* One slot per step of a kind, in its order; `fallback` answers for an
  * empty slot. */
@@ -29,6 +25,8 @@ class Slots {
 Slots<VoriAdapterStepFn, VORI_ADAPTER_STEP_COUNT> adapter_steps;
 Slots<VoriFunctionStepFn, VORI_FUNCTION_STEP_COUNT> function_steps;
 Slots<VoriHostStepFn, VORI_HOST_STEP_COUNT> host_steps;
+/* What an empty port-discovery slot runs. */
+std::atomic<VoriAdapterStepFn> default_port_discovery{nullptr};
 
 constexpr auto kPortDiscoverySlot = static_cast<std::size_t>(VoriAdapterStep::kPortDiscovery);
 static_assert(static_cast<int>(VoriAdapterStep::kAdditionalAttributes) + 1 == VORI_ADAPTER_STEP_COUNT);
@@ -49,10 +47,14 @@ VoriHostStepFn vori_register_host_step(VoriHostStep step, VoriHostStepFn fn) {
   return host_steps.Register(static_cast<std::size_t>(step), fn);
 }
 
+VoriAdapterStepFn vori_register_default_port_discovery(VoriAdapterStepFn fn) {
+  return default_port_discovery.exchange(fn);
+}
+
 void vori_run_adapter_steps(node* vg) {
+  const VoriAdapterStepFn port_discovery = default_port_discovery.load();
   for (std::size_t i = 0; i < VORI_ADAPTER_STEP_COUNT; ++i)
-    if (const VoriAdapterStepFn fn = adapter_steps.At(i, i == kPortDiscoverySlot ? PortDiscoveryStep : nullptr))
-      fn(vg);
+    if (const VoriAdapterStepFn fn = adapter_steps.At(i, i == kPortDiscoverySlot ? port_discovery : nullptr)) fn(vg);
 }
 
 void vori_run_function_steps(node* phba, std::int32_t vg_port_number, std::int32_t driver_type) {

@@ -9,7 +9,9 @@
  * each part fills its own slot (a second registration of one slot replaces
  * the first), so that parts never take each other's place. An empty slot
  * is passed over. The port-discovery slot holds the back end's own
- * VORI_get_port_discovery_config until something else is registered there.
+ * VORI_get_port_discovery_config, which the start-up registers at load
+ * (vori_register_default_port_discovery), until something else is
+ * registered there.
  *
  * Slots are registered while no model is built (at load, or before the
  * first VORI_init); registration itself may come from any thread.
@@ -62,6 +64,11 @@ using VoriHostStepFn = void (*)();
 VoriAdapterStepFn vori_register_adapter_step(VoriAdapterStep step, VoriAdapterStepFn fn);
 VoriFunctionStepFn vori_register_function_step(VoriFunctionStep step, VoriFunctionStepFn fn);
 VoriHostStepFn vori_register_host_step(VoriHostStep step, VoriHostStepFn fn);
+
+/* The step an empty port-discovery slot runs: the back end's own port
+ * discovery, registered by the start-up (backend/startup/backend_core.h)
+ * at load. Return: the step it replaces (nullptr for none). */
+VoriAdapterStepFn vori_register_default_port_discovery(VoriAdapterStepFn fn);
 
 /* Runs every filled slot of its kind, in order. */
 void vori_run_adapter_steps(node* vg);

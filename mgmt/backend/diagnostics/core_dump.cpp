@@ -1,7 +1,7 @@
 /* Core-dump collection: the template-driven segments of component 1, the
  * listed segments of the other components, the file's headers, data and
  * trailer, and the firmware command-line action. */
-#include "backend/core_dump.h"
+#include "backend/diagnostics/core_dump.h"
 
 #include <strings.h>
 
@@ -10,14 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "backend/core_dump_records.h"
-#include "backend/core_dump_templates.h"
-#include "backend/ioctl_builders.h"
-#include "backend/ioctl_path.h"
+#include "backend/diagnostics/core_dump_records.h"
+#include "backend/diagnostics/core_dump_templates.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/command/ioctl_path.h"
 #include "backend/linux/backend_linux.h"
-#include "backend/node_context.h"
+#include "backend/command/node_context.h"
 #include "backend/schema/handlers.h"
-#include "backend/vori_glob.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"

@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "base/output_file.h"
-#include "backend/property_answers.h"
+#include "backend/command/property_answers.h"
 #include "vori/core/hm.h"
 
 /* Segments written to the current file; reset after its trailer. */

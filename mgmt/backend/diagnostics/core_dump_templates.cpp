@@ -1,12 +1,12 @@
 /* The dump templates as data: one table per generation and the test
  * template, each row a segment of component 1 with its byte code. Rows not
  * listed are empty. */
-#include "backend/core_dump_templates.h"
+#include "backend/diagnostics/core_dump_templates.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "backend/node_context.h"
+#include "backend/command/node_context.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 /* The adapter's diagnostic actions: port beacon, transceiver and PCI
  * configuration dumps (their text becomes the last-status message),
  * loopback modes, the loopback test and the host-to-DDR DMA test. */
-#include "backend/diagnostic_actions.h"
+#include "backend/diagnostics/diagnostic_actions.h"
 
 #include <strings.h>
 
@@ -14,17 +14,17 @@
 #include <vector>
 
 #include "port/clock.h"
-#include "backend/adapter_properties.h"
-#include "backend/controller_attributes.h"
-#include "backend/diagnostic_records.h"
-#include "backend/ioctl_builders.h"
-#include "backend/ioctl_path.h"
+#include "backend/adapter/adapter_properties.h"
+#include "backend/command/controller_attributes.h"
+#include "backend/diagnostics/diagnostic_records.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/command/ioctl_path.h"
 #include "backend/linux/backend_linux.h"
-#include "backend/linux/driver_channels.h"
-#include "backend/node_context.h"
-#include "backend/property_answers.h"
+#include "backend/drivers/driver_channels.h"
+#include "backend/command/node_context.h"
+#include "backend/command/property_answers.h"
 #include "backend/schema/handlers.h"
-#include "backend/vori_glob.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"

@@ -2,7 +2,7 @@
  * capabilities, logging modules and modes, the logging actions and the
  * ARM log) and the FAT data (the FATData group). Mode settings live in the
  * firmware: every read and write fetches the current configuration. */
-#include "backend/firmware_logging.h"
+#include "backend/diagnostics/firmware_logging.h"
 
 #include <strings.h>
 
@@ -16,18 +16,18 @@
 #include <string>
 #include <vector>
 
-#include "backend/extfat_records.h"
-#include "backend/fat_records.h"
-#include "backend/flash_upgrade.h"
-#include "backend/ioctl_builders.h"
-#include "backend/linux/driver_channels.h"
+#include "backend/diagnostics/extfat_records.h"
+#include "backend/command/fat_records.h"
+#include "backend/firmware/flash_upgrade.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/drivers/driver_channels.h"
 #include "base/output_file.h"
-#include "backend/node_context.h"
-#include "backend/property_answers.h"
+#include "backend/command/node_context.h"
+#include "backend/command/property_answers.h"
 #include "backend/schema/builders.h"
 #include "backend/schema/handlers.h"
-#include "backend/startup_steps.h"
-#include "backend/value_helpers.h"
+#include "backend/command/startup_steps.h"
+#include "backend/values/value_helpers.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_api.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <memory>
 
-#include "backend/linux/driver_channels.h"
-#include "backend/linux/driver_ids.h"
-#include "backend/linux/mgmt_channel.h"
+#include "backend/drivers/driver_channels.h"
+#include "backend/drivers/driver_ids.h"
+#include "backend/drivers/mgmt_channel.h"
 #include "vori/core/debug.h"
 
 namespace {

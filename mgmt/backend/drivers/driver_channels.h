@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <string>
 
-#include "backend/linux/channel_records.h"
-#include "backend/vori_glob.h"
+#include "backend/drivers/channel_records.h"
+#include "backend/drivers/vori_glob.h"
 
 /* ---- management callbacks ---- */
 

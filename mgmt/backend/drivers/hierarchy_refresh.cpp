@@ -1,7 +1,7 @@
 /* The NIC change check run before NIC commands. */
-#include "backend/hierarchy_refresh.h"
+#include "backend/drivers/hierarchy_refresh.h"
 
-#include "backend/linux/driver_channels.h"
+#include "backend/drivers/driver_channels.h"
 #include "vori/core/debug.h"
 
 #include <atomic>

@@ -1,5 +1,5 @@
 /* Host tools run through posix_spawnp with their output on a pipe. */
-#include "backend/linux/host_tool.h"
+#include "backend/drivers/host_tool.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -11,12 +11,12 @@
 #include <string>
 #include <string_view>
 
-#include "backend/hierarchy_refresh.h"
+#include "backend/drivers/hierarchy_refresh.h"
 #include "port/char_devices.h"
-#include "backend/linux/driver_channels.h"
-#include "backend/linux/driver_ids.h"
-#include "backend/linux/host_tool.h"
-#include "backend/value_helpers.h"
+#include "backend/drivers/driver_channels.h"
+#include "backend/drivers/driver_ids.h"
+#include "backend/drivers/host_tool.h"
+#include "backend/values/value_helpers.h"
 #include "vori/core/debug.h"
 
 namespace {

@@ -1,12 +1,12 @@
 /* The drivers' management-interface signatures and attachments. */
-#include "backend/linux/mgmt_channel.h"
+#include "backend/drivers/mgmt_channel.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "backend/linux/driver_ids.h"
-#include "backend/vori_glob.h"
+#include "backend/drivers/driver_ids.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/core/debug.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "backend/linux/channel_records.h"
+#include "backend/drivers/channel_records.h"
 #include "port/vmk_mgmt.h"
 
 inline constexpr std::size_t VORI_NIC_CALLBACK_COUNT = 19;

@@ -1,5 +1,5 @@
 /* The back end's process-wide record and the lock of its function tables. */
-#include "backend/vori_glob.h"
+#include "backend/drivers/vori_glob.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,6 +19,8 @@ vori_global Initial() {
 }  // namespace
 
 vori_global vori_glob = Initial();
+
+std::atomic<std::int32_t> vm_flag{0};
 
 std::recursive_mutex& vori_tables_mutex() {
   static std::recursive_mutex mu;

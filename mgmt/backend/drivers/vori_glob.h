@@ -16,6 +16,7 @@
 #ifndef VG_VORI_BACKEND_VORI_GLOB_H
 #define VG_VORI_BACKEND_VORI_GLOB_H
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -99,6 +100,10 @@ struct vori_global {
 
 /* Zero at load, except that every descriptor slot holds -1 (no descriptor). */
 extern vori_global vori_glob;
+
+/* 1 once a probe found the library running in an SR-IOV virtual function
+ * (VORI_check_for_vm, backend/startup/backend_core.h); never cleared. */
+extern std::atomic<std::int32_t> vm_flag;
 
 /* Guards vori_glob.nic and vori_glob.iscsi. Recursive: the command path
  * holds it across the NIC rediscovery that rewrites the tables. */

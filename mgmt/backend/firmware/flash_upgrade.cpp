@@ -1,6 +1,6 @@
 /* Writing UFI firmware files of generations 3 and 5 to a converged
  * adapter, component by component through the flash-write command. */
-#include "backend/flash_upgrade.h"
+#include "backend/firmware/flash_upgrade.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,11 +15,11 @@
 #include <optional>
 #include <string>
 
-#include "backend/flash_records.h"
-#include "backend/ioctl_builders.h"
-#include "backend/ioctl_path.h"
-#include "backend/node_context.h"
-#include "backend/vori_glob.h"
+#include "backend/command/flash_records.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/command/ioctl_path.h"
+#include "backend/command/node_context.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"

@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "backend/ufi_image.h"
+#include "backend/firmware/ufi_image.h"
 #include "vori/core/hm.h"
 
 /* What reading a firmware file gave. */

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <vector>
 
-#include "backend/backend_core.h"
-#include "backend/flash_upgrade.h"
-#include "backend/ioctl_builders.h"
-#include "backend/ioctl_path.h"
-#include "backend/node_context.h"
+#include "backend/drivers/vori_glob.h"
+#include "backend/firmware/flash_upgrade.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/command/ioctl_path.h"
+#include "backend/command/node_context.h"
 #include "backend/schema/handlers.h"
-#include "backend/state_records.h"
+#include "backend/command/state_records.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"

@@ -11,8 +11,8 @@
 #include <new>
 #include <vector>
 
-#include "backend/flash_upgrade.h"
-#include "backend/ioctl_builders.h"
+#include "backend/firmware/flash_upgrade.h"
+#include "backend/command/ioctl_builders.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"

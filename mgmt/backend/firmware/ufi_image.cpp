@@ -1,11 +1,11 @@
 /* Reading a UFI firmware file held in memory. */
-#include "backend/ufi_image.h"
+#include "backend/firmware/ufi_image.h"
 
 #include <algorithm>
 #include <array>
 
-#include "backend/flash_records.h"
-#include "backend/node_context.h"
+#include "backend/command/flash_records.h"
+#include "backend/command/node_context.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <span>
 
-#include "backend/ufi_layout.h"
+#include "backend/firmware/ufi_layout.h"
 
 using UfiBytes = std::span<const std::uint8_t>;
 

@@ -1,6 +1,6 @@
 /* The back end's start, stop, enumeration and change checks
  * (backend_core.h). */
-#include "backend/backend_core.h"
+#include "backend/startup/backend_core.h"
 
 #include <strings.h>
 
@@ -8,26 +8,24 @@
 #include <cstdio>
 #include <cstring>
 
-#include "backend/adapter_properties.h"
-#include "backend/controller_identity.h"
-#include "backend/hierarchy_refresh.h"
-#include "backend/ioctl_builders.h"
+#include "backend/adapter/adapter_properties.h"
+#include "backend/adapter/controller_identity.h"
+#include "backend/drivers/hierarchy_refresh.h"
+#include "backend/command/ioctl_builders.h"
 #include "backend/linux/backend_linux.h"
-#include "backend/linux/driver_channels.h"
-#include "backend/node_context.h"
-#include "backend/phy_10gbaset.h"
+#include "backend/drivers/driver_channels.h"
+#include "backend/command/node_context.h"
+#include "backend/adapter/phy_10gbaset.h"
 #include "backend/schema/builders.h"
 #include "backend/schema/handlers.h"
-#include "backend/startup_steps.h"
-#include "backend/state_records.h"
-#include "backend/vori_glob.h"
+#include "backend/command/startup_steps.h"
+#include "backend/command/state_records.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/core/backend.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 #include "vori/core/tree_lock.h"
 #include "vori/vori_backend_status.h"
-
-std::atomic<std::int32_t> vm_flag{0};
 
 namespace {
 
@@ -189,6 +187,10 @@ constexpr VoriBackend kConvergedBackend = {
 };
 
 [[maybe_unused]] const bool kRegisteredAtLoad = (vori_register_converged_backend(), true);
+
+/* The port discovery an empty port-discovery slot runs (startup_steps.h). */
+void PortDiscoveryStep(node* vg) { VORI_get_port_discovery_config(vg); }
+[[maybe_unused]] const bool kPortDiscoveryAtLoad = (vori_register_default_port_discovery(PortDiscoveryStep), true);
 
 }  // namespace
 

@@ -11,19 +11,17 @@
 #ifndef VG_VORI_BACKEND_BACKEND_CORE_H
 #define VG_VORI_BACKEND_BACKEND_CORE_H
 
-#include <atomic>
 #include <cstdint>
 
-#include "backend/controller_attributes.h"
+#include "backend/command/controller_attributes.h"
 #include "vori/core/hm.h"
 #include "vori/vori_clients.h"
 
-/* 1 once a probe found the library running in an SR-IOV virtual function;
- * never cleared. */
-extern std::atomic<std::int32_t> vm_flag;
+/* vm_flag, set by VORI_check_for_vm below, is kept with the process-wide
+ * record (backend/drivers/vori_glob.h). */
 
 /* The steps other parts of the back end add to start-up are in
- * backend/startup_steps.h. */
+ * backend/command/startup_steps.h. */
 
 /* Registers the converged back end with the model. Done when the shared
  * library loads; a program linking the library's objects from the static

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "backend/value_helpers.h"
+#include "backend/values/value_helpers.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"
 

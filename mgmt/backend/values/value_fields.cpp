@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "backend/value_helpers.h"
+#include "backend/values/value_helpers.h"
 #include "vori/core/debug.h"
 
 namespace {

@@ -7,14 +7,13 @@
 
 #include <cstdint>
 
-#include "backend/ioctl_builders.h"
-#include "backend/iscsi/boot_records.h"
-#include "backend/iscsi/boot_target.h"
-#include "backend/iscsi/iscsi_nodes.h"
-#include "backend/iscsi/iscsi_tree.h"
-#include "backend/iscsi/login.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/iscsi/boot/boot_records.h"
+#include "backend/iscsi/boot/boot_target.h"
+#include "backend/iscsi/nodes/iscsi_nodes.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
 #include "backend/schema/handlers.h"
-#include "backend/vori_glob.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 

@@ -1,14 +1,14 @@
 /* The boot-target calls (boot_target.h), replaceable as a table: the
  * session's boot flag in the firmware and the flash region's record
  * operations. */
-#include "backend/iscsi/boot_target.h"
+#include "backend/iscsi/boot/boot_target.h"
 
 #include <strings.h>
 
-#include "backend/ioctl_builders.h"
-#include "backend/iscsi/boot_records.h"
-#include "backend/iscsi/iscsi_region.h"
-#include "backend/iscsi/iscsi_tree.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/iscsi/boot/boot_records.h"
+#include "backend/iscsi/boot/iscsi_region.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
 #include "vori/core/debug.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "backend/iscsi/iscsi_records.h"
+#include "backend/iscsi/nodes/iscsi_records.h"
 #include "vori/core/hm.h"
 
 struct vori_boot_target_calls {

@@ -1,5 +1,5 @@
 /* The iSCSI flash regions and their records (iscsi_region.h). */
-#include "backend/iscsi/iscsi_region.h"
+#include "backend/iscsi/boot/iscsi_region.h"
 
 #include <strings.h>
 
@@ -10,10 +10,10 @@
 #include <new>
 #include <vector>
 
-#include "backend/ioctl_builders.h"
-#include "backend/iscsi/iscsi_nodes.h"
-#include "backend/iscsi/iscsi_tree.h"
-#include "backend/vori_glob.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/iscsi/nodes/iscsi_nodes.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 

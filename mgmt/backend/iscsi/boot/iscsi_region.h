@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "backend/iscsi/iscsi_records.h"
+#include "backend/iscsi/nodes/iscsi_records.h"
 #include "vori/core/hm.h"
 
 /* The region header, 16 bytes, little-endian; the records follow it. */

@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "backend/iscsi/ip_formats.h"
-#include "backend/iscsi/iscsi_records.h"
+#include "backend/iscsi/nodes/ip_formats.h"
+#include "backend/iscsi/nodes/iscsi_records.h"
 
 /* MGMT_SLP_PARAMS, 544 bytes; carried along as read. */
 struct MGMT_SLP_PARAMS {

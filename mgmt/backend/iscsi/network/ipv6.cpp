@@ -1,5 +1,5 @@
 /* The initiator's IPv6 settings and their actions (ipv6.h). */
-#include "backend/iscsi/ipv6.h"
+#include "backend/iscsi/network/ipv6.h"
 
 #include <strings.h>
 
@@ -8,14 +8,14 @@
 #include <cstring>
 #include <string>
 
-#include "backend/iscsi/iscsi_tree.h"
-#include "backend/iscsi/tcpip.h"
-#include "backend/iscsi/tcpip_records.h"
-#include "backend/ioctl_builders.h"
-#include "backend/node_context.h"
-#include "backend/property_answers.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
+#include "backend/iscsi/network/tcpip.h"
+#include "backend/iscsi/network/tcpip_records.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/command/node_context.h"
+#include "backend/command/property_answers.h"
 #include "backend/schema/handlers.h"
-#include "backend/value_helpers.h"
+#include "backend/values/value_helpers.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 

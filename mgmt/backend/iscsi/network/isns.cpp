@@ -1,5 +1,5 @@
 /* The iSNS settings and servers of an iSCSI function (isns.h). */
-#include "backend/iscsi/isns.h"
+#include "backend/iscsi/network/isns.h"
 
 #include <strings.h>
 
@@ -9,13 +9,13 @@
 #include <cstring>
 #include <string>
 
-#include "backend/iscsi/discovery_records.h"
-#include "backend/iscsi/iscsi_nodes.h"
-#include "backend/iscsi/iscsi_tree.h"
-#include "backend/ioctl_builders.h"
+#include "backend/iscsi/network/discovery_records.h"
+#include "backend/iscsi/nodes/iscsi_nodes.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
+#include "backend/command/ioctl_builders.h"
 #include "backend/schema/builders.h"
 #include "backend/schema/handlers.h"
-#include "backend/value_helpers.h"
+#include "backend/values/value_helpers.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 

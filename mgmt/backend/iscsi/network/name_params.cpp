@@ -1,6 +1,6 @@
 /* The initiator's name and alias, the Enabled switch and a target's alias
  * (name_params.h). */
-#include "backend/iscsi/name_params.h"
+#include "backend/iscsi/network/name_params.h"
 
 #include <strings.h>
 
@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "backend/ioctl_builders.h"
-#include "backend/iscsi/iscsi_tree.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
 #include "backend/schema/handlers.h"
-#include "backend/value_helpers.h"
+#include "backend/values/value_helpers.h"
 #include "vori/core/backend.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"

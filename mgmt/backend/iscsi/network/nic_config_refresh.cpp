@@ -1,8 +1,8 @@
 /* RefreshNICConfig: re-reads an iSCSI function's NIC parameters and its
  * permanent MAC address into its NICConfiguration group. */
-#include "backend/iscsi/iscsi_nodes.h"
-#include "backend/iscsi_network_params.h"
-#include "backend/node_context.h"
+#include "backend/iscsi/nodes/iscsi_nodes.h"
+#include "backend/adapter/iscsi_network_params.h"
+#include "backend/command/node_context.h"
 #include "backend/schema/handlers.h"
 #include "vori/vori_api.h"
 

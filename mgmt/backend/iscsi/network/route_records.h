@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "backend/iscsi/ip_formats.h"
+#include "backend/iscsi/nodes/ip_formats.h"
 
 /* `route_entry_type` and `arp_entry_type` of the edits. */
 enum : std::uint32_t { VORI_TABLE_ENTRY_ADD = 1, VORI_TABLE_ENTRY_DELETE = 2 };

@@ -1,5 +1,5 @@
 /* The initiator's route and ARP tables and their actions (route_tables.h). */
-#include "backend/iscsi/route_tables.h"
+#include "backend/iscsi/network/route_tables.h"
 
 #include <array>
 #include <cstdio>
@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "backend/iscsi/iscsi_nodes.h"
-#include "backend/iscsi/iscsi_tree.h"
-#include "backend/iscsi/route_records.h"
-#include "backend/ioctl_builders.h"
+#include "backend/iscsi/nodes/iscsi_nodes.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
+#include "backend/iscsi/network/route_records.h"
+#include "backend/command/ioctl_builders.h"
 #include "backend/schema/builders.h"
 #include "backend/schema/handlers.h"
-#include "backend/value_helpers.h"
+#include "backend/values/value_helpers.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 

@@ -1,5 +1,5 @@
 /* The initiator's IPv4 settings and their actions (tcpip.h). */
-#include "backend/iscsi/tcpip.h"
+#include "backend/iscsi/network/tcpip.h"
 
 #include <strings.h>
 
@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "backend/iscsi/boot_target.h"
-#include "backend/iscsi/tcpip_records.h"
-#include "backend/ioctl_builders.h"
-#include "backend/property_answers.h"
+#include "backend/iscsi/boot/boot_target.h"
+#include "backend/iscsi/network/tcpip_records.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/command/property_answers.h"
 #include "backend/schema/handlers.h"
-#include "backend/value_helpers.h"
+#include "backend/values/value_helpers.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 

@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "backend/iscsi/iscsi_tree.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
 #include "vori/core/hm.h"
 
 /* What a TCPIPConfiguration group's actions address: the function, domain

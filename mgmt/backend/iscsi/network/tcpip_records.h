@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "backend/iscsi/ip_formats.h"
+#include "backend/iscsi/nodes/ip_formats.h"
 
 /* Room for interface handles and address entries in the replies. */
 inline constexpr std::size_t VORI_MAX_INTERFACES = 32;

@@ -1,5 +1,5 @@
 /* The iSCSI back end's node primitives (iscsi_nodes.h). */
-#include "backend/iscsi/iscsi_nodes.h"
+#include "backend/iscsi/nodes/iscsi_nodes.h"
 
 #include <strings.h>
 
@@ -8,13 +8,13 @@
 #include <cstring>
 #include <string>
 
-#include "backend/controller_attributes.h"
-#include "backend/iscsi/iscsi_tree.h"
-#include "backend/ioctl_builders.h"
-#include "backend/node_context.h"
+#include "backend/command/controller_attributes.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/command/node_context.h"
 #include "backend/schema/builders.h"
-#include "backend/value_helpers.h"
-#include "backend/vori_glob.h"
+#include "backend/values/value_helpers.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/core/backend.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"

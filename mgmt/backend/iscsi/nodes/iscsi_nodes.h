@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "backend/iscsi/iscsi_records.h"
+#include "backend/iscsi/nodes/iscsi_records.h"
 #include "vori/core/hm.h"
 
 /* ---- look-ups ---- */

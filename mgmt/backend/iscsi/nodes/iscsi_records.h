@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "backend/iscsi/ip_formats.h"
+#include "backend/iscsi/nodes/ip_formats.h"
 
 /* The session part of the firmware's login-option record, 20 bytes. */
 struct MGMT_SESSION_LOGIN_OPTIONS {

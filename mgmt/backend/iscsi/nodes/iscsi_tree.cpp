@@ -1,13 +1,13 @@
 /* Helpers the iSCSI back end's files share (iscsi_tree.h). */
-#include "backend/iscsi/iscsi_tree.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "backend/iscsi/iscsi_nodes.h"
-#include "backend/ioctl_builders.h"
-#include "backend/property_answers.h"
-#include "backend/value_helpers.h"
+#include "backend/iscsi/nodes/iscsi_nodes.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/command/property_answers.h"
+#include "backend/values/value_helpers.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 
@@ -70,3 +70,19 @@ int ReadSessionIds(const Context& ctx, std::vector<std::int32_t>* ids, bool quer
 }
 
 }  // namespace vori_iscsi
+
+node* vori_adapter_group(node* n) {
+  return get_selected_group_node(hm_get_root(vori_current_hierarchy), "Vortigen",
+                                 std::to_string(get_vg_instance(n)).c_str());
+}
+
+std::int32_t vori_adapter_generation(node* n, const char* fn) {
+  node* vg = vori_adapter_group(n);
+  if (vg == nullptr) {
+    pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s: Failed to get %s node\n", fn, "Vortigen");
+    return VORI_VG_TYPE_FAILED;
+  }
+  const std::int32_t generation = get_vg_type(vg);
+  if (generation == VORI_VG_TYPE_FAILED) pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Failed to get vg_type\n", fn);
+  return generation;
+}

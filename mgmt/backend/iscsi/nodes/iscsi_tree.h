@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "backend/iscsi/iscsi_records.h"
-#include "backend/node_context.h"
-#include "backend/property_answers.h"
+#include "backend/iscsi/nodes/iscsi_records.h"
+#include "backend/command/node_context.h"
+#include "backend/command/property_answers.h"
 #include "vori/core/backend.h"
 #include "vori/core/hm.h"
 #include "vori/vori_api.h"
@@ -89,5 +89,14 @@ Context ContextOf(node* n);
 int ReadSessionIds(const Context& ctx, std::vector<std::int32_t>* ids, bool query_size, bool* stopped = nullptr);
 
 }  // namespace vori_iscsi
+
+/* The adapter group "Vortigen%d" above `n`, found under ROOT; nullptr
+ * when missing. */
+node* vori_adapter_group(node* n);
+
+/* The generation of the adapter above `n` (get_vg_type); 1
+ * (VORI_VG_TYPE_FAILED), logged under `fn`, when its group is missing or
+ * the generation cannot be read. */
+std::int32_t vori_adapter_generation(node* n, const char* fn);
 
 #endif

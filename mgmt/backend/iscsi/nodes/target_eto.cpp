@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "backend/controller_attributes.h"
-#include "backend/iscsi/iscsi_nodes.h"
-#include "backend/iscsi/iscsi_tree.h"
-#include "backend/ioctl_builders.h"
-#include "backend/property_answers.h"
-#include "backend/vori_glob.h"
+#include "backend/command/controller_attributes.h"
+#include "backend/iscsi/nodes/iscsi_nodes.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/command/property_answers.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 

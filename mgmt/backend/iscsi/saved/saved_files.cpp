@@ -1,6 +1,6 @@
 /* The saved iSCSI files (saved_files.h): reading, appending, field
  * updates, removals, the option readers and the start-up check. */
-#include "backend/iscsi/saved_files.h"
+#include "backend/iscsi/saved/saved_files.h"
 
 #include <strings.h>
 
@@ -10,11 +10,11 @@
 #include <optional>
 #include <string_view>
 
-#include "backend/iscsi/iscsi_tree.h"
-#include "backend/iscsi/saved_options.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
+#include "backend/iscsi/saved/saved_options.h"
 #include "backend/linux/backend_linux.h"
 #include "backend/linux/line_file.h"
-#include "backend/startup_steps.h"
+#include "backend/command/startup_steps.h"
 #include "vori/core/debug.h"
 
 using namespace vori_iscsi;

@@ -1,6 +1,6 @@
 /* Refreshes of targets, portals and sessions from the firmware
  * (iscsi_refresh.h). */
-#include "backend/iscsi/iscsi_refresh.h"
+#include "backend/iscsi/sessions/iscsi_refresh.h"
 
 #include <strings.h>
 
@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "backend/iscsi/ip_formats.h"
-#include "backend/iscsi/ipv6.h"
-#include "backend/iscsi/iscsi_nodes.h"
-#include "backend/iscsi/iscsi_tree.h"
-#include "backend/iscsi/luns.h"
-#include "backend/iscsi/route_tables.h"
-#include "backend/iscsi/saved_files.h"
-#include "backend/iscsi/tcpip.h"
-#include "backend/ioctl_builders.h"
-#include "backend/property_answers.h"
+#include "backend/iscsi/nodes/ip_formats.h"
+#include "backend/iscsi/network/ipv6.h"
+#include "backend/iscsi/nodes/iscsi_nodes.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
+#include "backend/iscsi/sessions/luns.h"
+#include "backend/iscsi/network/route_tables.h"
+#include "backend/iscsi/saved/saved_files.h"
+#include "backend/iscsi/network/tcpip.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/command/property_answers.h"
 #include "backend/schema/builders.h"
-#include "backend/value_helpers.h"
+#include "backend/values/value_helpers.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 

@@ -1,5 +1,5 @@
 /* LUNs and the SCSI pass-through (luns.h). */
-#include "backend/iscsi/luns.h"
+#include "backend/iscsi/sessions/luns.h"
 
 #include <strings.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "backend/ioctl_builders.h"
-#include "backend/iscsi/iscsi_tree.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
 #include "backend/schema/builders.h"
 #include "backend/schema/handlers.h"
 #include "vori/core/debug.h"

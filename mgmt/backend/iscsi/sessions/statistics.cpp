@@ -1,5 +1,5 @@
 /* The initiator's management counters (statistics.h). */
-#include "backend/iscsi/statistics.h"
+#include "backend/iscsi/sessions/statistics.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "backend/iscsi/iscsi_nodes.h"
-#include "backend/iscsi/iscsi_tree.h"
-#include "backend/ioctl_builders.h"
-#include "backend/node_context.h"
-#include "backend/property_answers.h"
+#include "backend/iscsi/nodes/iscsi_nodes.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/command/node_context.h"
+#include "backend/command/property_answers.h"
 #include "backend/schema/handlers.h"
-#include "backend/value_helpers.h"
+#include "backend/values/value_helpers.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 

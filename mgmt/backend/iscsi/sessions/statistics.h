@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "backend/iscsi/statistics_records.h"
+#include "backend/iscsi/sessions/statistics_records.h"
 #include "vori/core/hm.h"
 
 /* The first record of a session attributes reply (`reply`, `size` bytes)

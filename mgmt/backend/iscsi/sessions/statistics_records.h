@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "backend/iscsi/ip_formats.h"
-#include "backend/iscsi/iscsi_records.h"
+#include "backend/iscsi/nodes/ip_formats.h"
+#include "backend/iscsi/nodes/iscsi_records.h"
 
 inline constexpr std::size_t VORI_MIB_ALIAS_SIZE = 32;
 inline constexpr std::size_t VORI_MIB_TRANSPORT_SIZE = 256;

@@ -1,5 +1,5 @@
 /* CHAP actions and the re-creation of a target's sessions (chap.h). */
-#include "backend/iscsi/chap.h"
+#include "backend/iscsi/targets/chap.h"
 
 #include <strings.h>
 
@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "backend/iscsi/boot_target.h"
-#include "backend/iscsi/iscsi_nodes.h"
-#include "backend/iscsi/iscsi_refresh.h"
-#include "backend/iscsi/iscsi_tree.h"
-#include "backend/iscsi/login.h"
-#include "backend/iscsi/login_options.h"
-#include "backend/iscsi/saved_files.h"
+#include "backend/iscsi/boot/boot_target.h"
+#include "backend/iscsi/nodes/iscsi_nodes.h"
+#include "backend/iscsi/sessions/iscsi_refresh.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
+#include "backend/iscsi/targets/login.h"
+#include "backend/iscsi/targets/login_options.h"
+#include "backend/iscsi/saved/saved_files.h"
 #include "backend/schema/handlers.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"

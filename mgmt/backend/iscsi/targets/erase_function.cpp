@@ -1,23 +1,23 @@
 /* EraseConfiguration of an iSCSI function (erase_function.h). */
-#include "backend/iscsi/erase_function.h"
+#include "backend/iscsi/targets/erase_function.h"
 
 #include <strings.h>
 
 #include <cstdio>
 #include <vector>
 
-#include "backend/erase_configuration.h"
-#include "backend/flash_records.h"
-#include "backend/ioctl_builders.h"
-#include "backend/iscsi/chap.h"
-#include "backend/iscsi/route_tables.h"
-#include "backend/iscsi/saved_files.h"
-#include "backend/iscsi/send_targets.h"
-#include "backend/iscsi/tcpip.h"
-#include "backend/node_context.h"
-#include "backend/property_answers.h"
+#include "backend/adapter/erase_configuration.h"
+#include "backend/command/flash_records.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/iscsi/targets/chap.h"
+#include "backend/iscsi/network/route_tables.h"
+#include "backend/iscsi/saved/saved_files.h"
+#include "backend/iscsi/targets/send_targets.h"
+#include "backend/iscsi/network/tcpip.h"
+#include "backend/command/node_context.h"
+#include "backend/command/property_answers.h"
 #include "backend/schema/handlers.h"
-#include "backend/vori_glob.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"
 

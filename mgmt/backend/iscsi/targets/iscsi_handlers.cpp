@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "backend/iscsi/iscsi_nodes.h"
-#include "backend/iscsi/iscsi_refresh.h"
-#include "backend/iscsi/iscsi_tree.h"
-#include "backend/iscsi/luns.h"
-#include "backend/iscsi/saved_files.h"
-#include "backend/iscsi/saved_replay.h"
+#include "backend/iscsi/nodes/iscsi_nodes.h"
+#include "backend/iscsi/sessions/iscsi_refresh.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
+#include "backend/iscsi/sessions/luns.h"
+#include "backend/iscsi/saved/saved_files.h"
+#include "backend/iscsi/targets/saved_replay.h"
 #include "backend/schema/handlers.h"
-#include "backend/startup_steps.h"
+#include "backend/command/startup_steps.h"
 #include "vori/core/backend.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"

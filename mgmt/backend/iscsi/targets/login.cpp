@@ -1,5 +1,5 @@
 /* Login of a Target's session and the login engine (login.h). */
-#include "backend/iscsi/login.h"
+#include "backend/iscsi/targets/login.h"
 
 #include <strings.h>
 
@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "backend/ioctl_builders.h"
-#include "backend/iscsi/boot_target.h"
-#include "backend/iscsi/iscsi_nodes.h"
-#include "backend/iscsi/iscsi_tree.h"
-#include "backend/iscsi/luns.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/iscsi/boot/boot_target.h"
+#include "backend/iscsi/nodes/iscsi_nodes.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
+#include "backend/iscsi/sessions/luns.h"
 #include "backend/schema/handlers.h"
-#include "backend/value_helpers.h"
+#include "backend/values/value_helpers.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 
@@ -343,22 +343,6 @@ node* SessionNodes(node* target, node* existing, const LOGIN_TARGET_PARAMS_OUT& 
 }
 
 }  // namespace
-
-node* vori_adapter_group(node* n) {
-  return get_selected_group_node(hm_get_root(vori_current_hierarchy), "Vortigen",
-                                 std::to_string(get_vg_instance(n)).c_str());
-}
-
-std::int32_t vori_adapter_generation(node* n, const char* fn) {
-  node* vg = vori_adapter_group(n);
-  if (vg == nullptr) {
-    pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s: Failed to get %s node\n", fn, "Vortigen");
-    return VORI_VG_TYPE_FAILED;
-  }
-  const std::int32_t generation = get_vg_type(vg);
-  if (generation == VORI_VG_TYPE_FAILED) pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Failed to get vg_type\n", fn);
-  return generation;
-}
 
 int vori_rescan_luns(node* target, std::uint32_t domainid, std::uint32_t phba_port) {
   char params[VORI_MAX_PARAMS][VORI_VALUE_SIZE] = {};

@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "backend/iscsi/login_options.h"
+#include "backend/iscsi/targets/login_options.h"
 #include "vori/core/hm.h"
 
 /* LOGIN_TARGET_PARAMS_OUT, 620 bytes: the login reply, written over the
@@ -129,15 +129,6 @@ std::uint16_t vori_next_discovery_qualifier();
  * Return: the last node deletion's status (0 when nothing was deleted);
  * 1 without target, session or Connection. */
 int VORI_cleanup_sessions(node* target_node, node* session, std::uint32_t domainid, std::uint32_t phba_port);
-
-/* The adapter group "Vortigen%d" above `n`, found under ROOT; nullptr
- * when missing. */
-node* vori_adapter_group(node* n);
-
-/* The generation of the adapter above `n` (get_vg_type); 1
- * (VORI_VG_TYPE_FAILED), logged under `fn`, when its group is missing or
- * the generation cannot be read. */
-std::int32_t vori_adapter_generation(node* n, const char* fn);
 
 /* Rescans the LUNs of `target` through its ReScanLUNS action.
  * Return: get_all_luns's result. */

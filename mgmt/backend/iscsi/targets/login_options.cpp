@@ -1,6 +1,6 @@
 /* Login options (login_options.h) and the property handlers of the three
  * login options groups, the CHAP properties and the target type. */
-#include "backend/iscsi/login_options.h"
+#include "backend/iscsi/targets/login_options.h"
 
 #include <arpa/inet.h>
 #include <strings.h>
@@ -11,11 +11,11 @@
 #include <cstring>
 #include <string>
 
-#include "backend/ioctl_builders.h"
-#include "backend/iscsi/iscsi_tree.h"
-#include "backend/iscsi/chap.h"
-#include "backend/iscsi/saved_files.h"
-#include "backend/iscsi/saved_options.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
+#include "backend/iscsi/targets/chap.h"
+#include "backend/iscsi/saved/saved_files.h"
+#include "backend/iscsi/saved/saved_options.h"
 #include "backend/schema/handlers.h"
 #include "vori/core/debug.h"
 #include "vori/core/secret_mask.h"

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "backend/iscsi/iscsi_records.h"
+#include "backend/iscsi/nodes/iscsi_records.h"
 #include "vori/core/hm.h"
 
 /* MGMT_LOGIN_OPTIONS, 600 bytes: the session part, then the connection

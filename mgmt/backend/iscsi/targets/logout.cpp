@@ -7,13 +7,13 @@
 #include <cstring>
 #include <string>
 
-#include "backend/ioctl_builders.h"
-#include "backend/iscsi/boot_target.h"
-#include "backend/iscsi/iscsi_nodes.h"
-#include "backend/iscsi/iscsi_tree.h"
-#include "backend/iscsi/login.h"
-#include "backend/iscsi/saved_files.h"
-#include "backend/linux/driver_channels.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/iscsi/boot/boot_target.h"
+#include "backend/iscsi/nodes/iscsi_nodes.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
+#include "backend/iscsi/targets/login.h"
+#include "backend/iscsi/saved/saved_files.h"
+#include "backend/drivers/driver_channels.h"
 #include "backend/schema/handlers.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"

@@ -1,5 +1,5 @@
 /* The replay of the saved iSCSI configuration (saved_replay.h). */
-#include "backend/iscsi/saved_replay.h"
+#include "backend/iscsi/targets/saved_replay.h"
 
 #include <strings.h>
 
@@ -11,21 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "backend/config_signature_records.h"
-#include "backend/ioctl_builders.h"
-#include "backend/iscsi/iscsi_nodes.h"
-#include "backend/iscsi/iscsi_refresh.h"
-#include "backend/iscsi/iscsi_tree.h"
-#include "backend/iscsi/isns.h"
-#include "backend/iscsi/login.h"
-#include "backend/iscsi/saved_files.h"
-#include "backend/iscsi/saved_options.h"
-#include "backend/iscsi/send_targets.h"
+#include "backend/command/config_signature_records.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/iscsi/nodes/iscsi_nodes.h"
+#include "backend/iscsi/sessions/iscsi_refresh.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
+#include "backend/iscsi/network/isns.h"
+#include "backend/iscsi/targets/login.h"
+#include "backend/iscsi/saved/saved_files.h"
+#include "backend/iscsi/saved/saved_options.h"
+#include "backend/iscsi/targets/send_targets.h"
 #include "backend/linux/backend_linux.h"
-#include "backend/linux/driver_channels.h"
+#include "backend/drivers/driver_channels.h"
 #include "backend/schema/builders.h"
 #include "backend/schema/schema_index.h"
-#include "backend/startup_steps.h"
+#include "backend/command/startup_steps.h"
 #include "vori/core/debug.h"
 #include "vori/core/validate.h"
 

@@ -1,5 +1,5 @@
 /* Send-target portals and SendTargets discovery (send_targets.h). */
-#include "backend/iscsi/send_targets.h"
+#include "backend/iscsi/targets/send_targets.h"
 
 #include <strings.h>
 
@@ -12,19 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "backend/ioctl_builders.h"
-#include "backend/iscsi/iscsi_refresh.h"
-#include "backend/iscsi/iscsi_tree.h"
-#include "backend/iscsi/saved_replay.h"
-#include "backend/iscsi/login.h"
-#include "backend/iscsi/saved_files.h"
-#include "backend/iscsi/saved_options.h"
-#include "backend/iscsi/targets.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/iscsi/sessions/iscsi_refresh.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
+#include "backend/iscsi/targets/saved_replay.h"
+#include "backend/iscsi/targets/login.h"
+#include "backend/iscsi/saved/saved_files.h"
+#include "backend/iscsi/saved/saved_options.h"
+#include "backend/iscsi/targets/targets.h"
 #include "backend/linux/backend_linux.h"
 #include "backend/schema/builders.h"
 #include "backend/schema/handlers.h"
-#include "backend/value_helpers.h"
-#include "backend/vori_glob.h"
+#include "backend/values/value_helpers.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 

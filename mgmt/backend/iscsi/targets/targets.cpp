@@ -1,5 +1,5 @@
 /* Static targets and target portals (targets.h). */
-#include "backend/iscsi/targets.h"
+#include "backend/iscsi/targets/targets.h"
 
 #include <strings.h>
 
@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "backend/iscsi/boot_target.h"
-#include "backend/iscsi/iscsi_nodes.h"
-#include "backend/iscsi/iscsi_refresh.h"
-#include "backend/iscsi/iscsi_tree.h"
-#include "backend/iscsi/login.h"
-#include "backend/iscsi/saved_files.h"
+#include "backend/iscsi/boot/boot_target.h"
+#include "backend/iscsi/nodes/iscsi_nodes.h"
+#include "backend/iscsi/sessions/iscsi_refresh.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
+#include "backend/iscsi/targets/login.h"
+#include "backend/iscsi/saved/saved_files.h"
 #include "backend/schema/handlers.h"
-#include "backend/value_helpers.h"
+#include "backend/values/value_helpers.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 

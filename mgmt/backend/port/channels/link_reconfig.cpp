@@ -1,21 +1,21 @@
 /* Link reconfiguration, factory defaults and profile selection
  * (link_reconfig.h). */
-#include "backend/port/link_reconfig.h"
+#include "backend/port/channels/link_reconfig.h"
 
 #include <cstdlib>
 #include <optional>
 #include <string>
 
-#include "backend/controller_identity.h"
-#include "backend/ioctl_builders.h"
-#include "backend/node_context.h"
-#include "backend/port/profile_common.h"
-#include "backend/port/profile_layouts.h"
-#include "backend/port/profile_save.h"
-#include "backend/property_answers.h"
+#include "backend/adapter/controller_identity.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/command/node_context.h"
+#include "backend/port/profiles/profile_common.h"
+#include "backend/port/profiles/profile_layouts.h"
+#include "backend/port/channels/profile_save.h"
+#include "backend/command/property_answers.h"
 #include "backend/schema/builders.h"
 #include "backend/schema/handlers.h"
-#include "backend/startup_steps.h"
+#include "backend/command/startup_steps.h"
 
 using namespace vori_props;
 using namespace profile_layout;

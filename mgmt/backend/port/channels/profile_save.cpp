@@ -1,5 +1,5 @@
 /* The SaveProfile action and its request builder (profile_save.h). */
-#include "backend/port/profile_save.h"
+#include "backend/port/channels/profile_save.h"
 
 #include <strings.h>
 
@@ -8,17 +8,17 @@
 #include <cstring>
 #include <string>
 
-#include "backend/controller_identity.h"
-#include "backend/ioctl_builders.h"
-#include "backend/ioctl_path.h"
-#include "backend/node_context.h"
-#include "backend/port/channel_layouts.h"
-#include "backend/port/channels.h"
-#include "backend/port/flow_boot.h"
-#include "backend/port/profile_common.h"
-#include "backend/port/profile_descriptors.h"
-#include "backend/port/profiles.h"
-#include "backend/property_answers.h"
+#include "backend/adapter/controller_identity.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/command/ioctl_path.h"
+#include "backend/command/node_context.h"
+#include "backend/port/channels/channel_layouts.h"
+#include "backend/port/channels/channels.h"
+#include "backend/port/nic/flow_boot.h"
+#include "backend/port/profiles/profile_common.h"
+#include "backend/port/profiles/profile_descriptors.h"
+#include "backend/port/profiles/profiles.h"
+#include "backend/command/property_answers.h"
 #include "backend/schema/handlers.h"
 #include "vori/core/debug.h"
 

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "backend/port/profile_layouts.h"
+#include "backend/port/profiles/profile_layouts.h"
 #include "vori/core/hm.h"
 
 namespace profile_save {

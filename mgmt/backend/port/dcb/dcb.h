@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "backend/port/dcb_layouts.h"
+#include "backend/port/dcb/dcb_layouts.h"
 #include "vori/core/hm.h"
 
 /* The read-modify-write rule of every writer of the DCBX configuration:

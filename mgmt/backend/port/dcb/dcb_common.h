@@ -7,8 +7,8 @@
 
 #include <cstdio>
 
-#include "backend/node_context.h"
-#include "backend/port/port_place.h"
+#include "backend/command/node_context.h"
+#include "backend/port/profiles/port_place.h"
 #include "vori/core/hm.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"

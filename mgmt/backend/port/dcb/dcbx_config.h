@@ -8,7 +8,7 @@
 #ifndef VG_VORI_BACKEND_PORT_DCBX_CONFIG_H
 #define VG_VORI_BACKEND_PORT_DCBX_CONFIG_H
 
-#include "backend/port/dcb_layouts.h"
+#include "backend/port/dcb/dcb_layouts.h"
 #include "vori/core/hm.h"
 
 /* Reads the view of the version-1 configuration that `parent_node` shows

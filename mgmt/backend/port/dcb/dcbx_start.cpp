@@ -4,15 +4,15 @@
  * slot), and the port's channels on the adapters that have them. */
 #include <cstdio>
 
-#include "backend/backend_core.h"
-#include "backend/ioctl_builders.h"
-#include "backend/node_context.h"
-#include "backend/port/channels.h"
-#include "backend/port/dcb.h"
-#include "backend/port/dcbx_config.h"
-#include "backend/property_answers.h"
+#include "backend/startup/backend_core.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/command/node_context.h"
+#include "backend/port/channels/channels.h"
+#include "backend/port/dcb/dcb.h"
+#include "backend/port/dcb/dcbx_config.h"
+#include "backend/command/property_answers.h"
 #include "backend/schema/builders.h"
-#include "backend/vori_glob.h"
+#include "backend/drivers/vori_glob.h"
 
 using namespace vori_props;
 using namespace dcb_layout;

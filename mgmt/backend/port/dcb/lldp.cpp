@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <string>
 
-#include "backend/ioctl_builders.h"
-#include "backend/node_context.h"
-#include "backend/port/dcb.h"
-#include "backend/port/dcb_common.h"
-#include "backend/property_answers.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/command/node_context.h"
+#include "backend/port/dcb/dcb.h"
+#include "backend/port/dcb/dcb_common.h"
+#include "backend/command/property_answers.h"
 #include "backend/schema/handlers.h"
-#include "backend/vori_glob.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"
 

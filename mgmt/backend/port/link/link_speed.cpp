@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "backend/backend_core.h"
-#include "backend/ioctl_builders.h"
-#include "backend/node_context.h"
-#include "backend/port/link_layouts.h"
-#include "backend/port/port_link.h"
-#include "backend/port/port_place.h"
-#include "backend/port/profile_common.h"
-#include "backend/property_answers.h"
+#include "backend/startup/backend_core.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/command/node_context.h"
+#include "backend/port/link/link_layouts.h"
+#include "backend/port/link/port_link.h"
+#include "backend/port/profiles/port_place.h"
+#include "backend/port/profiles/profile_common.h"
+#include "backend/command/property_answers.h"
 #include "backend/schema/handlers.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"

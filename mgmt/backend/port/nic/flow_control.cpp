@@ -6,14 +6,14 @@
 #include <cstring>
 #include <string>
 
-#include "backend/ioctl_builders.h"
-#include "backend/node_context.h"
-#include "backend/port/flow_boot.h"
-#include "backend/port/flow_boot_helpers.h"
-#include "backend/port/flow_boot_layouts.h"
-#include "backend/port/port_place.h"
-#include "backend/port/profile_common.h"
-#include "backend/property_answers.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/command/node_context.h"
+#include "backend/port/nic/flow_boot.h"
+#include "backend/port/nic/flow_boot_helpers.h"
+#include "backend/port/nic/flow_boot_layouts.h"
+#include "backend/port/profiles/port_place.h"
+#include "backend/port/profiles/profile_common.h"
+#include "backend/command/property_answers.h"
 #include "backend/schema/handlers.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"

@@ -1,6 +1,6 @@
 /* The IP protocol end point of a NIC function's interface, from the host
  * queries of this platform. */
-#include "backend/port/ip_end_points.h"
+#include "backend/port/nic/ip_end_points.h"
 
 #include <strings.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "backend/linux/backend_linux.h"
-#include "backend/property_answers.h"
+#include "backend/command/property_answers.h"
 #include "vori/core/debug.h"
 
 using namespace vori_props;

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "backend/linux/backend_linux.h"
-#include "backend/linux/channel_records.h"
-#include "backend/linux/driver_channels.h"
-#include "backend/linux/host_tool.h"
-#include "backend/node_context.h"
-#include "backend/port/nic_functions.h"
-#include "backend/property_answers.h"
+#include "backend/drivers/channel_records.h"
+#include "backend/drivers/driver_channels.h"
+#include "backend/drivers/host_tool.h"
+#include "backend/command/node_context.h"
+#include "backend/port/nic/nic_functions.h"
+#include "backend/command/property_answers.h"
 #include "backend/schema/handlers.h"
-#include "backend/value_helpers.h"
+#include "backend/values/value_helpers.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"
 

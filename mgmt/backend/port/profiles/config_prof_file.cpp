@@ -1,6 +1,6 @@
 /* The configured-profile file and the handlers of the pending Protocol and
  * ProfileId (config_prof_file.h). */
-#include "backend/port/config_prof_file.h"
+#include "backend/port/profiles/config_prof_file.h"
 
 #include <strings.h>
 
@@ -8,11 +8,11 @@
 #include <cstring>
 #include <mutex>
 
-#include "backend/controller_identity.h"
+#include "backend/adapter/controller_identity.h"
 #include "backend/linux/backend_linux.h"
-#include "backend/node_context.h"
-#include "backend/port/profile_common.h"
-#include "backend/property_answers.h"
+#include "backend/command/node_context.h"
+#include "backend/port/profiles/profile_common.h"
+#include "backend/command/property_answers.h"
 #include "backend/schema/handlers.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "backend/node_context.h"
+#include "backend/command/node_context.h"
 #include "vori/core/hm.h"
 
 namespace port_place {

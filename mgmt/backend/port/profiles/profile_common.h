@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <span>
 
-#include "backend/node_context.h"
-#include "backend/port/profile_layouts.h"
-#include "backend/property_answers.h"
+#include "backend/command/node_context.h"
+#include "backend/port/profiles/profile_layouts.h"
+#include "backend/command/property_answers.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"
 

@@ -1,6 +1,6 @@
 /* The descriptor walks and views of the profile commands
  * (profile_descriptors.h). */
-#include "backend/port/profile_descriptors.h"
+#include "backend/port/profiles/profile_descriptors.h"
 
 #include <cstdio>
 

@@ -23,7 +23,7 @@
 #include <span>
 #include <string>
 
-#include "backend/port/profile_layouts.h"
+#include "backend/port/profiles/profile_layouts.h"
 
 namespace profile_desc {
 

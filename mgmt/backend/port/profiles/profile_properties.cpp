@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "backend/ioctl_builders.h"
-#include "backend/node_context.h"
-#include "backend/port/profile_common.h"
-#include "backend/port/profile_descriptors.h"
-#include "backend/port/profiles.h"
-#include "backend/property_answers.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/command/node_context.h"
+#include "backend/port/profiles/profile_common.h"
+#include "backend/port/profiles/profile_descriptors.h"
+#include "backend/port/profiles/profiles.h"
+#include "backend/command/property_answers.h"
 #include "backend/schema/handlers.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"

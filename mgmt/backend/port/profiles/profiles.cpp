@@ -1,21 +1,21 @@
 /* The profile reader, the Profile list and the profile trees
  * (profiles.h). */
-#include "backend/port/profiles.h"
+#include "backend/port/profiles/profiles.h"
 
 #include <strings.h>
 
 #include <cstdio>
 #include <optional>
 
-#include "backend/controller_identity.h"
-#include "backend/ioctl_builders.h"
-#include "backend/ioctl_path.h"
-#include "backend/node_context.h"
-#include "backend/port/profile_common.h"
-#include "backend/port/profile_descriptors.h"
-#include "backend/property_answers.h"
+#include "backend/adapter/controller_identity.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/command/ioctl_path.h"
+#include "backend/command/node_context.h"
+#include "backend/port/profiles/profile_common.h"
+#include "backend/port/profiles/profile_descriptors.h"
+#include "backend/command/property_answers.h"
 #include "backend/schema/builders.h"
-#include "backend/startup_steps.h"
+#include "backend/command/startup_steps.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-#include "backend/port/config_prof_file.h"
+#include "backend/port/profiles/config_prof_file.h"
 #include "vori/core/hm.h"
 
 /* The profile configuration reply (22,620 bytes, from vori_dmalloc; the

@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "backend/port/profile_layouts.h"
+#include "backend/port/profiles/profile_layouts.h"
 
 namespace settings_layout {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "started_fixture.h"
-#include "backend/adapter_data.h"
-#include "backend/ipl_names.h"
-#include "backend/mailbox_status.h"
+#include "backend/adapter/adapter_data.h"
+#include "backend/adapter/ipl_names.h"
+#include "backend/command/mailbox_status.h"
 #include "vori/vori_backend_status.h"
 
 namespace backend_test {

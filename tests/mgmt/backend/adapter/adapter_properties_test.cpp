@@ -9,12 +9,12 @@
 
 #include "sandbox.h"
 #include "started_fixture.h"
-#include "backend/adapter_properties.h"
-#include "backend/controller_identity.h"
-#include "backend/mailbox_status.h"
+#include "backend/adapter/adapter_properties.h"
+#include "backend/adapter/controller_identity.h"
+#include "backend/command/mailbox_status.h"
 #include "backend/schema/builders.h"
 #include "backend/schema/handlers.h"
-#include "backend/vori_glob.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/vori_backend_status.h"
 
 namespace backend_test {

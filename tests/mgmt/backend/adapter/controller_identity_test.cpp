@@ -4,7 +4,7 @@
 #include <string>
 
 #include "backend_fixture.h"
-#include "backend/controller_identity.h"
+#include "backend/adapter/controller_identity.h"
 #include "backend/schema/builders.h"
 #include "vori/core/backend.h"
 #include "vori/core/hm.h"

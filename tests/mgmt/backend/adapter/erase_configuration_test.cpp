@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "started_fixture.h"
-#include "backend/iscsi_network_params.h"
-#include "backend/mailbox_status.h"
+#include "backend/adapter/iscsi_network_params.h"
+#include "backend/command/mailbox_status.h"
 #include "vori/vori_backend_status.h"
 
 namespace backend_test {

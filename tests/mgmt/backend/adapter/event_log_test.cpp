@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "started_fixture.h"
-#include "backend/event_log.h"
-#include "backend/mailbox_status.h"
+#include "backend/adapter/event_log.h"
+#include "backend/command/mailbox_status.h"
 #include "backend/schema/builders.h"
 #include "vori/vori_backend_status.h"
 

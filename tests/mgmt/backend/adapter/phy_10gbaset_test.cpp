@@ -8,8 +8,8 @@
 
 #include "fake_clock.h"
 #include "started_fixture.h"
-#include "backend/mailbox_status.h"
-#include "backend/phy_10gbaset.h"
+#include "backend/command/mailbox_status.h"
+#include "backend/adapter/phy_10gbaset.h"
 #include "vori/vori_backend_status.h"
 
 namespace backend_test {

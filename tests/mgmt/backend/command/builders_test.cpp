@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "backend_fixture.h"
-#include "backend/ioctl_builders.h"
-#include "backend/ioctl_path.h"
-#include "backend/mailbox_status.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/command/ioctl_path.h"
+#include "backend/command/mailbox_status.h"
 #include "vori/core/hm.h"
 #include "vori/vori_backend_status.h"
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "backend_fixture.h"
-#include "backend/ioctl_builders.h"
-#include "backend/ioctl_catalogue.h"
-#include "backend/ioctl_path.h"
-#include "backend/mailbox_status.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/command/ioctl_catalogue.h"
+#include "backend/command/ioctl_path.h"
+#include "backend/command/mailbox_status.h"
 
 namespace backend_test {
 namespace {

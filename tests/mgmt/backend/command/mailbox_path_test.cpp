@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "backend_fixture.h"
-#include "backend/ioctl_path.h"
-#include "backend/mailbox_status.h"
+#include "backend/command/ioctl_path.h"
+#include "backend/command/mailbox_status.h"
 #include "vori/core/debug.h"
 #include "vori/core/hm.h"
 #include "vori/core/status_texts.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "backend_fixture.h"
-#include "backend/ioctl_path.h"
-#include "backend/mailbox_status.h"
-#include "backend/node_context.h"
+#include "backend/command/ioctl_path.h"
+#include "backend/command/mailbox_status.h"
+#include "backend/command/node_context.h"
 #include "backend/schema/builders.h"
 #include "vori/core/backend.h"
 #include "vori/core/debug.h"

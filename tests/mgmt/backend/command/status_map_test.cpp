@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "backend/ioctl_path.h"
+#include "backend/command/ioctl_path.h"
 #include "vori/core/hm.h"
 #include "vori/core/status_texts.h"
 

@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "backend_fixture.h"
-#include "backend/ioctl_path.h"
-#include "backend/mailbox_status.h"
+#include "backend/command/ioctl_path.h"
+#include "backend/command/mailbox_status.h"
 
 namespace backend_test {
 namespace {

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "backend_fixture.h"
-#include "backend/core_dump.h"
-#include "backend/core_dump_records.h"
-#include "backend/core_dump_templates.h"
+#include "backend/diagnostics/core_dump.h"
+#include "backend/diagnostics/core_dump_records.h"
+#include "backend/diagnostics/core_dump_templates.h"
 #include "backend/linux/backend_linux.h"
-#include "backend/node_context.h"
+#include "backend/command/node_context.h"
 #include "vori/vori_api.h"
 #include "vori/vori_backend_status.h"
 

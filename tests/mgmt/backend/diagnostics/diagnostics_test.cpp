@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "backend_fixture.h"
-#include "backend/diagnostic_actions.h"
-#include "backend/node_context.h"
+#include "backend/diagnostics/diagnostic_actions.h"
+#include "backend/command/node_context.h"
 #include "vori/vori_api.h"
 #include "vori/vori_backend_status.h"
 #include "vori/vori_clients.h"

@@ -12,9 +12,9 @@
 
 #include "backend_fixture.h"
 #include "host_view.h"
-#include "backend/extfat_records.h"
-#include "backend/firmware_logging.h"
-#include "backend/node_context.h"
+#include "backend/diagnostics/extfat_records.h"
+#include "backend/diagnostics/firmware_logging.h"
+#include "backend/command/node_context.h"
 #include "vori/vori_api.h"
 #include "vori/vori_backend_status.h"
 

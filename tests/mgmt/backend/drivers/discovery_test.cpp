@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "backend_fixture.h"
-#include "backend/hierarchy_refresh.h"
-#include "backend/linux/mgmt_channel.h"
+#include "backend/drivers/hierarchy_refresh.h"
+#include "backend/drivers/mgmt_channel.h"
 
 namespace backend_test {
 namespace {

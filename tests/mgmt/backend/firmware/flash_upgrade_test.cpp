@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "backend_fixture.h"
-#include "backend/flash_upgrade.h"
-#include "backend/ioctl_path.h"
-#include "backend/node_context.h"
-#include "backend/ufi_image.h"
+#include "backend/firmware/flash_upgrade.h"
+#include "backend/command/ioctl_path.h"
+#include "backend/command/node_context.h"
+#include "backend/firmware/ufi_image.h"
 #include "vori/vori_api.h"
 #include "vori/vori_backend_status.h"
 

@@ -19,7 +19,7 @@
 #include "other_user.h"
 #include "sandbox.h"
 #include "backend/linux/backend_linux.h"
-#include "backend/mailbox_status.h"
+#include "backend/command/mailbox_status.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "backend_fixture.h"
-#include "backend/hierarchy_refresh.h"
+#include "backend/drivers/hierarchy_refresh.h"
 #include "sandbox.h"
-#include "backend/mailbox_status.h"
-#include "backend/node_context.h"
-#include "backend/startup_steps.h"
+#include "backend/command/mailbox_status.h"
+#include "backend/command/node_context.h"
+#include "backend/command/startup_steps.h"
 #include "vori/core/debug.h"
 #include "vori/vori_api.h"
 #include "vori/vori_backend_status.h"

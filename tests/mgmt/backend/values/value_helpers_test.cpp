@@ -18,7 +18,7 @@
 
 #include "other_user.h"
 #include "backend/linux/file_permissions.h"
-#include "backend/value_helpers.h"
+#include "backend/values/value_helpers.h"
 #include "vori/core/hm.h"
 #include "vori/vori_backend_status.h"
 

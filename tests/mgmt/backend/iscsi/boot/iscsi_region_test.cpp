@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "iscsi_fixture.h"
-#include "backend/iscsi/boot_target.h"
-#include "backend/iscsi/iscsi_region.h"
+#include "backend/iscsi/boot/boot_target.h"
+#include "backend/iscsi/boot/iscsi_region.h"
 
 namespace {
 

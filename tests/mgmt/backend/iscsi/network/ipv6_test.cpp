@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "iscsi_fixture.h"
-#include "backend/iscsi/ipv6.h"
-#include "backend/iscsi/tcpip_records.h"
+#include "backend/iscsi/network/ipv6.h"
+#include "backend/iscsi/network/tcpip_records.h"
 
 namespace iscsi_test {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "iscsi_fixture.h"
-#include "backend/iscsi/isns.h"
+#include "backend/iscsi/network/isns.h"
 #include "vori/core/status_texts.h"
 
 namespace iscsi_test {

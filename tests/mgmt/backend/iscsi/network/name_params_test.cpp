@@ -6,9 +6,9 @@
 
 #include "iscsi_fixture.h"
 #include "iscsi_state.h"
-#include "backend/ioctl_builders.h"
-#include "backend/iscsi/iscsi_tree.h"
-#include "backend/iscsi/name_params.h"
+#include "backend/command/ioctl_builders.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
+#include "backend/iscsi/network/name_params.h"
 
 namespace iscsi_test {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "iscsi_fixture.h"
-#include "backend/mailbox_status.h"
+#include "backend/command/mailbox_status.h"
 
 namespace iscsi_test {
 namespace {

@@ -6,8 +6,8 @@
 #include <map>
 
 #include "iscsi_fixture.h"
-#include "backend/iscsi/iscsi_tree.h"
-#include "backend/iscsi/route_tables.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
+#include "backend/iscsi/network/route_tables.h"
 #include "vori/core/status_texts.h"
 
 namespace iscsi_test {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "iscsi_fixture.h"
-#include "backend/iscsi/tcpip.h"
-#include "backend/iscsi/tcpip_records.h"
+#include "backend/iscsi/network/tcpip.h"
+#include "backend/iscsi/network/tcpip_records.h"
 #include "vori/core/status_texts.h"
 
 namespace iscsi_test {

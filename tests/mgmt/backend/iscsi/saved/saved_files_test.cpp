@@ -13,10 +13,10 @@
 
 #include "iscsi_fixture.h"
 #include "scoped_paths.h"
-#include "backend/iscsi/login_options.h"
-#include "backend/iscsi/saved_files.h"
-#include "backend/iscsi/saved_options.h"
-#include "backend/iscsi/iscsi_tree.h"
+#include "backend/iscsi/targets/login_options.h"
+#include "backend/iscsi/saved/saved_files.h"
+#include "backend/iscsi/saved/saved_options.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
 #include "vori/core/debug.h"
 #include "vori/core/secret_mask.h"
 

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "scoped_paths.h"
-#include "backend/iscsi/saved_files.h"
+#include "backend/iscsi/saved/saved_files.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "iscsi_fixture.h"
-#include "backend/iscsi/iscsi_records.h"
+#include "backend/iscsi/nodes/iscsi_records.h"
 
 namespace iscsi_test {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "iscsi_fixture.h"
-#include "backend/iscsi/statistics.h"
+#include "backend/iscsi/sessions/statistics.h"
 
 namespace iscsi_test {
 namespace {

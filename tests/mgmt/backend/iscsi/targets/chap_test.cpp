@@ -5,9 +5,9 @@
 
 #include "iscsi_fixture.h"
 #include "scoped_paths.h"
-#include "backend/iscsi/chap.h"
-#include "backend/iscsi/iscsi_tree.h"
-#include "backend/iscsi/saved_files.h"
+#include "backend/iscsi/targets/chap.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
+#include "backend/iscsi/saved/saved_files.h"
 #include "vori/core/secret_mask.h"
 
 namespace iscsi_test {

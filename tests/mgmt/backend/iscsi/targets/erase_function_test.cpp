@@ -8,9 +8,9 @@
 
 #include "iscsi_fixture.h"
 #include "scoped_paths.h"
-#include "backend/iscsi/erase_function.h"
-#include "backend/iscsi/saved_files.h"
-#include "backend/mailbox_status.h"
+#include "backend/iscsi/targets/erase_function.h"
+#include "backend/iscsi/saved/saved_files.h"
+#include "backend/command/mailbox_status.h"
 #include "vori/vori_backend_status.h"
 
 namespace iscsi_test {

@@ -6,10 +6,10 @@
 
 #include "iscsi_fixture.h"
 #include "scoped_paths.h"
-#include "backend/iscsi/boot_target.h"
-#include "backend/iscsi/iscsi_tree.h"
-#include "backend/iscsi/login.h"
-#include "backend/iscsi/saved_files.h"
+#include "backend/iscsi/boot/boot_target.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
+#include "backend/iscsi/targets/login.h"
+#include "backend/iscsi/saved/saved_files.h"
 
 namespace iscsi_test {
 namespace {

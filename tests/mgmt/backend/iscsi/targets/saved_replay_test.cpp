@@ -14,10 +14,10 @@
 #include "iscsi_fixture.h"
 #include "iscsi_login_request.h"
 #include "scoped_paths.h"
-#include "backend/iscsi/iscsi_tree.h"
-#include "backend/iscsi/login.h"
-#include "backend/iscsi/saved_files.h"
-#include "backend/iscsi/saved_replay.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
+#include "backend/iscsi/targets/login.h"
+#include "backend/iscsi/saved/saved_files.h"
+#include "backend/iscsi/targets/saved_replay.h"
 #include "vori/core/debug.h"
 
 namespace iscsi_test {

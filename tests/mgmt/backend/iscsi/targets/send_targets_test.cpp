@@ -5,9 +5,9 @@
 
 #include "iscsi_fixture.h"
 #include "scoped_paths.h"
-#include "backend/iscsi/iscsi_tree.h"
-#include "backend/iscsi/saved_files.h"
-#include "backend/iscsi/send_targets.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
+#include "backend/iscsi/saved/saved_files.h"
+#include "backend/iscsi/targets/send_targets.h"
 
 namespace iscsi_test {
 namespace {

@@ -5,10 +5,10 @@
 
 #include "iscsi_fixture.h"
 #include "scoped_paths.h"
-#include "backend/iscsi/iscsi_tree.h"
-#include "backend/iscsi/login.h"
-#include "backend/iscsi/saved_files.h"
-#include "backend/iscsi/targets.h"
+#include "backend/iscsi/nodes/iscsi_tree.h"
+#include "backend/iscsi/targets/login.h"
+#include "backend/iscsi/saved/saved_files.h"
+#include "backend/iscsi/targets/targets.h"
 
 namespace iscsi_test {
 namespace {

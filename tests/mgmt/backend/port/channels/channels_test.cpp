@@ -11,8 +11,8 @@
 #include <fstream>
 
 #include "started_fixture.h"
-#include "backend/port/channels.h"
-#include "backend/port/config_prof_file.h"
+#include "backend/port/channels/channels.h"
+#include "backend/port/profiles/config_prof_file.h"
 #include "backend/schema/builders.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "started_fixture.h"
-#include "backend/port/config_prof_file.h"
-#include "backend/port/link_reconfig.h"
-#include "backend/port/profile_save.h"
+#include "backend/port/profiles/config_prof_file.h"
+#include "backend/port/channels/link_reconfig.h"
+#include "backend/port/channels/profile_save.h"
 
 namespace {
 

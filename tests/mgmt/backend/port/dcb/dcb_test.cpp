@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "started_fixture.h"
-#include "backend/port/dcb.h"
+#include "backend/port/dcb/dcb.h"
 #include "backend/schema/builders.h"
 #include "vori/vori_backend_status.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "started_fixture.h"
-#include "backend/port/dcbx_config.h"
+#include "backend/port/dcb/dcbx_config.h"
 #include "backend/schema/handlers.h"
 #include "vori/vori_backend_status.h"
 

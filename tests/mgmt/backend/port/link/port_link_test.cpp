@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "started_fixture.h"
-#include "backend/port/port_link.h"
+#include "backend/port/link/port_link.h"
 #include "backend/schema/handlers.h"
 #include "vori/vori_backend_status.h"
 

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "started_fixture.h"
-#include "backend/port/config_prof_file.h"
-#include "backend/port/flow_boot.h"
+#include "backend/port/profiles/config_prof_file.h"
+#include "backend/port/nic/flow_boot.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "started_fixture.h"
-#include "backend/port/ip_end_points.h"
+#include "backend/port/nic/ip_end_points.h"
 #include "vori/core/schema.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "cna_sim.h"
 #include "driver_names.h"
 #include "started_fixture.h"
-#include "backend/port/config_prof_file.h"
-#include "backend/port/nic_functions.h"
+#include "backend/port/profiles/config_prof_file.h"
+#include "backend/port/nic/nic_functions.h"
 #include "backend/schema/handlers.h"
 
 namespace {

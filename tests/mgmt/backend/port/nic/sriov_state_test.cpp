@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include "started_fixture.h"
-#include "backend/port/config_prof_file.h"
-#include "backend/port/sriov_state.h"
+#include "backend/port/profiles/config_prof_file.h"
+#include "backend/port/nic/sriov_state.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "started_fixture.h"
-#include "backend/port/config_prof_file.h"
+#include "backend/port/profiles/config_prof_file.h"
 
 namespace {
 

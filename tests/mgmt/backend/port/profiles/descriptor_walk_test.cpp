@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "profile_lists.h"
-#include "backend/port/profile_descriptors.h"
+#include "backend/port/profiles/profile_descriptors.h"
 
 namespace {
 

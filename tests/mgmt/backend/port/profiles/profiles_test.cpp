@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "started_fixture.h"
-#include "backend/port/config_prof_file.h"
-#include "backend/port/profiles.h"
+#include "backend/port/profiles/config_prof_file.h"
+#include "backend/port/profiles/profiles.h"
 
 namespace {
 

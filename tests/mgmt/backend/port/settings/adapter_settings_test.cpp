@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "started_fixture.h"
-#include "backend/port/adapter_settings.h"
+#include "backend/port/settings/adapter_settings.h"
 #include "backend/schema/builders.h"
-#include "backend/vori_glob.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/vori_backend_status.h"
 
 namespace backend_test {
