@@ -8,7 +8,7 @@
 #include "fuzz_support.h"
 #include "model_reads.h"
 #include "port/char_devices.h"
-#include "backend/vori_glob.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/vori_api.h"
 
 namespace fuzz_support {

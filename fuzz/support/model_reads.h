@@ -14,7 +14,7 @@
 
 #include "cna_sim.h"
 #include "fuzz_support.h"
-#include "backend/node_context.h"
+#include "backend/command/node_context.h"
 #include "vori/core/hm.h"
 
 namespace fuzz_support {

@@ -10,11 +10,11 @@
 #include <algorithm>
 
 #include "cna_sim.h"
-#include "backend/backend_core.h"
-#include "backend/ioctl_path.h"
+#include "backend/startup/backend_core.h"
+#include "backend/command/ioctl_path.h"
 #include "port/char_devices.h"
-#include "backend/linux/driver_channels.h"
-#include "backend/mailbox_status.h"
+#include "backend/drivers/driver_channels.h"
+#include "backend/command/mailbox_status.h"
 #include "vori/vori_api.h"
 
 namespace {

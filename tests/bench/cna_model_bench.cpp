@@ -19,7 +19,7 @@
 #include "cna_sim.h"
 #include "model_trace.h"
 #include "port/char_devices.h"
-#include "backend/backend_core.h"
+#include "backend/startup/backend_core.h"
 #include "vori/core/backend.h"
 
 namespace {

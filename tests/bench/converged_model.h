@@ -14,7 +14,7 @@
 #include "fc/features/feature_list.h"
 #include "fc/inventory/converged_model.h"
 #include "port/char_devices.h"
-#include "backend/backend_core.h"
+#include "backend/startup/backend_core.h"
 #include "vori/core/backend.h"
 
 namespace bench {

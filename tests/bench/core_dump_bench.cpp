@@ -14,9 +14,9 @@
 
 #include "cna_sim.h"
 #include "port/char_devices.h"
-#include "backend/backend_core.h"
-#include "backend/core_dump_records.h"
-#include "backend/core_dump_templates.h"
+#include "backend/startup/backend_core.h"
+#include "backend/diagnostics/core_dump_records.h"
+#include "backend/diagnostics/core_dump_templates.h"
 #include "backend/schema/handlers.h"
 #include "vori/core/backend.h"
 #include "vori/core/hm.h"

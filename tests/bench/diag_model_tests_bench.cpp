@@ -14,7 +14,7 @@
 #include "mal/model_access.h"
 #include "model_trace.h"
 #include "port/char_devices.h"
-#include "backend/backend_core.h"
+#include "backend/startup/backend_core.h"
 
 namespace {
 

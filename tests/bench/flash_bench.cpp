@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "cna_sim.h"
-#include "backend/backend_core.h"
-#include "backend/flash_upgrade.h"
-#include "backend/ioctl_path.h"
+#include "backend/startup/backend_core.h"
+#include "backend/firmware/flash_upgrade.h"
+#include "backend/command/ioctl_path.h"
 #include "port/char_devices.h"
-#include "backend/node_context.h"
-#include "backend/ufi_image.h"
-#include "backend/vori_glob.h"
+#include "backend/command/node_context.h"
+#include "backend/firmware/ufi_image.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/core/backend.h"
 #include "vori/vori_api.h"
 

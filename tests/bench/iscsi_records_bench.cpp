@@ -33,7 +33,7 @@
 #include "model_trace.h"
 #include "sim_adapters.h"
 #include "port/char_devices.h"
-#include "backend/backend_core.h"
+#include "backend/startup/backend_core.h"
 #include "backend/schema/handlers.h"
 #include "vori/core/hm.h"
 #include "vori/core/tree_lock.h"

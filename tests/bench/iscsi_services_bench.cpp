@@ -24,7 +24,7 @@
 #include "model_trace.h"
 #include "sim_adapters.h"
 #include "port/char_devices.h"
-#include "backend/backend_core.h"
+#include "backend/startup/backend_core.h"
 #include "vori/core/backend.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "cna_sim.h"
 #include "diag/dumps/model_report.h"
 #include "port/char_devices.h"
-#include "backend/backend_core.h"
+#include "backend/startup/backend_core.h"
 #include "vori/core/backend.h"
 #include "vori/vori_api.h"
 

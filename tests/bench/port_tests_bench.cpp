@@ -23,7 +23,7 @@
 #include "model_trace.h"
 #include "port/char_devices.h"
 #include "port/clock.h"
-#include "backend/backend_core.h"
+#include "backend/startup/backend_core.h"
 #include "vori/core/backend.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "cna_sim.h"
-#include "backend/backend_core.h"
-#include "backend/node_context.h"
-#include "backend/port/config_prof_file.h"
-#include "backend/port/profiles.h"
+#include "backend/startup/backend_core.h"
+#include "backend/command/node_context.h"
+#include "backend/port/profiles/config_prof_file.h"
+#include "backend/port/profiles/profiles.h"
 #include "port/char_devices.h"
 #include "vori/vori_api.h"
 

@@ -10,11 +10,11 @@
 
 #include "cna_sim.h"
 #include "port/char_devices.h"
-#include "backend/backend_core.h"
-#include "backend/iscsi/iscsi_nodes.h"
-#include "backend/iscsi/iscsi_refresh.h"
-#include "backend/iscsi/saved_files.h"
-#include "backend/node_context.h"
+#include "backend/startup/backend_core.h"
+#include "backend/iscsi/nodes/iscsi_nodes.h"
+#include "backend/iscsi/sessions/iscsi_refresh.h"
+#include "backend/iscsi/saved/saved_files.h"
+#include "backend/command/node_context.h"
 #include "vori/core/hm.h"
 #include "vori/vori_api.h"
 

@@ -7,7 +7,7 @@
 
 #include "cna_sim.h"
 #include "port/char_devices.h"
-#include "backend/backend_core.h"
+#include "backend/startup/backend_core.h"
 
 namespace bench {
 

@@ -7,7 +7,7 @@
 #include "mavrik/library.h"
 #include "port/char_devices.h"
 #include "scoped_paths.h"
-#include "backend/backend_core.h"
+#include "backend/startup/backend_core.h"
 #include "vori/core/backend.h"
 
 namespace started_library {

@@ -16,8 +16,8 @@
 #include "cna_sim.h"
 #include "sandbox.h"
 #include "port/char_devices.h"
-#include "backend/linux/driver_ids.h"
-#include "backend/mailbox_status.h"
+#include "backend/drivers/driver_ids.h"
+#include "backend/command/mailbox_status.h"
 #include "port/vmk_mgmt.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "cna_answers.h"
 #include "cna_sim.h"
 #include "fuzz_support.h"
-#include "backend/node_context.h"
-#include "backend/port/channels.h"
-#include "backend/port/profile_layouts.h"
+#include "backend/command/node_context.h"
+#include "backend/port/channels/channels.h"
+#include "backend/port/profiles/profile_layouts.h"
 #include "vori/core/hm.h"
 #include "vori/vori_api.h"
 

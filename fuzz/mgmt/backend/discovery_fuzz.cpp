@@ -1,4 +1,4 @@
-/* Discovery of the converged functions (mgmt/backend/linux/): the
+/* Discovery of the converged functions (mgmt/backend/drivers/): the
  * first byte chooses what the rest of the input is.
  *
  *   PCI name      a name for vori_parse_pci_name; and a name made from four
@@ -23,10 +23,10 @@
 
 #include "cna_answers.h"
 #include "fuzz_support.h"
-#include "backend/linux/driver_channels.h"
-#include "backend/linux/driver_ids.h"
-#include "backend/linux/host_tool.h"
-#include "backend/vori_glob.h"
+#include "backend/drivers/driver_channels.h"
+#include "backend/drivers/driver_ids.h"
+#include "backend/drivers/host_tool.h"
+#include "backend/drivers/vori_glob.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "backend/event_log.h"
+#include "backend/adapter/event_log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   for (std::size_t at = 0; at < size; at += VORI_EVENT_RECORD_SIZE) {

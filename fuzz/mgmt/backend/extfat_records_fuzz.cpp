@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "backend/extfat_records.h"
-#include "backend/firmware_logging.h"
+#include "backend/diagnostics/extfat_records.h"
+#include "backend/diagnostics/firmware_logging.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::uint64_t sum = 0;

@@ -1,7 +1,7 @@
 /* The initiator's IPv6 address and counter readers
- * (mgmt/backend/iscsi/ipv6.h, statistics.h): the back end starts
- * once over the default adapter; each input holds the bytes the firmware
- * answers the interface, node attribute, statistics, session id and
+ * (mgmt/backend/iscsi/network/ipv6.h, sessions/statistics.h): the back
+ * end starts once over the default adapter; each input holds the bytes
+ * the firmware answers the interface, node attribute, statistics, session id and
  * session attribute commands with, before the routable addresses, the
  * LogicalHBA's statistics and a session's counters (where the adapter
  * has a session) are read. Every
@@ -16,8 +16,8 @@
 #include "cna_sim.h"
 #include "fuzz_support.h"
 #include "model_reads.h"
-#include "backend/iscsi/statistics.h"
-#include "backend/node_context.h"
+#include "backend/iscsi/sessions/statistics.h"
+#include "backend/command/node_context.h"
 #include "vori/core/hm.h"
 #include "vori/vori_api.h"
 

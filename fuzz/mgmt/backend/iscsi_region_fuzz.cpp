@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "backend/iscsi/iscsi_region.h"
+#include "backend/iscsi/boot/iscsi_region.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < VORI_REGION_HEADER) return 0;

@@ -20,11 +20,11 @@
 
 #include "cna_answers.h"
 #include "fuzz_support.h"
-#include "backend/ioctl_path.h"
-#include "backend/linux/driver_channels.h"
-#include "backend/linux/driver_ids.h"
-#include "backend/mailbox_header.h"
-#include "backend/vori_glob.h"
+#include "backend/command/ioctl_path.h"
+#include "backend/drivers/driver_channels.h"
+#include "backend/drivers/driver_ids.h"
+#include "backend/command/mailbox_header.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/core/status_texts.h"
 
 namespace {

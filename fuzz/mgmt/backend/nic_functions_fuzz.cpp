@@ -15,9 +15,9 @@
 #include "cna_sim.h"
 #include "driver_names.h"
 #include "fuzz_support.h"
-#include "backend/node_context.h"
-#include "backend/port/nic_functions.h"
-#include "backend/port/sriov_state.h"
+#include "backend/command/node_context.h"
+#include "backend/port/nic/nic_functions.h"
+#include "backend/port/nic/sriov_state.h"
 #include "vori/core/hm.h"
 #include "vori/vori_api.h"
 

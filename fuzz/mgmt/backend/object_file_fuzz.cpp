@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "backend/flash_upgrade.h"
+#include "backend/firmware/flash_upgrade.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::uint8_t> file(data, data + size);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "backend/port/config_prof_file.h"
-#include "backend/port/profile_descriptors.h"
+#include "backend/port/profiles/config_prof_file.h"
+#include "backend/port/profiles/profile_descriptors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;

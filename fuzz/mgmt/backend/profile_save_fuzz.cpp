@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "backend/port/profile_save.h"
+#include "backend/port/channels/profile_save.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;

@@ -14,8 +14,8 @@
 #include "cna_sim.h"
 #include "fuzz_support.h"
 #include "model_reads.h"
-#include "backend/iscsi/isns.h"
-#include "backend/iscsi/route_tables.h"
+#include "backend/iscsi/network/isns.h"
+#include "backend/iscsi/network/route_tables.h"
 #include "vori/core/hm.h"
 #include "vori/vori_api.h"
 

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "backend/iscsi/login_options.h"
-#include "backend/iscsi/saved_files.h"
-#include "backend/iscsi/targets.h"
+#include "backend/iscsi/targets/login_options.h"
+#include "backend/iscsi/saved/saved_files.h"
+#include "backend/iscsi/targets/targets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ::mkdir("/scratch/Corvane", 0700);

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "backend/iscsi/saved_files.h"
-#include "backend/iscsi/saved_replay.h"
+#include "backend/iscsi/saved/saved_files.h"
+#include "backend/iscsi/targets/saved_replay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -1,4 +1,4 @@
-/* The initiator's IPv4 readers (mgmt/backend/iscsi/tcpip.h): the
+/* The initiator's IPv4 readers (mgmt/backend/iscsi/network/tcpip.h): the
  * back end starts once over the default adapter; each input holds the
  * bytes the firmware answers the interface ids, interface info, gateway
  * and address record commands with, before the interface and gateway are
@@ -13,7 +13,7 @@
 #include "cna_sim.h"
 #include "fuzz_support.h"
 #include "model_reads.h"
-#include "backend/iscsi/tcpip.h"
+#include "backend/iscsi/network/tcpip.h"
 #include "vori/core/hm.h"
 #include "vori/vori_api.h"
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "backend/flash_upgrade.h"
-#include "backend/ufi_image.h"
+#include "backend/firmware/flash_upgrade.h"
+#include "backend/firmware/ufi_image.h"
 
 namespace {
 

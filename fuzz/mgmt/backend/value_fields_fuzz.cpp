@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/value_helpers.h"
+#include "backend/values/value_helpers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;

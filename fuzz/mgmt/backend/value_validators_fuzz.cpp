@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "backend/value_helpers.h"
+#include "backend/values/value_helpers.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "backend/controller_attributes.h"
+#include "backend/command/controller_attributes.h"
 #include "vori/core/hm.h"
 
 /* Reading PCI configuration space by the firmware (264 bytes): request

@@ -16,10 +16,10 @@
 #include <string>
 
 #include "backend/linux/host_probes.h"
-#include "backend/linux/host_tool.h"
-#include "backend/node_context.h"
-#include "backend/property_answers.h"
-#include "backend/vori_glob.h"
+#include "backend/drivers/host_tool.h"
+#include "backend/command/node_context.h"
+#include "backend/command/property_answers.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
 #include "vori/vori_backend_status.h"

@@ -22,9 +22,9 @@
 #include "port/shared_files.h"
 #include "backend/linux/backend_linux.h"
 #include "backend/linux/file_permissions.h"
-#include "backend/linux/host_tool.h"
-#include "backend/value_helpers.h"
-#include "backend/vori_glob.h"
+#include "backend/drivers/host_tool.h"
+#include "backend/values/value_helpers.h"
+#include "backend/drivers/vori_glob.h"
 #include "vori/core/debug.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "backend_fixture.h"
-#include "backend/hierarchy_refresh.h"
-#include "backend/node_context.h"
+#include "backend/drivers/hierarchy_refresh.h"
+#include "backend/command/node_context.h"
 #include "vori/vori_api.h"
 
 namespace backend_test {

@@ -29,7 +29,7 @@
 #include "mavrik/model_access.h"
 #include "scoped_paths.h"
 #include "started_converged.h"
-#include "backend/backend_core.h"
+#include "backend/startup/backend_core.h"
 #include "vori/core/backend.h"
 #include "vori/vori_api.h"
 

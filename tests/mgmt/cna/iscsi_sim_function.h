@@ -18,7 +18,7 @@
 #include "iscsi_state.h"
 #include "scoped_paths.h"
 #include "started_converged.h"
-#include "backend/iscsi/saved_files.h"
+#include "backend/iscsi/saved/saved_files.h"
 
 class SimulatedIscsiFunction : public testing::Test {
  protected:

@@ -24,7 +24,7 @@
 #include "mavrik/status.h"
 #include "scoped_paths.h"
 #include "started_converged.h"
-#include "backend/iscsi/saved_files.h"
+#include "backend/iscsi/saved/saved_files.h"
 
 namespace {
 

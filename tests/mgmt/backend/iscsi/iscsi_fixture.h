@@ -18,12 +18,12 @@
 
 #include "iscsi_state.h"
 #include "started_fixture.h"
-#include "backend/iscsi/iscsi_nodes.h"
-#include "backend/iscsi/iscsi_refresh.h"
-#include "backend/iscsi/saved_files.h"
+#include "backend/iscsi/nodes/iscsi_nodes.h"
+#include "backend/iscsi/sessions/iscsi_refresh.h"
+#include "backend/iscsi/saved/saved_files.h"
 #include "backend/schema/builders.h"
 #include "backend/schema/handlers.h"
-#include "backend/value_helpers.h"
+#include "backend/values/value_helpers.h"
 
 namespace iscsi_test {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "backend/backend_core.h"
+#include "backend/startup/backend_core.h"
 #include "backend/schema/builders.h"
 #include "backend/schema/schema_index.h"
 #include "vori/core/backend.h"

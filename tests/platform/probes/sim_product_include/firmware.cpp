@@ -3,4 +3,4 @@
 #include <cstdint>
 
 #include "port/vmk_mgmt.h"
-#include "backend/mailbox_status.h"
+#include "backend/command/mailbox_status.h"
