@@ -197,7 +197,9 @@ FcpBlock InquiryBlock(std::uint64_t lun, std::uint8_t evpd, std::uint32_t page, 
   Store(b.cdb(), cdb::kOpcode, cdb::kInquiry);
   Store(b.cdb(), cdb::kInquiryEvpd, evpd);
   if (evpd != 0) Store(b.cdb(), cdb::kInquiryPage, static_cast<std::uint8_t>(page));
-  Store(b.cdb(), cdb::kInquiryLength, static_cast<std::uint8_t>(length));
+  /* A buffer of 256 or more asks for the most the byte holds, never for its
+   * length's low byte (0 for 256). */
+  Store(b.cdb(), cdb::kInquiryLength, static_cast<std::uint8_t>(std::min(length, cdb::kInquiryMaxLength)));
   return b;
 }
 

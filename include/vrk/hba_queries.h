@@ -234,7 +234,8 @@ VRK_API HBA_STATUS VRK_GetFcpTargetMappingV2(int board, const HBA_WWN *portWWN,
  * (localPort is not sent), or, in the forms without a local port, with
  * SendScsiCmd:
  *   INQUIRY: standard data, or page `page` when evpd is nonzero; the LUN's
- *   8 bytes as they lie in memory.
+ *   8 bytes as they lie in memory. The allocation length is *length, at
+ *   most 255 (its one CDB byte); FCP_DL is *length.
  *   READ CAPACITY (10): VRK_SendReadCapacityByWWN's 32-bit LUN word fills
  *   FCP_LUN bytes 0-3.
  *   REPORT LUNS: to LUN 0.

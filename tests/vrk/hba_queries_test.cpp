@@ -494,6 +494,32 @@ TEST_F(HbaQueryTest, CtReplyLongerThanTheBufferGivesMoreData) {
   EXPECT_EQ(response[39], 40);
 }
 
+/* INQUIRY's allocation length is the one CDB byte 4: at most 255, so a
+ * buffer of 256 or 512 does not ask for its length's low byte (0). */
+TEST_F(HbaQueryTest, InquiryAsksForAtMost255Bytes) {
+  const HBA_NAME target = Name(Board(0).remote_ports[0].port_wwn);
+  const HBA_NAME local = Name(Board(0).port_wwn);
+  const struct {
+    std::uint32_t length;
+    std::uint8_t asked;
+  } cases[] = {{36, 36}, {255, 0xFF}, {256, 0xFF}, {511, 0xFF}, {512, 0xFF}, {0x10000, 0xFF}};
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> response(c.length);
+    std::uint8_t sense[64] = {};
+    std::uint32_t length = c.length, senseLength = sizeof sense;
+    ASSERT_EQ(VRK_SendScsiInquiryByWWN(0, &local, &target, 0, 0, 0, response.data(), &length, sense, &senseLength),
+              0)
+        << c.length;
+    const Bytes cmnd = LastCommand();
+    EXPECT_EQ(cmnd[16], c.asked) << c.length;
+    EXPECT_EQ(cmnd[15], 0) << c.length;
+    const std::uint32_t dl = std::uint32_t{cmnd[28]} << 24 | cmnd[29] << 16 | cmnd[30] << 8 | cmnd[31];
+    EXPECT_EQ(dl, c.length) << "FCP_DL stays the buffer's length";
+    EXPECT_EQ(length, 36u) << c.length;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(response.data()) + 16, 14), "Simulated disk") << c.length;
+  }
+}
+
 /* Every fault the driver can inject on these callbacks, as the caller sees it. */
 TEST_F(HbaQueryTest, InjectedFaultsGiveTheHbaStatus) {
   HBA_ADAPTERATTRIBUTES adapter;

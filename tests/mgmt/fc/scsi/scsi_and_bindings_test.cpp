@@ -25,6 +25,8 @@
 #include "file_text.h"
 #include "hba_state.h"
 #include "base/attributes.h"
+#include "mavrik/entry_points.h"
+#include "mavrik/fc_queries.h"
 #include "mavrik/status.h"
 #include "sandbox.h"
 #include "scsi_queries.h"
@@ -168,6 +170,18 @@ TEST_F(ScsiAndBindings, AMappingLargerThanADriverReplyIsNotSizedFrom) {
   char name[256];
   EXPECT_EQ(getCachedOsDeviceName(Port(), Target(), LunOf(0), name, 1), RM_STATUS_ERROR_BUFFER_ALLOCATION);
   EXPECT_EQ(sim::hbaapi::MappingReads(0), 1u) << "no second read sized from the count";
+}
+
+/* INQUIRY's allocation length is one byte: a buffer of 256 or more asks for
+ * 255 bytes, not for the length's low byte. */
+TEST_F(ScsiAndBindings, AVirtualPortsInquiryFillsBuffersOf256AndMore) {
+  for (const uint32_t size : {252u, 255u, 256u, 511u, 512u}) {
+    std::vector<uint8_t> response(size, 0xEE);
+    uint8_t sense[18];
+    ASSERT_EQ(LRM_VpScsiInquiry(Port(), Target(), Port(1), LunOf(0), response.data(), size, sense, sizeof sense), 0u)
+        << size;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(response.data()) + 16, 14), "Simulated disk") << size;
+  }
 }
 
 TEST_F(ScsiAndBindings, TwoPortsLookUpNamesAtOnce) {
