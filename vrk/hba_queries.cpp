@@ -527,7 +527,8 @@ extern "C" HBA_STATUS SendCTPassThru(int board, const void* request, std::uint32
   const std::uint8_t gsType = Load(request, ct_request::kGsType);
   const int n = GetCTInfo(board, CtDestination(gsType), request, requestLength, response, *responseLength);
   if (n < 1) return kError;
-  const bool fits = static_cast<std::uint32_t>(n) <= *responseLength;
+  /* GetCTInfo copied the bytes that fit; the count received, which may be
+   * above the buffer's length, tells the caller what it did not get. */
   *responseLength = static_cast<std::uint32_t>(n);
-  return fits ? kOk : kMoreData;
+  return kOk;
 }

@@ -271,13 +271,13 @@ VRK_API int SendReportLUNs(int board, const HBA_NAME *targetPort, void *response
  * names (0xFA-0xFD; any other to the name server 0xFFFFFC).
  *
  * Return:
- *   HBA_STATUS_OK (0)               *responseLength the bytes received
- *   HBA_STATUS_ERROR (1)            no reply, or any failure (GetCTInfo's
- *                                   negative results, a request shorter than
- *                                   its GS_TYPE byte, null arguments)
- *   HBA_STATUS_ERROR_MORE_DATA (7)  the reply is longer than *responseLength
- *                                   (set to the reply's length, only what
- *                                   fits copied)
+ *   HBA_STATUS_OK (0)     *responseLength the bytes received; of a reply
+ *                         longer than the buffer, the bytes that fit are
+ *                         copied and *responseLength is above the length
+ *                         given
+ *   HBA_STATUS_ERROR (1)  no reply, or any failure (GetCTInfo's negative
+ *                         results, a request shorter than its GS_TYPE byte,
+ *                         null arguments)
  */
 VRK_API HBA_STATUS SendCTPassThru(int board, const void *request, uint32_t requestLength,
                                   void *response, uint32_t *responseLength);
