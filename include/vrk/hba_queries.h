@@ -238,7 +238,9 @@ VRK_API HBA_STATUS VRK_GetFcpTargetMappingV2(int board, const HBA_WWN *portWWN,
  *   most 255 (its one CDB byte); FCP_DL is *length.
  *   READ CAPACITY (10): VRK_SendReadCapacityByWWN's 32-bit LUN word fills
  *   FCP_LUN bytes 0-3.
- *   REPORT LUNS: to LUN 0.
+ *   REPORT LUNS: to LUN 0. One command carries at most 262144 data bytes:
+ *   a longer list comes back cut there, *length saying so, while its
+ *   header gives the whole list's length.
  *
  * Return (each):
  *   VRK_SUCCESS (0)           the data and sense delivered

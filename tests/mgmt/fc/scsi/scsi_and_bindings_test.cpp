@@ -172,6 +172,30 @@ TEST_F(ScsiAndBindings, AMappingLargerThanADriverReplyIsNotSizedFrom) {
   EXPECT_EQ(sim::hbaapi::MappingReads(0), 1u) << "no second read sized from the count";
 }
 
+/* 40,000 LUNs make a list of 320,008 bytes, more than one command of the
+ * driver carries (262,144): the caller, who is not told the length
+ * delivered, is told the list did not fit rather than given its own bytes
+ * as LUNs. A list cut at the caller's own buffer is the usual answer. */
+TEST_F(ScsiAndBindings, AVirtualPortsLunListPastTheDriversBufferIsRefused) {
+  auto& luns = LunsOf(0, 0);
+  luns.resize(40000);
+  for (uint16_t n = 0; n < luns.size(); ++n) luns[n].number = n;
+  uint8_t sense[18];
+  std::vector<uint8_t> response(400000, 0xEE);
+  EXPECT_EQ(LRM_VpScsiReportLUNs(Port(), Target(), Port(1), response.data(), 400000, sense, sizeof sense),
+            RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE);
+
+  std::vector<uint8_t> head(64, 0xEE);
+  ASSERT_EQ(LRM_VpScsiReportLUNs(Port(), Target(), Port(1), head.data(), 64, sense, sizeof sense), 0u);
+  EXPECT_EQ(std::vector<uint8_t>(head.begin(), head.begin() + 4), (std::vector<uint8_t>{0, 0x04, 0xE2, 0x00}))
+      << "the whole list's length, 320,000";
+
+  luns.resize(32767); /* 262,144 bytes: exactly one command's data */
+  ASSERT_EQ(LRM_VpScsiReportLUNs(Port(), Target(), Port(1), response.data(), 400000, sense, sizeof sense), 0u);
+  EXPECT_EQ(response[262137], 0xFE) << "the last LUN, 32,766";
+  EXPECT_EQ(response[262144], 0xEE);
+}
+
 /* INQUIRY's allocation length is one byte: a buffer of 256 or more asks for
  * 255 bytes, not for the length's low byte. */
 TEST_F(ScsiAndBindings, AVirtualPortsInquiryFillsBuffersOf256AndMore) {
