@@ -165,11 +165,23 @@ TEST_F(ScsiAndBindings, DeviceNamesComeFromOneMappingReadPerPortAndFiveMinutes) 
   EXPECT_STREQ(name, "");
 }
 
-TEST_F(ScsiAndBindings, AMappingLargerThanADriverReplyIsNotSizedFrom) {
-  LunsOf(0, 0).resize(1025);
-  char name[256];
-  EXPECT_EQ(getCachedOsDeviceName(Port(), Target(), LunOf(0), name, 1), RM_STATUS_ERROR_BUFFER_ALLOCATION);
-  EXPECT_EQ(sim::hbaapi::MappingReads(0), 1u) << "no second read sized from the count";
+/* The HBA API answers from its own library, not from a driver reply of at
+ * most 1,024 entries: a larger mapping still names every LUN. */
+TEST_F(ScsiAndBindings, MoreThan1024MappedLunsAllHaveDeviceNames) {
+  auto& luns = LunsOf(0, 0);
+  luns.resize(1100);
+  for (uint16_t n = 0; n < luns.size(); ++n) luns[n].number = n;
+  for (const uint16_t lun : {0, 1023, 1024, 1099}) {
+    std::vector<uint8_t> list(2048);
+    uint32_t size = static_cast<uint32_t>(list.size());
+    ASSERT_EQ(LRM_GetLunAttributes(Port(), Target(), LunOf(lun), list.data(), &size), 0u) << lun;
+    uint32_t count = 0;
+    std::memcpy(&count, list.data(), sizeof count);
+    const auto attributes = fc_test::ReadAttributes(list.data(), count);
+    ASSERT_EQ(fc_test::IdsOf(attributes), (std::vector<uint16_t>{1537, 1539, 1538, 1540, 1541})) << lun;
+    EXPECT_EQ(attributes[1].Text(), "vmhba0:C0:T0:L" + std::to_string(lun));
+  }
+  EXPECT_EQ(sim::hbaapi::MappingReads(0), 2u) << "room for 32, then for the count asked";
 }
 
 /* 40,000 LUNs make a list of 320,008 bytes, more than one command of the
