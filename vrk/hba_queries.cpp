@@ -197,7 +197,9 @@ FcpBlock InquiryBlock(std::uint64_t lun, std::uint8_t evpd, std::uint32_t page, 
   Store(b.cdb(), cdb::kOpcode, cdb::kInquiry);
   Store(b.cdb(), cdb::kInquiryEvpd, evpd);
   if (evpd != 0) Store(b.cdb(), cdb::kInquiryPage, static_cast<std::uint8_t>(page));
-  Store(b.cdb(), cdb::kInquiryLength, static_cast<std::uint8_t>(length));
+  /* A buffer of 256 or more asks for the most the byte holds, never for its
+   * length's low byte (0 for 256). */
+  Store(b.cdb(), cdb::kInquiryLength, static_cast<std::uint8_t>(std::min(length, cdb::kInquiryMaxLength)));
   return b;
 }
 
@@ -525,7 +527,8 @@ extern "C" HBA_STATUS SendCTPassThru(int board, const void* request, std::uint32
   const std::uint8_t gsType = Load(request, ct_request::kGsType);
   const int n = GetCTInfo(board, CtDestination(gsType), request, requestLength, response, *responseLength);
   if (n < 1) return kError;
-  const bool fits = static_cast<std::uint32_t>(n) <= *responseLength;
+  /* GetCTInfo copied the bytes that fit; the count received, which may be
+   * above the buffer's length, tells the caller what it did not get. */
   *responseLength = static_cast<std::uint32_t>(n);
-  return fits ? kOk : kMoreData;
+  return kOk;
 }

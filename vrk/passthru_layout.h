@@ -36,11 +36,13 @@ inline constexpr std::uint8_t kReadData = 2;
 /* SCSI command blocks, at the start of the FCP_CMND's CDB. */
 namespace cdb {
 inline constexpr LeField<std::uint8_t> kOpcode{0};
-/* INQUIRY: 1 EVPD, 2 page code, 4 allocation length (its low byte). */
+/* INQUIRY: 1 EVPD, 2 page code, 4 allocation length (one byte, so at most
+ * 255). */
 inline constexpr std::uint8_t kInquiry = 0x12;
 inline constexpr LeField<std::uint8_t> kInquiryEvpd{1};
 inline constexpr LeField<std::uint8_t> kInquiryPage{2};
 inline constexpr LeField<std::uint8_t> kInquiryLength{4};
+inline constexpr std::uint32_t kInquiryMaxLength = 0xFF;
 inline constexpr std::uint8_t kReadCapacity10 = 0x25;
 /* REPORT LUNS: 6 allocation length, big-endian. */
 inline constexpr std::uint8_t kReportLuns = 0xA0;

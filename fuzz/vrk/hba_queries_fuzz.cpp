@@ -2,7 +2,8 @@
  * mapping replies read by libvrk (vrk/hba_queries.cpp): the simulated driver
  * answers from the input (fuzz/support/driver_answers.h) and one query runs
  * with the caller's buffers exactly as large as it declares them. A query
- * that succeeds must not report more than the caller's room. */
+ * that succeeds must not report more than the caller's room, except the CT
+ * pass-through, whose count received may exceed it. */
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -124,7 +125,11 @@ const fuzz_support::EntryPoint kCalls[] = {
       const HBA_STATUS s =
           SendCTPassThru(b, request.empty() ? nullptr : request.data(), static_cast<std::uint32_t>(request.size()),
                          capacity != 0 ? response.data() : nullptr, &length);
-      fuzz_support::CheckWithin(s == HBA_STATUS_OK, length, capacity, "SendCTPassThru");
+      /* A success reports the bytes received, which may be more than the
+       * capacity (the copy into the response stays within it, as the
+       * sanitizer checks); a failure leaves the length alone. */
+      if (s != HBA_STATUS_OK && length != capacity)
+        fuzz_support::Fail("SendCTPassThru: failed with the length changed to %u", static_cast<unsigned>(length));
     },
 };
 

@@ -153,8 +153,9 @@ VORI_API VORI_status_t VORI_get_property_val(node_tag_t parent, node_tag_t tag, 
 
 /*
  * Sets property `tag` of group `parent` to the text `val`: the text up to
- * its terminator, at most 255 characters, is read, whatever `len` says
- * (`len` is only checked: 0 to 256); the caller's buffer is not changed.
+ * its terminator is read, whatever `len` says (`len` is only checked: 0 to
+ * 256), and holds at most 255 characters: a longer one is refused (last
+ * status 8), never cut. The caller's buffer is not changed.
  *
  * Return:
  *   VORI_STATUS_FAILURE (1)          bad arguments or tags, a read-only

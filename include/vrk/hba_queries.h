@@ -234,10 +234,13 @@ VRK_API HBA_STATUS VRK_GetFcpTargetMappingV2(int board, const HBA_WWN *portWWN,
  * (localPort is not sent), or, in the forms without a local port, with
  * SendScsiCmd:
  *   INQUIRY: standard data, or page `page` when evpd is nonzero; the LUN's
- *   8 bytes as they lie in memory.
+ *   8 bytes as they lie in memory. The allocation length is *length, at
+ *   most 255 (its one CDB byte); FCP_DL is *length.
  *   READ CAPACITY (10): VRK_SendReadCapacityByWWN's 32-bit LUN word fills
  *   FCP_LUN bytes 0-3.
- *   REPORT LUNS: to LUN 0.
+ *   REPORT LUNS: to LUN 0. One command carries at most 262144 data bytes:
+ *   a longer list comes back cut there, *length saying so, while its
+ *   header gives the whole list's length.
  *
  * Return (each):
  *   VRK_SUCCESS (0)           the data and sense delivered
@@ -270,13 +273,13 @@ VRK_API int SendReportLUNs(int board, const HBA_NAME *targetPort, void *response
  * names (0xFA-0xFD; any other to the name server 0xFFFFFC).
  *
  * Return:
- *   HBA_STATUS_OK (0)               *responseLength the bytes received
- *   HBA_STATUS_ERROR (1)            no reply, or any failure (GetCTInfo's
- *                                   negative results, a request shorter than
- *                                   its GS_TYPE byte, null arguments)
- *   HBA_STATUS_ERROR_MORE_DATA (7)  the reply is longer than *responseLength
- *                                   (set to the reply's length, only what
- *                                   fits copied)
+ *   HBA_STATUS_OK (0)     *responseLength the bytes received; of a reply
+ *                         longer than the buffer, the bytes that fit are
+ *                         copied and *responseLength is above the length
+ *                         given
+ *   HBA_STATUS_ERROR (1)  no reply, or any failure (GetCTInfo's negative
+ *                         results, a request shorter than its GS_TYPE byte,
+ *                         null arguments)
  */
 VRK_API HBA_STATUS SendCTPassThru(int board, const void *request, uint32_t requestLength,
                                   void *response, uint32_t *responseLength);

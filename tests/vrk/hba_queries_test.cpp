@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "fabric_server.h"
 #include "hba_state.h"
 #include "scsi_target.h"
 #include "vrk/hba_queries.h"
@@ -475,8 +476,9 @@ TEST_F(HbaQueryTest, CtRequestsAreRoutedByTheirGsType) {
   EXPECT_EQ(SendCTPassThru(0, request, 4, response, &length), HBA_STATUS_ERROR);
 }
 
-/* A reply longer than the caller's buffer is never a success. */
-TEST_F(HbaQueryTest, CtReplyLongerThanTheBufferGivesMoreData) {
+/* A reply longer than the caller's buffer: the bytes that fit and the
+ * count received, so the caller sees how much it did not get. */
+TEST_F(HbaQueryTest, CtReplyLongerThanTheBufferGivesWhatFitsAndTheCount) {
   driver().SetHandler(cb::BRFC_MGMT_SEND_CT, [](sim::fc::Call& call) {
     for (std::size_t i = 0; i < 40; ++i) sim::fc::PutU8(call.Param(2), i, static_cast<std::uint8_t>(i + 1));
     call.SetWord(3, 40);
@@ -485,13 +487,54 @@ TEST_F(HbaQueryTest, CtReplyLongerThanTheBufferGivesMoreData) {
   const std::uint8_t request[16] = {1, 0, 0, 0, 0xFC, 0x02, 0, 0, 0x01, 0x71};
   std::uint8_t response[40] = {};
   std::uint32_t length = 16;
-  EXPECT_EQ(SendCTPassThru(0, request, sizeof request, response, &length), HBA_STATUS_ERROR_MORE_DATA);
-  EXPECT_EQ(length, 40u) << "the length needed";
+  EXPECT_EQ(SendCTPassThru(0, request, sizeof request, response, &length), HBA_STATUS_OK);
+  EXPECT_EQ(length, 40u) << "the bytes received";
   EXPECT_EQ(response[15], 16);
   EXPECT_EQ(response[16], 0) << "nothing past the buffer";
 
   ASSERT_EQ(SendCTPassThru(0, request, sizeof request, response, &length), HBA_STATUS_OK);
   EXPECT_EQ(response[39], 40);
+}
+
+/* The fabric's own answer of 5,000 bytes into 2,048. */
+TEST_F(HbaQueryTest, ALargeFabricAnswerFillsTheBufferAndTellsItsSize) {
+  auto& fabric = Board(0).Area<sim::fc::FabricObjectState>();
+  fabric.reject_reason.reset();
+  fabric.payload.assign(5000, 0x5A);
+  const std::uint8_t request[16] = {1, 0, 0, 0, 0xFA, 0x10, 0, 0, 0x01, 0x03};
+  std::vector<std::uint8_t> response(2048 + 16, 0xEE);
+  std::uint32_t length = 2048;
+  ASSERT_EQ(SendCTPassThru(0, request, sizeof request, response.data(), &length), HBA_STATUS_OK);
+  EXPECT_EQ(length, 16u + 5000u);
+  EXPECT_EQ(Bytes(response.begin() + 8, response.begin() + 10), (Bytes{0x80, 0x02})) << "accepted";
+  EXPECT_EQ(response[2047], 0x5A);
+  EXPECT_EQ(response[2048], 0xEE) << "nothing past the buffer";
+}
+
+/* INQUIRY's allocation length is the one CDB byte 4: at most 255, so a
+ * buffer of 256 or 512 does not ask for its length's low byte (0). */
+TEST_F(HbaQueryTest, InquiryAsksForAtMost255Bytes) {
+  const HBA_NAME target = Name(Board(0).remote_ports[0].port_wwn);
+  const HBA_NAME local = Name(Board(0).port_wwn);
+  const struct {
+    std::uint32_t length;
+    std::uint8_t asked;
+  } cases[] = {{36, 36}, {255, 0xFF}, {256, 0xFF}, {511, 0xFF}, {512, 0xFF}, {0x10000, 0xFF}};
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> response(c.length);
+    std::uint8_t sense[64] = {};
+    std::uint32_t length = c.length, senseLength = sizeof sense;
+    ASSERT_EQ(VRK_SendScsiInquiryByWWN(0, &local, &target, 0, 0, 0, response.data(), &length, sense, &senseLength),
+              0)
+        << c.length;
+    const Bytes cmnd = LastCommand();
+    EXPECT_EQ(cmnd[16], c.asked) << c.length;
+    EXPECT_EQ(cmnd[15], 0) << c.length;
+    const std::uint32_t dl = std::uint32_t{cmnd[28]} << 24 | cmnd[29] << 16 | cmnd[30] << 8 | cmnd[31];
+    EXPECT_EQ(dl, c.length) << "FCP_DL stays the buffer's length";
+    EXPECT_EQ(length, 36u) << c.length;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(response.data()) + 16, 14), "Simulated disk") << c.length;
+  }
 }
 
 /* Every fault the driver can inject on these callbacks, as the caller sees it. */

@@ -195,8 +195,11 @@ TEST_F(PassThruTest, CtGoesOnlyToWellKnownAddresses) {
 
   /* The count is the driver's; the copy stops at the capacity. */
   std::fill(reply.begin(), reply.end(), 0xAB);
-  EXPECT_EQ(GetCTInfo(0, 0xFFFFFC, request.data(), 16, reply.data(), 20), -3)
-      << "the driver refuses a capacity below its answer";
+  EXPECT_EQ(GetCTInfo(0, 0xFFFFFC, request.data(), 16, reply.data(), 20), 24)
+      << "the driver answers whole into its own buffer and tells the length";
+  EXPECT_EQ(reply[16], 0x00) << "the first entry, not the last";
+  EXPECT_EQ(reply[20], 0xAB) << "cut at the capacity";
+  std::fill(reply.begin(), reply.end(), 0xAB);
   driver().SetHandler(cb::BRFC_MGMT_SEND_CT, [](sim::fc::Call& call) {
     sim::fc::PutU8(call.Param(2), 0, 1);
     sim::fc::PutU8(call.Param(2), 4, 2);

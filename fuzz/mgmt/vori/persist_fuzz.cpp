@@ -6,7 +6,8 @@
  * the stream's next line, a line too long must leave the stream at its
  * start, and vori_split must count one field more than the line has
  * separators. Then restore_hm replays the stream on a freshly built model
- * (the tests' fake backend: two adapters with targets, lists, secrets). */
+ * (the tests' fake backend: two adapters with targets, lists, secrets) and
+ * answers 0 or 1. */
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -76,7 +77,9 @@ void Restore(std::string& text) {
   FILE* fp = fmemopen(text.data(), text.size(), "r");
   if (fp == nullptr) return;
   if (VORI_init() == VORI_STATUS_SUCCESS) {
-    restore_hm(fp);
+    const int replayed = restore_hm(fp);
+    if (replayed != VORI_STATUS_SUCCESS && replayed != VORI_STATUS_FAILURE)
+      fuzz_support::Fail("restore_hm answered %d", replayed);
     VORI_exit();
   }
   std::fclose(fp);

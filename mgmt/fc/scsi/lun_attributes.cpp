@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,9 +42,6 @@ constexpr uint32_t kFirstMappingCapacity = 32;
  * host, 304 where its 64-bit LUN is aligned to 8). */
 constexpr uint32_t kMappingEntryBytes = sizeof(HBA_FCPSCSIENTRY);
 constexpr uint32_t kMappingSlack = 300;
-/* The most entries one mapping read asks room for: what libvrk's driver
- * reply can hold. A larger count is refused rather than sized from. */
-constexpr uint32_t kMaxMappingEntries = 1024;
 
 /* Driver types whose ports have device names. */
 constexpr uint32_t kNamedDriverTypes[] = {1, 2, 3, 5, 6, 8, 11, 12, 13, 14};
@@ -95,16 +93,22 @@ bool HasDeviceNames(uint32_t driverType) {
 }
 
 /* The port's target mapping: room for 32 entries, then once for the count
- * the HBA API asked for; a count past what a driver reply holds gives
- * RM_STATUS_ERROR_BUFFER_ALLOCATION. */
+ * the HBA API asked for (its own library answers, so libvrk's 1,024-entry
+ * driver reply is no limit here); a count whose buffer cannot be had, or
+ * whose size does not fit a size_t, gives RM_STATUS_ERROR_BUFFER_ALLOCATION. */
 uint32_t ReadMapping(HBA_HANDLE handle, std::vector<uint8_t>& buffer, HBA_FCPTARGETMAPPING** mapping) {
   uint32_t capacity = kFirstMappingCapacity;
   HBA_STATUS status = HBA_STATUS_ERROR;
   for (uint32_t read = 0; read < kTries; ++read) {
-    if (capacity > kMaxMappingEntries) return RM_STATUS_ERROR_BUFFER_ALLOCATION;
+    std::size_t bytes = 0;
+    if (__builtin_mul_overflow(std::size_t{capacity}, std::size_t{kMappingEntryBytes}, &bytes) ||
+        __builtin_add_overflow(bytes, std::size_t{kMappingSlack}, &bytes))
+      return RM_STATUS_ERROR_BUFFER_ALLOCATION;
     try {
-      buffer.assign(std::size_t{capacity} * kMappingEntryBytes + kMappingSlack, 0);
+      buffer.assign(bytes, 0);
     } catch (const std::bad_alloc&) {
+      return RM_STATUS_ERROR_BUFFER_ALLOCATION;
+    } catch (const std::length_error&) {
       return RM_STATUS_ERROR_BUFFER_ALLOCATION;
     }
     *mapping = reinterpret_cast<HBA_FCPTARGETMAPPING*>(buffer.data());

@@ -37,8 +37,9 @@ uint32_t buildLunAttributes(HBA_NAME local, HBA_NAME target, uint64_t lun, uint8
  * cache, else once more from a fresh mapping. Return: RM_STATUS_OK;
  * RM_STATUS_ERROR_WWN_OR_MAC_NOT_FOUND no such LUN or no names on the
  * port's driver; RM_STATUS_ERROR_INVALID_WWN_FORMAT no HBA API handle;
- * RM_STATUS_ERROR_BUFFER_ALLOCATION (also for a mapping of more entries
- * than a driver reply holds); RM_STATUS_ERROR for a failed mapping read;
+ * RM_STATUS_ERROR_BUFFER_ALLOCATION (also when the mapping buffer for the
+ * count the HBA API asks for cannot be had); RM_STATUS_ERROR for a failed
+ * mapping read;
  * the driver type's failure. */
 uint32_t getOSDeviceName(HBA_NAME local, HBA_NAME target, uint64_t lun, char* name);
 uint32_t getCachedOsDeviceName(HBA_NAME local, HBA_NAME target, uint64_t lun, char* name, uint8_t refresh);

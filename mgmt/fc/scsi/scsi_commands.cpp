@@ -52,6 +52,13 @@ inline constexpr uint32_t kMaxSense = 128;
 static_assert(kSense + kMaxSense == kBytes);
 }  // namespace fcp_rsp
 
+/* REPORT LUNS parameter data: the LUN list's length in bytes (big-endian),
+ * four reserved bytes, then the LUNs. */
+namespace lun_list {
+inline constexpr Field kListLength{0, 4};
+inline constexpr uint32_t kHeaderBytes = 8;
+}  // namespace lun_list
+
 /* READ CAPACITY (16) data: the last LBA (8 bytes) and the block length. */
 inline constexpr size_t kRc16Lba = 0, kRc16BlockLength = 8, kRc16Bytes = 32;
 inline constexpr uint8_t kScsiGood = 0, kScsiCheckCondition = 2;
@@ -113,6 +120,18 @@ uint32_t CheckVpCall(const HBA_NAME& local, const void* response, uint32_t respo
   if (status != RM_STATUS_OK) return status;
   *board = BoardOf(local);
   return *board < 0 ? RM_STATUS_ERROR_INVALID_HANDLE : RM_STATUS_OK;
+}
+
+/* A LUN list that stops short both of the length its header gives and of
+ * the caller's buffer was cut by the driver (one command carries at most
+ * 256 KiB), not by the caller's allocation length: the caller, who is not
+ * told the length delivered, would read its own bytes as LUNs. */
+bool CutShortOfTheCallersRoom(const void* response, uint32_t delivered, uint32_t room) {
+  if (delivered < lun_list::kListLength.End()) return false;
+  const auto* b = static_cast<const uint8_t*>(response);
+  const uint32_t listLength = uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3];
+  const uint64_t whole = uint64_t{listLength} + lun_list::kHeaderBytes;
+  return delivered < std::min<uint64_t>(whole, room);
 }
 
 void LogSenseBytes(const uint8_t* sense, uint32_t count) {
@@ -264,8 +283,10 @@ uint32_t GetVpScsiReportLUNs(HBA_NAME local, HBA_NAME virtualPort, HBA_NAME targ
   const uint32_t status =
       CheckVpCall(local, response, responseLength, fc::kReportLunsMinBytes, sense, senseLength, &board);
   if (status != RM_STATUS_OK) return status;
-  const int sent =
-      VRK_SendReportLUNsByWWN(board, &virtualPort, &target, response, &responseLength, sense, &senseLength);
-  if (sent == VRK_SUCCESS || sent == kVrkAlsoSuccess) return RM_STATUS_OK;
+  uint32_t delivered = responseLength;
+  const int sent = VRK_SendReportLUNsByWWN(board, &virtualPort, &target, response, &delivered, sense, &senseLength);
+  if (sent == VRK_SUCCESS || sent == kVrkAlsoSuccess)
+    return CutShortOfTheCallersRoom(response, delivered, responseLength) ? RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE
+                                                                         : RM_STATUS_OK;
   return sent == VRK_ERR_BAD_ARGUMENT ? RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE : RM_STATUS_ERROR;
 }

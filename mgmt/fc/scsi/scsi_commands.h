@@ -51,7 +51,11 @@ uint32_t GetExtScsiReadCapacity(HBA_NAME local, HBA_NAME target, uint64_t lun, v
  * no board; RM_STATUS_ERROR for a failed driver call (READ CAPACITY: its
  * result unchanged, RM_STATUS_ERROR_SCSI_CHECK_CONDITION when sense came
  * back twice, RM_STATUS_ERROR for a reply under 8 bytes; REPORT LUNS:
- * RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE when the reply does not fit). */
+ * RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE when the reply does not fit,
+ * and when the list came back cut short of both its own length and the
+ * caller's buffer, by the 256 KiB one driver command carries; a list cut
+ * at the caller's buffer gives RM_STATUS_OK, its header telling the whole
+ * length). */
 uint32_t GetVpScsiInquiry(HBA_NAME local, HBA_NAME virtualPort, HBA_NAME target, uint64_t lun, void* response,
                           uint32_t responseLength, void* sense, uint32_t senseLength);
 uint32_t GetVpScsiReadCapacity(HBA_NAME local, HBA_NAME virtualPort, HBA_NAME target, uint64_t lun, void* response,

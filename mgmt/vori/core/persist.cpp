@@ -7,8 +7,10 @@
  * actions that build groups, checks their parameters and takes the adapter
  * lock through VORI_do_action, and sets properties through
  * VORI_set_property_val, so that a stream can do no more than a caller of
- * the API could. Secrets are neither written nor read back, and fields are
- * escaped so that no value can start a line of its own.
+ * the API could. The writer writes a GROUP line only where the reader will
+ * replay it, and the reader tells when it skipped a line. Secrets are
+ * neither written nor read back, and fields are escaped so that no value
+ * can start a line of its own.
  */
 #include "vori/core/persist.h"
 
@@ -22,6 +24,7 @@
 #include <utility>
 
 #include "vori/core/debug.h"
+#include "vori/core/validate.h"
 
 namespace {
 
@@ -39,6 +42,34 @@ bool IsRoot(const node* n) { return n->parent == n || n->node_tag == 0; }
 uint32_t PriorityOf(const node* n) {
   const persistency* p = vori_persistency_of(n);
   return p == nullptr ? 0 : p->priority;
+}
+
+/* The action that a GROUP line naming `n` replays: an action node (or a
+ * link to one) whose action builds groups. What the writer saves as a
+ * GROUP line and what the reader runs are decided here alike. */
+const action* ReplayedAction(node* n) {
+  const node* a = vori_follow_links(n);
+  if (a == nullptr || a->node_type != VORI_NODE_ACTION || a->u.act == nullptr) return nullptr;
+  return a->u.act->builds_groups != 0 ? a->u.act : nullptr;
+}
+
+bool SameRun(const persistency& a, const persistency& b) {
+  if (a.context != b.context || a.action != b.action) return false;
+  for (int i = 0; i < VORI_MAX_PARAMS; ++i)
+    if (std::strncmp(a.params[i], b.params[i], VORI_VALUE_SIZE) != 0) return false;
+  return true;
+}
+
+/* The group above `n` that the same run of the same action made (a
+ * session's connection, made by the login that made the session), or
+ * none: the nearest group above with an action record decides. */
+const node* MadeWithGroupAbove(const node* n) {
+  for (const node* up = n->parent; up != nullptr && IsGroup(up) && !IsRoot(up); up = up->parent) {
+    const persistency& above = up->u.grp->persistency_info;
+    if (above.action == nullptr) continue;
+    return SameRun(above, n->u.grp->persistency_info) ? up : nullptr;
+  }
+  return nullptr;
 }
 
 /* ---- escaping: "%", "|", CR and LF inside a field ---- */
@@ -88,6 +119,17 @@ std::string FullPath(const node* n) {
 
 /* ---- writing ---- */
 
+/* The reader sets a value through the property's own check: a value that
+ * the check refuses (an unset address read as "", a placeholder shorter
+ * than the property's least length) would not come back, and is not
+ * written. The check may rewrite its text, so it runs on a copy. */
+bool PassesItsCheck(const property& p, const char* value) {
+  char copy[VORI_VALUE_SIZE];
+  std::snprintf(copy, sizeof copy, "%s", value);
+  return vori_validate(copy, p.list, p.datatype, static_cast<int32_t>(p.minval), static_cast<int32_t>(p.maxval)) ==
+         VORI_STATUS_SUCCESS;
+}
+
 /* Every node in the tree, to tell whether a persistence record's context
  * and action still exist without reading through their pointers. */
 class LiveNodes {
@@ -107,23 +149,32 @@ class Writer {
  public:
   Writer(FILE* fp, int flags) : fp_(fp), flags_(flags) {}
 
+  /* A GROUP line is written only where the reader replays it: for a group
+   * whose action still exists and builds groups, and not for one that the
+   * same run made along with the group above it (that group's line makes
+   * it again). A group of an action that is not replayed is saved as a
+   * group without one: its values only. */
   void Node(node* n) {
     if (n->node_type == VORI_NODE_LINK) return Symlink(n);
     if (!IsGroup(n)) return;
     const persistency& p = n->u.grp->persistency_info;
     if (p.action == nullptr) return Properties(n);
-    const bool made_again = live_.Has(p.context) && live_.Has(p.action);
+    const node* above = MadeWithGroupAbove(n);
+    const persistency& run = above != nullptr ? above->u.grp->persistency_info : p;
+    const bool made_again = live_.Has(run.context) && live_.Has(run.action);
     if (!made_again)
       pdebug(VORI_AREA_CORE, VORI_LOG_WARNING, "%s: the action that made %s is gone; no GROUP line\n", __func__,
              FullPath(n).c_str());
+    if (made_again && ReplayedAction(run.action) == nullptr) return Properties(n);
+    const bool own_line = made_again && above == nullptr;
     if (vori_is_dynamic_group(n)) {
       /* A group that cannot be made again takes its values with it. */
       if (!made_again) return;
-      Group(n, p);
+      if (own_line) Group(n, p);
       Properties(n);
     } else {
       Properties(n);
-      if (made_again) Group(n, p);
+      if (own_line) Group(n, p);
     }
   }
 
@@ -168,6 +219,7 @@ class Writer {
       if (p == nullptr || (p->flag & flags_) == 0 || p->secret != 0) continue;
       char value[VORI_VALUE_SIZE] = {};
       if (VORI_get_property_val(g->node_tag, c->node_tag, value, sizeof value) != VORI_STATUS_SUCCESS) continue;
+      if (!PassesItsCheck(*p, value)) continue;
       Line("PROPERTY", {FullPath(c), value});
     }
   }
@@ -202,7 +254,9 @@ std::vector<char*> SplitFields(char* line) {
   return fields;
 }
 
-void ReplayGroup(const std::vector<char*>& f) {
+/* Each replay answers true when its line was replayed, false when it was
+ * skipped (a missing node, a refusal, a failed action). */
+bool ReplayGroup(const std::vector<char*>& f) {
   node* context = internal_get_node_path(f[2], VORI_NODE_GROUP);
   node* act = internal_get_node_path(f[3], VORI_NODE_ACTION);
   /* "ROOT" names ROOT whatever kind is asked for, and a link may lead to a
@@ -210,13 +264,13 @@ void ReplayGroup(const std::vector<char*>& f) {
   const node* target = vori_follow_links(act);
   if (context == nullptr || target == nullptr || target->node_type != VORI_NODE_ACTION || target->u.act == nullptr) {
     pdebug(VORI_AREA_CORE, VORI_LOG_WARNING, "%s: no context or action for %s\n", __func__, f[1]);
-    return;
+    return false;
+  }
+  if (ReplayedAction(act) == nullptr) {
+    pdebug(VORI_AREA_CORE, VORI_LOG_WARNING, "%s: %s builds no group; not replayed\n", __func__, f[3]);
+    return false;
   }
   const action& a = *target->u.act;
-  if (a.builds_groups == 0) {
-    pdebug(VORI_AREA_CORE, VORI_LOG_WARNING, "%s: %s builds no group; not replayed\n", __func__, f[3]);
-    return;
-  }
   /* A parameter the line does not give, or gives empty, is absent when it
    * is optional (it was cleared so when the action ran) and empty when it
    * is mandatory; VORI_do_action then checks all of them. A secret is
@@ -231,40 +285,55 @@ void ReplayGroup(const std::vector<char*>& f) {
     else
       std::snprintf(params[i], VORI_VALUE_SIZE, "%s", given);
   }
-  if (VORI_do_action(context->node_tag, act->node_tag, params, nullptr) != VORI_STATUS_SUCCESS)
+  if (VORI_do_action(context->node_tag, act->node_tag, params, nullptr) != VORI_STATUS_SUCCESS) {
     pdebug(VORI_AREA_CORE, VORI_LOG_WARNING, "%s: %s on %s failed\n", __func__, f[3], f[2]);
+    return false;
+  }
+  return true;
 }
 
-void ReplayProperty(const std::vector<char*>& f) {
+bool ReplayProperty(const std::vector<char*>& f) {
   node* prop = internal_get_node_path(f[1], VORI_NODE_PROPERTY);
   const node* target = vori_follow_links(prop);
   if (target == nullptr || target->node_type != VORI_NODE_PROPERTY || target->u.prop == nullptr) {
     pdebug(VORI_AREA_CORE, VORI_LOG_WARNING, "%s: no property %s\n", __func__, f[1]);
-    return;
+    return false;
   }
   if (target->u.prop->secret != 0) {
     pdebug(VORI_AREA_CORE, VORI_LOG_WARNING, "%s: %s is a secret; not restored\n", __func__, f[1]);
-    return;
+    return false;
   }
-  const auto len = static_cast<int32_t>(strnlen(f[2], kLongestLine));
-  if (VORI_set_property_val(prop->parent->node_tag, prop->node_tag, f[2], len) != VORI_STATUS_SUCCESS)
+  const auto len = static_cast<int32_t>(strnlen(f[2], VORI_VALUE_SIZE));
+  if (VORI_set_property_val(prop->parent->node_tag, prop->node_tag, f[2], len) != VORI_STATUS_SUCCESS) {
     pdebug(VORI_AREA_CORE, VORI_LOG_WARNING, "%s: %s refused\n", __func__, f[1]);
+    return false;
+  }
+  return true;
 }
 
-void ReplaySymlink(const std::vector<char*>& f) {
+bool ReplaySymlink(const std::vector<char*>& f) {
   node* parent = internal_get_node_path(f[2], VORI_NODE_GROUP);
   node* target = internal_get_node_path(f[3], VORI_NODE_GROUP);
-  if (parent == nullptr || target == nullptr || create_link(parent, f[1], target, nullptr, nullptr, nullptr) == nullptr)
+  if (parent == nullptr || target == nullptr ||
+      create_link(parent, f[1], target, nullptr, nullptr, nullptr) == nullptr) {
     pdebug(VORI_AREA_CORE, VORI_LOG_WARNING, "%s: no link %s under %s\n", __func__, f[1], f[2]);
+    return false;
+  }
+  return true;
 }
 
-void Replay(char* line) {
+/* True when the line was replayed; an empty line says nothing and counts
+ * as replayed. Lines of another type or with too few fields are skipped. */
+bool Replay(char* line) {
+  if (line[0] == '\0') return true;
   const std::vector<char*> f = SplitFields(line);
-  if (f.empty()) return;
+  if (f.empty()) return false;
   const std::string_view type = f[0];
   if (type == "GROUP" && f.size() >= 4) return ReplayGroup(f);
   if (type == "PROPERTY" && f.size() >= 3) return ReplayProperty(f);
   if (type == "SYMLINK" && f.size() >= 4) return ReplaySymlink(f);
+  pdebug(VORI_AREA_CORE, VORI_LOG_WARNING, "%s: a line of another type or with too few fields skipped\n", __func__);
+  return false;
 }
 
 /* Reads past the end of the current line. */
@@ -382,22 +451,25 @@ void save_node(node* n, FILE* fp, int flags) {
 }
 
 int restore_hm(FILE* fp) {
-  if (fp == nullptr) return 0;
+  if (fp == nullptr) return VORI_STATUS_SUCCESS;
   std::vector<char> line(kFirstLineSize);
+  bool all = true;
   for (;;) {
     const int got = vori_get_line(fp, line.data(), static_cast<int>(line.size()));
     if (got == VORI_LINE_END) break;
     if (got == VORI_LINE_TOO_LONG) {
-      if (line.size() < static_cast<std::size_t>(kLongestLine))
+      if (line.size() < static_cast<std::size_t>(kLongestLine)) {
         line.resize(line.size() * 2);
-      else
+      } else {
         SkipLine(fp);
+        all = false;
+      }
       continue;
     }
-    Replay(line.data());
+    all = Replay(line.data()) && all;
     std::fill(line.begin(), line.end(), '\0');
   }
-  return 0;
+  return all ? VORI_STATUS_SUCCESS : VORI_STATUS_FAILURE;
 }
 
 }  // extern "C"

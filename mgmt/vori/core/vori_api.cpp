@@ -166,12 +166,20 @@ VORI_status_t SetProperty(node* parent, node* prop, const char* val, int32_t len
   if (p == nullptr) return VORI_STATUS_FAILURE;
   /* The value is checked and handed on in a buffer of our own: the caller's
    * text is never rewritten (an IPv6 address is expanded here). `len` only
-   * bounds the caller's buffer; the text runs to its own terminator. */
-  char value[VORI_VALUE_SIZE] = {};
-  const std::size_t n = strnlen(val, VORI_VALUE_SIZE - 1);
-  std::memcpy(value, val, n);
+   * bounds the caller's buffer; the text runs to its own terminator. A text
+   * of 256 characters or more does not fit a value: it is refused whole,
+   * never cut to 255 and then checked. */
   const auto min = static_cast<int32_t>(p->minval);
   const auto max = static_cast<int32_t>(p->maxval);
+  char value[VORI_VALUE_SIZE] = {};
+  const std::size_t n = strnlen(val, VORI_VALUE_SIZE);
+  if (n == VORI_VALUE_SIZE) {
+    /* A string's text names its own bounds; any other, the value's room. */
+    const bool text = p->datatype == VORI_DATATYPE_STRING;
+    SetValidationStatus(VORI_STATUS_INVALID_SIZE, nullptr, text ? min : 0, text ? max : VORI_VALUE_SIZE - 1);
+    return VORI_STATUS_FAILURE;
+  }
+  std::memcpy(value, val, n);
   const VORI_status_t st = vori_validate(value, p->list, p->datatype, min, max);
   if (st != VORI_STATUS_SUCCESS) {
     SetValidationStatus(st, nullptr, min, max);

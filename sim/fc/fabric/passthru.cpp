@@ -138,7 +138,10 @@ std::vector<std::uint8_t> NameServerAnswer(const Board& b, std::span<const std::
 namespace {
 
 /* BRFC_MGMT_SEND_CT: word 2 the request length, word 3 the caller's
- * capacity, word 4 the destination; the fabric answers (fabric_server.h). */
+ * capacity, word 4 the destination; the fabric answers (fabric_server.h).
+ * The answer goes into the reply buffer whole and word 3 returns its
+ * length, above the capacity when the caller's buffer is shorter; only an
+ * answer past the reply buffer itself is refused. */
 int SendCt(Call& call) {
   const std::uint32_t destination = call.Word(ct::kWordDestination);
   if ((destination & ct::kWellKnownMask) != ct::kWellKnownMask || destination > ct::kMaxAddress) {
@@ -153,11 +156,12 @@ int SendCt(Call& call) {
   }
   const auto req = std::span<const std::uint8_t>(request).first(length);
   auto answer = FabricAnswer(*call.board, destination, req);
-  if (answer.size() > call.Word(kWordLengthBack)) {
+  auto reply = call.Param(2);
+  if (answer.size() > reply.size()) {
     call.SetStatus(kStatusTooSmall);
     return 0;
   }
-  PutBytes(call.Param(2), 0, answer);
+  PutBytes(reply, 0, answer);
   call.SetWord(kWordLengthBack, static_cast<std::uint32_t>(answer.size()));
   return 0;
 }

@@ -175,6 +175,23 @@ TEST_F(ApiTest, LengthsOutsideTheValueBufferAreRefused) {
   EXPECT_EQ(VORI_get_property_val(0, alias, v, 10), 1); /* not its parent */
 }
 
+/* A value is checked whole, before anything is cut: 256 characters are more
+ * than a value holds and more than Long's 255. */
+TEST_F(ApiTest, AValueLongerThanItsBufferIsRefusedNotCut) {
+  const std::string longest(VORI_VALUE_SIZE - 1, 'y');
+  EXPECT_EQ(Set("Long", longest.c_str()), 0);
+  for (const std::size_t n : {std::size_t{VORI_VALUE_SIZE}, std::size_t{VORI_VALUE_SIZE + 100}}) {
+    const std::string value(n, 'y');
+    EXPECT_EQ(VORI_set_property_val(adapter_, Tag(adapter_, "Long"), value.c_str(), VORI_VALUE_SIZE), 1) << n;
+    EXPECT_EQ(Last().code, VORI_STATUS_INVALID_SIZE) << n;
+    EXPECT_EQ(Last().text, "Number of characters should be from 0 to 255.") << n;
+  }
+  const std::string digits(VORI_VALUE_SIZE, '1');
+  EXPECT_EQ(Set("Count", digits.c_str()), 1);
+  EXPECT_EQ(Last().code, VORI_STATUS_INVALID_SIZE);
+  EXPECT_EQ(Last().text, "Number of characters should be from 0 to 255.") << "the value's room, not Count's range";
+}
+
 TEST_F(ApiTest, SetTakesTheValueToItsOwnTerminator) {
   /* The length only bounds the caller's buffer: a shorter one cuts nothing. */
   const node_tag_t alias = Tag(adapter_, "Alias");

@@ -30,11 +30,13 @@ std::string Save(node* from, int flags) {
   return text;
 }
 
-void Restore(const std::string& text) {
+/* Replays `text`: restore_hm answers 0 when every line was replayed, 1
+ * when it skipped one. */
+void Restore(const std::string& text, int expected = VORI_STATUS_SUCCESS) {
   std::string copy = text.empty() ? std::string("\0", 1) : text;
   FILE* f = fmemopen(copy.data(), text.empty() ? 1 : copy.size(), "r");
   ASSERT_NE(f, nullptr);
-  EXPECT_EQ(restore_hm(f), 0);
+  EXPECT_EQ(restore_hm(f), expected);
   std::fclose(f);
 }
 
@@ -102,7 +104,9 @@ TEST_F(PersistTest, SaveThenRestoreRebuildsTheSameUserMadeGroups) {
 
   Restart();
   EXPECT_EQ(Node("ROOT/Vortigen0/Target0"), nullptr);
-  Restore(saved);
+  /* Flags 3 wrote the read-only properties too: those lines are refused,
+   * and restore_hm says lines were skipped. */
+  Restore(saved, VORI_STATUS_FAILURE);
   EXPECT_EQ(Value("ROOT/Vortigen0/Target0/Name"), "t1");
   EXPECT_EQ(Value("ROOT/Vortigen0/Target1/Name"), "t2");
   EXPECT_EQ(Value("ROOT/Vortigen1/Target0/Name"), "t3");
@@ -160,7 +164,8 @@ TEST_F(PersistTest, AStreamRunsNoOtherActionAndWritesNoReadOnlyOrSecretProperty)
       "PROPERTY|ROOT/Vortigen0/ReadOnly|changed\n"
       "PROPERTY|ROOT/Vortigen0/Secret|stolen\n"
       "PROPERTY|ROOT/Vortigen0/Mode|On\n"
-      "GROUP\n||||\n%\nPROPERTY|%7|%zz\nSYMLINK|l|ROOT/Nope|ROOT\nUNKNOWN|a|b|c\n\n");
+      "GROUP\n||||\n%\nPROPERTY|%7|%zz\nSYMLINK|l|ROOT/Nope|ROOT\nUNKNOWN|a|b|c\n\n",
+      VORI_STATUS_FAILURE);
   EXPECT_EQ(fake_erase_runs, 0);
   EXPECT_EQ(Node("ROOT/Vortigen0/Target0"), nullptr);
   EXPECT_EQ(Value("ROOT/Vortigen0/ReadOnly"), "fixed");
@@ -177,7 +182,8 @@ TEST_F(PersistTest, AGroupLineWhoseActionNamesNoActionIsRefused) {
   Restore(
       "GROUP|ROOT/Vortigen0/Target0|ROOT/Vortigen0|ROOT|t1\n"
       "SYMLINK|Jump|ROOT/Vortigen0|ROOT/Vortigen1\n"
-      "GROUP|ROOT/Vortigen0/Target0|ROOT/Vortigen0|ROOT/Vortigen0/Jump|t1\n");
+      "GROUP|ROOT/Vortigen0/Target0|ROOT/Vortigen0|ROOT/Vortigen0/Jump|t1\n",
+      VORI_STATUS_FAILURE);
   EXPECT_EQ(Node("ROOT/Vortigen0/Target0"), nullptr);
   EXPECT_EQ(Node("ROOT/Vortigen1/Target0"), nullptr);
   EXPECT_EQ(fake_erase_runs, 0);
@@ -187,7 +193,7 @@ TEST_F(PersistTest, ReplayedActionsTakeTheAdapterLock) {
   ASSERT_EQ(vori_acquire_lock("SN0"), 0);
   {
     testing_support::ScopedFakeClock clock;
-    Restore("GROUP|ROOT/Vortigen0/Target0|ROOT/Vortigen0|ROOT/Vortigen0/AddTarget|t1\n");
+    Restore("GROUP|ROOT/Vortigen0/Target0|ROOT/Vortigen0|ROOT/Vortigen0/AddTarget|t1\n", VORI_STATUS_FAILURE);
   }
   EXPECT_EQ(Last().code, VORI_STATUS_ADAPTER_BUSY);
   EXPECT_EQ(Node("ROOT/Vortigen0/Target0"), nullptr);
@@ -211,6 +217,29 @@ TEST_F(PersistTest, AGroupWhoseContextIsGoneWritesNoGroupLine) {
   EXPECT_EQ(CountLines(saved, "GROUP"), 1);
   EXPECT_EQ(saved.find("Target1"), std::string::npos);
   EXPECT_NE(saved.find("GROUP|ROOT/Vortigen0/Target0|"), std::string::npos);
+}
+
+/* What is written is what is read back: a group of an action that builds
+ * no group gets no GROUP line (the reader would not run it) but keeps its
+ * values, and a value its own check refuses (the unset Address) is not
+ * written; so a save with the read-write properties restores whole. */
+TEST_F(PersistTest, OnlyLinesTheReaderReplaysAreWritten) {
+  ASSERT_EQ(AddTarget("ROOT/Vortigen0", "t1"), 0);
+  node* v0 = Node("ROOT/Vortigen0");
+  Params p = {};
+  ASSERT_EQ(backend_make_persistent(Node("ROOT/Vortigen0/Target0"), v0,
+                                    internal_get_node(v0, "Erase", VORI_NODE_ACTION), p),
+            0);
+  ASSERT_EQ(Set("ROOT/Vortigen0/Target0/Name", "kept"), 0);
+  const std::string saved = Save(&ROOT, 2);
+  EXPECT_EQ(CountLines(saved, "GROUP"), 0) << saved;
+  EXPECT_NE(saved.find("PROPERTY|ROOT/Vortigen0/Target0/Name|kept\n"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("/Address|"), std::string::npos) << saved;
+  Restart();
+  ASSERT_EQ(AddTarget("ROOT/Vortigen0", "t1"), 0); /* as discovery would make it again */
+  Restore(saved);
+  EXPECT_EQ(Value("ROOT/Vortigen0/Target0/Name"), "kept");
+  EXPECT_EQ(fake_erase_runs, 0);
 }
 
 TEST_F(PersistTest, EmptyParametersBeforeAGivenOneAreKept) {
@@ -244,7 +273,7 @@ TEST_F(PersistTest, SecretParametersAreMaskedAndNotReplayed) {
   EXPECT_EQ(saved.find("chap-secret-1"), std::string::npos);
   EXPECT_NE(saved.find("|ROOT/Vortigen0/AddSecureTarget|t1|********|10.1.2.3\n"), std::string::npos) << saved;
   Restart();
-  Restore(saved);
+  Restore(saved, VORI_STATUS_FAILURE); /* the read-only properties flags 3 wrote */
   ASSERT_NE(Node("ROOT/Vortigen0/Target0"), nullptr);
   EXPECT_EQ(fake_last_params[0], "t1");
   EXPECT_EQ(fake_last_params[1], "") << "the mask is not replayed as the secret";

@@ -177,6 +177,22 @@ TEST_F(CtPassthru, FabricObjectEntriesFillTheRecord) {
   }
 }
 
+/* A large fabric's answer of 5,000 bytes into the query's 2,048: the
+ * values in the bytes that fit are read, not lost to a "more data". */
+TEST_F(CtPassthru, AFabricAnswerLargerThanTheBufferIsReadAsFarAsItFits) {
+  Entries entries = {{2, 1}, {3, 0x0005}, {3, 0x0203}};
+  entries.resize(622, {7, 0}); /* 4 + 8 * 622 = 4,980 payload bytes */
+  Accept(0, entries);
+  Fabric(0).payload.resize(5000 - CT_HEADER_BYTES, 0);
+  std::array<uint8_t, 24> record;
+  record.fill(0xEE);
+  EXPECT_EQ(GetFabricObject(Port(0), record.data()), 0u);
+  uint32_t count;
+  std::memcpy(&count, record.data() + 4, 4);
+  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(Bytes(record.begin() + 16, record.begin() + 20), (Bytes{0x00, 0x05, 0x02, 0x03}));
+}
+
 TEST_F(CtPassthru, AnEntryTooShortToMoveEndsTheWalk) {
   /* A count far above the entries, over the zero fill: the first empty
    * entry ends the walk instead of spinning over it. */

@@ -25,6 +25,8 @@
 #include "file_text.h"
 #include "hba_state.h"
 #include "base/attributes.h"
+#include "mavrik/entry_points.h"
+#include "mavrik/fc_queries.h"
 #include "mavrik/status.h"
 #include "sandbox.h"
 #include "scsi_queries.h"
@@ -163,11 +165,59 @@ TEST_F(ScsiAndBindings, DeviceNamesComeFromOneMappingReadPerPortAndFiveMinutes) 
   EXPECT_STREQ(name, "");
 }
 
-TEST_F(ScsiAndBindings, AMappingLargerThanADriverReplyIsNotSizedFrom) {
-  LunsOf(0, 0).resize(1025);
-  char name[256];
-  EXPECT_EQ(getCachedOsDeviceName(Port(), Target(), LunOf(0), name, 1), RM_STATUS_ERROR_BUFFER_ALLOCATION);
-  EXPECT_EQ(sim::hbaapi::MappingReads(0), 1u) << "no second read sized from the count";
+/* The HBA API answers from its own library, not from a driver reply of at
+ * most 1,024 entries: a larger mapping still names every LUN. */
+TEST_F(ScsiAndBindings, MoreThan1024MappedLunsAllHaveDeviceNames) {
+  auto& luns = LunsOf(0, 0);
+  luns.resize(1100);
+  for (uint16_t n = 0; n < luns.size(); ++n) luns[n].number = n;
+  for (const uint16_t lun : {0, 1023, 1024, 1099}) {
+    std::vector<uint8_t> list(2048);
+    uint32_t size = static_cast<uint32_t>(list.size());
+    ASSERT_EQ(LRM_GetLunAttributes(Port(), Target(), LunOf(lun), list.data(), &size), 0u) << lun;
+    uint32_t count = 0;
+    std::memcpy(&count, list.data(), sizeof count);
+    const auto attributes = fc_test::ReadAttributes(list.data(), count);
+    ASSERT_EQ(fc_test::IdsOf(attributes), (std::vector<uint16_t>{1537, 1539, 1538, 1540, 1541})) << lun;
+    EXPECT_EQ(attributes[1].Text(), "vmhba0:C0:T0:L" + std::to_string(lun));
+  }
+  EXPECT_EQ(sim::hbaapi::MappingReads(0), 2u) << "room for 32, then for the count asked";
+}
+
+/* 40,000 LUNs make a list of 320,008 bytes, more than one command of the
+ * driver carries (262,144): the caller, who is not told the length
+ * delivered, is told the list did not fit rather than given its own bytes
+ * as LUNs. A list cut at the caller's own buffer is the usual answer. */
+TEST_F(ScsiAndBindings, AVirtualPortsLunListPastTheDriversBufferIsRefused) {
+  auto& luns = LunsOf(0, 0);
+  luns.resize(40000);
+  for (uint16_t n = 0; n < luns.size(); ++n) luns[n].number = n;
+  uint8_t sense[18];
+  std::vector<uint8_t> response(400000, 0xEE);
+  EXPECT_EQ(LRM_VpScsiReportLUNs(Port(), Target(), Port(1), response.data(), 400000, sense, sizeof sense),
+            RM_STATUS_ERROR_INSUFFICIENT_BUFFER_SIZE);
+
+  std::vector<uint8_t> head(64, 0xEE);
+  ASSERT_EQ(LRM_VpScsiReportLUNs(Port(), Target(), Port(1), head.data(), 64, sense, sizeof sense), 0u);
+  EXPECT_EQ(std::vector<uint8_t>(head.begin(), head.begin() + 4), (std::vector<uint8_t>{0, 0x04, 0xE2, 0x00}))
+      << "the whole list's length, 320,000";
+
+  luns.resize(32767); /* 262,144 bytes: exactly one command's data */
+  ASSERT_EQ(LRM_VpScsiReportLUNs(Port(), Target(), Port(1), response.data(), 400000, sense, sizeof sense), 0u);
+  EXPECT_EQ(response[262137], 0xFE) << "the last LUN, 32,766";
+  EXPECT_EQ(response[262144], 0xEE);
+}
+
+/* INQUIRY's allocation length is one byte: a buffer of 256 or more asks for
+ * 255 bytes, not for the length's low byte. */
+TEST_F(ScsiAndBindings, AVirtualPortsInquiryFillsBuffersOf256AndMore) {
+  for (const uint32_t size : {252u, 255u, 256u, 511u, 512u}) {
+    std::vector<uint8_t> response(size, 0xEE);
+    uint8_t sense[18];
+    ASSERT_EQ(LRM_VpScsiInquiry(Port(), Target(), Port(1), LunOf(0), response.data(), size, sense, sizeof sense), 0u)
+        << size;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(response.data()) + 16, 14), "Simulated disk") << size;
+  }
 }
 
 TEST_F(ScsiAndBindings, TwoPortsLookUpNamesAtOnce) {

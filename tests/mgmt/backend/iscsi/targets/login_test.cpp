@@ -6,6 +6,12 @@
 
 #include "iscsi_fixture.h"
 #include "scoped_paths.h"
+#include "backend/iscsi/boot_target.h"
+#include "backend/iscsi/iscsi_tree.h"
+#include "backend/iscsi/login.h"
+#include "backend/iscsi/saved_files.h"
+#include "vori/core/persist.h"
+#include "vori/vori_persist.h"
 #include "backend/iscsi/boot/boot_target.h"
 #include "backend/iscsi/nodes/iscsi_tree.h"
 #include "backend/iscsi/targets/login.h"
@@ -289,6 +295,44 @@ TEST_F(LoginTest, ClosedSessionLogsInAgain) {
   ASSERT_EQ(Sessions().size(), 1u);
   EXPECT_EQ(Sessions()[0], closed);
   EXPECT_EQ(Cached(closed, "SessionStatus"), "Open");
+}
+
+/* The model's persistence lines of a target and its login, saved with the
+ * read-write properties, replayed into a model of a firmware that knows
+ * neither: AddTarget makes the target again and the Session's GROUP line
+ * runs Login again, which makes its Connection too (no line of its own,
+ * so one login). */
+TEST_F(LoginTest, ASavedLoginIsRestored) {
+  StartTarget();
+  ASSERT_EQ(Act(TheTarget(), "Login", {"10.0.0.5", "3260"}), VORI_STATUS_SUCCESS);
+  ASSERT_EQ(Sessions().size(), 1u);
+  char session[256], target[256], login[256];
+  get_full_path(Sessions()[0], session);
+  get_full_path(TheTarget(), target);
+  get_full_path(internal_get_node(TheTarget(), "Login", VORI_NODE_ACTION), login);
+  char* text = nullptr;
+  std::size_t size = 0;
+  FILE* out = open_memstream(&text, &size);
+  save_node(Root(), out, 2);
+  std::fclose(out);
+  std::string saved(text, size);
+  std::free(text);
+  const std::string line = std::string("GROUP|") + session + "|" + target + "|" + login + "|10.0.0.5|3260|";
+  const std::size_t at = saved.find(line);
+  ASSERT_NE(at, std::string::npos) << saved;
+  EXPECT_EQ(saved.find("GROUP|", at + 1), std::string::npos) << "the Connection has no line: " << saved;
+
+  sim::cna::ClearPersistentLogins(PortZeroIscsi());
+  StartWith([](IscsiFunction& fw) { fw.reachable.push_back({kName, {Portal(5), Portal(6, 3261)}, {}, true, true}); });
+  ASSERT_EQ(TheTarget(), nullptr);
+  FILE* in = fmemopen(saved.data(), saved.size(), "r");
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(restore_hm(in), VORI_STATUS_SUCCESS);
+  std::fclose(in);
+  ASSERT_NE(TheTarget(), nullptr);
+  ASSERT_EQ(Sessions().size(), 1u);
+  EXPECT_EQ(Dest(Sessions()[0]), "10.0.0.5:3260");
+  EXPECT_EQ(Commands(kInitiator, kLogin).size(), 1u);
 }
 
 TEST_F(LoginTest, OpenBootSessionIsNotLoggedOut) {
