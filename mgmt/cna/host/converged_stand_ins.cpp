@@ -1,4 +1,4 @@
-#include "cna/converged_stand_ins.h"
+#include "cna/host/converged_stand_ins.h"
 
 #include "mavrik/status.h"
 

@@ -8,7 +8,7 @@
  * No argument of a library call is logged: names, keys and files may be
  * secrets of the key server.
  */
-#include "cna/encryption_bridge.h"
+#include "cna/host/encryption_bridge.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>

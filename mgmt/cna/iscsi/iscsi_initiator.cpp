@@ -9,9 +9,9 @@
 #include <memory>
 #include <strings.h>
 
-#include "cna/iscsi_records.h"
-#include "cna/iscsi_services.h"
-#include "cna/iscsi_steps.h"
+#include "cna/iscsi/iscsi_records.h"
+#include "cna/iscsi/iscsi_services.h"
+#include "cna/iscsi/iscsi_steps.h"
 #include "mavrik/iscsi.h"
 #include "mavrik/iscsi_writers.h"
 #include "mavrik/status.h"

@@ -2,7 +2,7 @@
  * The iSCSI record converters: model texts to API codes and back, with
  * the words each field may hold kept as tables.
  */
-#include "cna/iscsi_records.h"
+#include "cna/iscsi/iscsi_records.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
  * resolution, the searches by caller key (one model read per candidate,
  * no caching), the ISID qualifier choice and the small checks.
  */
-#include "cna/iscsi_services.h"
+#include "cna/iscsi/iscsi_services.h"
 
 #include <bitset>
 #include <cctype>

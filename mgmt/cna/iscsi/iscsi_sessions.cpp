@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "base/shared_services.h"
-#include "cna/iscsi_records.h"
-#include "cna/iscsi_services.h"
-#include "cna/iscsi_steps.h"
+#include "cna/iscsi/iscsi_records.h"
+#include "cna/iscsi/iscsi_services.h"
+#include "cna/iscsi/iscsi_steps.h"
 #include "mavrik/iscsi.h"
 #include "mavrik/iscsi_writers.h"
 #include "mavrik/status.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "cna/iscsi_services.h"
+#include "cna/iscsi/iscsi_services.h"
 #include "mavrik/iscsi.h"
 #include "mavrik/model_access.h"
 #include "mavrik/status.h"

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <memory>
 
-#include "cna/iscsi_records.h"
-#include "cna/iscsi_services.h"
-#include "cna/iscsi_steps.h"
+#include "cna/iscsi/iscsi_records.h"
+#include "cna/iscsi/iscsi_services.h"
+#include "cna/iscsi/iscsi_steps.h"
 #include "mavrik/iscsi.h"
 #include "mavrik/iscsi_writers.h"
 #include "mavrik/model_access.h"

@@ -10,9 +10,9 @@
 #include <strings.h>
 #include <vector>
 
-#include "cna/iscsi_records.h"
-#include "cna/iscsi_services.h"
-#include "cna/iscsi_steps.h"
+#include "cna/iscsi/iscsi_records.h"
+#include "cna/iscsi/iscsi_services.h"
+#include "cna/iscsi/iscsi_steps.h"
 #include "mavrik/iscsi.h"
 #include "mavrik/iscsi_writers.h"
 #include "mavrik/status.h"

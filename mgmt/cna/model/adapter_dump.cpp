@@ -14,7 +14,7 @@
 #include <string>
 #include <type_traits>
 
-#include "cna/cna_adapter.h"
+#include "cna/model/cna_adapter.h"
 #include "fc/inventory/conversions.h"
 
 namespace {

@@ -2,9 +2,9 @@
  * The attribute answers of converged functions: the refresh scopes and
  * their throttle, the text, 32-bit and 64-bit attributes as tables of
  * rows (id, kinds, source, copy rule, status for other kinds), the port
- * speed texts, the hardware revision and the configuration-space dump.
+ * speed texts and the hardware revision, over the model (attribute_answers.h).
  */
-#include "cna/attribute_answers.h"
+#include "cna/model/attribute_answers.h"
 
 #include <algorithm>
 #include <array>
@@ -12,9 +12,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "cna/cna_mgmt.h"
-#include "cna/feature_answers.h"
-#include "cna/model_lock.h"
+#include "cna/model/cna_mgmt.h"
+#include "cna/model/feature_answers.h"
+#include "cna/model/model_lock.h"
 #include "fc/features/feature_list.h"
 #include "fc/features/feature_predicates.h"
 #include "mavrik/converged.h"
@@ -131,7 +131,7 @@ constexpr TextRule kTextRules[] = {
     {515, kKindsAll, ADAPTER_TEXT(m_Name), Copy::kCut},
     {516, kKindsAll, ADAPTER_TEXT(Model), Copy::kCut},
     {517, kKindsAll, ADAPTER_TEXT(Description), Copy::kCut},
-    {520, kKindsAll, [](const Answering& c) { return Text(c.model->getHWRevFromPCIRegs(c.name)); }, Copy::kCut},
+    {520, kKindsAll, [](const Answering& c) { return Text(getHWRevFromPCIRegs(*c.model, c.name)); }, Copy::kCut},
     {521, kKindsAll, ADAPTER_TEXT(BootCodeVersion), Copy::kCut},
     {522, kKindsAll, ADAPTER_TEXT(ActiveFirmwareVersion), Copy::kCut},
     {525, kKindsNicISCSI, FUNCTION_TEXT(DriverName), Copy::kCut},
@@ -455,8 +455,8 @@ std::string HardwareRevisionText(uint8_t revision, bool tessaly, const std::stri
   return "E" + generation + " " + static_cast<char>('A' + (revision >> 4)) + HexText(revision & 0xFu);
 }
 
-uint32_t CCvnCNAMgmt::RefreshCNAAttrs(HBA_NAME name, uint32_t scope) {
-  CnaFunction* f = GetCnaFunction(name);
+uint32_t RefreshCNAAttrs(CCvnCNAMgmt& m, HBA_NAME name, uint32_t scope) {
+  CnaFunction* f = m.GetCnaFunction(name);
   if (f == nullptr) return RM_STATUS_ERROR;
   if (scope == kRefreshLinks && f->Port != nullptr) {
     f->Port->UpdatePhysicalLinkStatus();
@@ -470,44 +470,44 @@ uint32_t CCvnCNAMgmt::RefreshCNAAttrs(HBA_NAME name, uint32_t scope) {
     return f->GetProps(true);
   }
   // Monotonic time: a wall clock set back must not freeze the values.
-  if (!TakeForcedRefresh() && RefreshedWithin(*f, port::MonotonicMs(), kAttrRefreshIntervalMs))
+  if (!m.TakeForcedRefresh() && m.RefreshedWithin(*f, port::MonotonicMs(), kAttrRefreshIntervalMs))
     return RM_STATUS_OK;
   bool read = false;
   switch (scope) {
     case kRefreshAdapter:
-      read = GetAdapterAttrs(name);
+      read = GetAdapterAttrs(m, name);
       break;
     case kRefreshPhysical:
-      read = GetPhysicalAttrs(name);
+      read = GetPhysicalAttrs(m, name);
       break;
     case kRefreshAdapterAndPhysical: {
-      const bool adapter = GetAdapterAttrs(name);
-      read = GetPhysicalAttrs(name) || adapter;
+      const bool adapter = GetAdapterAttrs(m, name);
+      read = GetPhysicalAttrs(m, name) || adapter;
       break;
     }
     default:
       break;
   }
   if (!read) return RM_STATUS_ERROR;
-  NoteRefreshed(*f, port::MonotonicMs());
+  m.NoteRefreshed(*f, port::MonotonicMs());
   return RM_STATUS_OK;
 }
 
-bool CCvnCNAMgmt::GetAdapterAttrs(HBA_NAME name) {
-  CnaAdapter* a = GetCnaAdapter(name);
+bool GetAdapterAttrs(CCvnCNAMgmt& m, HBA_NAME name) {
+  CnaAdapter* a = m.GetCnaAdapter(name);
   return a != nullptr && a->GetProps() == RM_STATUS_OK;
 }
 
-bool CCvnCNAMgmt::GetPhysicalAttrs(HBA_NAME name) {
-  CnaFunction* f = GetCnaFunction(name);
+bool GetPhysicalAttrs(CCvnCNAMgmt& m, HBA_NAME name) {
+  CnaFunction* f = m.GetCnaFunction(name);
   if (f == nullptr) return false;
   if (f->Port != nullptr) f->Port->GetProps();
   return f->GetProps(false) == RM_STATUS_OK;
 }
 
-uint32_t CCvnCNAMgmt::GetCNAAttrString(HBA_NAME name, uint32_t id, uint8_t* buffer, uint32_t length) {
+uint32_t GetCNAAttrString(CCvnCNAMgmt& m, HBA_NAME name, uint32_t id, uint8_t* buffer, uint32_t length) {
   Answering c{};
-  if (buffer == nullptr || !Prepare(this, name, &c)) return RM_STATUS_ERROR;
+  if (buffer == nullptr || !Prepare(&m, name, &c)) return RM_STATUS_ERROR;
   if (length > kMostTextLength || id < kFirstTextId || id > kLastTextId) return RM_STATUS_ERROR;
   const TextRule* rule = Find(kTextRules, id);
   if (rule == nullptr) return RM_STATUS_ERROR;
@@ -520,11 +520,11 @@ uint32_t CCvnCNAMgmt::GetCNAAttrString(HBA_NAME name, uint32_t id, uint8_t* buff
   return RM_STATUS_OK;
 }
 
-uint32_t CCvnCNAMgmt::GetCNAAttrInt32(HBA_NAME name, uint32_t id, uint32_t* value) {
+uint32_t GetCNAAttrInt32(CCvnCNAMgmt& m, HBA_NAME name, uint32_t id, uint32_t* value) {
   Answering c{};
-  if (value == nullptr || !Prepare(this, name, &c)) return RM_STATUS_ERROR;
+  if (value == nullptr || !Prepare(&m, name, &c)) return RM_STATUS_ERROR;
   uint32_t asicTag = 0, portTag = 0;
-  if (GetPortDiscoConfigTags(name, &asicTag, &portTag) != RM_STATUS_OK) return RM_STATUS_ERROR;
+  if (m.GetPortDiscoConfigTags(name, &asicTag, &portTag) != RM_STATUS_OK) return RM_STATUS_ERROR;
   if (id < kFirstInt32Id || id > kLastInt32Id) return RM_STATUS_ERROR;
   const ValueRule* rule = Find(kInt32Rules, id);
   if (rule == nullptr) return RM_STATUS_ERROR;
@@ -534,9 +534,9 @@ uint32_t CCvnCNAMgmt::GetCNAAttrInt32(HBA_NAME name, uint32_t id, uint32_t* valu
   return rule->source(c, value);
 }
 
-uint32_t CCvnCNAMgmt::GetCNAAttrInt64(HBA_NAME name, uint32_t id, uint64_t* value) {
+uint32_t GetCNAAttrInt64(CCvnCNAMgmt& m, HBA_NAME name, uint32_t id, uint64_t* value) {
   Answering c{};
-  if (value == nullptr || !Prepare(this, name, &c)) return RM_STATUS_ERROR;
+  if (value == nullptr || !Prepare(&m, name, &c)) return RM_STATUS_ERROR;
   const Value64Rule* rule = Find(kInt64Rules, id);
   if (rule == nullptr) return RM_STATUS_ERROR;
   const ModelValuesHold hold;
@@ -561,9 +561,9 @@ std::string NicSpeed(const NIC& nic, uint32_t id) {
 
 }  // namespace
 
-uint32_t CCvnCNAMgmt::GetPortSpeed(HBA_NAME name, char* text, uint32_t id, const void*) {
+uint32_t GetPortSpeed(CCvnCNAMgmt& m, HBA_NAME name, char* text, uint32_t id, const void*) {
   if (text == nullptr) return RM_STATUS_ERROR;
-  CnaFunction* f = GetCnaFunction(name);
+  CnaFunction* f = m.GetCnaFunction(name);
   if (f == nullptr) return RM_STATUS_ERROR_NOT_SUPPORTED;
   std::string answer;
   const uint32_t kind = f->GetCNAType();
@@ -577,7 +577,7 @@ uint32_t CCvnCNAMgmt::GetPortSpeed(HBA_NAME name, char* text, uint32_t id, const
   } else if (kind == kCnaTypeFCoE && id == kIdMaxSpeed) {
     uint16_t speed = 0;
     if (const int st = VRK_GetQoSLinkSpeed(static_cast<const FCoE*>(f)->FcBoardNumber, &speed); st != 0) {
-      if (Log() != nullptr) Log()->entry("[GetPortSpeed] VRK_GetQoSLinkSpeed failed. returnStat=" + std::to_string(st));
+      if (m.Log() != nullptr) m.Log()->entry("[GetPortSpeed] VRK_GetQoSLinkSpeed failed. returnStat=" + std::to_string(st));
       answer = kSpeedNotAvailable;
     } else {
       answer = speed == VRK_QOS_SPEED_NO_LIMIT ? kNoLimitText : RateText(static_cast<float>(speed) * kQosUnitMbits);
@@ -598,16 +598,9 @@ uint32_t CCvnCNAMgmt::GetPortSpeed(HBA_NAME name, char* text, uint32_t id, const
   return RM_STATUS_OK;
 }
 
-std::string CCvnCNAMgmt::getHWRevFromPCIRegs(HBA_NAME name) const {
-  const CnaFunction* f = GetCnaFunction(name);
+std::string getHWRevFromPCIRegs(const CCvnCNAMgmt& m, HBA_NAME name) {
+  const CnaFunction* f = m.GetCnaFunction(name);
   if (f == nullptr || f->Adapter == nullptr) return "Unknown";
   const ModelValuesHold hold;
   return HardwareRevisionText(f->Revision, f->Adapter->Tessaly, f->Adapter->Generation);
-}
-
-uint32_t CCvnCNAMgmt::ReadPCIRegisters(HBA_NAME name, unsigned char* buffer, uint32_t length) const {
-  if (buffer == nullptr) return RM_STATUS_ERROR;
-  CnaFunction* f = GetCnaFunction(name);
-  if (f == nullptr) return RM_STATUS_ERROR_NOT_SUPPORTED;
-  return f->ReadPCIRegisters(buffer, length);
 }

@@ -1,10 +1,10 @@
 /*
  * The converged model's attribute answers: the refresh scopes, the text,
  * 32-bit and 64-bit attributes of a function by attribute id, and the
- * texts they format (bandwidth, link rate, hardware revision). The
- * answers are members of CCvnCNAMgmt (cna_mgmt.h); the tables they follow
- * are data in attribute_answers.cpp, one row per id, and are listed here
- * so that a test can walk them.
+ * texts they format (bandwidth, link rate, hardware revision). Each answer
+ * takes the model (cna_mgmt.h) it reads; the tables they follow are data
+ * in attribute_answers.cpp, one row per id, and are listed here so that a
+ * test can walk them.
  *
  * Threads: a refresh stores what it read, and an answer copies out, under
  * the model's values lock (model_lock.h); model calls stay outside it.
@@ -15,6 +15,10 @@
 #include <cstdint>
 #include <span>
 #include <string>
+
+#include "mavrik/types.h"
+
+class CCvnCNAMgmt;
 
 /* Refresh scopes of RefreshCNAAttrs. */
 enum : uint32_t {
@@ -40,6 +44,22 @@ uint8_t KindBit(uint32_t kind);
 std::span<const uint32_t> TextAttributeIds();
 std::span<const uint32_t> Int32AttributeIds();
 std::span<const uint32_t> Int64AttributeIds();
+
+/* The answers of model `m`; statuses as the Cvn entry points of the same
+ * names (mavrik/converged.h). */
+uint32_t RefreshCNAAttrs(CCvnCNAMgmt& m, HBA_NAME name, uint32_t scope);
+/* Re-read the function's adapter, or its port and then the function:
+ * true when the (function's) read answers 0. */
+bool GetAdapterAttrs(CCvnCNAMgmt& m, HBA_NAME name);
+inline bool GetVortigenAttrs(CCvnCNAMgmt& m, HBA_NAME name) { return GetAdapterAttrs(m, name); }
+bool GetPhysicalAttrs(CCvnCNAMgmt& m, HBA_NAME name);
+uint32_t GetCNAAttrString(CCvnCNAMgmt& m, HBA_NAME name, uint32_t id, uint8_t* buffer, uint32_t length);
+uint32_t GetCNAAttrInt32(CCvnCNAMgmt& m, HBA_NAME name, uint32_t id, uint32_t* value);
+uint32_t GetCNAAttrInt64(CCvnCNAMgmt& m, HBA_NAME name, uint32_t id, uint64_t* value);
+/* `text` holds 255 bytes; `unused` is not read. */
+uint32_t GetPortSpeed(CCvnCNAMgmt& m, HBA_NAME name, char* text, uint32_t id, const void* unused);
+/* The hardware revision text; "Unknown" for an unknown function. */
+std::string getHWRevFromPCIRegs(const CCvnCNAMgmt& m, HBA_NAME name);
 
 /* The bandwidth text of ids 821 and 822: `value` counts 10 Mbit/s;
  * "No Limit" for a maximum of 0, 65535 or 4294967295. */

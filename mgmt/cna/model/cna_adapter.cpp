@@ -1,11 +1,10 @@
-#include "cna/cna_adapter.h"
+#include "cna/model/cna_adapter.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "base/board_kind.h"
-#include "cna/cna_mgmt.h"
 #include "fc/features/asic_container.h"
 #include "fc/features/feature_list.h"
 #include "fc/inventory/conversions.h"
@@ -176,8 +175,12 @@ std::vector<VpdKeyword> ReadVpdKeywords(uint8_t* buffer, uint32_t length) {
   return out;
 }
 
-CnaAdapter::CnaAdapter(int handle, HBAFeatureLogFile* log, CCvnCNAMgmt* model)
-    : Handle(static_cast<uint32_t>(handle)), ModelManager(model), Log(log), Events(static_cast<uint32_t>(handle)) {}
+CnaAdapter::CnaAdapter(int handle, HBAFeatureLogFile* log, CnaFunctionMaps* maps, CCvnFeatureList* featureList)
+    : Handle(static_cast<uint32_t>(handle)),
+      FunctionMaps(maps),
+      FeatureList(featureList),
+      Log(log),
+      Events(static_cast<uint32_t>(handle)) {}
 
 CnaAdapter::~CnaAdapter() {
   for (iSCSI* f : ISCSIs) {
@@ -305,8 +308,8 @@ void CnaAdapter::DiscoverLogicalHbas(iSCSI* function, int* nextBoardNumber) {
     l->HbaName = function->HbaName;
     l->HbaName.wwn[6] = static_cast<uint8_t>(j & 0xFF);
     function->LogicalHBAs.push_back(l);
-    ModelManager->CnaBoardNumMap.emplace(l->BoardNumber, function);
-    ModelManager->CnaHbaNameMap.emplace(NameAsKey(l->HbaName), function);
+    FunctionMaps->CnaBoardNumMap.emplace(l->BoardNumber, function);
+    FunctionMaps->CnaHbaNameMap.emplace(NameAsKey(l->HbaName), function);
   }
 }
 
@@ -388,9 +391,9 @@ void CnaAdapter::InitNICMgmt(int* nextBoardNumber) {
     if (IsNoSerial(Model))  // the same texts say there is no model
       if (const char* model = DefaultModelText(Generation); model != nullptr) Model = model;
     NICs.push_back(f);
-    ModelManager->CnaBoardNumMap.emplace(f->BoardNumber, f);
-    ModelManager->CnaHbaNameMap.emplace(NameAsKey(f->HbaName), f);
-    ModelManager->CnaTempMACMap.emplace(NameAsKey(f->CurrentMac), f);
+    FunctionMaps->CnaBoardNumMap.emplace(f->BoardNumber, f);
+    FunctionMaps->CnaHbaNameMap.emplace(NameAsKey(f->HbaName), f);
+    FunctionMaps->CnaTempMACMap.emplace(NameAsKey(f->CurrentMac), f);
     CheckFunction0(f);
     if (f->VendorId == kCorvaneVendorId) {
       if (tessalyId) {
@@ -404,8 +407,7 @@ void CnaAdapter::InitNICMgmt(int* nextBoardNumber) {
 }
 
 void CnaAdapter::InitFCoEMgmt() {
-  CCvnFeatureList* list = ModelManager->FeatureListOf();
-  if (list != nullptr) MatchFCoEPorts(*list->GetHbaPortList());
+  if (FeatureList != nullptr) MatchFCoEPorts(*FeatureList->GetHbaPortList());
 }
 
 void CnaAdapter::MatchFCoEPorts(const HbaPortSet& fcPorts) {
@@ -471,8 +473,8 @@ void CnaAdapter::MatchFCoEPorts(const HbaPortSet& fcPorts) {
     }
     FCoEs.push_back(f);
     x->Functions.push_back(f);
-    ModelManager->CnaHbaNameMap.emplace(NameAsKey(f->HbaName), f);
-    ModelManager->CnaBoardNumMap.emplace(static_cast<uint32_t>(x->FcBoardNumber), f);
+    FunctionMaps->CnaHbaNameMap.emplace(NameAsKey(f->HbaName), f);
+    FunctionMaps->CnaBoardNumMap.emplace(static_cast<uint32_t>(x->FcBoardNumber), f);
     CheckFunction0(f);
     SetGeneration(f->DeviceId,
                   {{isMarlowenFCoEBoard, "2", false}, {isPellixFCoEBoard, "3", false}, {isWrenfoldFCoEBoard, "4", true}},

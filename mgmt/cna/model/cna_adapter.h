@@ -4,11 +4,12 @@
  * it, reads its controller properties (GetProps) and then lets Init
  * discover its physical ports and PCI functions: it creates their objects,
  * hands out converged board numbers, ties each function to its port,
- * registers the functions in the manager's lookup maps and fills the facts
- * only the functions know (base MAC, VPD model, description and serial
- * number, generation, temperature thresholds, OEM indicator, PCIe link,
- * function 0). FCoE functions are the feature list's Fibre Channel ports
- * whose default WWPN equals a physical port's FCoE WWPN.
+ * registers the functions in the model's lookup maps (function_maps.h,
+ * held by the manager) and fills the facts only the functions know (base
+ * MAC, VPD model, description and serial number, generation, temperature
+ * thresholds, OEM indicator, PCIe link, function 0). FCoE functions are
+ * the feature list's Fibre Channel ports whose default WWPN equals a
+ * physical port's FCoE WWPN.
  *
  * The adapter owns its ports, its functions and the logical HBAs of its
  * iSCSI functions; the manager's maps only point into them.
@@ -25,14 +26,15 @@
 #include <string>
 #include <vector>
 
-#include "cna/cna_function.h"
-#include "cna/cna_port.h"
-#include "cna/event_log.h"
+#include "cna/model/cna_function.h"
+#include "cna/model/cna_port.h"
+#include "cna/model/event_log.h"
+#include "cna/model/function_maps.h"
 #include "fc/features/feature_log.h"
 #include "fc/inventory/ports_and_adapters.h"
 #include "mavrik/converged.h"
 
-class CCvnCNAMgmt;
+class CCvnFeatureList;
 
 struct PortsByLabel {
   bool operator()(const CnaPort* a, const CnaPort* b) const { return a->PortLabel < b->PortLabel; }
@@ -79,7 +81,9 @@ inline uint32_t WarningThresholdOf(uint32_t word) { return (word >> 16) & 0xFFu;
 
 class CnaAdapter : public AdapterBase {
  public:
-  CnaAdapter(int handle, HBAFeatureLogFile* log, CCvnCNAMgmt* model);
+  /* Discovery fills `maps` and matches FCoE functions among the Fibre
+   * Channel ports of `featureList` (none when it is null). */
+  CnaAdapter(int handle, HBAFeatureLogFile* log, CnaFunctionMaps* maps, CCvnFeatureList* featureList);
   ~CnaAdapter() override;
 
   uint32_t GetAdapterType() const override { return 1; }
@@ -165,7 +169,8 @@ class CnaAdapter : public AdapterBase {
   uint32_t FCoECount = 0;
   uint32_t ISCSICount = 0;  // logical HBAs
   uint32_t NICCount = 0;
-  CCvnCNAMgmt* ModelManager;
+  CnaFunctionMaps* FunctionMaps;
+  CCvnFeatureList* FeatureList;
   CnaFunction* Function0 = nullptr;
   std::string Generation = "2";
   bool GenerationKnown = false;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cna/cna_adapter.h"
-#include "cna/model_lock.h"
+#include "cna/model/cna_adapter.h"
+#include "cna/model/model_lock.h"
 #include "mavrik/controller_settings.h"
 #include "mavrik/model_access.h"
 #include "mavrik/status.h"

@@ -1,4 +1,4 @@
-#include "cna/cna_function.h"
+#include "cna/model/cna_function.h"
 
 #include <ctime> /* hbaapi.h uses struct tm */
 #include <hbaapi.h>
@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cna/cna_port.h"
-#include "cna/converged_stand_ins.h"
-#include "cna/fcoe_settings.h"
-#include "cna/model_lock.h"
+#include "cna/model/cna_port.h"
+#include "cna/model/model_lock.h"
+#include "cna/model/operation_calls.h"
 #include "fc/features/feature_list.h"
 #include "fc/inventory/conversions.h"
 #include "mavrik/model_access.h"
@@ -202,7 +201,7 @@ uint32_t iSCSI::UpdateLogicalLinkStatus() {
 
 uint32_t FCoE::GetProps(bool) {
   HBA_PORTATTRIBUTES attributes{};
-  if (const uint32_t st = CVN_CNA_FCOE_GetPortAttributes(HbaName, &attributes); st != RM_STATUS_OK) {
+  if (const uint32_t st = TheOperationCalls().fcoe_port_attributes(HbaName, &attributes); st != RM_STATUS_OK) {
     if (Log != nullptr)
       Log->entry("GetFCoEProps failed. Error= " + std::to_string(st) + "\n .WWPN= 0x" + Convert::toString(&HbaName));
     return st;

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "cna/model_lock.h"
-#include "cna/speed_lists.h"
+#include "cna/model/model_lock.h"
+#include "cna/model/speed_lists.h"
 #include "fc/features/feature_log.h"
 #include "mavrik/model_access.h"
 #include "mavrik/types.h"

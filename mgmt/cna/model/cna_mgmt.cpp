@@ -1,14 +1,13 @@
-#include "cna/cna_mgmt.h"
+#include "cna/model/cna_mgmt.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <mutex>
 #include <set>
-#include <cstring>
 #include <sstream>
 
-#include "cna/cna_model.h"
+#include "cna/model/cna_model.h"
 #include "fc/features/feature_list.h"
 #include "fc/features/feature_predicates.h"
 #include "fc/inventory/conversions.h"
@@ -45,14 +44,6 @@ bool TreeBuilt() {
 bool UnknownPcieText(const std::string& text) { return !text.empty() && (text[0] == 'N' || text[0] == 'n'); }
 
 }  // namespace
-
-uint64_t NameAsKey(const uint8_t* eightBytes) {
-  uint64_t key = 0;
-  std::memcpy(&key, eightBytes, sizeof key);
-  return key;
-}
-
-uint64_t NameAsKey(const HBA_NAME& name) { return NameAsKey(name.wwn); }
 
 std::string SyntheticSerial(const std::string& macText) {
   std::string serial = kSyntheticPrefix;
@@ -157,7 +148,7 @@ void CCvnCNAMgmt::InitVortigenMgmt() {
   count = std::min<uint32_t>(count, MAL_TAG_LIST_SIZE);
   Entry("[InitVortigenMgmt]MAL_EnumerateVortigens OK. Number of Vortigens=  " + std::to_string(count));
   for (uint32_t i = 0; i < count; ++i) {
-    auto* adapter = new CnaAdapter(static_cast<int>(tags[i]), LogFile.get(), this);
+    auto* adapter = new CnaAdapter(static_cast<int>(tags[i]), LogFile.get(), this, FeatureList);
     ++CnaCount;
     if (const uint32_t st = adapter->GetProps(); st != RM_STATUS_OK) {
       Entry("[InitVortigenMgmt]GetVortiProps failed. Error= " + std::to_string(st) + "\n .VortiTag= 0x" +

@@ -7,7 +7,8 @@
  * discover its ports and functions and hand out board numbers from 256,
  * groups the ASICs that share a serial number and numbers them, and writes
  * the tree to the converged-model log. Teardown deletes the tree and stops
- * the property model.
+ * the property model. The attribute and feature answers over the model are
+ * declared in attribute_answers.h and feature_answers.h.
  *
  * Threads: the build holds the model's lock from the start of the property
  * model until the ASIC numbering. Between builds the tree is only read; a
@@ -24,7 +25,8 @@
 #include <vector>
 
 #include "base/threads.h"
-#include "cna/cna_adapter.h"
+#include "cna/model/cna_adapter.h"
+#include "cna/model/function_maps.h"
 #include "fc/features/asic_container.h"
 #include "fc/features/feature_log.h"
 #include "fc/inventory/converged_model.h"
@@ -32,10 +34,6 @@
 
 /* The first board number of converged functions. */
 inline constexpr uint32_t kFirstCnaBoardNumber = kFirstConvergedBoard;
-
-/* An HBA name or an 8-byte MAC read as one unsigned 64-bit number. */
-uint64_t NameAsKey(const HBA_NAME& name);
-uint64_t NameAsKey(const uint8_t* eightBytes);
 
 /* The synthetic serial number of an adapter from a function's current MAC
  * text: "MWN-", then the text without dashes and without the zeros that
@@ -46,7 +44,9 @@ std::string SyntheticSerial(const std::string& macText);
  * `text` into `buffer`: the terminating zero only when it fits. */
 void CopyCutText(const std::string& text, char* buffer, uint32_t length);
 
-class CCvnCNAMgmt {
+/* The function maps (function_maps.h) are filled by the adapters'
+ * discovery; the keys are inserted once, the first function keeps a key. */
+class CCvnCNAMgmt : public CnaFunctionMaps {
  public:
   /* Builds the whole model; a null `logPath` means no log. */
   CCvnCNAMgmt(CCvnFeatureList* featureList, const char* logPath);
@@ -123,28 +123,6 @@ class CCvnCNAMgmt {
   uint32_t SetPhyPortSpeed(HBA_NAME name, char* speed, RM_PHY_SPEED_MODE mode, int32_t flag) const;
   uint32_t GetAdapterPersonalityInfo(HBA_NAME name, RM_PersonalityInfo* info) const;
   uint32_t ChangeAdapterPersonality(HBA_NAME name, const char* personality) const;
-  /* Attribute answers (attribute_answers.cpp); statuses as the Cvn entry
-   * points of the same names (mavrik/converged.h). */
-  uint32_t RefreshCNAAttrs(HBA_NAME name, uint32_t scope);
-  /* Re-read the function's adapter, or its port and then the function:
-   * true when the (function's) read answers 0. */
-  bool GetAdapterAttrs(HBA_NAME name);
-  bool GetVortigenAttrs(HBA_NAME name) { return GetAdapterAttrs(name); }
-  bool GetPhysicalAttrs(HBA_NAME name);
-  uint32_t GetCNAAttrString(HBA_NAME name, uint32_t id, uint8_t* buffer, uint32_t length);
-  uint32_t GetCNAAttrInt32(HBA_NAME name, uint32_t id, uint32_t* value);
-  uint32_t GetCNAAttrInt64(HBA_NAME name, uint32_t id, uint64_t* value);
-  /* `text` holds 255 bytes; `unused` is not read. */
-  uint32_t GetPortSpeed(HBA_NAME name, char* text, uint32_t id, const void* unused);
-  /* The hardware revision text; "Unknown" for an unknown function. */
-  std::string getHWRevFromPCIRegs(HBA_NAME name) const;
-
-  /* Feature answers (feature_answers.cpp): tag 0 to 511, 255 for a tag
-   * without a rule; always 0. The list: every tag's low byte (0 for a
-   * 0 answer), the first `length` (at most 512) copied. */
-  uint32_t GetCNAFeature(HBA_NAME name, uint32_t tag, uint32_t* value);
-  uint32_t GetCNAFeatureList(HBA_NAME name, uint32_t length, uint8_t* answers);
-
   /* The feature list that made the model (may be null). */
   CCvnFeatureList* FeatureListOf() const { return FeatureList; }
   /* The forced-refresh flag, under the model's lock: set it, or take it
@@ -158,12 +136,6 @@ class CCvnCNAMgmt {
   void NoteRefreshed(CnaFunction& f, uint64_t now);
   /* The model's log, or null. */
   HBAFeatureLogFile* Log() const { return LogFile.get(); }
-
-  /* Filled by the adapters' discovery; the keys are inserted once, the
-   * first function keeps a key. */
-  std::map<uint64_t, CnaFunction*> CnaHbaNameMap;
-  std::map<uint64_t, CnaFunction*> CnaTempMACMap;
-  std::map<uint32_t, CnaFunction*> CnaBoardNumMap;
 
  private:
   void InitVortigenMgmt();

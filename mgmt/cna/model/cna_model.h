@@ -13,8 +13,9 @@
 
 #include "mavrik/converged.h"
 
-/* Registers the model's tables; library start calls it before it builds
- * the board map. */
+/* Registers the model's tables; library start calls it, through
+ * RegisterConvergedOperations (cna/port/operation_tables.h), which adds the
+ * operations' tables over them, before it builds the board map. */
 void RegisterCnaModel();
 
 #endif

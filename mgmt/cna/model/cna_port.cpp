@@ -1,9 +1,9 @@
-#include "cna/cna_port.h"
+#include "cna/model/cna_port.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "cna/model_lock.h"
+#include "cna/model/model_lock.h"
 #include "fc/inventory/conversions.h"
 #include "mavrik/iscsi_writers.h"
 #include "mavrik/model_access.h"

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "cna/cna_function.h"
-#include "cna/speed_lists.h"
+#include "cna/model/cna_function.h"
+#include "cna/model/speed_lists.h"
 #include "fc/features/feature_log.h"
 #include "mavrik/converged.h"
 #include "mavrik/types.h"

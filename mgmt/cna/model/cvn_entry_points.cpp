@@ -2,15 +2,15 @@
  * The converged model's entry points (mavrik/converged.h): each fetches
  * the feature list's model under the model's shared lock and forwards to
  * one model operation, or answers its fixed status when there is no model;
- * then the few that look at the feature list's Fibre Channel ports first,
- * and the model's members that only forward to a port or an adapter.
+ * then the few that look at the feature list's Fibre Channel ports first.
  */
 #include <cstring>
 #include <string>
 
-#include "cna/cna_mgmt.h"
-#include "cna/cna_model.h"
-#include "cna/model_lock.h"
+#include "cna/model/attribute_answers.h"
+#include "cna/model/cna_mgmt.h"
+#include "cna/model/cna_model.h"
+#include "cna/model/model_lock.h"
 #include "fc/features/feature_list.h"
 #include "mavrik/status.h"
 
@@ -48,15 +48,15 @@ uint32_t PhySpeed(const CCvnCNAMgmt& m, HBA_NAME port, const char* speed, const 
     m->GetEventLogs(port, static_cast<_RM_CNA_EVENT_LOG*>(log)))                                                     \
   X(CvnClearCNAEventLog, (HBA_NAME port), RM_STATUS_ERROR_NOT_SUPPORTED, m->ClearEventLogs(port))                    \
   X(CvnRefreshCNAAttrs, (HBA_NAME name, uint32_t scope), RM_STATUS_ERROR_NOT_SUPPORTED,                            \
-    m->RefreshCNAAttrs(name, scope))                                                                                 \
+    RefreshCNAAttrs(*m, name, scope))                                                                                \
   X(CvnGetCNAAttrString, (HBA_NAME name, uint32_t id, char* buffer, uint32_t length), RM_STATUS_ERROR_NOT_SUPPORTED, \
-    m->GetCNAAttrString(name, id, reinterpret_cast<uint8_t*>(buffer), length))                                      \
+    GetCNAAttrString(*m, name, id, reinterpret_cast<uint8_t*>(buffer), length))                                     \
   X(CvnGetCNAAttrInt32, (HBA_NAME name, uint32_t id, uint32_t* value), RM_STATUS_ERROR_NOT_SUPPORTED,               \
-    m->GetCNAAttrInt32(name, id, value))                                                                             \
+    GetCNAAttrInt32(*m, name, id, value))                                                                            \
   X(CvnGetCNAAttrInt64, (HBA_NAME name, uint32_t id, uint64_t* value), RM_STATUS_ERROR_NOT_SUPPORTED,               \
-    m->GetCNAAttrInt64(name, id, value))                                                                             \
+    GetCNAAttrInt64(*m, name, id, value))                                                                            \
   X(CvnCNAGetPortSpeed, (HBA_NAME name, char* text, uint32_t id, const void* unused), RM_STATUS_ERROR_NOT_SUPPORTED, \
-    m->GetPortSpeed(name, text, id, unused))                                                                         \
+    GetPortSpeed(*m, name, text, id, unused))                                                                        \
   X(CvnCNAReadPCIRegisters, (HBA_NAME port, unsigned char* buffer, uint32_t length), RM_STATUS_ERROR_NOT_SUPPORTED,  \
     m->ReadPCIRegisters(port, buffer, length))                                                                       \
   X(CvnCNABeaconing, (HBA_NAME port, uint8_t op, RM_BEACON_STATE* state), RM_STATUS_ERROR_NOT_SUPPORTED,            \
@@ -204,101 +204,4 @@ extern "C" uint32_t CvnGetPermanentMACFromCurrentMAC(HBA_NAME* permanent, HBA_NA
   if (f == nullptr) return RM_STATUS_ERROR;
   *permanent = f->HbaName;
   return RM_STATUS_OK;
-}
-
-/* The model's members that only forward to a port or an adapter. */
-
-namespace {
-
-bool SecondGeneration(const CnaAdapter* a) { return a != nullptr && a->Generation.rfind('2', 0) == 0; }
-
-}  // namespace
-
-uint32_t CCvnCNAMgmt::Beaconing(HBA_NAME name, uint8_t operation, RM_BEACON_STATE* state) const {
-  if (state == nullptr) return RM_STATUS_ERROR;
-  CnaPort* port = GetCnaPort(name);
-  if (port == nullptr) return RM_STATUS_ERROR_NOT_SUPPORTED;
-  const RM_BEACON_STATE current = port->GetBeaconing();
-  switch (operation) {
-    case 0:
-      *state = current;
-      return RM_STATUS_OK;
-    case 1:
-      return current == RM_BEACON_UNKNOWN ? uint32_t{RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED} : port->SetBeaconing(*state);
-    default:
-      return RM_STATUS_ERROR_NOT_SUPPORTED;
-  }
-}
-
-uint32_t CCvnCNAMgmt::CNALoopback(HBA_NAME name, uint32_t test, uint32_t cycles, uint32_t stopOnErrors,
-                                  uint32_t infinite, char* pattern, rm_diag_results* results) const {
-  if (results == nullptr) return RM_STATUS_ERROR;
-  CnaPort* port = GetCnaPort(name);
-  if (port == nullptr) return RM_STATUS_ERROR_NOT_SUPPORTED;
-  return port->CNALoopback(test, cycles, stopOnErrors, infinite, pattern, results);
-}
-
-uint32_t CCvnCNAMgmt::MDIOSelfTest(HBA_NAME name, rm_diag_results* results) const {
-  if (results == nullptr) return RM_STATUS_ERROR;
-  CnaPort* port = GetCnaPort(name);
-  return port == nullptr ? uint32_t{RM_STATUS_ERROR_NOT_SUPPORTED} : port->CNAMDIOSelfTest(results);
-}
-
-uint32_t CCvnCNAMgmt::TDRTest(HBA_NAME name, rm_diag_results* results, RM_TDR_RESULTS* tdr) const {
-  if (results == nullptr) return RM_STATUS_ERROR;
-  CnaPort* port = GetCnaPort(name);
-  return port == nullptr ? uint32_t{RM_STATUS_ERROR_NOT_SUPPORTED} : port->CNATDRTest(results, tdr);
-}
-
-uint32_t CCvnCNAMgmt::TxThrottle(HBA_NAME name, uint8_t operation, uint32_t* value) const {
-  if (value == nullptr) return RM_STATUS_ERROR;
-  const CnaFunction* f = GetCnaFunction(name);
-  if (f == nullptr || f->Port == nullptr || !SecondGeneration(f->Adapter)) return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
-  return operation == 1 ? f->Port->SetTxThrottle(*value) : f->Port->GetTxThrottle(value);
-}
-
-uint32_t CCvnCNAMgmt::SetVNTagState(HBA_NAME name, uint32_t state) const {
-  CnaAdapter* a = GetCnaAdapter(name);
-  return SecondGeneration(a) ? a->SetVNTagState(state) : uint32_t{RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED};
-}
-
-uint32_t CCvnCNAMgmt::SetVNTagConfigInfo(HBA_NAME name, rmvntagconfigInfo* info) const {
-  CnaFunction* f = GetCnaFunction(name);
-  if (f == nullptr || f->Port == nullptr || f->GetCNAType() != kCnaTypeNIC || !SecondGeneration(f->Adapter))
-    return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
-  constexpr uint16_t kFunctionBits = 7;
-  return f->Port->SetVNTagConfigInfo(info, f->DeviceAndFunction & kFunctionBits);
-}
-
-uint32_t CCvnCNAMgmt::SetPhyPortSpeed(HBA_NAME name, char* speed, RM_PHY_SPEED_MODE mode, int32_t flag) const {
-  CnaPort* port = GetCnaPort(name);
-  if (port == nullptr) return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
-  if (port->Adapter == nullptr) return RM_STATUS_ERROR;
-  if (SecondGeneration(port->Adapter)) return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
-  return port->SetPhyPortSpeed(speed, mode, flag);
-}
-
-uint32_t CCvnCNAMgmt::GetAdapterPersonalityInfo(HBA_NAME name, RM_PersonalityInfo* info) const {
-  if (info == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  CnaAdapter* a = GetCnaAdapter(name);
-  return a == nullptr ? uint32_t{RM_STATUS_ERROR} : a->GetAdapterPersonalityInfo(info);
-}
-
-uint32_t CCvnCNAMgmt::ChangeAdapterPersonality(HBA_NAME name, const char* personality) const {
-  if (personality == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  CnaAdapter* a = GetCnaAdapter(name);
-  return a == nullptr ? uint32_t{RM_STATUS_ERROR} : a->ChangeAdapterPersonality(personality);
-}
-
-uint32_t CCvnCNAMgmt::GetEventLogs(HBA_NAME name, _RM_CNA_EVENT_LOG* log) const {
-  if (log == nullptr) return RM_STATUS_ERROR;
-  const CnaFunction* f = GetCnaFunction(name);
-  if (f == nullptr) return RM_STATUS_ERROR_NOT_SUPPORTED;
-  if (f->Adapter == nullptr) return RM_STATUS_ERROR;
-  return f->Adapter->GetEventLogObject()->HandOut(log);
-}
-
-uint32_t CCvnCNAMgmt::ClearEventLogs(HBA_NAME name) const {
-  CnaAdapter* a = GetCnaAdapter(name);
-  return a == nullptr ? uint32_t{RM_STATUS_ERROR_NOT_SUPPORTED} : a->GetEventLogObject()->ClearEventLogs();
 }

@@ -1,13 +1,14 @@
 /*
  * The model's lookups: functions, adapters and ports by name, board number
  * or current MAC address, and the names, board numbers and node tags the
- * management operations address the property model with. They only read
- * the tree.
+ * management operations address the property model with; they only read
+ * the tree. Then the model's members that only forward to a function, its
+ * port or its adapter.
  */
 #include <algorithm>
 #include <cstring>
 
-#include "cna/cna_mgmt.h"
+#include "cna/model/cna_mgmt.h"
 #include "mavrik/status.h"
 
 namespace {
@@ -149,4 +150,108 @@ uint32_t CCvnCNAMgmt::GetCnaFunctionsOnPort(HBA_NAME name, HBA_NAME* names, uint
 
 void CopyCutText(const std::string& text, char* buffer, uint32_t length) {
   std::memcpy(buffer, text.c_str(), std::min<size_t>(length, text.size() + 1));
+}
+
+/* The model's members that only forward to a port or an adapter. */
+
+namespace {
+
+bool SecondGeneration(const CnaAdapter* a) { return a != nullptr && a->Generation.rfind('2', 0) == 0; }
+
+}  // namespace
+
+uint32_t CCvnCNAMgmt::ReadPCIRegisters(HBA_NAME name, unsigned char* buffer, uint32_t length) const {
+  if (buffer == nullptr) return RM_STATUS_ERROR;
+  CnaFunction* f = GetCnaFunction(name);
+  if (f == nullptr) return RM_STATUS_ERROR_NOT_SUPPORTED;
+  return f->ReadPCIRegisters(buffer, length);
+}
+
+uint32_t CCvnCNAMgmt::Beaconing(HBA_NAME name, uint8_t operation, RM_BEACON_STATE* state) const {
+  if (state == nullptr) return RM_STATUS_ERROR;
+  CnaPort* port = GetCnaPort(name);
+  if (port == nullptr) return RM_STATUS_ERROR_NOT_SUPPORTED;
+  const RM_BEACON_STATE current = port->GetBeaconing();
+  switch (operation) {
+    case 0:
+      *state = current;
+      return RM_STATUS_OK;
+    case 1:
+      return current == RM_BEACON_UNKNOWN ? uint32_t{RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED} : port->SetBeaconing(*state);
+    default:
+      return RM_STATUS_ERROR_NOT_SUPPORTED;
+  }
+}
+
+uint32_t CCvnCNAMgmt::CNALoopback(HBA_NAME name, uint32_t test, uint32_t cycles, uint32_t stopOnErrors,
+                                  uint32_t infinite, char* pattern, rm_diag_results* results) const {
+  if (results == nullptr) return RM_STATUS_ERROR;
+  CnaPort* port = GetCnaPort(name);
+  if (port == nullptr) return RM_STATUS_ERROR_NOT_SUPPORTED;
+  return port->CNALoopback(test, cycles, stopOnErrors, infinite, pattern, results);
+}
+
+uint32_t CCvnCNAMgmt::MDIOSelfTest(HBA_NAME name, rm_diag_results* results) const {
+  if (results == nullptr) return RM_STATUS_ERROR;
+  CnaPort* port = GetCnaPort(name);
+  return port == nullptr ? uint32_t{RM_STATUS_ERROR_NOT_SUPPORTED} : port->CNAMDIOSelfTest(results);
+}
+
+uint32_t CCvnCNAMgmt::TDRTest(HBA_NAME name, rm_diag_results* results, RM_TDR_RESULTS* tdr) const {
+  if (results == nullptr) return RM_STATUS_ERROR;
+  CnaPort* port = GetCnaPort(name);
+  return port == nullptr ? uint32_t{RM_STATUS_ERROR_NOT_SUPPORTED} : port->CNATDRTest(results, tdr);
+}
+
+uint32_t CCvnCNAMgmt::TxThrottle(HBA_NAME name, uint8_t operation, uint32_t* value) const {
+  if (value == nullptr) return RM_STATUS_ERROR;
+  const CnaFunction* f = GetCnaFunction(name);
+  if (f == nullptr || f->Port == nullptr || !SecondGeneration(f->Adapter)) return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
+  return operation == 1 ? f->Port->SetTxThrottle(*value) : f->Port->GetTxThrottle(value);
+}
+
+uint32_t CCvnCNAMgmt::SetVNTagState(HBA_NAME name, uint32_t state) const {
+  CnaAdapter* a = GetCnaAdapter(name);
+  return SecondGeneration(a) ? a->SetVNTagState(state) : uint32_t{RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED};
+}
+
+uint32_t CCvnCNAMgmt::SetVNTagConfigInfo(HBA_NAME name, rmvntagconfigInfo* info) const {
+  CnaFunction* f = GetCnaFunction(name);
+  if (f == nullptr || f->Port == nullptr || f->GetCNAType() != kCnaTypeNIC || !SecondGeneration(f->Adapter))
+    return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
+  constexpr uint16_t kFunctionBits = 7;
+  return f->Port->SetVNTagConfigInfo(info, f->DeviceAndFunction & kFunctionBits);
+}
+
+uint32_t CCvnCNAMgmt::SetPhyPortSpeed(HBA_NAME name, char* speed, RM_PHY_SPEED_MODE mode, int32_t flag) const {
+  CnaPort* port = GetCnaPort(name);
+  if (port == nullptr) return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
+  if (port->Adapter == nullptr) return RM_STATUS_ERROR;
+  if (SecondGeneration(port->Adapter)) return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
+  return port->SetPhyPortSpeed(speed, mode, flag);
+}
+
+uint32_t CCvnCNAMgmt::GetAdapterPersonalityInfo(HBA_NAME name, RM_PersonalityInfo* info) const {
+  if (info == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  CnaAdapter* a = GetCnaAdapter(name);
+  return a == nullptr ? uint32_t{RM_STATUS_ERROR} : a->GetAdapterPersonalityInfo(info);
+}
+
+uint32_t CCvnCNAMgmt::ChangeAdapterPersonality(HBA_NAME name, const char* personality) const {
+  if (personality == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  CnaAdapter* a = GetCnaAdapter(name);
+  return a == nullptr ? uint32_t{RM_STATUS_ERROR} : a->ChangeAdapterPersonality(personality);
+}
+
+uint32_t CCvnCNAMgmt::GetEventLogs(HBA_NAME name, _RM_CNA_EVENT_LOG* log) const {
+  if (log == nullptr) return RM_STATUS_ERROR;
+  const CnaFunction* f = GetCnaFunction(name);
+  if (f == nullptr) return RM_STATUS_ERROR_NOT_SUPPORTED;
+  if (f->Adapter == nullptr) return RM_STATUS_ERROR;
+  return f->Adapter->GetEventLogObject()->HandOut(log);
+}
+
+uint32_t CCvnCNAMgmt::ClearEventLogs(HBA_NAME name) const {
+  CnaAdapter* a = GetCnaAdapter(name);
+  return a == nullptr ? uint32_t{RM_STATUS_ERROR_NOT_SUPPORTED} : a->GetEventLogObject()->ClearEventLogs();
 }

@@ -1,4 +1,4 @@
-#include "cna/event_log.h"
+#include "cna/model/event_log.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
  * row per tag or run of tags with the same rule) and the predicates it
  * uses.
  */
-#include "cna/feature_answers.h"
+#include "cna/model/feature_answers.h"
 
 #include <algorithm>
 #include <array>
@@ -14,10 +14,9 @@
 #include <vector>
 
 #include "base/board_kind.h"
-#include "cna/cna_mgmt.h"
-#include "cna/converged_stand_ins.h"
-#include "cna/fcoe_settings.h"
-#include "cna/model_lock.h"
+#include "cna/model/cna_mgmt.h"
+#include "cna/model/model_lock.h"
+#include "cna/model/operation_calls.h"
 #include "fc/features/feature_list.h"
 #include "fc/features/feature_predicates.h"
 #include "fc/inventory/conversions.h"
@@ -255,7 +254,7 @@ bool FunctionUp(CnaFunction& f, HBA_NAME name) {
   const uint32_t kind = f.GetCNAType();
   if (kind == kCnaTypeFCoE) {
     HBA_PORTATTRIBUTES attributes{};
-    return CVN_CNA_FCOE_GetPortAttributes(name, &attributes) == RM_STATUS_OK &&
+    return TheOperationCalls().fcoe_port_attributes(name, &attributes) == RM_STATUS_OK &&
            attributes.PortState == kLinkStateUp;
   }
   if (kind != kCnaTypeISCSI && kind != kCnaTypeNIC && kind != kCnaTypeRoCE) return false;
@@ -276,7 +275,7 @@ std::span<const uint32_t> FeatureTagsAnswered() {
   return tags;
 }
 
-uint32_t CCvnCNAMgmt::GetCNAFeature(HBA_NAME name, uint32_t tag, uint32_t* value) {
+uint32_t GetCNAFeature(CCvnCNAMgmt& m, HBA_NAME name, uint32_t tag, uint32_t* value) {
   constexpr uint32_t kRefreshAttrsTag = 380;
   if (value == nullptr) return RM_STATUS_OK;
   *value = 0;
@@ -285,16 +284,16 @@ uint32_t CCvnCNAMgmt::GetCNAFeature(HBA_NAME name, uint32_t tag, uint32_t* value
     *value = kNotConverged;
     return RM_STATUS_OK;
   }
-  if (tag == kRefreshAttrsTag) SetForcedRefresh();
-  *value = rule->rule(Asking{*this, name, GetCnaFunction(name)});
+  if (tag == kRefreshAttrsTag) m.SetForcedRefresh();
+  *value = rule->rule(Asking{m, name, m.GetCnaFunction(name)});
   return RM_STATUS_OK;
 }
 
-uint32_t CCvnCNAMgmt::GetCNAFeatureList(HBA_NAME name, uint32_t length, uint8_t* answers) {
+uint32_t GetCNAFeatureList(CCvnCNAMgmt& m, HBA_NAME name, uint32_t length, uint8_t* answers) {
   std::array<uint8_t, kFeatureTagCount> all{};
   for (uint32_t tag = 0; tag < kFeatureTagCount; ++tag) {
     uint32_t value = 0;
-    if (GetCNAFeature(name, tag, &value) == RM_STATUS_OK && value != 0) all[tag] = static_cast<uint8_t>(value);
+    if (GetCNAFeature(m, name, tag, &value) == RM_STATUS_OK && value != 0) all[tag] = static_cast<uint8_t>(value);
   }
   if (answers != nullptr) std::memcpy(answers, all.data(), std::min<uint32_t>(length, kFeatureTagCount));
   return RM_STATUS_OK;

@@ -1,5 +1,5 @@
 /*
- * The converged model's feature answers (CCvnCNAMgmt::GetCNAFeature and
+ * The converged model's feature answers (GetCNAFeature and
  * GetCNAFeatureList, over the tag table of feature_answers.cpp) and the
  * predicates they use: the function's kind, its port's composition and
  * the capabilities read from the property model through the model access
@@ -23,6 +23,12 @@ class CCvnCNAMgmt;
 
 /* The tags that have a rule, in table order. */
 std::span<const uint32_t> FeatureTagsAnswered();
+
+/* The answers of model `m`: tag 0 to 511, 255 for a tag without a rule;
+ * always 0. The list: every tag's low byte (0 for a 0 answer), the first
+ * `length` (at most 512) copied. */
+uint32_t GetCNAFeature(CCvnCNAMgmt& m, HBA_NAME name, uint32_t tag, uint32_t* value);
+uint32_t GetCNAFeatureList(CCvnCNAMgmt& m, HBA_NAME name, uint32_t length, uint8_t* answers);
 
 /* Kinds: iSCSI (1), NIC (3), RoCE (6); FCoE (2), or a Fibre Channel port
  * of the feature list with a Vortigen or Tessaly FCoE device id; any of

@@ -1,4 +1,4 @@
-#include "cna/model_lock.h"
+#include "cna/model/model_lock.h"
 
 #include <mutex>
 #include <shared_mutex>

@@ -1,25 +1,21 @@
 /*
  * The converged model's tables for the areas below it: the board map's
  * and feature list's entries (fc/inventory/converged_model.h) and the
- * converged calls of the Fibre Channel attribute builders
- * (fc/attributes/port_calls.h). Each entry answers from the model under
+ * model's calls of the Fibre Channel attribute builders
+ * (fc/attributes/port_calls.h); the operations add theirs over these
+ * (cna/port/operation_tables.h). Each entry answers from the model under
  * its shared lock.
  */
 #include <algorithm>
 
-#include "cna/cna_mgmt.h"
-#include "cna/cna_model.h"
-#include "cna/model_lock.h"
-#include "cna/nic_functions.h"
+#include "cna/model/cna_mgmt.h"
+#include "cna/model/cna_model.h"
+#include "cna/model/feature_answers.h"
+#include "cna/model/model_lock.h"
 #include "fc/attributes/port_calls.h"
-#include "fc/features/converged_vpd.h"
 #include "fc/features/feature_list.h"
 #include "fc/inventory/converged_model.h"
-#include "mavrik/cna_config.h"
-#include "mavrik/dcb.h"
-#include "mavrik/iscsi.h"
 #include "mavrik/status.h"
-#include "mavrik/vpd.h"
 
 namespace {
 
@@ -65,34 +61,19 @@ bool KnowsFunction(const CCvnCNAMgmt* model, HBA_NAME name) {
  * not know. */
 uint32_t Feature(CCvnCNAMgmt* model, HBA_NAME name, uint32_t tag, uint32_t* answer) {
   const ModelReadHold hold;
-  if (model != nullptr) return model->GetCNAFeature(name, tag, answer);
+  if (model != nullptr) return GetCNAFeature(*model, name, tag, answer);
   if (answer != nullptr) *answer = kUnknownTagAnswer;
   return RM_STATUS_OK;
 }
 
 uint32_t FeatureList(CCvnCNAMgmt* model, HBA_NAME name, uint32_t count, uint8_t* answers) {
   const ModelReadHold hold;
-  if (model != nullptr) return model->GetCNAFeatureList(name, count, answers);
+  if (model != nullptr) return GetCNAFeatureList(*model, name, count, answers);
   if (answers != nullptr) std::fill_n(answers, count, kUnknownTagAnswer);
   return RM_STATUS_OK;
 }
 
 /* The PCI ids of the converged function of `board` (header type 0). */
-/* The iSCSI QoS read in the record form of the port calls. */
-uint32_t IscsiQosOfPort(HBA_NAME port, RM_ISCSI_QOS* qos) {
-  if (qos == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  RM_QOS_INFO info{};
-  const uint32_t status = CRM_iSCSI_GetQoS(port, &info);
-  if (status != RM_STATUS_OK) return status;
-  *qos = {.one = info.Version,
-          .two = info.Protocol,
-          .min_bandwidth = info.MinBitsPerSecond,
-          .max_bandwidth = info.MaxBitsPerSecond,
-          .max_bytes_per_second = info.MaxBytesPerSecond,
-          .max_ios_per_second = info.MaxIosPerSecond};
-  return RM_STATUS_OK;
-}
-
 uint32_t PciIds(uint32_t board, uint16_t* deviceId, uint16_t* vendorId, uint16_t* subsystemId,
                 uint16_t* subsystemVendorId, uint8_t* revisionId, uint8_t* headerType) {
   const ModelReadHold hold;
@@ -140,18 +121,7 @@ void RegisterCnaModel() {
     calls.get_pfc_throttle = CvnCNAGetPfcThrottle;
     calls.set_pfc_throttle = CvnCNASetPfcThrottle;
     calls.set_vntag_state = CvnCNASetVNTagState;
-    calls.get_fec_enable = CRM_GetFecEnable;
-    calls.set_fec_enable = CRM_SetFecEnable;
-    calls.set_forced_link_speed = CRM_SetForcedLinkSpeed;
-    calls.nic_set_sriov = CRM_NIC_SetSRIOVEnabled;
-    calls.nic_set_vepa = CRM_NIC_SetVEPAState;
-    calls.iscsi_get_qos = IscsiQosOfPort;
-    calls.iscsi_set_boot_bios = CRM_iSCSI_SetBootBiosEnabled;
-    calls.cna_set_port_enabled = CVN_CNA_SetPortEnabled;
     return calls;
   }();
   RegisterPortCalls(&kPortCalls);
-  static constexpr ConvergedVpdCalls kVpd = {.read_vpd = CRM_NIC_iSCSI_GetVPD};
-  RegisterConvergedVpd(&kVpd);
-  RegisterNicFunctionCalls();
 }

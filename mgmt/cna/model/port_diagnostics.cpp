@@ -4,15 +4,15 @@
  * MDIO self test and the cable TDR. The firmware runs them; the routines
  * of diag/model_tests start them through the model.
  */
-#include "cna/port_diagnostics.h"
+#include "cna/model/port_diagnostics.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
 
-#include "cna/cna_adapter.h"
-#include "cna/cna_port.h"
+#include "cna/model/cna_adapter.h"
+#include "cna/model/cna_port.h"
 #include "fc/inventory/conversions.h"
 #include "mavrik/status.h"
 

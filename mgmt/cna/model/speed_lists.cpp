@@ -1,4 +1,4 @@
-#include "cna/speed_lists.h"
+#include "cna/model/speed_lists.h"
 
 #include <algorithm>
 #include <functional>

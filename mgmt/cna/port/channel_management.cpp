@@ -13,8 +13,8 @@
 
 #include "base/log.h"
 #include "base/log_line.h"
-#include "cna/channel_model.h"
-#include "cna/channel_texts.h"
+#include "cna/port/channel_model.h"
+#include "cna/port/channel_texts.h"
 #include "fc/features/feature_predicates.h"
 #include "mavrik/cna_config.h"
 #include "mavrik/features.h"

@@ -1,10 +1,10 @@
-#include "cna/channel_model.h"
+#include "cna/port/channel_model.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "cna/channel_texts.h"
+#include "cna/port/channel_texts.h"
 #include "mavrik/converged.h"
 #include "mavrik/features.h"
 #include "mavrik/model_access.h"

@@ -1,4 +1,4 @@
-#include "cna/channel_texts.h"
+#include "cna/port/channel_texts.h"
 
 #include <cctype>
 #include <cstdlib>

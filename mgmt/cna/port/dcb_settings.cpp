@@ -6,7 +6,7 @@
  * through the model access layer and converts between that record and the
  * caller's; each read is dumped to the log, each write before and after.
  */
-#include "cna/dcb_settings.h"
+#include "cna/port/dcb_settings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,7 +14,7 @@
 #include <iterator>
 #include <utility>
 
-#include "cna/record_dumps.h"
+#include "cna/port/record_dumps.h"
 #include "fc/inventory/board_map.h"
 #include "mavrik/converged.h"
 #include "mavrik/dcb.h"

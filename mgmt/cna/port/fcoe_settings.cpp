@@ -9,7 +9,7 @@
  * LOG_MODE bit 0x2 (record_dumps.h), and the call is timed under bit
  * 0x200000.
  */
-#include "cna/fcoe_settings.h"
+#include "cna/port/fcoe_settings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "base/call_timer.h"
-#include "cna/record_dumps.h"
+#include "cna/port/record_dumps.h"
 #include "fc/inventory/board_map.h"
 #include "fc/inventory/port_lock.h"
 #include "mavrik/converged.h"

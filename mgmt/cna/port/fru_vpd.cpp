@@ -11,7 +11,7 @@
 
 #include "base/log.h"
 #include "base/log_line.h"
-#include "cna/port_link.h"
+#include "cna/port/port_link.h"
 #include "fc/inventory/adapter_identification.h"
 #include "fc/inventory/board_map.h"
 #include "fc/inventory/hardware_queries.h"

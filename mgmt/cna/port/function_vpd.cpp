@@ -6,7 +6,7 @@
  */
 #include <cstring>
 
-#include "cna/iscsi_services.h"
+#include "cna/iscsi/iscsi_services.h"
 #include "mavrik/converged.h"
 #include "mavrik/model_settings.h"
 #include "mavrik/status.h"

@@ -11,8 +11,8 @@
 #include <new>
 #include <strings.h>
 
-#include "cna/iscsi_services.h"
-#include "cna/iscsi_steps.h"
+#include "cna/iscsi/iscsi_services.h"
+#include "cna/iscsi/iscsi_steps.h"
 #include "mavrik/features.h"
 #include "mavrik/iscsi.h"
 #include "mavrik/iscsi_writers.h"

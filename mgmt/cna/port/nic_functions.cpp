@@ -6,7 +6,7 @@
  * everything, and only then writes. Debug lines go to the library log under
  * LOG_MODE bit 0x800 (iSCSI_WriteDebugLog).
  */
-#include "cna/nic_functions.h"
+#include "cna/port/nic_functions.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +17,7 @@
 #include <strings.h>
 
 #include "base/registered_table.h"
-#include "cna/iscsi_services.h"
+#include "cna/iscsi/iscsi_services.h"
 #include "fc/attributes/converged_calls.h"
 #include "fc/params/driver_settings.h"
 #include "fc/periphery/periphery_neighbours.h"

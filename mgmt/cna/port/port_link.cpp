@@ -5,7 +5,7 @@
  * (through the model), and the SmartSAN priority of Tessaly Fibre Channel
  * ports (driver parameters, then the fabric).
  */
-#include "cna/port_link.h"
+#include "cna/port/port_link.h"
 
 #include <array>
 #include <cstring>

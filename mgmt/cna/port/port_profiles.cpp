@@ -15,8 +15,8 @@
 
 #include "base/log.h"
 #include "base/log_line.h"
-#include "cna/channel_model.h"
-#include "cna/channel_texts.h"
+#include "cna/port/channel_model.h"
+#include "cna/port/channel_texts.h"
 #include "mavrik/cna_config.h"
 #include "mavrik/phy_channels.h"
 #include "mavrik/status.h"

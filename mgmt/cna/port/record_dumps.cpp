@@ -1,4 +1,4 @@
-#include "cna/record_dumps.h"
+#include "cna/port/record_dumps.h"
 
 #include <cinttypes>
 #include <cstddef>

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "base/log.h"
-#include "cna/encryption_bridge.h"
+#include "cna/host/encryption_bridge.h"
 #include "mavrik/encryption.h"
 #include "mavrik/log.h"
 #include "mavrik/options.h"

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "cna/cna_mgmt.h"
+#include "cna/model/cna_mgmt.h"
+#include "cna/port/operation_tables.h"
 #include "fc/features/feature_list.h"
 #include "iscsi_initiator.h"
 #include "mavrik/iscsi.h"
@@ -141,6 +142,8 @@ node* NamesGroup() { return internal_get_node(gLogical, "InitiatoriSCSIName", VO
 
 class IscsiInitiator : public ProcessModel {
  protected:
+  /* The operations' tables over the model's. */
+  void RegisterTables() override { RegisterConvergedOperations(); }
   void TearDown() override {
     gLogical = nullptr;
     gFunction = nullptr;

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "cna/iscsi_records.h"
-#include "cna/iscsi_services.h"
+#include "cna/iscsi/iscsi_records.h"
+#include "cna/iscsi/iscsi_services.h"
 #include "mavrik/status.h"
 #include "vori/core/secret_mask.h"
 

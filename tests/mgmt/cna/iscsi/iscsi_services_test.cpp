@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cna/iscsi_services.h"
+#include "cna/iscsi/iscsi_services.h"
 #include "group_fixture.h"
 #include "mal_fixture.h"
 #include "mavrik/status.h"

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "cna/cna_mgmt.h"
+#include "cna/model/cna_mgmt.h"
 #include "cna_sim.h"
 #include "fc/features/feature_list.h"
 #include "iscsi_state.h"

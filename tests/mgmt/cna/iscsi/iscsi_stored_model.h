@@ -10,7 +10,8 @@
 #include <utility>
 
 #include "asic_backend.h"
-#include "cna/cna_model.h"
+#include "cna/model/cna_model.h"
+#include "cna/port/operation_tables.h"
 #include "fc/inventory/converged_model.h"
 #include "iscsi_initiator.h"
 #include "mavrik/converged.h"
@@ -27,7 +28,7 @@ struct StoredModel {
       if (logical == nullptr || !UseInitiator(logical)) return;
       fill();
     };
-    RegisterCnaModel();
+    RegisterConvergedOperations();
     ok = CvnInitCNAMgmt(1) == 0;
   }
   ~StoredModel() {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cna/iscsi_services.h"
+#include "cna/iscsi/iscsi_services.h"
 #include "fc/inventory/board_map.h"
 #include "iscsi_groups.h"
 #include "mavrik/iscsi.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "cna/cna_mgmt.h"
+#include "cna/model/cna_mgmt.h"
 #include "cna_sim.h"
 #include "fake_clock.h"
 #include "fc/features/feature_list.h"

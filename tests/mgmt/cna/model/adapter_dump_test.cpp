@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cna/cna_adapter.h"
+#include "cna/model/cna_adapter.h"
 #include "file_text.h"
 
 namespace {
@@ -30,7 +30,7 @@ class AdapterDump : public testing::Test {
   void SetUp() override {
     log_ = std::make_unique<HBAFeatureLogFile>(kLogPath);
     ASSERT_TRUE(log_->isLogValid());
-    adapter_ = std::make_unique<CnaAdapter>(0x1a, log_.get(), nullptr);
+    adapter_ = std::make_unique<CnaAdapter>(0x1a, log_.get(), nullptr, nullptr);
     CnaAdapter& a = *adapter_;
     a.Manufacturer = "Maker";
     a.Model = "Model";

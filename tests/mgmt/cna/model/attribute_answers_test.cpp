@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "cna/attribute_answers.h"
+#include "cna/model/attribute_answers.h"
 #include "fake_clock.h"
 #include "process_model.h"
 
@@ -349,7 +349,7 @@ TEST_F(AttributeAnswers, AFailedQosReadIsLogged) {
     a.FCoEs.push_back(f);
     model.CnaHbaNameMap[NameAsKey(kFcoe)] = f;
     char text[255] = {};
-    EXPECT_EQ(model.GetPortSpeed(kFcoe, text, 816, nullptr), 0u);
+    EXPECT_EQ(GetPortSpeed(model, kFcoe, text, 816, nullptr), 0u);
     EXPECT_STREQ(text, "Not Available");
   }
   std::ifstream in(kLogPath);
@@ -396,7 +396,7 @@ TEST_F(AttributeAnswers, HardwareRevisionOfTheFunction) {
   Nic().Revision = 0x23;
   Asic().Generation = "2";
   EXPECT_EQ(Text(kNic, 520), "E2 C3");
-  EXPECT_EQ(Model().getHWRevFromPCIRegs(kUnknown), "Unknown");
+  EXPECT_EQ(getHWRevFromPCIRegs(Model(), kUnknown), "Unknown");
 }
 
 TEST_F(AttributeAnswers, PciRegisters) {

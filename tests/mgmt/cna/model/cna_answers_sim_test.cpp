@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "added_fcoe.h"
-#include "cna/cna_mgmt.h"
-#include "cna/cna_model.h"
-#include "cna/feature_answers.h"
+#include "cna/model/cna_mgmt.h"
+#include "cna/model/cna_model.h"
+#include "cna/model/feature_answers.h"
 #include "cna_sim.h"
 #include "fc_driver.h"
 #include "fc/features/feature_list.h"
@@ -59,7 +59,7 @@ TEST_F(FcoeAnswers, EveryFcoeDeviceIdOfTheFeatureListIsFcoe) {
     ASSERT_EQ(Model().GetCnaFunction(fc.m_HbaName), nullptr) << "the model does not hold it";
     EXPECT_TRUE(isFCoE(Model(), fc.m_HbaName));
     uint32_t answer = 0;
-    EXPECT_EQ(Model().GetCNAFeature(fc.m_HbaName, 403, &answer), 0u);
+    EXPECT_EQ(GetCNAFeature(Model(), fc.m_HbaName, 403, &answer), 0u);
     EXPECT_EQ(answer, 1u);
   }
   EXPECT_FALSE(isFCoE(Model(), FcPort(0).m_HbaName)) << "a Fibre Channel port";

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "cna/cna_function.h"
-#include "cna/cna_port.h"
+#include "cna/model/cna_function.h"
+#include "cna/model/cna_port.h"
+#include "cna/model/operation_calls.h"
+#include "cna/port/fcoe_settings.h"
 #include "converged_groups.h"
 #include "fc/features/feature_list.h"
 #include "fc/inventory/conversions.h"
@@ -29,16 +31,22 @@ std::string LogText() {
 
 std::string NameText(const HBA_NAME& name) { return Convert::toString(&name); }
 
+/* The FCoE port-attribute read of the operations, as library start
+ * registers it with the model. */
+constexpr OperationCalls kOperations = {.fcoe_port_attributes = CVN_CNA_FCOE_GetPortAttributes};
+
 class Functions : public ConvergedGroups {
  protected:
   void SetUp() override {
     ConvergedGroups::SetUp();
+    RegisterOperationCalls(&kOperations);
     log_ = std::make_unique<HBAFeatureLogFile>(kLogPath);
     ASSERT_TRUE(log_->isLogValid());
   }
   void TearDown() override {
     log_.reset();
     std::remove(kLogPath);
+    RegisterOperationCalls(nullptr);
     ConvergedGroups::TearDown();
   }
   node* Child(node* parent, const char* name) { return Group(parent, name); }

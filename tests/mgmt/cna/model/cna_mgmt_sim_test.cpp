@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "cna/cna_mgmt.h"
-#include "cna/iscsi_services.h"
+#include "cna/model/cna_mgmt.h"
+#include "cna/iscsi/iscsi_services.h"
 #include "cna_sim.h"
 #include "default_topology.h"
 #include "fake_clock.h"
@@ -21,7 +21,7 @@
 #include "iscsi_state.h"
 #include "mavrik/iscsi.h"
 #include "port/char_devices.h"
-#include "cna/cna_model.h"
+#include "cna/model/cna_model.h"
 #include "fc/features/feature_list.h"
 #include "mavrik/converged.h"
 #include "mavrik/entry_points.h"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "asic_backend.h"
-#include "cna/cna_mgmt.h"
-#include "cna/cna_model.h"
+#include "cna/model/cna_mgmt.h"
+#include "cna/model/cna_model.h"
 #include "fake_clock.h"
 #include "fc/features/feature_list.h"
 #include "fc/features/feature_predicates.h"

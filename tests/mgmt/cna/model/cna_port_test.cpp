@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cna/cna_port.h"
+#include "cna/model/cna_port.h"
 #include "converged_groups.h"
 #include "fc/inventory/conversions.h"
 

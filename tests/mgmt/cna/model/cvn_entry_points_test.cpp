@@ -14,8 +14,8 @@
 
 #include "asic_backend.h"
 #include "process_model.h"
-#include "cna/cna_mgmt.h"
-#include "cna/cna_model.h"
+#include "cna/model/cna_mgmt.h"
+#include "cna/model/cna_model.h"
 #include "fc/attributes/port_calls.h"
 #include "fc/features/feature_list.h"
 #include "group_fixture.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cna/feature_answers.h"
+#include "cna/model/feature_answers.h"
 #include "mavrik/features.h"
 #include "process_model.h"
 #include "vori/core/hm.h"

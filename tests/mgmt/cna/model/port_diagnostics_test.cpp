@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "asic_backend.h"
-#include "cna/cna_mgmt.h"
-#include "cna/cna_model.h"
-#include "cna/port_diagnostics.h"
+#include "cna/model/cna_mgmt.h"
+#include "cna/model/cna_model.h"
+#include "cna/model/port_diagnostics.h"
 #include "fake_clock.h"
 #include "fc/attributes/port_calls.h"
 #include "fc/features/feature_list.h"

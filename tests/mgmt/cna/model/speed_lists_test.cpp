@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "cna/speed_lists.h"
+#include "cna/model/speed_lists.h"
 
 namespace {
 

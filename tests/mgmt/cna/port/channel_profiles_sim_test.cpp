@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "cna/cna_mgmt.h"
-#include "cna/cna_model.h"
+#include "cna/model/cna_mgmt.h"
+#include "cna/model/cna_model.h"
 #include "cna_sim.h"
 #include "default_topology.h"
 #include "fc/features/feature_list.h"

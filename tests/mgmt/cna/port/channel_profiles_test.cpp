@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "asic_backend.h"
-#include "cna/channel_texts.h"
-#include "cna/cna_mgmt.h"
-#include "cna/cna_model.h"
+#include "cna/port/channel_texts.h"
+#include "cna/model/cna_mgmt.h"
+#include "cna/model/cna_model.h"
+#include "cna/port/operation_tables.h"
 #include "fc/attributes/port_calls.h"
 #include "fc/inventory/converged_model.h"
 #include "group_fixture.h"
@@ -218,7 +219,7 @@ class ChannelProfiles : public BuiltGroups {
       AddNic(gTree.controller, "00-90-fa-00-00-01", 0, 0, 0);
       if (more) more();
     };
-    RegisterCnaModel();
+    RegisterConvergedOperations();
     gModel = &TheConvergedModel();
     table_ = *gModel;
     table_.feature = Answer;

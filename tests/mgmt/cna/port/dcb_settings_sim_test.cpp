@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "cna_sim.h"
-#include "cna/cna_mgmt.h"
+#include "cna/model/cna_mgmt.h"
 #include "fc/features/feature_list.h"
 #include "mavrik/dcb.h"
 #include "mavrik/entry_points.h"

@@ -17,7 +17,8 @@
 #include <vector>
 
 #include "asic_backend.h"
-#include "cna/dcb_settings.h"
+#include "cna/port/dcb_settings.h"
+#include "cna/port/operation_tables.h"
 #include "fc/inventory/converged_model.h"
 #include "mavrik/dcb.h"
 #include "mavrik/entry_points.h"
@@ -225,6 +226,8 @@ uint32_t Answer(CCvnCNAMgmt* model, HBA_NAME name, uint32_t tag, uint32_t* answe
 
 class DcbSettings : public ProcessModel {
  protected:
+  /* The operations' tables over the model's. */
+  void RegisterTables() override { RegisterConvergedOperations(); }
   void SetUp() override {
     ProcessModel::SetUp();
     gBusy.clear();

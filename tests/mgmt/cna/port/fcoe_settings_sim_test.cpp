@@ -15,8 +15,8 @@
 
 #include "adapter_state.h"
 #include "added_fcoe.h"
-#include "cna/cna_mgmt.h"
-#include "cna/fcoe_settings.h"
+#include "cna/model/cna_mgmt.h"
+#include "cna/port/fcoe_settings.h"
 #include "cna_sim.h"
 #include "config_regions.h"
 #include "fc/features/feature_list.h"

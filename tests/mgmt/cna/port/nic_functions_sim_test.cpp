@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cna_sim.h"
-#include "cna/cna_mgmt.h"
+#include "cna/model/cna_mgmt.h"
 #include "fc/features/feature_list.h"
 #include "mavrik/converged.h"
 #include "mavrik/entry_points.h"

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "asic_backend.h"
-#include "cna/nic_functions.h"
+#include "cna/port/nic_functions.h"
+#include "cna/port/operation_tables.h"
 #include "fc/attributes/port_calls.h"
 #include "fc/inventory/converged_model.h"
 #include "fc/params/driver_settings.h"
@@ -129,6 +130,8 @@ void BuildNic(const NicSetup& s) {
 
 class NicFunctions : public ProcessModel {
  protected:
+  /* The operations' tables over the model's. */
+  void RegisterTables() override { RegisterConvergedOperations(); }
   void SetUp() override {
     ProcessModel::SetUp();
     gTree = Tree{};

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "asic_backend.h"
+#include "cna/port/operation_tables.h"
 #include "mavrik/nic.h"
 #include "process_model.h"
 
 namespace {
 
-class NicVmFlag : public ProcessModel {};
+class NicVmFlag : public ProcessModel {
+ protected:
+  /* The operations' tables over the model's. */
+  void RegisterTables() override { RegisterConvergedOperations(); }
+};
 
 TEST_F(NicVmFlag, SetOnceAFunctionReadsAsAVirtualFunction) {
   Build([] {

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "asic_backend.h"
-#include "cna/cna_mgmt.h"
-#include "cna/cna_model.h"
+#include "cna/model/cna_mgmt.h"
+#include "cna/model/cna_model.h"
+#include "cna/port/operation_tables.h"
 #include "fc/attributes/port_calls.h"
 #include "fc/features/feature_list.h"
 #include "fc/inventory/converged_model.h"
@@ -60,7 +61,7 @@ class PortLinkModel : public BuiltGroups {
       AddNic(c, "00-90-fa-00-00-01", 0, 0, 0);
       if (more) more(c);
     };
-    RegisterCnaModel();
+    RegisterConvergedOperations();
     gModel = &TheConvergedModel();
     table_ = *gModel;
     table_.feature = ConvergedAsic;

@@ -3,7 +3,7 @@
  * simulated boards: three Tessaly SLI-4 ports of one card (two on its
  * first ASIC, one on its second) and an SLI-3 port of another family.
  * The keyword table and the FEC word are checked directly as well. */
-#include "cna/port_link.h"
+#include "cna/port/port_link.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
  * The log dumps of the DCB and FCoE records: their lines, what they leave
  * out, and silence while LOG_MODE bit 0x2 is clear.
  */
-#include "cna/record_dumps.h"
+#include "cna/port/record_dumps.h"
 
 #include <gtest/gtest.h>
 
