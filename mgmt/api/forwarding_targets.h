@@ -16,7 +16,7 @@
 #include "api/diagnostic_records.h"
 #include "diag/dumps/converged_dumps.h"
 #include "api/vm_information.h"
-#include "cna/converged_stand_ins.h"
+#include "cna/host/converged_stand_ins.h"
 #include "mavrik/boot_params.h"
 #include "mavrik/cna_config.h"
 #include "mavrik/dcb.h"

@@ -8,7 +8,7 @@
 #include "base/options.h"
 #include "base/shared_services.h"
 #include "mavrik/status.h"
-#include "cna/cna_model.h"
+#include "cna/port/operation_tables.h"
 #include "config/driver_params.h"
 #include "config/transceiver_pages.h"
 #include "diag/engine/diag_engine.h"
@@ -74,7 +74,7 @@ uint32_t LRM_InitLib() {
   }
   const int boards = InitDiagEnv(adapters);
   SetHostEndian(boards);
-  RegisterCnaModel();
+  RegisterConvergedOperations();
   RegisterDriverParamOperations();
   RegisterTransceiverReader();
   CvnInitBoardMap(static_cast<uint32_t>(boards > 0 ? boards : 0));

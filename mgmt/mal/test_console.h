@@ -16,7 +16,7 @@
 #include "mavrik/test_console.h"
 
 /* The console's entry, reached from LRM_MalTest (declared for the API frame in
- * cna/converged_stand_ins.h). */
+ * cna/host/converged_stand_ins.h). */
 uint32_t CRM_MalTest(int32_t board, uint32_t command, const char* a, const char* b, const char* c, const char* d,
                      const char* e, const char* f);
 

@@ -9,9 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "cna/attribute_answers.h"
-#include "cna/cna_mgmt.h"
-#include "cna/cna_model.h"
+#include "cna/model/attribute_answers.h"
+#include "cna/model/cna_mgmt.h"
+#include "cna/model/cna_model.h"
+#include "cna/port/operation_tables.h"
 #include "fc/attributes/port_calls.h"
 #include "fc/features/feature_list.h"
 #include "fc/inventory/converged_model.h"
@@ -63,7 +64,7 @@ void BM_AdapterStep(benchmark::State& state) {
     if (model.GetCnaCount() != 1) state.SkipWithError("no adapter");
     const int handle = static_cast<int>(model.Adapters()[0]->GetHandle());
     auto step = [&] {
-      auto adapter = std::make_unique<CnaAdapter>(handle, nullptr, &model);
+      auto adapter = std::make_unique<CnaAdapter>(handle, nullptr, &model, model.FeatureListOf());
       if (state.range(0) == 0) return adapter->GetProps();
       int next = 256;
       adapter->Init(&next);
@@ -89,7 +90,7 @@ BENCHMARK(BM_AdapterStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
  * each call holding the model's shared lock, from 1 and 4 threads. */
 void TagsSetup(const benchmark::State&) {
   UseDefaultAdapter();
-  RegisterCnaModel();
+  RegisterConvergedOperations();
   CvnInitCNAMgmt(1);
 }
 

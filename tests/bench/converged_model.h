@@ -7,8 +7,9 @@
 
 #include <optional>
 
-#include "cna/cna_mgmt.h"
-#include "cna/cna_model.h"
+#include "cna/model/cna_mgmt.h"
+#include "cna/model/cna_model.h"
+#include "cna/port/operation_tables.h"
 #include "cna_sim.h"
 #include "fc/attributes/port_calls.h"
 #include "fc/features/feature_list.h"
@@ -26,7 +27,7 @@ inline std::optional<HBA_NAME> StartConvergedModel() {
   sim::cna::TheSimulator().SetJournaling(false);
   vori_set_device_ops(&sim::cna::Simulator::DeviceOps());
   vori_register_converged_backend();
-  RegisterCnaModel();
+  RegisterConvergedOperations();
   CvnInitCNAMgmt(1);
   const CCvnCNAMgmt* m = gMainFeatureList.GetCNAMgmt();
   if (m == nullptr || m->Adapters().empty() || m->Adapters()[0]->NICs.empty()) return std::nullopt;

@@ -13,9 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "cna/cna_mgmt.h"
-#include "cna/cna_model.h"
-#include "cna/iscsi_services.h"
+#include "cna/model/cna_mgmt.h"
+#include "cna/model/cna_model.h"
+#include "cna/port/operation_tables.h"
+#include "cna/iscsi/iscsi_services.h"
 #include "cna_sim.h"
 #include "fc/features/feature_list.h"
 #include "fc/inventory/converged_model.h"
@@ -75,7 +76,7 @@ struct Started {
         ++function;
       }
     bench::UseAdapters(std::move(adapters));
-    RegisterCnaModel();
+    RegisterConvergedOperations();
     if (CvnInitCNAMgmt(1) != 0) return;
     const CCvnCNAMgmt* model = gMainFeatureList.GetCNAMgmt();
     if (model == nullptr || model->Adapters().empty() || model->Adapters()[0]->ISCSIs.empty()) return;

@@ -13,8 +13,8 @@
 #include <chrono>
 #include <thread>
 
-#include "cna/cna_mgmt.h"
-#include "cna/cna_model.h"
+#include "cna/model/cna_mgmt.h"
+#include "cna/model/cna_model.h"
 #include "cna_sim.h"
 #include "fc/attributes/port_calls.h"
 #include "fc/features/feature_list.h"

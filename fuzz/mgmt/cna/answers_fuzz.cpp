@@ -1,5 +1,5 @@
 /* The converged model's attribute and feature answers over cached values
- * from the input (mgmt/cna/attribute_answers.cpp, feature_answers.cpp):
+ * from the input (mgmt/cna/model/attribute_answers.cpp, feature_answers.cpp):
  * a model that did not start holds one adapter, port and function of a
  * kind the input picks, whose texts and numbers come from the input; every
  * text and 32-bit id is answered into a heap buffer of exactly the length
@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
-#include "cna/attribute_answers.h"
-#include "cna/cna_mgmt.h"
-#include "cna/feature_answers.h"
+#include "cna/model/attribute_answers.h"
+#include "cna/model/cna_mgmt.h"
+#include "cna/model/feature_answers.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider in(data, size);
   HBA_NAME name{};
   name.wwn[0] = 0x42;
-  CnaAdapter adapter(1, nullptr, gModel);
+  CnaAdapter adapter(1, nullptr, gModel, gModel->FeatureListOf());
   CnaPort port(2, nullptr);
   std::unique_ptr<CnaFunction> f;
   switch (in.ConsumeIntegralInRange<int>(0, 2)) {
@@ -91,18 +91,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const uint32_t length = in.ConsumeIntegralInRange<uint32_t>(0, 257);
   for (const uint32_t id : TextAttributeIds()) {
     auto buffer = std::make_unique<uint8_t[]>(length == 0 ? 1 : length);
-    gModel->GetCNAAttrString(name, id, buffer.get(), length);
+    GetCNAAttrString(*gModel, name, id, buffer.get(), length);
   }
   for (const uint32_t id : Int32AttributeIds()) {
     if (id == 802) continue;  // asks the siblings through the property model
     uint32_t value = 0;
-    gModel->GetCNAAttrInt32(name, id, &value);
+    GetCNAAttrInt32(*gModel, name, id, &value);
   }
   for (const uint32_t id : {815u, 816u, 856u}) {
     if (id == 815 && f->GetCNAType() == kCnaTypeFCoE) continue;  // refreshes through the model
     char text[255];
     std::memset(text, 'x', sizeof text);
-    if (gModel->GetPortSpeed(name, text, id, nullptr) == 0 && strnlen(text, sizeof text) == sizeof text)
+    if (GetPortSpeed(*gModel, name, text, id, nullptr) == 0 && strnlen(text, sizeof text) == sizeof text)
       fuzz_support::Fail("speed text of id %u fills its buffer", id);
   }
   ListsHpflexType(in.ConsumeRemainingBytesAsString());

@@ -1,5 +1,5 @@
 /* The model texts of channel management and profiles
- * (mgmt/cna/channel_texts.cpp): the mode read by prefix and whole, the
+ * (mgmt/cna/port/channel_texts.cpp): the mode read by prefix and whole, the
  * supported list's bits and class, the settable-fields mask, the channel
  * type and function protocol texts and the configured-speed check, each
  * over a text from the input. Every answer must be a code of its table. */
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "cna/channel_texts.h"
+#include "cna/port/channel_texts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);

@@ -1,4 +1,4 @@
-/* The storage-encryption bridge (mgmt/cna/encryption_bridge.cpp) over the
+/* The storage-encryption bridge (mgmt/cna/host/encryption_bridge.cpp) over the
  * client library's answers: the stand-in library answers from the input
  * (entries with texts and lengths past every field, counts past the
  * capacity, any statuses and crypto codes), and every operation runs with

@@ -1,5 +1,5 @@
 /* The FCF list read of an FCoE function over the driver's answers
- * (mgmt/cna/fcoe_settings.cpp): the simulated driver answers the FCF walk
+ * (mgmt/cna/port/fcoe_settings.cpp): the simulated driver answers the FCF walk
  * from the input (fuzz/support/driver_answers.h), so records, next
  * indexes, active counts and statuses take any value;
  * the list is copied into a caller's record of exactly the slots it
@@ -12,7 +12,7 @@
 
 #include "base/log.h"
 #include "callback_ids.h"
-#include "cna/fcoe_settings.h"
+#include "cna/port/fcoe_settings.h"
 #include "driver_answers.h"
 #include "driver_target.h"
 #include "fuzz_support.h"

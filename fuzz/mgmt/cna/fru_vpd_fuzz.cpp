@@ -1,4 +1,4 @@
-/* The FRU VPD keyword conversion (CRM_ConvertFRUVPD, mgmt/cna/fru_vpd.cpp)
+/* The FRU VPD keyword conversion (CRM_ConvertFRUVPD, mgmt/cna/port/fru_vpd.cpp)
  * over raw images and lengths of any size: the first four input bytes
  * give the length the caller claims, the rest is the raw image, in a
  * buffer of exactly its own size, so that any read or write past the

@@ -1,13 +1,13 @@
 /* The iSCSI converters over model records filled with any bytes (texts
  * without a terminator among them), the LUN text and the initiator-name
- * check (mgmt/cna/iscsi_records.cpp, iscsi_services.cpp). */
+ * check (mgmt/cna/iscsi/iscsi_records.cpp, iscsi_services.cpp). */
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "cna/iscsi_records.h"
-#include "cna/iscsi_services.h"
+#include "cna/iscsi/iscsi_records.h"
+#include "cna/iscsi/iscsi_services.h"
 #include "mavrik/status.h"
 
 namespace {

@@ -1,10 +1,10 @@
 /* A port's "PortName" as the converged port reads its label from it
- * (mgmt/cna/speed_lists.cpp): any text the model can hold. */
+ * (mgmt/cna/model/speed_lists.cpp): any text the model can hold. */
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "cna/speed_lists.h"
+#include "cna/model/speed_lists.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 255) return 0;  // a model value holds 255 characters

@@ -1,11 +1,11 @@
 /* A port's "ANSpeedsSupported" list as the converged port extends it with
- * its speed combinations (mgmt/cna/speed_lists.cpp): any text the model
+ * its speed combinations (mgmt/cna/model/speed_lists.cpp): any text the model
  * can hold, digit runs of any length included. */
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "cna/speed_lists.h"
+#include "cna/model/speed_lists.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 255) return 0;  // a model value holds 255 characters

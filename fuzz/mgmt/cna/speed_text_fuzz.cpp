@@ -1,11 +1,11 @@
 /* A function's or port's speed and link texts as the converged model
- * converts them (mgmt/cna/speed_lists.cpp): any bytes, not NUL-ended. */
+ * converts them (mgmt/cna/model/speed_lists.cpp): any bytes, not NUL-ended. */
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "cna/speed_lists.h"
+#include "cna/model/speed_lists.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -1,4 +1,4 @@
-/* The VPD merge of converged adapter discovery (mgmt/cna/cna_adapter.cpp):
+/* The VPD merge of converged adapter discovery (mgmt/cna/model/cna_adapter.cpp):
  * the bytes MAL_GetVPD returns (up to the 1,024 of its buffer, at the head
  * of a zeroed buffer of that size, as discovery reads them) are converted
  * and their keywords listed; every value fits the 256 bytes of an entry. */
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "cna/cna_adapter.h"
+#include "cna/model/cna_adapter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   constexpr std::size_t kBuffer = 1024;

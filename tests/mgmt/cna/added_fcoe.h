@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "cna/cna_mgmt.h"
-#include "cna/cna_model.h"
+#include "cna/model/cna_mgmt.h"
+#include "cna/model/cna_model.h"
 #include "fc/features/feature_list.h"
 #include "fc_driver.h"
 

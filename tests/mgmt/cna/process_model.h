@@ -1,7 +1,9 @@
 /*
  * The process's converged model built over the tests' controller backend
  * through CvnInitCNAMgmt, as a front end builds it, and dropped again
- * after each test; with the port-name helper the model tests share.
+ * after each test; with the port-name helper the model tests share. Each
+ * build registers the model's tables first; a fixture of the operations
+ * above the model registers theirs as well (RegisterTables).
  */
 #ifndef TESTS_MGMT_CNA_PROCESS_MODEL_H
 #define TESTS_MGMT_CNA_PROCESS_MODEL_H
@@ -11,8 +13,8 @@
 #include <initializer_list>
 
 #include "asic_backend.h"
-#include "cna/cna_mgmt.h"
-#include "cna/cna_model.h"
+#include "cna/model/cna_mgmt.h"
+#include "cna/model/cna_model.h"
 #include "fc/attributes/port_calls.h"
 #include "fc/features/feature_list.h"
 #include "group_fixture.h"
@@ -41,10 +43,12 @@ class ProcessModel : public BuiltGroups {
     asic_backend::Reset();
     test_groups::Journal::Reset();
   }
+  /* The converged tables each build registers: the model's. */
+  virtual void RegisterTables() { RegisterCnaModel(); }
   /* Builds the process's model over `topology`. */
   void Build(std::function<void()> topology) {
     asic_backend::Get().topology = std::move(topology);
-    RegisterCnaModel();
+    RegisterTables();
     ASSERT_EQ(CvnInitCNAMgmt(1), 0);
   }
   /* Leaves the feature list without a model. */

@@ -2,7 +2,7 @@
  * (started_converged.h). */
 #include "started_converged.h"
 
-#include "cna/cna_mgmt.h"
+#include "cna/model/cna_mgmt.h"
 #include "started_library.h"
 
 namespace {

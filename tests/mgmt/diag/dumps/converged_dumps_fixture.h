@@ -14,7 +14,8 @@
 
 #include "base/log.h"
 #include "base/paths.h"
-#include "cna/cna_mgmt.h"
+#include "cna/model/cna_mgmt.h"
+#include "diag/dumps/converged_dump_model.h"
 #include "diag/dumps/converged_dump_model.h"
 #include "fc/features/feature_list.h"
 #include "mavrik/fc_periphery.h"

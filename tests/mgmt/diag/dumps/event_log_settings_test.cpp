@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "cna/cna_mgmt.h"
+#include "cna/model/cna_mgmt.h"
 #include "cna_sim.h"
 #include "diag/dumps/event_log_settings.h"
 #include "fc/features/feature_list.h"

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "adapter_state.h"
-#include "cna/cna_mgmt.h"
-#include "cna/cna_model.h"
+#include "cna/model/cna_mgmt.h"
+#include "cna/model/cna_model.h"
 #include "fc/features/asic_container.h"
 #include "fc/features/feature_list.h"
 #include "fc/features/feature_predicates.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "adapter_state.h"
-#include "cna/cna_model.h"
+#include "cna/model/cna_model.h"
 #include "fc/mailbox/adapter_mailbox.h"
 #include "fc/inventory/converged_model.h"
 #include "fc/features/feature_list.h"

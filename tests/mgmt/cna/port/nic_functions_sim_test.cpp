@@ -1,0 +1,124 @@
+/* The NIC function and 10GBASE-T operations end to end: the library
+ * started over the simulated Fibre Channel boards and converged adapters,
+ * reached through the exported entry points as a front end reaches them. */
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cna_sim.h"
+#include "cna/model/cna_mgmt.h"
+#include "fc/features/feature_list.h"
+#include "mavrik/converged.h"
+#include "mavrik/entry_points.h"
+#include "mavrik/nic.h"
+#include "mavrik/status.h"
+#include "started_converged.h"
+
+namespace {
+
+constexpr const char* kTopologyFile = "/tmp/nic-functions-topology";
+const HBA_NAME kUnknown = {{0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f, 0, 0}};
+
+/* Each case rebuilds the model over the simulator's adapters; the default
+ * ones come back afterwards. */
+class SimulatedNic : public testing::Test {
+ protected:
+  void TearDown() override {
+    ::unsetenv(sim::cna::kTopologyEnv);
+    std::remove(kTopologyFile);
+    sim::cna::TheSimulator().Reset();
+    Build();
+  }
+  static void Build() { started_converged::RebuildModel(); }
+  /* The NIC function of physical port 0 of the first adapter. */
+  static HBA_NAME FirstNic() { return gMainFeatureList.GetCNAMgmt()->Adapters().at(0)->NICs.at(0)->HbaName; }
+  static sim::cna::Adapter& Adapter() { return *sim::cna::TheSimulator().FindAdapter(0); }
+};
+
+/* The default adapter whose first NIC function exposes four virtual
+ * functions, from a topology file. */
+TEST_F(SimulatedNic, VirtualFunctionsFromATopologyFile) {
+  {
+    std::FILE* f = std::fopen(kTopologyFile, "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("adapter instance=0 generation=3 bus=6 serial=CNA1000\n"
+               "function adapter=0 kind=nic port=0 function=0 vfs=4\n"
+               "function adapter=0 kind=iscsi port=0 function=2\n",
+               f);
+    std::fclose(f);
+  }
+  ASSERT_EQ(::setenv(sim::cna::kTopologyEnv, kTopologyFile, 1), 0);
+  sim::cna::TheSimulator().Reset();
+  Build();
+  const HBA_NAME nic = FirstNic();
+  const sim::cna::Function& simulated = Adapter().functions.at(0);
+
+  struct {
+    uint32_t count;
+    RM_VF_ADDR_ENTRY entries[6];
+  } list{};
+  list.count = 2;
+  EXPECT_EQ(LRM_GetVirtualFunctionList(nic, &list), RM_STATUS_ERROR_MORE_DATA);
+  EXPECT_EQ(list.count, 4u);
+  list.count = 6;
+  ASSERT_EQ(LRM_GetVirtualFunctionList(nic, &list), RM_STATUS_OK);
+  ASSERT_EQ(list.count, 4u);
+  for (unsigned v = 0; v < 4; ++v) {
+    const auto mac = simulated.VfMac(v);
+    EXPECT_EQ(std::memcmp(list.entries[v].mac, mac.data(), mac.size()), 0) << v;
+    EXPECT_EQ(list.entries[v].reserved[0] | list.entries[v].reserved[1], 0) << v;
+  }
+
+  RM_VF_MAC vf{};
+  std::memcpy(vf.bytes, list.entries[2].mac, 6);
+  RM_VF_PROPERTIES props{};
+  props.version = 1;
+  ASSERT_EQ(LRM_GetVirtualFunctionProperties(nic, vf, &props), RM_STATUS_OK);
+  EXPECT_EQ(props.linkState, RM_VF_LINK_UP);
+  EXPECT_EQ(props.vlanId, 0u);
+  EXPECT_STREQ(props.speed, "100 Gbit/sec") << "the driver's QoS link speed of 10000, in tens of Mbit/s";
+  vf.bytes[5] ^= 0x40;
+  EXPECT_EQ(LRM_GetVirtualFunctionProperties(nic, vf, &props), RM_STATUS_ERROR_VF_NOT_FOUND);
+}
+
+/* Network boot of the first NIC function through the boot entry point and
+ * the boot switch: the firmware's boot configuration changes only when the
+ * state does. */
+TEST_F(SimulatedNic, NetworkBootReachesTheFirmwaresBootConfiguration) {
+  Build();
+  const HBA_NAME nic = FirstNic();
+  const uint8_t function = Adapter().functions.at(0).function;
+  auto bootStatus = [function] { return Adapter().flow_boot.functions[function].boot_config[0]; };
+  ASSERT_EQ(bootStatus(), 1) << "the simulated function boots from the network";
+  ASSERT_EQ(LRM_SetNetbootParams(nic, 0, nullptr), RM_STATUS_OK);
+  EXPECT_EQ(bootStatus(), 0);
+  sim::cna::TheSimulator().ClearJournal();
+  EXPECT_EQ(LRM_SetNetbootParams(nic, 0, nullptr), RM_STATUS_OK);
+  const auto journal = sim::cna::TheSimulator().Journal();
+  const size_t journaled = journal.size();
+  EXPECT_EQ(CRM_NIC_SetBootEnabled(nic, 0), RM_STATUS_OK);
+  EXPECT_EQ(sim::cna::TheSimulator().Journal().size(), 2 * journaled) << "the same reads again, and no write";
+  EXPECT_EQ(CRM_NIC_SetNetbootParams(nic, 1, "PXE"), RM_STATUS_OK);
+  EXPECT_EQ(bootStatus(), 1);
+  EXPECT_EQ(LRM_SetNetbootParams(kUnknown, 1, "PXE"), RM_STATUS_OK) << "not a NIC function: nothing done";
+}
+
+TEST_F(SimulatedNic, CableNvpReachesThePhy) {
+  Build();
+  ASSERT_EQ(LRM_DiagSetNVP(FirstNic(), 69), RM_STATUS_OK);
+  EXPECT_EQ(Adapter().phy.nvp_value, 69u);
+  EXPECT_EQ(LRM_DiagSetNVP(kUnknown, 70), RM_STATUS_ERROR_NOT_SUPPORTED);
+  EXPECT_EQ(Adapter().phy.nvp_value, 69u);
+}
+
+TEST_F(SimulatedNic, AdvertisedLineRateOfAKnownPortIsNotSupported) {
+  Build();
+  EXPECT_EQ(LRM_SetAdvertisedLineRate(FirstNic(), 10000), RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED);
+  EXPECT_EQ(LRM_SetAdvertisedLineRate(kUnknown, 10000), RM_STATUS_ERROR_NOT_SUPPORTED);
+}
+
+}  // namespace
