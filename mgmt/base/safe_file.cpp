@@ -60,7 +60,7 @@ bool Rewrite(const char* path, mode_t mode, const std::function<bool(FILE*)>& wr
 }
 
 int OpenPrivate(const char* path, off_t max_size) {
-  const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != 0 || (st.st_mode & 077) != 0 ||
@@ -69,6 +69,28 @@ int OpenPrivate(const char* path, off_t max_size) {
     return -1;
   }
   return fd;
+}
+
+int OpenRegular(const char* path) {
+  if (path == nullptr) return -1;
+  /* Non-blocking, so that opening a FIFO returns at once; only a regular
+   * file is kept, where the flag changes nothing. */
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+FILE* OpenRegularStream(const char* path) {
+  const int fd = OpenRegular(path);
+  if (fd < 0) return nullptr;
+  FILE* in = ::fdopen(fd, "r");
+  if (in == nullptr) ::close(fd);
+  return in;
 }
 
 }  // namespace safe_file
