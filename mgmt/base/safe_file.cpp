@@ -34,7 +34,8 @@ int CreateWorkFile(const char* path, mode_t mode, std::string* work) {
 }  // namespace
 
 bool CreateIfMissing(const char* path, mode_t mode) {
-  const int fd = ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, mode);
+  /* Non-blocking: a FIFO in the file's place does not hold the caller. */
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
   if (fd < 0) return false;
   ::close(fd);
   return true;
