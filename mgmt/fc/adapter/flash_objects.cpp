@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "base/safe_file.h"
 #include "fc/mailbox/diag_trace.h"
 #include "fc/mailbox/flash_object_layout.h"
 #include "fc/mailbox/mailbox_image.h"
@@ -349,7 +350,9 @@ uint32_t ReadWholeFile(std::FILE* file, std::vector<uint8_t>* image) {
 
 uint32_t FFS_DownloadFile(int32_t board, const char* objectName, const char* path) {
   if (path == nullptr || path[0] == '\0') return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  File file(std::fopen(path, "rb"));
+  /* A regular file only, opened without blocking: a FIFO or device in its
+   * place is refused at once, neither held open nor read as empty. */
+  File file(safe_file::OpenRegularStream(path));
   if (!file) {
     LOG_FIRMWARE_DIAG("[FFS_DownloadFile] Error opening file %s:\n", path);
     return RM_STATUS_ERROR;

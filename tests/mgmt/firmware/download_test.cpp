@@ -38,6 +38,7 @@
 #include "mavrik/adapter_locks.h"
 #include "mavrik/converged.h"
 #include "mavrik/firmware.h"
+#include "mavrik/sli_config.h"
 #include "mavrik/status.h"
 #include "port_lock_child.h"
 #include "state_files.h"
@@ -529,6 +530,21 @@ TEST_F(Download, ImageThatIsNoRegularFileOrTooLargeIsRefusedAtOnce) {
   ASSERT_EQ(fake.seen.size(), 1u);
   EXPECT_EQ(fake.seen[0].size(), kImageFileMax);
   Sim(kRom).link_up = true;
+
+  /* The same on the flash-object road: no GRP file, nothing written. */
+  const std::string fifoGrp = files.Put("fifo.grp", {});
+  ASSERT_EQ(::unlink(fifoGrp.c_str()), 0);
+  ASSERT_EQ(::mkfifo(fifoGrp.c_str(), 0600), 0);
+  const std::string zeroGrp = files.Put("zero.grp", {});
+  ASSERT_EQ(::unlink(zeroGrp.c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/zero", zeroGrp.c_str()), 0);
+  for (const std::string& path : {fifoGrp, zeroGrp}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(DownloadTo(kTessaly, path), RM_STATUS_ERROR_INCOMP_IMAGE);
+    EXPECT_EQ(FFS_DownloadFile(static_cast<int32_t>(kTessaly), "/prg", path.c_str()), RM_STATUS_ERROR)
+        << "the object writer refuses it too, rather than writing it empty";
+    EXPECT_EQ(sim::fc::FlashObjects(Sim(kTessaly)).count("/prg"), 0u);
+  }
 }
 
 TEST_F(Download, GrpFileOfATessalyBoardBecomesItsFirmwareObject) {
