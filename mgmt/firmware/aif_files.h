@@ -94,8 +94,9 @@ uint32_t CheckAbsImageFile(uint32_t family, FILE* f, const uint32_t* header, con
  * all whatever the file's name.
  * Return: CheckAbsImageFile's, and
  *   RM_STATUS_ERROR_FW_IMAGE_EOF (0xFFF90002)  an area reaches past the end
- *                                             of the file (or, for one
- *                                             area, its header does).
+ *                                             of the file (or, for a file
+ *                                             that is not `.all`, its first
+ *                                             header does).
  *   RM_STATUS_ERROR_FW_CHECKSUM (0xFFF80000)  the file's fold is not 0.
  *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)      a null file or output.
  */
