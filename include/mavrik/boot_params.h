@@ -188,7 +188,10 @@ RM_API void BFS_InitBootStructOB(BootParamsOB* record);
 /*
  * Check a record for the port `portName`: slots within their maxima, the
  * devices' LUNs and D_IDs, the AL_PA, and the link speed against the
- * port's supported speeds (unless the port forces its speed).
+ * port's supported speeds (unless the port forces its speed). An AL_PA of
+ * BOOT_PARAM_NOT_APPLICABLE, what a Marlowen port reports, passes (with
+ * no speed or slot 3 check) on a Marlowen port only; elsewhere it is no
+ * valid AL_PA.
  *
  * Return:
  *   RM_STATUS_OK (0)

@@ -78,7 +78,9 @@ typedef enum ConfigRegionId {
  *                                                       0xE0, or the SLI-4
  *                                                       route's driver code 2
  *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)                a null buffer or
- *                                                       length (nothing sent)
+ *                                                       length, or a region
+ *                                                       id above 0xFFFF
+ *                                                       (nothing sent)
  *   RM_STATUS_ERROR_CONFIG_REGION_UNREADABLE (216)      SLI-4 route: driver
  *                                                       code 3, 5 or 6
  *   RM_STATUS_ERROR_CONFIG_REGION_UNINITIALIZED (217)   completion status
@@ -161,8 +163,9 @@ RM_API uint32_t BFS_ReadNvParms(uint32_t board, uint8_t* region0);
  * Return:
  *   RM_STATUS_OK (0)
  *   RM_STATUS_ERROR (1)                          any other failure
- *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)         null data, or a length above
- *                                                BFS_REGION_DATA_BYTES
+ *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)         null data, a length above
+ *                                                BFS_REGION_DATA_BYTES or a
+ *                                                region id above 0xFFFF
  *                                                (nothing sent)
  *   RM_STATUS_ERROR_CONFIG_REGION_MISSING (218)  still missing after the
  *                                                rebuild
@@ -185,9 +188,10 @@ RM_API uint32_t BFS_WriteConfigRegionV2(uint32_t board, uint32_t region, uint32_
  *
  * Return:
  *   RM_STATUS_OK (0)
- *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)            null data, or a length
+ *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)            null data, a length
  *                                                   above
- *                                                   BFS_REGION_DATA_BYTES
+ *                                                   BFS_REGION_DATA_BYTES or
+ *                                                   a region id above 0xFFFF
  *   RM_STATUS_ERROR_CONFIG_REGION_NOT_REBUILT (219) any failure of the update
  */
 RM_API uint32_t BFS_WriteConfigRegionSLI4(uint32_t board, uint32_t region, uint32_t length, const uint8_t* data);
@@ -233,6 +237,8 @@ RM_API uint32_t BFS_WriteNvParms(uint32_t board, const uint8_t* region0);
  *
  * Return:
  *   RM_STATUS_OK (0)
+ *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)             a region id above 0xFFFF
+ *                                                    (nothing sent)
  *   RM_STATUS_ERROR_CONFIG_REGION_NOT_REBUILT (219)  a flash layout the
  *                                                    library does not know
  *                                                    (no flash written)

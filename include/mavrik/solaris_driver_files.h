@@ -24,8 +24,10 @@
  * per-instance entry the part after the instance's '-') is the name
  * whole; an instance is matched by its whole number.
  *
- * A file is rewritten as <path>.new, the file kept as a copy at <path>.old,
- * and then <path>.new renamed to <path>: the driver always finds a file.
+ * A file is rewritten into a work file of its own beside it (<path>.%
+ * and six random characters, made exclusively), the file kept as a copy
+ * at <path>.old, and then the work file renamed to <path>: the driver
+ * always finds a file, and nothing planted beside it is written through.
  */
 #ifndef MAVRIK_SOLARIS_DRIVER_FILES_H
 #define MAVRIK_SOLARIS_DRIVER_FILES_H
@@ -182,8 +184,8 @@ RM_API uint32_t SolarisReadConfFile(uint32_t *lineCount, uint32_t *slotLength, c
  *   RM_STATUS_OK (0)
  *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)      null arrays with slots, a null name, or a
  *                                             size past the address space.
- *   RM_STATUS_ERROR_DRVPARAM_CONF_WRITE (159) <path>.new cannot be made or written, or
- *                                             the copy at <path>.old or the rename
+ *   RM_STATUS_ERROR_DRVPARAM_CONF_WRITE (159) the work file cannot be made or written,
+ *                                             or the copy at <path>.old or the rename
  *                                             fails (the file unchanged).
  */
 RM_API uint32_t SolarisWriteConfFile(uint32_t lineCount, uint32_t extraSlots, uint32_t slotLength, char *lines,

@@ -34,7 +34,8 @@ int CreateWorkFile(const char* path, mode_t mode, std::string* work) {
 }  // namespace
 
 bool CreateIfMissing(const char* path, mode_t mode) {
-  const int fd = ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, mode);
+  /* Non-blocking: a FIFO in the file's place does not hold the caller. */
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
   if (fd < 0) return false;
   ::close(fd);
   return true;
@@ -60,7 +61,7 @@ bool Rewrite(const char* path, mode_t mode, const std::function<bool(FILE*)>& wr
 }
 
 int OpenPrivate(const char* path, off_t max_size) {
-  const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != 0 || (st.st_mode & 077) != 0 ||
@@ -72,14 +73,25 @@ int OpenPrivate(const char* path, off_t max_size) {
 }
 
 int OpenRegular(const char* path) {
+  if (path == nullptr) return -1;
+  /* Non-blocking, so that opening a FIFO returns at once; only a regular
+   * file is kept, where the flag changes nothing. */
   const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, O_RDONLY) != 0) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return -1;
   }
   return fd;
+}
+
+FILE* OpenRegularStream(const char* path) {
+  const int fd = OpenRegular(path);
+  if (fd < 0) return nullptr;
+  FILE* in = ::fdopen(fd, "r");
+  if (in == nullptr) ::close(fd);
+  return in;
 }
 
 }  // namespace safe_file

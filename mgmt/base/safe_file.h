@@ -29,13 +29,20 @@ bool Rewrite(const char* path, mode_t mode, const std::function<bool(FILE*)>& wr
 
 /* Opens `path` for reading when it is a regular file of root's that no one
  * else may read or write and of at most `max_size` bytes, without following
- * a link: the form of a file that holds keys. Return: the descriptor, or -1. */
+ * a link and without blocking on a FIFO or device put in its place: the
+ * form of a file that holds keys. Return: the descriptor, or -1. */
 int OpenPrivate(const char* path, off_t max_size);
 
-/* Opens `path` for reading when it is a regular file. The open does not
- * block, so a FIFO or a device put in the file's place is refused at once
- * instead of holding the caller. Return: the descriptor (blocking reads), or -1. */
+/* Opens `path` for reading when it is a regular file (a link to one is
+ * followed), without blocking on a FIFO or device put in its place: the
+ * form of the configuration and firmware files the library reads.
+ * Return: the descriptor, or -1. */
 int OpenRegular(const char* path);
+
+/* OpenRegular's file as a stream for reading; null when it cannot be
+ * opened so. */
+FILE* OpenRegularStream(const char* path);
+
 }  // namespace safe_file
 
 #endif

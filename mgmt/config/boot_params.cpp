@@ -121,7 +121,10 @@ bool AlpaAcceptable(uint32_t value) { return isValidAlpa(value) == 1; }
 uint32_t Validate(HBA_NAME portName, const boot::SlotTable& table, const BootParamEntry* slots, bool devicesOk) {
   if (!boot::SlotsWithin(table, slots, boot::Check::kLimit) || !devicesOk) return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
   const uint32_t alpa = slots[table.alpaSlot].value;
-  if (alpa == BOOT_PARAM_NOT_APPLICABLE) return RM_STATUS_OK;
+  /* "Not applicable" is what a Marlowen board reports and takes back; on
+   * any other board it is no AL_PA (it would be written as 0xFF and never
+   * read back as itself). */
+  if (alpa == BOOT_PARAM_NOT_APPLICABLE && IsMarlowenUsingHbaName(portName) != 0) return RM_STATUS_OK;
   if (!AlpaAcceptable(alpa)) return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
   return SpeedAcceptable(portName, table, slots) ? RM_STATUS_OK : RM_STATUS_ERROR_PARAM_VALUE_INVALID;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/safe_file.h"
 #include "config/driver_param_lists.h"
 #include "config/driver_param_text.h"
 #include "config/linux_driver_files.h"
@@ -46,11 +47,13 @@ std::string RewrittenLine(std::string_view line, const std::string& value) {
   return std::string(line.substr(0, line.find('=') + 1)) + " " + value + ";\n";
 }
 
+/* The exported line array holds the file in pieces. */
 bool ReadConfPieces(Lines* lines) { return ReadPieces(kConfFile, lines); }
 
-/* The lines of a change, or the read's status. */
+/* The whole lines of a scan or change, or the read's status: a line is
+ * judged whole, never by a piece of it. */
 uint32_t ReadConfLines(Lines* lines) {
-  return ReadConfPieces(lines) ? RM_STATUS_OK : RM_STATUS_ERROR_DRVPARAM_CONF_OPEN;
+  return ReadLines(kConfFile, lines) ? RM_STATUS_OK : RM_STATUS_ERROR_DRVPARAM_CONF_OPEN;
 }
 
 }  // namespace
@@ -84,10 +87,10 @@ std::string NumberText(uint32_t value, bool hex) {
 uint32_t WriteConfLines(const Lines& lines) {
   std::string target;
   if (!LinkTarget(&target)) return RM_STATUS_ERROR_DRVPARAM_CONF_WRITE;
-  std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(kConfFile, "re"), std::fclose);
+  std::unique_ptr<FILE, int (*)(FILE*)> in(safe_file::OpenRegularStream(kConfFile), std::fclose);
   struct stat st {};
   if (!in || ::fstat(::fileno(in.get()), &st) != 0) return RM_STATUS_ERROR_DRVPARAM_CONF_OPEN;
-  const Lines old = ReadPieces(in.get());
+  const Lines old = ReadPieces(in.get(), kWholeLines);
   if (std::ferror(in.get()) != 0) return RM_STATUS_ERROR_DRVPARAM_CONF_OPEN;
   in.reset();
   const mode_t mode = st.st_mode & 07777;
@@ -160,7 +163,7 @@ uint32_t GlobalFileList(FileFormat format, HBA_NAME port, uint32_t* count) {
 bool TargetModeEnabled(const Lines& lines) {
   bool enabled = false;
   for (const std::string& line : lines) {
-    if (IsComment(line)) continue;
+    if (IsComment(line) || IsOverlong(line)) continue;
     std::string_view rest = line;
     while (!rest.empty()) {
       const size_t end = rest.find(';');
@@ -221,6 +224,6 @@ uint32_t SdpLinuxPermSpecific(HBA_NAME port, const char* text) {
 int isTargetModeParamEnabled(const char* driver) {
   const bool fc = driver != nullptr && std::string_view(driver) == kTargetModeFcDriver;
   Lines lines;
-  if (!ReadPieces(fc ? kTargetModeFcFile : kTargetModeOtherFile, &lines)) return 1;
+  if (!ReadLines(fc ? kTargetModeFcFile : kTargetModeOtherFile, &lines)) return 1;
   return TargetModeEnabled(lines) ? 1 : 0;
 }

@@ -47,9 +47,12 @@ uint32_t GetDriverParamsGlobal(HBA_NAME port, uint32_t* count);
  *   RM_STATUS_ERROR_PARAM_VALUE_INVALID (21)     the text holds no number
  *   RM_STATUS_ERROR_DRVPARAM_OUT_OF_RANGE (156)  outside the parameter's range
  *   RM_STATUS_ERROR_DRVPARAM_NOT_DYNAMIC (157)   the running driver cannot
- *                                                change it (also with
- *                                                DP_SET_PERMANENT: no file
- *                                                takes the change)
+ *                                                change it; and every change
+ *                                                with DP_SET_PERMANENT: no
+ *                                                file takes it, so it is not
+ *                                                made permanent (a value the
+ *                                                running driver can take is
+ *                                                changed there all the same)
  *   RM_STATUS_ERROR_DRVPARAM_IOCTL_SET (163)     the driver refused the change
  *   RM_STATUS_ERROR_DRVPARAM_BAD_NAME (208)      no such parameter; for all
  *                                                adapters also one the given

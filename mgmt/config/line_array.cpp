@@ -32,11 +32,13 @@ Lines ReadPieces(FILE* in, size_t pieceLength) {
 }
 
 bool ReadPieces(const char* path, Lines* lines, size_t piece) {
-  std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(path, "re"), std::fclose);
+  std::unique_ptr<FILE, int (*)(FILE*)> in(safe_file::OpenRegularStream(path), std::fclose);
   if (!in) return false;
   *lines = ReadPieces(in.get(), piece);
   return std::ferror(in.get()) == 0;
 }
+
+bool ReadLines(const char* path, Lines* lines) { return ReadPieces(path, lines, kWholeLines); }
 
 char* ToLineArray(const Lines& lines, uint32_t extra, uint32_t* count, uint32_t* slot, uint32_t* status,
                   uint32_t extraSlots) {
@@ -100,7 +102,12 @@ bool FromLineArray(int count, uint32_t slot, const char* buffer, Lines* lines) {
 
 bool IsComment(std::string_view line) { return IsCommentLine(std::string(line.substr(0, line.find('\0'))).c_str()); }
 
-bool IsPassedOver(std::string_view line) { return line.size() == 1 || IsComment(line); }
+bool IsOverlong(std::string_view line) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  return line.size() > kLinePiece;
+}
+
+bool IsPassedOver(std::string_view line) { return line.size() == 1 || IsComment(line) || IsOverlong(line); }
 
 std::string FileName(std::string_view name) {
   std::string file(name);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,8 +19,11 @@
 
 namespace config {
 
-/* A line is read in pieces of at most this many characters. */
+/* The exported line arrays hold a line in pieces of at most this many
+ * characters; a longer line is one the scans and changes pass over. */
 inline constexpr size_t kLinePiece = 1023;
+/* No bound: whole physical lines. */
+inline constexpr size_t kWholeLines = std::numeric_limits<size_t>::max();
 
 /* The file's pieces in order, each with its newline when it ends its line
  * (NUL bytes kept). */
@@ -27,8 +31,11 @@ using Lines = std::vector<std::string>;
 
 /* Reads `in` to its end once, in pieces of at most `piece` characters. */
 Lines ReadPieces(FILE* in, size_t piece = kLinePiece);
-/* Reads the file at `path`; false when it cannot be opened. */
+/* Reads the file at `path`, which must be a regular file (a FIFO or device
+ * in its place is refused at once); false when it cannot be opened so. */
 bool ReadPieces(const char* path, Lines* lines, size_t piece = kLinePiece);
+/* The same in whole physical lines, as the scans and changes read them. */
+bool ReadLines(const char* path, Lines* lines);
 
 /* The exported line array of `lines`: *count the lines, *slot the longest
  * piece + `extra`, a zeroed buffer of (count + `extraSlots`) * slot bytes
@@ -56,8 +63,12 @@ bool FromLineArray(int count, uint32_t slot, const char* buffer, Lines* lines);
 /* A comment line (IsCommentLine up to the line's first NUL). */
 bool IsComment(std::string_view line);
 
+/* A line longer than an exported piece (its newline aside): kept as it
+ * stands, never read as settings. */
+bool IsOverlong(std::string_view line);
+
 /* The lines the scans and rewrites pass over: one character (an empty
- * line) and comment lines. */
+ * line), comment lines and overlong lines. */
 bool IsPassedOver(std::string_view line);
 
 /* The parameter's name in the files: every '-' as '_'. */

@@ -91,8 +91,9 @@ void ScanGlobalValues(FileFormat format, const Lines& lines, DriverParam* record
  * RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null count; the table read's. */
 uint32_t GlobalFileList(FileFormat format, HBA_NAME port, uint32_t* count);
 
-/* The options file's lines; false when none can be found, made or read. */
-bool ReadModprobeLines(Lines* lines);
+/* The options file's lines (whole, or in pieces of at most `piece`
+ * characters); false when none can be found, made or read. */
+bool ReadModprobeLines(Lines* lines, size_t piece = kWholeLines);
 
 /* The target-mode check over the lines of a Solaris configuration. */
 bool TargetModeEnabled(const Lines& lines);

@@ -78,16 +78,16 @@ uint32_t PutInPlace(uint32_t kind, const char* from) {
   const char* backup = kind == kModprobeDir ? kModprobeDirBackup : kModprobeConfBackup;
   Lines old;
   const mode_t mode = ModeOf(file, kCreatedMode);
-  if (!ReadPieces(file, &old) || !WriteLines(backup, mode, old)) return RM_STATUS_ERROR_DRVPARAM_CONF_WRITE;
+  if (!ReadLines(file, &old) || !WriteLines(backup, mode, old)) return RM_STATUS_ERROR_DRVPARAM_CONF_WRITE;
   if (::chmod(from, mode) != 0 || std::rename(from, file) != 0) return RM_STATUS_ERROR_DRVPARAM_CONF_WRITE;
   return RM_STATUS_OK;
 }
 
 }  // namespace
 
-bool ReadModprobeLines(Lines* lines) {
+bool ReadModprobeLines(Lines* lines, size_t piece) {
   const char* file = OptionsFile(ChosenKind());
-  return file != nullptr && ReadPieces(file, lines);
+  return file != nullptr && ReadPieces(file, lines, piece);
 }
 
 }  // namespace config
@@ -109,7 +109,8 @@ uint32_t getDriverParamFileType(uint32_t* kind) {
 }
 
 char* LinuxReadModprobeFile(uint32_t* count, uint32_t* slot, uint32_t* status) {
-  return ReadLineArray(ReadModprobeLines, kModprobeSlotExtra, count, slot, status);
+  return ReadLineArray([](Lines* lines) { return ReadModprobeLines(lines, kLinePiece); }, kModprobeSlotExtra, count,
+                       slot, status);
 }
 
 uint32_t GetDriverParamsGlobalLinuxV2(HBA_NAME port, uint32_t* count) {
@@ -119,7 +120,7 @@ uint32_t GetDriverParamsGlobalLinuxV2(HBA_NAME port, uint32_t* count) {
 uint32_t LinuxCleanupModprobeFile(const char* path) {
   if (path == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   Lines lines;
-  if (!ReadPieces(path, &lines)) return RM_STATUS_ERROR_DRVPARAM_CONF_WRITE;
+  if (!ReadLines(path, &lines)) return RM_STATUS_ERROR_DRVPARAM_CONF_WRITE;
   bool comment = false, options = false;
   for (const std::string& line : lines) {
     comment = comment || Contains(line, kOptionsComment);

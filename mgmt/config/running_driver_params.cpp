@@ -74,9 +74,12 @@ uint32_t SetDriverParamLinux(HBA_NAME port, const char* text, uint32_t flags, ui
   if (allAdapters) {
     if (const uint32_t status = CheckVisibleOnPort(port, text); status != RM_STATUS_OK) return status;
   }
-  /* No file takes the change on this road, permanent or not: a parameter
-   * the running driver cannot change is reported as not changed. */
-  return SdpLinuxDynamic(port, text, flags);
+  /* No file takes the change on this road: a parameter the running driver
+   * cannot change is reported as not changed, and a permanent change is
+   * never reported as made, also when the running driver took the value. */
+  const uint32_t status = SdpLinuxDynamic(port, text, flags);
+  if (status == RM_STATUS_OK && (flags & DP_SET_PERMANENT) != 0) return RM_STATUS_ERROR_DRVPARAM_NOT_DYNAMIC;
+  return status;
 }
 
 uint32_t SdpLinuxDynamic(HBA_NAME port, const char* text, uint32_t flags) {

@@ -29,10 +29,14 @@ uint32_t GetDriverParamsGlobalVMware(HBA_NAME port, uint32_t* count);
  * a permanent one-port change of type 5 is refused (2, nothing read); an
  * all-adapters change first looks the name up in the given port's own
  * table (208 when it is missing or not DP_EXP_VISIBLE there; no check
- * when that table cannot be read); then SdpLinuxDynamic.
+ * when that table cannot be read); then SdpLinuxDynamic. No file is
+ * written here, so a change with DP_SET_PERMANENT is never made
+ * permanent: it answers RM_STATUS_ERROR_DRVPARAM_NOT_DYNAMIC (157) also
+ * after the running driver took the value.
  * Return: RM_STATUS_ERROR_NOT_SUPPORTED (2),
  * RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null text,
- * RM_STATUS_ERROR_DRVPARAM_BAD_NAME (208), or SdpLinuxDynamic's status. */
+ * RM_STATUS_ERROR_DRVPARAM_BAD_NAME (208), 157 for a permanent change, or
+ * SdpLinuxDynamic's status. */
 uint32_t SetDriverParamLinux(HBA_NAME port, const char* text, uint32_t flags, uint32_t type);
 
 /* The change in the running driver: of the given port's parameter, or

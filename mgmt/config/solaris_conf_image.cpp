@@ -1,11 +1,8 @@
 #include "config/solaris_conf_image.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -31,11 +28,9 @@ constexpr PathRow kNewerDriverPaths[] = {
 constexpr const char* kDefaultDriverPath = "/kernel/drv/brfc.conf";
 
 constexpr std::string_view kOtherDriverMark = ":brfc";
-constexpr const char* kNewSuffix = ".new";
 constexpr const char* kOldSuffix = ".old";
 /* A file this library makes holds the driver's settings: root's alone. */
 constexpr mode_t kMadeFileMode = 0600;
-constexpr size_t kWholeLines = std::numeric_limits<size_t>::max();
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -63,26 +58,6 @@ bool IsCopied(std::string_view line) {
 }
 
 bool IsKind(uint32_t kind) { return kind == kKindFc || kind == kKindXs; }
-
-/* Writes `lines` to a new file at `path` (no link followed) with `mode`,
- * flushed to disk; the file removed when a write fails. */
-bool WriteNewFile(const std::string& path, mode_t mode, const Lines& lines) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
-  if (fd < 0) return false;
-  std::unique_ptr<FILE, int (*)(FILE*)> out(::fdopen(fd, "w"), std::fclose);
-  if (!out) {
-    ::close(fd);
-    ::unlink(path.c_str());
-    return false;
-  }
-  bool written = ::fchmod(fd, mode) == 0;
-  for (const std::string& line : lines)
-    written = written && std::fwrite(line.data(), 1, line.size(), out.get()) == line.size();
-  written = written && std::fflush(out.get()) == 0 && ::fsync(fd) == 0;
-  written = std::fclose(out.release()) == 0 && written;
-  if (!written) ::unlink(path.c_str());
-  return written;
-}
 
 /* Calls `each(at, key)` for every file line of `image` that is not
  * dropped, blank or a comment and is an entry of `param`. */
@@ -276,8 +251,9 @@ void SetInstance(ConfImage* image, std::string_view driver, const ParamChange& c
 uint32_t ReadImage(uint32_t kind, std::string_view name, ConfImage* image) {
   const char* path = PathOf(kind, name);
   if (path == nullptr) return RM_STATUS_ERROR_DRVPARAM_CONF_OPEN;
-  std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(path, "re"), std::fclose);
-  if (!in && IsKind(kind) && safe_file::CreateIfMissing(path, kMadeFileMode)) in.reset(std::fopen(path, "re"));
+  std::unique_ptr<FILE, int (*)(FILE*)> in(safe_file::OpenRegularStream(path), std::fclose);
+  if (!in && IsKind(kind) && safe_file::CreateIfMissing(path, kMadeFileMode))
+    in.reset(safe_file::OpenRegularStream(path));
   if (!in) return RM_STATUS_ERROR_DRVPARAM_CONF_OPEN;
   Lines lines = ReadPieces(in.get(), kWholeLines);
   if (std::ferror(in.get()) != 0) return RM_STATUS_ERROR_DRVPARAM_CONF_OPEN;
@@ -290,14 +266,18 @@ uint32_t WriteImage(const ConfImage& image, uint32_t kind, std::string_view name
   if (path == nullptr) return RM_STATUS_ERROR_DRVPARAM_CONF_WRITE;
   struct stat st {};
   const mode_t mode = ::stat(path, &st) == 0 ? st.st_mode & 07777 : kMadeFileMode;
-  const std::string fresh = std::string(path) + kNewSuffix;
-  if (!WriteNewFile(fresh, mode, MergedLines(image, DriverOf(name)))) return RM_STATUS_ERROR_DRVPARAM_CONF_WRITE;
-  /* The old file stays in place until the new one replaces it. */
-  Lines old;
-  if (ReadPieces(path, &old, kWholeLines) && !WriteLines((std::string(path) + kOldSuffix).c_str(), mode, old))
-    return RM_STATUS_ERROR_DRVPARAM_CONF_WRITE;
-  if (std::rename(fresh.c_str(), path) != 0) return RM_STATUS_ERROR_DRVPARAM_CONF_WRITE;
-  return RM_STATUS_OK;
+  const Lines merged = MergedLines(image, DriverOf(name));
+  /* The new text goes to a work file of this write's own, made exclusively
+   * (never through a link or another file's name planted beside the
+   * file); once it is written the old file is kept as ".old", and the work
+   * file replaces the file. The old file stays in place until then. */
+  const bool written = safe_file::Rewrite(path, mode, [&](FILE* out) {
+    for (const std::string& line : merged)
+      if (std::fwrite(line.data(), 1, line.size(), out) != line.size()) return false;
+    Lines old;
+    return !ReadLines(path, &old) || WriteLines((std::string(path) + kOldSuffix).c_str(), mode, old);
+  });
+  return written ? uint32_t{RM_STATUS_OK} : uint32_t{RM_STATUS_ERROR_DRVPARAM_CONF_WRITE};
 }
 
 }  // namespace config::solaris

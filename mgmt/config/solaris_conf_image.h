@@ -96,8 +96,9 @@ void SetInstance(ConfImage* image, std::string_view driver, const ParamChange& c
  * missing). Return: RM_STATUS_OK; RM_STATUS_ERROR_DRVPARAM_CONF_OPEN. */
 uint32_t ReadImage(uint32_t kind, std::string_view name, ConfImage* image);
 
-/* Writes the merge of `image` to the file of `kind` and `name`: as
- * <path>.new, then a copy of the file at <path>.old, then one rename.
+/* Writes the merge of `image` to the file of `kind` and `name`: to a work
+ * file of the write's own beside it (safe_file::Rewrite), then a copy of
+ * the file at <path>.old, then one rename over the file.
  * Return: RM_STATUS_OK; RM_STATUS_ERROR_DRVPARAM_CONF_WRITE. */
 uint32_t WriteImage(const ConfImage& image, uint32_t kind, std::string_view name);
 

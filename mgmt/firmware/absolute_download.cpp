@@ -237,12 +237,15 @@ uint32_t EraseArea(uint32_t board, const AifHeader& h) {
   return status;
 }
 
-/* The image in pieces while the adapter asks for the next one. */
+/* The image in pieces while the adapter asks for the next one. An adapter
+ * that stops asking before the last piece, even with "download finished",
+ * has not taken the image whole: a failure. */
 uint32_t DownloadArea(uint32_t board, FILE* f, const AifHeader& h, uint64_t imageLength) {
   const auto area = static_cast<uint8_t>(h.Area_ID);
   AreaAnswer answer;
   uint32_t address = h.imagebase;
-  for (uint64_t done = 0; done < imageLength;) {
+  uint64_t done = 0;
+  while (done < imageLength) {
     if (done > 0) {
       if (answer.progress != la::kNextPiece) break;
       if (answer.address != address) {
@@ -261,6 +264,7 @@ uint32_t DownloadArea(uint32_t board, FILE* f, const AifHeader& h, uint64_t imag
     done += size;
     address += size;
   }
+  if (done < imageLength) return RM_STATUS_ERROR_EXP_ROM_ERASE;
   return answer.progress == la::kDownloadDone ? uint32_t{RM_STATUS_OK} : RM_STATUS_ERROR_EXP_ROM_ERASE;
 }
 

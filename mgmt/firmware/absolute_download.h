@@ -94,8 +94,10 @@ uint32_t StartAbsDownload2Mb(uint32_t board, int fileKind, FILE* f, int checksum
  *   RM_STATUS_ERROR_FW_AWC_VERSION_READ (0xFFEE0000)  adapter memory word
  *                                             kRunningAwcVersionAt unreadable.
  *   RM_STATUS_ERROR_EXP_ROM_ERASE (0xFFEC0000)  the erase did not end within
- *                                             kMaxEraseSteps, or the last
- *                                             answer was not "download done".
+ *                                             kMaxEraseSteps, the last
+ *                                             answer was not "download done",
+ *                                             or the adapter stopped asking
+ *                                             before the last piece.
  *   RM_STATUS_ERROR_FLASH_SIGNATURE_REFUSED (3851)  the adapter refused the
  *                                             area's signature.
  *   ProcessDWCviaPRGs's result, a signature check's failure (family

@@ -175,25 +175,27 @@ void PrintAreaHeader(const AifHeader& aif, uint64_t offset) {
               aif.Area_Size, aif.AVersion);
 }
 
-/* The areas of an `.all` file; *end gets the offset after the last. */
-uint32_t CheckAllAreas(uint32_t family, FILE* f, int checksumType, uint32_t* allKind, const char* vpdList,
-                       uint8_t* verified, uint64_t fileSize, uint64_t* end) {
+/* The areas from `offset` on, each checked as the download will write
+ * it; *end gets the offset after the last. `allKind` is null for a file
+ * that is not `.all`, whose first header must be there; an `.all` file's
+ * BWC areas mark it and its headers are printed. */
+uint32_t CheckAreas(uint32_t family, FILE* f, uint64_t offset, int checksumType, uint32_t* allKind,
+                    const char* vpdList, uint8_t* verified, uint64_t fileSize, uint64_t* end) {
   const uint8_t pSeries = *verified;
-  uint64_t offset = 0;
-  while (offset < fileSize) {
+  for (bool first = true; offset < fileSize || first; first = false) {
     if (!SeekFile(f, offset)) return RM_STATUS_ERROR_FW_FILE_READ;
     uint32_t words[firmware::kAifHeaderWords];
     const uint32_t read = firmware::ReadFileWords(f, words, firmware::kAifHeaderWords);
-    if (read == RM_STATUS_ERROR_FW_IMAGE_EOF) break;
+    if (read == RM_STATUS_ERROR_FW_IMAGE_EOF && !(first && allKind == nullptr)) break;
     if (read != RM_STATUS_OK) return read;
     AifHeader aif;
     std::memcpy(&aif, words, sizeof aif);
     if (aif.compress_br != firmware::kAifNoCompression) break;
-    PrintAreaHeader(aif, offset);
+    if (allKind != nullptr) PrintAreaHeader(aif, offset);
     const uint64_t next = offset + firmware::kAifHeaderBytes + aif.rosize +
                           (checksumType == static_cast<int>(kChecksumWords) ? firmware::kWordBytes : 0);
     if (next > fileSize) return RM_STATUS_ERROR_FW_IMAGE_EOF;
-    if (aif.zinit_br == firmware::kAreaBwc) *allKind = kAllFileWithBwc;
+    if (allKind != nullptr && aif.zinit_br == firmware::kAreaBwc) *allKind = kAllFileWithBwc;
     *verified = pSeries;
     const uint32_t status = CheckAbsImageFile(family, f, words, vpdList, verified);
     if (status != RM_STATUS_OK) return status;
@@ -282,17 +284,18 @@ uint32_t CheckAbsImageFile(uint32_t family, FILE* f, const uint32_t* header, con
 uint32_t CheckWindrelImageFile(uint32_t family, int fileKind, FILE* f, int checksumType, uint32_t* allKind,
                                const char* vpdList, uint8_t* verified) {
   if (f == nullptr || allKind == nullptr || verified == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  if (fileKind != kFileKindAll) {
-    uint32_t words[firmware::kAifHeaderWords];
-    const uint32_t read = firmware::ReadFileWords(f, words, firmware::kAifHeaderWords);
-    if (read != RM_STATUS_OK) return read;
-    return CheckAbsImageFile(family, f, words, vpdList, verified);
-  }
-  *allKind = kAllFile;
   const std::optional<uint64_t> size = firmware::FileSize(f);
   if (!size) return RM_STATUS_ERROR_FW_FILE_READ;
   uint64_t end = 0;
-  const uint32_t status = CheckAllAreas(family, f, checksumType, allKind, vpdList, verified, *size, &end);
+  if (fileKind != kFileKindAll) {
+    /* The download writes every area that follows, whatever the file's
+     * name: each is checked, from the file's position on. */
+    const std::optional<uint64_t> at = FilePosition(f);
+    if (!at) return RM_STATUS_ERROR_FW_FILE_READ;
+    return CheckAreas(family, f, *at, checksumType, nullptr, vpdList, verified, *size, &end);
+  }
+  *allKind = kAllFile;
+  const uint32_t status = CheckAreas(family, f, 0, checksumType, allKind, vpdList, verified, *size, &end);
   if (status != RM_STATUS_OK) return status;
   if (checksumType != static_cast<int>(kChecksumWords)) return RM_STATUS_OK;
   if (!SeekFile(f, 0)) return RM_STATUS_ERROR_FW_FILE_READ;

@@ -86,14 +86,17 @@ uint32_t GetAbsImageType(FILE* f, uint8_t* kind);
 uint32_t CheckAbsImageFile(uint32_t family, FILE* f, const uint32_t* header, const char* vpdList, uint8_t* verified);
 
 /*
- * Checks a whole absolute file. `fileKind` kFileKindAll: every area from
- * the start of the file (*allKind kAllFile, or kAllFileWithBwc when one is
- * a BWC), then with checksum type kChecksumWords the file's fold; any other
- * kind: the one area at the file's position.
+ * Checks a whole absolute file, every area the download will write.
+ * `fileKind` kFileKindAll: every area from the start of the file (*allKind
+ * kAllFile, or kAllFileWithBwc when one is a BWC), then with checksum type
+ * kChecksumWords the file's fold; any other kind: every area from the
+ * file's position on (*allKind untouched), since the download writes them
+ * all whatever the file's name.
  * Return: CheckAbsImageFile's, and
  *   RM_STATUS_ERROR_FW_IMAGE_EOF (0xFFF90002)  an area reaches past the end
- *                                             of the file (or, for one
- *                                             area, its header does).
+ *                                             of the file (or, for a file
+ *                                             that is not `.all`, its first
+ *                                             header does).
  *   RM_STATUS_ERROR_FW_CHECKSUM (0xFFF80000)  the file's fold is not 0.
  *   RM_STATUS_ERROR_INVALID_ARGUMENT (4)      a null file or output.
  */

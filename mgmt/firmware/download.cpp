@@ -1,10 +1,14 @@
 /* Download orchestration and reset (download.h, mavrik/firmware.h). */
 #include "firmware/download.h"
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -12,6 +16,7 @@
 
 #include "base/log.h"
 #include "base/options.h"
+#include "base/safe_file.h"
 #include "base/shared_services.h"
 #include "fc/adapter/adapter_reset.h"
 #include "fc/adapter/boot_bios.h"
@@ -206,24 +211,47 @@ struct FileImage {
   File stream;
 };
 
-/* The file's bytes into memory: 0, RM_STATUS_ERROR_FW_FILE_OPEN when it
- * cannot be opened, RM_STATUS_ERROR_FW_FILE_READ when it cannot be read
- * whole or is shorter than one word. */
+/* Reads the descriptor to its end; false on a read error or when it holds
+ * more than kImageFileMax bytes (*tooLarge set). */
+bool ReadBounded(int fd, std::vector<uint8_t>* bytes, bool* tooLarge) {
+  uint8_t chunk[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    if (bytes->size() + static_cast<std::size_t>(got) > kImageFileMax) {
+      *tooLarge = true;
+      return false;
+    }
+    bytes->insert(bytes->end(), chunk, chunk + got);
+  }
+}
+
+/* The file's bytes into memory: 0; RM_STATUS_ERROR_FW_FILE_OPEN when it
+ * cannot be opened or is no regular file (a FIFO or device in its place
+ * neither blocks nor feeds the read); RM_STATUS_ERROR_FW_INCOMPATIBLE when
+ * it holds more than any flash takes; RM_STATUS_ERROR_FW_FILE_READ when it
+ * cannot be read whole or is shorter than one word. */
 uint32_t ReadImage(const char* fileName, FileImage* image) {
-  const File file(std::fopen(fileName, "rb"));
-  if (!file) {
+  const int fd = safe_file::OpenRegular(fileName);
+  if (fd < 0) {
     LOG_FIRMWARE_DIAG("\n[UpdateLumbraeFirmware] OPEN_FILE_ERROR#2. filename: %s\n", fileName);
     return RM_STATUS_ERROR_FW_FILE_OPEN;
   }
-  uint8_t chunk[4096];
-  std::size_t got = 0;
+  bool tooLarge = false;
+  bool read = false;
   try {
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
-      image->bytes.insert(image->bytes.end(), chunk, chunk + got);
+    read = ReadBounded(fd, &image->bytes, &tooLarge);
   } catch (const std::bad_alloc&) {
-    return RM_STATUS_ERROR_FW_FILE_READ;
+    read = false;
   }
-  if (std::ferror(file.get()) != 0 || image->bytes.size() < kWordBytes) return RM_STATUS_ERROR_FW_FILE_READ;
+  ::close(fd);
+  if (tooLarge) {
+    LOG_FIRMWARE_DIAG("\n[UpdateLumbraeFirmware] file larger than any flash. filename: %s\n", fileName);
+    return RM_STATUS_ERROR_FW_INCOMPATIBLE;
+  }
+  if (!read || image->bytes.size() < kWordBytes) return RM_STATUS_ERROR_FW_FILE_READ;
   image->stream.reset(fmemopen(image->bytes.data(), image->bytes.size(), "rb"));
   return image->stream ? uint32_t{RM_STATUS_OK} : RM_STATUS_ERROR_FW_FILE_READ;
 }
@@ -309,10 +337,14 @@ uint32_t DownloadProgram(EngineRun& run) {
   return result;
 }
 
+/* What runs once the file is read whole and before any engine writes. */
+using BeforeWriting = std::function<void()>;
+
 /* The Fibre Channel engines on the file's bytes. */
-uint32_t DownloadImage(uint32_t board, uint32_t code, const char* fileName) {
+uint32_t DownloadImage(uint32_t board, uint32_t code, const char* fileName, const BeforeWriting& beforeWriting) {
   FileImage image;
   if (const uint32_t status = ReadImage(fileName, &image); status != RM_STATUS_OK) return status;
+  if (beforeWriting) beforeWriting();
   EngineRun run{board, code, image.stream.get(), static_cast<int>(GetFileChecksumType(fileName))};
   uint32_t result = RM_STATUS_OK;
   if (FirstWord(image) == kAifNoCompression) {
@@ -335,33 +367,45 @@ bool NameRefused(const char* fileName) {
 }
 
 /* The loopback a link-down port of an expansion-ROM family is put into
- * before the download; the reset after it ends the loopback. */
-void LoopLinkDownPort(uint32_t board, uint32_t hbaApiBoard) {
+ * before the download; true when the port loops. */
+bool LoopLinkDownPort(uint32_t board, uint32_t hbaApiBoard) {
   uint32_t driverType = 0;
   if (isFCorFCoEAdapterByBoardNum(board) != 0 && GetDriverTypeByBoard(board, &driverType) == RM_STATUS_OK &&
       driverType == 0)
-    return;
+    return false;
   HBA_HANDLE handle = 0;
-  if (OpenLocalAdapter(hbaApiBoard, &handle) != RM_STATUS_OK) return;
+  if (OpenLocalAdapter(hbaApiBoard, &handle) != RM_STATUS_OK) return false;
   HBA_RefreshInformation(handle);
   HBA_PORTATTRIBUTES attributes{};
   const bool read = HBA_GetAdapterPortAttributes(handle, 0, &attributes) == HBA_STATUS_OK;
+  bool looped = false;
   if (read && attributes.PortState == HBA_PORTSTATE_LINKDOWN && HasExpansionRom(AdapterFamily(board)) == RM_STATUS_OK) {
     LOG_FIRMWARE_DIAG("*** PORTSTATE: Link Down. Adapter has Exp ROM (new)");
-    if (VRK_ConfigLoopback(static_cast<int>(board), kLoopbackType, kLoopbackValue) == VRK_SUCCESS)
-      LOG_FIRMWARE_DIAG("Entered Loopback mode\n");
+    looped = VRK_ConfigLoopback(static_cast<int>(board), kLoopbackType, kLoopbackValue) == VRK_SUCCESS;
+    if (looped) LOG_FIRMWARE_DIAG("Entered Loopback mode\n");
     cvn_usleep(kPauseAfterLoopbackMicroseconds);
   }
   CloseLocalAdapter(handle);
+  return looped;
 }
 
-void ResetAfterDownload(uint32_t board, uint32_t type) {
+/* A port the download looped and no reset ended the loop of. */
+void LeaveLoopback(uint32_t board) {
+  if (VRK_EndLoopback(static_cast<int>(board)) == VRK_SUCCESS)
+    LOG_FIRMWARE_DIAG("Left loopback mode (board: 0x%x)\n", board);
+  else
+    LOG_FIRMWARE_DIAG("Could not leave loopback mode (board: 0x%x)\n", board);
+}
+
+/* True when the adapter took the reset. */
+bool ResetAfterDownload(uint32_t board, uint32_t type) {
   LOG_FIRMWARE_DIAG("\n*** DOWNLOAD SUCCEEDED. CALLING RESET... (board: 0x%x)...", board);
   const int reset = VRK_ResetAdapter(static_cast<int>(board), type);
   if (reset == VRK_SUCCESS)
     LOG_FIRMWARE_DIAG("\n*** DONE RESET (board: 0x%x)...", board);
   else
     LOG_FIRMWARE_DIAG("\n*** RESET failed with status: 0x%x (board: 0x%x)\n", static_cast<uint32_t>(reset), board);
+  return reset == VRK_SUCCESS;
 }
 
 /* Whether the adapter's download needs the locks of all its ports. */
@@ -441,7 +485,11 @@ uint32_t DownloadCNAFirmware(uint32_t board, const char* fileName) {
   return status;
 }
 
-uint32_t UpdateLumbraeFirmware(uint32_t board, const char* fileName) {
+namespace {
+
+/* The dispatcher; `beforeWriting` runs on the Fibre Channel engines' road
+ * once the file is read, before the first engine. */
+uint32_t Dispatch(uint32_t board, const char* fileName, const BeforeWriting& beforeWriting) {
   const BoardKind kind = KindOf(board);
   if (NameRefused(fileName)) {
     LOG_FIRMWARE_DIAG("\n[UpdateLumbraeFirmware] OPEN_FILE_ERROR#1. filename: %s\n",
@@ -453,8 +501,12 @@ uint32_t UpdateLumbraeFirmware(uint32_t board, const char* fileName) {
     return FFS_DownloadFirmware(static_cast<int32_t>(board), fileName);
   if (kind.marlowen && ((code == kExtensionUfi && !kind.tessalyCna) || (code == kExtensionGrp && kind.tessalyCna)))
     return DownloadCNAFirmware(board, fileName);
-  return DownloadImage(board, code, fileName);
+  return DownloadImage(board, code, fileName, beforeWriting);
 }
+
+}  // namespace
+
+uint32_t UpdateLumbraeFirmware(uint32_t board, const char* fileName) { return Dispatch(board, fileName, {}); }
 
 uint32_t RMDL_Download(const DownloadRequest* request) {
   port::SleepSeconds(kPauseBeforeDownloadSeconds);
@@ -466,16 +518,23 @@ uint32_t RMDL_Download(const DownloadRequest* request) {
   if (!kind.marlowen && hbaApiBoard == kNoHbaApiBoard) return RM_STATUS_ERROR_INVALID_HANDLE;
   const bool resetPlanned = !kind.marlowen && !kind.tessalyFc && !kind.tessalyCna;
   if (!MarkBoardBusy(board, kBoardDownloading)) return RM_STATUS_ERROR_DOWNLOAD_IN_PROGRESS;
-  if (resetPlanned) LoopLinkDownPort(board, hbaApiBoard);
+  /* The port is looped only once its file is open and read: a file that
+   * cannot be had never loops it. */
+  bool looped = false;
+  const BeforeWriting loop = [&] { looped = LoopLinkDownPort(board, hbaApiBoard); };
 
   LOG_FIRMWARE_DIAG("\n*** CALLING DOWNLOAD (board: 0x%x, file: %s)", board, request->fileName);
-  const AfterDownload after = AdjustAfterDownload(UpdateLumbraeFirmware(board, request->fileName), kind.tessalyFc,
-                                                  resetPlanned);
+  const AfterDownload after =
+      AdjustAfterDownload(Dispatch(board, request->fileName, resetPlanned ? loop : BeforeWriting{}), kind.tessalyFc,
+                          resetPlanned);
   if (after.log != nullptr) LOG_FIRMWARE_DIAG("%s", after.log);
+  bool reset = false;
   if (after.reset && after.result == RM_STATUS_OK)
-    ResetAfterDownload(board, after.resetType);
+    reset = ResetAfterDownload(board, after.resetType);
   else if (after.reset)
     LOG_FIRMWARE_DIAG("[RMDL_Download] *** DOWNLOAD FAILED (board: 0x%x). Status = 0x%x\n", board, after.result);
+  /* Only the reset ends the loopback; on every other path it ends here. */
+  if (looped && !reset) LeaveLoopback(board);
   ClearBoardBusy(board, kBoardDownloading);
   if (after.reset && after.result != RM_STATUS_OK) return MapDownloadFailure(after.result);
   return after.result;

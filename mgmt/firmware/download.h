@@ -49,6 +49,12 @@ uint32_t FileExtensionCode(const char* fileName);
 inline constexpr std::size_t kShortestFileName = 4;
 inline constexpr std::size_t kFileNameLimit = 256;
 
+/* The largest flash layout, and the most bytes an image file for it may
+ * hold: the layout's and room for the headers and check words of its
+ * areas. A larger file is refused as soon as its read passes the bound. */
+inline constexpr std::size_t kLargestFlashBytes = 0x200000;
+inline constexpr std::size_t kImageFileMax = kLargestFlashBytes + 0x10000;
+
 /* Lock attempts of a download, one second apart. */
 inline constexpr uint32_t kLockAttempts = 90;
 /* The loopback a link-down port is put into before the download. */
@@ -116,8 +122,11 @@ uint32_t MapDownloadFailure(uint32_t result);
  * its flash clean-up retries on the 2 MB layouts) or a PRG program.
  * Return: 0; RM_STATUS_ERROR_FW_FILE_OPEN (0xFFFA0000) a null name, one
  * shorter than 4 or of 256 characters or more, or a file that cannot be
- * opened; RM_STATUS_ERROR_FW_FILE_READ (0xFFF90001) a file that cannot be
- * read whole or is shorter than one word; EngineResult of the engine's
+ * opened or is no regular file (a FIFO or a device is refused at once);
+ * RM_STATUS_ERROR_FW_INCOMPATIBLE (0xFFF70001) a file larger than the
+ * largest flash layout takes (kImageFileMax); RM_STATUS_ERROR_FW_FILE_READ
+ * (0xFFF90001) a file that cannot be read whole or is shorter than one
+ * word; EngineResult of the engine's
  * result; with the zeroize flag after a good download,
  * ZeroizeSecurityData's result; FFS_DownloadFirmware's or
  * DownloadCNAFirmware's result for the files they take.
@@ -131,8 +140,9 @@ uint32_t UpdateLumbraeFirmware(uint32_t board, const char* fileName);
 uint32_t DownloadCNAFirmware(uint32_t board, const char* fileName);
 
 /* The download of one board, its port lock held by the caller (none for
- * converged boards): the busy flag, the loopback of a link-down port, the
- * dispatcher, the reset and the status mapping.
+ * converged boards): the busy flag, the loopback of a link-down port (once
+ * its file is read; taken out of loopback again on every path without a
+ * reset), the dispatcher, the reset and the status mapping.
  * Return: RM_STATUS_ERROR_BUFFER_ALLOCATION (193) a null request;
  * RM_STATUS_ERROR_INVALID_HANDLE (3) a Fibre Channel board without an HBA
  * API number; RM_STATUS_ERROR_DOWNLOAD_IN_PROGRESS (189) the board's flag

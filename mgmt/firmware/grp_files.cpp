@@ -1,9 +1,13 @@
 #include "firmware/grp_files.h"
 
-#include <cinttypes>
-#include <cstring>
-#include <fstream>
+#include <sys/types.h>
 
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "base/safe_file.h"
 #include "fc/adapter/flash_objects.h"
 #include "fc/mailbox/diag_trace.h"
 #include "mavrik/sli_config.h"
@@ -11,7 +15,7 @@
 
 namespace {
 
-constexpr std::streamoff kHeaderBytes = sizeof(_GRP_HEADER);
+constexpr off_t kHeaderBytes = sizeof(_GRP_HEADER);
 constexpr const char* kFirmwareObject = "/prg";
 
 uint32_t WordAt(const _GRP_HEADER& header, std::size_t offset) {
@@ -22,15 +26,18 @@ uint32_t WordAt(const _GRP_HEADER& header, std::size_t offset) {
 
 uint32_t ReadAndCheck(_GRP_HEADER* header, const char* path, uint32_t magic, uint16_t typeId) {
   if (header == nullptr || path == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  std::ifstream file(path, std::ios::binary);
+  /* A regular file only, opened without blocking: a FIFO or device in its
+   * place is refused at once. */
+  const std::unique_ptr<FILE, int (*)(FILE*)> file(safe_file::OpenRegularStream(path), std::fclose);
   if (!file) return RM_STATUS_ERROR_READING_RESOURCE;
-  const std::streamoff start = file.tellg();
-  file.seekg(0, std::ios::end);
-  const std::streamoff end = file.tellg();
-  if (!file || start < 0 || end < 0) return RM_STATUS_ERROR_READING_RESOURCE;
+  const off_t start = ::ftello(file.get());
+  const bool atEnd = ::fseeko(file.get(), 0, SEEK_END) == 0;
+  const off_t end = ::ftello(file.get());
+  if (!atEnd || start < 0 || end < 0) return RM_STATUS_ERROR_READING_RESOURCE;
   if (end - start < kHeaderBytes) return RM_STATUS_ERROR_SHORT_FWIMAGE;
-  file.seekg(start);
-  if (!file.read(reinterpret_cast<char*>(header), kHeaderBytes)) return RM_STATUS_ERROR_READING_RESOURCE;
+  if (::fseeko(file.get(), start, SEEK_SET) != 0 ||
+      std::fread(header, 1, kHeaderBytes, file.get()) != static_cast<std::size_t>(kHeaderBytes))
+    return RM_STATUS_ERROR_READING_RESOURCE;
   SwapGRPHeaderForBigEndian(header);
   if (WordAt(*header, 4) != magic || (WordAt(*header, 8) >> 16) != typeId) return RM_STATUS_ERROR;
   return RM_STATUS_OK;

@@ -94,7 +94,10 @@ TEST_F(LoopbackTest, LoopbackModeTestAndEnd) {
   EXPECT_EQ(VRK_RunLoopbackTest(0, &lb), 1);
 
   driver().FindBoard(1)->link_up = false;
-  EXPECT_EQ(VRK_ConfigLoopback(1, 1, 15), 2) << "0xBAD0021";
+  EXPECT_EQ(VRK_ConfigLoopback(1, 1, 15), 0) << "a port without link loops";
+  EXPECT_EQ(Loop(1).mode, 1u);
+  driver().FindBoard(1)->Area<sim::fc::BoardEnvState>().state = sim::fc::kBoardOffline;
+  EXPECT_EQ(VRK_ConfigLoopback(1, 1, 15), 2) << "an offline board: 0xBAD0021";
   driver().InjectFault(cb::BRFC_MGMT_LOOPBACK_MODE, Fault::DriverStatus(0xBAD0003));
   EXPECT_EQ(VRK_ConfigLoopback(0, 1, 15), 1);
 }

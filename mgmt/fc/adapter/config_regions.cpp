@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
 #include "base/call_timer.h"
 #include "base/log.h"
@@ -59,6 +60,10 @@ Kind KindOf(uint32_t board) {
   if (IsFerrant(board, &family) != 0) return Kind::kFerrant;
   return Kind::kOther;
 }
+
+/* Region ids travel in a 16-bit field: a larger id would name another
+ * region, so it is refused. */
+bool RegionIdFits(uint32_t region) { return region <= std::numeric_limits<uint16_t>::max(); }
 
 /* The 32-bit words of a buffer byte-reversed in place. */
 void ReverseWords(uint8_t* bytes, uint32_t words) {
@@ -270,7 +275,7 @@ uint32_t BFS_GenericDumpV3(uint32_t board, uint32_t type, uint32_t region, uint3
 
 uint32_t BFS_GenericDumpV2(uint32_t board, uint32_t type, uint32_t region, uint32_t length, uint32_t* outLength,
                            void* buffer) {
-  if (outLength == nullptr || buffer == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  if (outLength == nullptr || buffer == nullptr || !RegionIdFits(region)) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   if (fc::RegionRouteOf(board).sli4Regions) {
     const int32_t port = BoardPortNumber(board);
     return BFS_GenericDumpV3(board, type, region, port == -1 ? 0u : static_cast<uint32_t>(port), length, outLength,
@@ -346,7 +351,7 @@ uint32_t BFS_ReadWakeupParams(uint32_t board, uint8_t* wakeup) {
 
 uint32_t BFS_WriteConfigRegionV2(uint32_t board, uint32_t region, uint32_t length, const uint8_t* data) {
   namespace u = cr::update_region;
-  if (data == nullptr || length > cr::kDataAreaBytes) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  if (data == nullptr || length > cr::kDataAreaBytes || !RegionIdFits(region)) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   RegionMailbox mb;
   DataArea area{};
   mb.SetCommand(u::kCode);
@@ -369,7 +374,7 @@ uint32_t BFS_WriteConfigRegion(uint32_t board, uint32_t region, uint32_t length,
 }
 
 uint32_t BFS_WriteConfigRegionSLI4(uint32_t board, uint32_t region, uint32_t length, const uint8_t* data) {
-  if (data == nullptr || length > cr::kDataAreaBytes) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  if (data == nullptr || length > cr::kDataAreaBytes || !RegionIdFits(region)) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   /* The update reports every failure as 219, so the rebuild is not
    * reached; the retry stays for an update that reports a missing region. */
   return WriteRebuildingOnce(board, region, length, [&] {
@@ -419,6 +424,7 @@ uint32_t BFS_ReconstructRegionSLI4(uint32_t board, uint32_t region, uint32_t siz
 }
 
 uint32_t BFS_ReconstructRegion(uint32_t board, uint32_t region, uint32_t size) {
+  if (!RegionIdFits(region)) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   if (fc::RegionRouteOf(board).kind == Kind::kMarlowen) return BFS_ReconstructRegionSLI4(board, region, size);
   return RebuildByMailbox(board, region, size);
 }

@@ -1,7 +1,5 @@
 #include "fc/adapter/flash_objects.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cinttypes>
@@ -352,12 +350,10 @@ uint32_t ReadWholeFile(std::FILE* file, std::vector<uint8_t>* image) {
 
 uint32_t FFS_DownloadFile(int32_t board, const char* objectName, const char* path) {
   if (path == nullptr || path[0] == '\0') return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  /* Only a regular file is read: a FIFO or a device in its place would
-   * block the call or never end. */
-  const int fd = safe_file::OpenRegular(path);
-  File file(fd >= 0 ? ::fdopen(fd, "rb") : nullptr);
+  /* A regular file only, opened without blocking: a FIFO or device in its
+   * place is refused at once, neither held open nor read as empty. */
+  File file(safe_file::OpenRegularStream(path));
   if (!file) {
-    if (fd >= 0) ::close(fd);
     LOG_FIRMWARE_DIAG("[FFS_DownloadFile] Error opening file %s:\n", path);
     return RM_STATUS_ERROR;
   }

@@ -49,11 +49,12 @@ int DriverRevision(Call& call) {
   return 0;
 }
 
-/* BRFC_MGMT_RESET: word 6 the reset type. */
+/* BRFC_MGMT_RESET: word 6 the reset type; the reset also ends a loopback. */
 int Reset(Call& call) {
   BoardEnvState& env = call.board->Area<BoardEnvState>();
   env.resets.push_back(call.Word(reset_words::kWordType));
   env.state = kBoardOnline;
+  call.board->Area<LoopbackState>().mode = 0;
   return 0;
 }
 

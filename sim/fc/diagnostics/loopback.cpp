@@ -43,8 +43,9 @@ int SetCfg(Call& call) {
   return 0;
 }
 
-/* BRFC_MGMT_LOOPBACK_MODE: word 5 the mode (1 or 4), word 7 the value; a
- * port without link cannot loop. */
+/* BRFC_MGMT_LOOPBACK_MODE: word 5 the mode (1 or 4), word 7 the value. A
+ * port loops with or without link, as a real adapter's does; a board taken
+ * offline cannot. */
 int LoopbackMode(Call& call) {
   LoopbackState& lb = call.board->Area<LoopbackState>();
   const std::uint32_t mode = call.Word(loopback_mode::kWordMode);
@@ -52,7 +53,7 @@ int LoopbackMode(Call& call) {
     call.SetStatus(kStatusBadArgument);
     return 0;
   }
-  if (!call.board->link_up) {
+  if (call.board->Area<BoardEnvState>().state == kBoardOffline) {
     call.SetStatus(kStatusWrongPortState);
     return 0;
   }

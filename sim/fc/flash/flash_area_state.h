@@ -17,7 +17,8 @@
  * requests came; CmdDownload (3) writes the piece and answers progress 3
  * (next piece) with the next address in bytes 8-11; CmdEndDownload (4)
  * writes the last piece and answers end_progress. On demand one piece's
- * answer names a wrong next address, or a piece is refused with
+ * answer names a wrong next address, one piece's answer is "download
+ * finished" (4) before the last, or a piece is refused with
  * kMbxSignatureRefused.
  *
  * Flash bytes, by address and in the image file's byte order, are kept in
@@ -54,6 +55,7 @@ struct FlashAreaState {
   std::optional<unsigned> wrong_next_piece;  // 0: the first piece's answer
   std::uint32_t wrong_next_by = 0x100;       // how far the wrong address lies on
   std::uint8_t end_progress = 4;
+  std::optional<unsigned> finished_at_piece;  // this CmdDownload answers 4
   std::optional<unsigned> refuse_piece;
   /* The running area. */
   unsigned erase_left = 0;

@@ -20,7 +20,7 @@ inline constexpr std::uint8_t kLoadComplete = 0x01, kEraseOrProgram = 0x10;
 inline constexpr std::size_t kAddress = 8, kLength = 12, kDataOffset = 16, kData = 20, kMaxPiece = 64;
 inline constexpr std::uint32_t kBlockBytes = 0x10000;
 inline constexpr std::uint8_t kStartErase = 1, kContinueErase = 2, kDownload = 3, kEndDownload = 4;
-inline constexpr std::uint8_t kErasing = 1, kEraseDone = 2, kNextPiece = 3;
+inline constexpr std::uint8_t kErasing = 1, kEraseDone = 2, kNextPiece = 3, kDownloadDone = 4;
 }  // namespace wire
 
 bool Fits(const FlashAreaState& s, std::uint64_t address, std::uint64_t length) {
@@ -127,7 +127,8 @@ std::uint16_t Download(MailboxCall& m, FlashAreaState& s, bool end) {
   }
   std::uint32_t next = address + static_cast<std::uint32_t>(bytes->size());
   if (s.wrong_next_piece && *s.wrong_next_piece == piece) next += s.wrong_next_by;
-  m.image[wire::kProgress] = wire::kNextPiece;
+  const bool finished = s.finished_at_piece && *s.finished_at_piece == piece;
+  m.image[wire::kProgress] = finished ? wire::kDownloadDone : wire::kNextPiece;
   PutU32LE(m.image, wire::kAddress, next);
   return kMbxSuccess;
 }

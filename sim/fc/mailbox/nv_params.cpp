@@ -58,8 +58,7 @@ void SaveNonVolatile(Board& board, NvParamState& nv) {
   if (!state::WriteWhole(RecordFile(board), nv.record))
     std::fprintf(stderr, "simulated FC driver: cannot keep the NV parameters of instance %u\n", board.instance);
   StoreRegion(board, kNonVolatileNamesRegion,
-              std::span<const std::uint8_t>(nv.record).subspan(nv_params::kPortName,
-                                                               nv_params::kAddressWord - nv_params::kPortName));
+              std::span<const std::uint8_t>(nv.record).subspan(nv_params::kPortName, nv_params::kRegion0Bytes));
 }
 
 std::uint16_t ReadNv(MailboxCall& m) {
@@ -123,10 +122,11 @@ NvParamState& NvParams(Board& board) {
 }
 
 std::vector<std::uint8_t> NonVolatileNamesRegion(const Board& board) {
-  std::vector<std::uint8_t> region(2 * sizeof(Wwn));
+  std::vector<std::uint8_t> region(nv_params::kRegion0Bytes);
   const bool sli4 = board.sli_mode >= 4;
   PutStoredName(region, 0, board.port_wwn, sli4);
   PutStoredName(region, sizeof(Wwn), board.node_wwn, sli4);
+  PutU32LE(region, nv_params::kAddressWord - nv_params::kPortName, nv_params::kDefaultAddressWord);
   return region;
 }
 

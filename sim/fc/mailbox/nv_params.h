@@ -18,6 +18,10 @@ inline constexpr std::size_t kPortName = 20;     /* 8 bytes */
 inline constexpr std::size_t kNodeName = 28;     /* 8 bytes */
 inline constexpr std::size_t kAddressWord = 36;  /* hard AL_PA (low byte), preferred D_ID */
 inline constexpr std::uint32_t kDefaultAddressWord = 0x01020300u | 0xEFu;
+/* Region 0 is the record's bytes from the port name on: the two names and
+ * the address word, whose low byte (region byte 16) is the boot AL_PA. */
+inline constexpr std::size_t kRegion0Bytes = kAddressWord + 4 - kPortName;
+static_assert(kRegion0Bytes == 20);
 }  // namespace nv_params
 
 inline constexpr std::uint32_t kNonVolatileNamesRegion = 0;
@@ -37,7 +41,8 @@ struct NvParamState {
 NvParamState& NvParams(Board& board);
 
 /* Region 0 as the state directory holds it; never written: the board's
- * names in the order its firmware keeps them. */
+ * names in the order its firmware keeps them and the default address
+ * word. */
 std::vector<std::uint8_t> NonVolatileNamesRegion(const Board& board);
 
 }  // namespace sim::fc

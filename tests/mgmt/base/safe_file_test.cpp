@@ -1,6 +1,7 @@
 /* Whole-file rewrites: two writers of one file that share no lock. */
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -75,6 +76,40 @@ TEST(SafeFile, TwoWritersNeverRenameEachOthersWorkFile) {
   EXPECT_EQ(api_test::Contents(path), second);
   EXPECT_TRUE(testing_support::WorkFilesOf(path).empty());
   ::unlink(path);
+}
+
+/* The readers open nothing but a regular file, and a FIFO or device in its
+ * place neither blocks them nor feeds them. */
+TEST(SafeFile, ReadersTakeOnlyARegularFileAndNeverBlock) {
+  const std::string file = "/tmp/regular.txt", link = "/tmp/regular.link", fifo = "/tmp/reader.fifo";
+  sim::sandbox::WriteFile(file, "text\n");
+  ::chmod(file.c_str(), 0600);
+  ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    bool regular, isPrivate;
+  };
+  const Case cases[] = {
+      {file, true, true},   {link, true, false},         {fifo, false, false},
+      {"/dev/zero", false, false}, {"/tmp", false, false}, {"/tmp/missing.txt", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const int fd = safe_file::OpenRegular(c.path.c_str());
+    EXPECT_EQ(fd >= 0, c.regular);
+    if (fd >= 0) ::close(fd);
+    FILE* in = safe_file::OpenRegularStream(c.path.c_str());
+    EXPECT_EQ(in != nullptr, c.regular);
+    if (in != nullptr) std::fclose(in);
+    const int key = safe_file::OpenPrivate(c.path.c_str(), 4096);
+    EXPECT_EQ(key >= 0, c.isPrivate);
+    if (key >= 0) ::close(key);
+  }
+  EXPECT_LT(safe_file::OpenRegular(nullptr), 0);
+  ::unlink(fifo.c_str());
+  ::unlink(link.c_str());
+  ::unlink(file.c_str());
 }
 
 }  // namespace

@@ -225,10 +225,11 @@ TEST(BootRecords, XfrCopiesSwapsAndRefusesUnknownKindsAndModes) {
 }
 
 /* Feature answers the cases choose; other tags go to the library. */
-uint32_t gBootFromSan = 1, gNewestTessaly = 0;
+uint32_t gBootFromSan = 1, gNewestTessaly = 0, gMarlowen = 0;
 uint32_t ChosenFeatures(HBA_NAME port, uint32_t tag, uint32_t* answer) {
   if (tag == FEATURE_TAG_BOOTFROMSAN) return *answer = gBootFromSan, RM_STATUS_OK;
   if (tag == FEATURE_TAG_IS_TESSALY_G6) return *answer = gNewestTessaly, RM_STATUS_OK;
+  if (tag == FEATURE_TAG_IS_MW && gMarlowen != 0) return *answer = 1, RM_STATUS_OK;
   return _IntGetHBAFeature(port, tag, answer);
 }
 constexpr FeatureQuery kChosenQuery = {ChosenFeatures};
@@ -247,7 +248,7 @@ class BootParams : public api_test::StartedLibrary {
     b.sli_mode = sli;
     b.link_speed_gb = speedGb;
     Start({b});
-    gBootFromSan = 1, gNewestTessaly = 0;
+    gBootFromSan = 1, gNewestTessaly = 0, gMarlowen = 0;
     RegisterFeatureQuery(&kChosenQuery);
   }
   void TearDown() override {
@@ -289,9 +290,52 @@ TEST_F(BootParams, MarlowenRecordSkipsSpeedAlpaAndSlot3Checks) {
   BFS_InitBootStructX86(&r);
   r.slot[0].value = 1;
   r.slot[2].value = r.slot[3].value = r.slot[8].value = BOOT_PARAM_NOT_APPLICABLE;
+  gMarlowen = 1;
   sim::hbaapi::FailNext(sim::hbaapi::Query::kPortAttributes, HBA_STATUS_ERROR, 10);
   EXPECT_EQ(BFS_ValidateBootParamsX86(Port(), &r), RM_STATUS_OK) << "the speed is not asked";
   sim::hbaapi::ClearFaults();
+  BootParamsEFI efi;
+  BFS_InitBootStructEFI(&efi);
+  efi.slot[2].value = efi.slot[3].value = efi.slot[7].value = BOOT_PARAM_NOT_APPLICABLE;
+  EXPECT_EQ(BFS_ValidateBootParamsEFI(Port(), &efi), RM_STATUS_OK);
+
+  /* On any other board "not applicable" is no AL_PA: it would be written
+   * as 0xFF, read back as 0xFF and refused when set again. */
+  gMarlowen = 0;
+  EXPECT_EQ(BFS_ValidateBootParamsX86(Port(), &r), RM_STATUS_ERROR_PARAM_VALUE_INVALID);
+  EXPECT_EQ(BFS_ValidateBootParamsEFI(Port(), &efi), RM_STATUS_ERROR_PARAM_VALUE_INVALID);
+  BFS_InitBootStructX86(&r);
+  r.slot[8].value = BOOT_PARAM_NOT_APPLICABLE;
+  EXPECT_EQ(LRM_SetBootParamsX86(Port(), &r), RM_STATUS_ERROR_PARAM_VALUE_INVALID);
+  EXPECT_TRUE(Stored(8).empty()) << "nothing written";
+}
+
+/* What a Set writes a Get reads back, and setting that record again is
+ * taken: the AL_PA through region 0. */
+TEST_F(BootParams, AlpaMakesASetGetSetRoundTrip) {
+  StartOn(kSli3Device, 3);
+  BootParamsX86 r;
+  BFS_InitBootStructX86(&r);
+  r.slot[1].value = 1;
+  r.slot[8].value = 0x01;
+  ASSERT_EQ(LRM_SetBootParamsX86(Port(), &r), RM_STATUS_OK);
+  BootParamsX86 back;
+  ASSERT_EQ(LRM_GetBootParamsX86(Port(), &back), RM_STATUS_OK);
+  EXPECT_EQ(back.slot[8].value, 0x01u);
+  EXPECT_EQ(back.slot[1].value, 1u);
+  ASSERT_EQ(LRM_SetBootParamsX86(Port(), &back), RM_STATUS_OK) << "the record read back is taken";
+  BootParamsX86 again;
+  ASSERT_EQ(LRM_GetBootParamsX86(Port(), &again), RM_STATUS_OK);
+  EXPECT_EQ(std::memcmp(&again, &back, sizeof again), 0);
+
+  BootParamsEFI efi;
+  BFS_InitBootStructEFI(&efi);
+  efi.slot[7].value = 0xE8;
+  ASSERT_EQ(LRM_SetBootParamsEFI(Port(), &efi), RM_STATUS_OK);
+  BootParamsEFI efiBack;
+  ASSERT_EQ(LRM_GetBootParamsEFI(Port(), &efiBack), RM_STATUS_OK);
+  EXPECT_EQ(efiBack.slot[7].value, 0xE8u);
+  EXPECT_EQ(LRM_SetBootParamsEFI(Port(), &efiBack), RM_STATUS_OK);
 }
 
 TEST_F(BootParams, ValidationByPortSpeedsAndHostileRecords) {

@@ -140,6 +140,45 @@ TEST_F(DriverFiles, ConfLineArrayHoldsPiecesOfALine) {
   EXPECT_EQ(none.buffer, nullptr);
 }
 
+/* A line is judged whole: a comment longer than the line array's piece is
+ * a comment to its end, and any line that long is kept as it stands and
+ * never read as a setting. */
+TEST_F(DriverFiles, LongLinesAreJudgedWhole) {
+  const std::string comment = "# " + std::string(1030, 'x') + " int brfc_topology = 5;\n";
+  const std::string overlong = "int brfc_log = 3; # " + std::string(1030, 'y') + "\n";
+  const std::string before = "int brfc_topology = 1;\n" + comment + overlong;
+  PlantLink(before);
+  uint32_t status = 99;
+  const auto values = Listed(GetDriverParamsGlobalLinuxV1, Port(), &status);
+  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(values.at("topology"), 1u) << "not the comment's";
+  EXPECT_EQ(values.at("log"), 0u) << "the default: the long line is no setting";
+  EXPECT_EQ(SdpLinuxPermGlobalV1(Port(), "log=2"), 0u);
+  EXPECT_EQ(Contents(kReal), before) << "three lines, as they were";
+  EXPECT_EQ(SdpLinuxPermGlobalV1(Port(), "topology=4"), 0u);
+  EXPECT_EQ(Contents(kReal), "int brfc_topology = 4;\n" + comment + overlong);
+}
+
+/* A FIFO or a device where the configuration file should be is refused at
+ * once by every reader: nothing blocks, nothing is read without end. */
+TEST_F(DriverFiles, ConfFileThatIsNoRegularFileIsRefusedAtOnce) {
+  const std::string fifo = "/etc/brfc.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& target : {fifo, std::string("/dev/zero")}) {
+    SCOPED_TRACE(target);
+    ::unlink(kConf);
+    ASSERT_EQ(::symlink(target.c_str(), kConf), 0);
+    EXPECT_EQ(Read(LinuxReadConfFile).status, RM_STATUS_ERROR_DRVPARAM_CONF_OPEN);
+    uint32_t status = 99;
+    const auto values = Listed(GetDriverParamsGlobalLinuxV1, Port(), &status);
+    EXPECT_EQ(status, 0u);
+    EXPECT_EQ(values.at("topology"), 2u) << "the default";
+    EXPECT_EQ(SdpLinuxPermGlobalV1(Port(), "log=2"), RM_STATUS_ERROR_DRVPARAM_CONF_OPEN);
+    EXPECT_EQ(LinuxWriteConfFile(0, 1, ""), RM_STATUS_ERROR_DRVPARAM_CONF_OPEN);
+  }
+  ::unlink(fifo.c_str());
+}
+
 TEST_F(DriverFiles, DriverWideChangeRewritesOnlyItsOwnKeys) {
   const std::string before =
       "# brfc_sample_param = 7;\n"
@@ -345,6 +384,7 @@ TEST_F(DriverFiles, TargetModeCheck) {
       {"# target-mode=1;\nname=\"x\" target-mode=0x0;\n", 0},
       {"name=\"x\" target-mode=0x10;\n", 1},
       {"target-mode;\n", 0},
+      {"# " + std::string(1030, 'x') + " target-mode=1;\n", 0},
       {std::nullopt, 1},
   };
   for (const Case& c : cases) {

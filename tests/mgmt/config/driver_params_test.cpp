@@ -144,6 +144,8 @@ TEST_F(DriverParams, OnePortChanges) {
       {"max-luns=300", 0, RM_STATUS_ERROR_DRVPARAM_NOT_DYNAMIC, {}},
       {"queue-depth=40", 0, RM_STATUS_ERROR_DRVPARAM_NOT_DYNAMIC, {}},
       {"max-luns=300", DP_SET_PERMANENT, RM_STATUS_ERROR_DRVPARAM_NOT_DYNAMIC, {}},
+      /* The running driver takes it; nothing makes it permanent. */
+      {"link-speed=16", DP_SET_PERMANENT, RM_STATUS_ERROR_DRVPARAM_NOT_DYNAMIC, {{0, 1, 16}}},
       {"future-knob=5", 0, 0, {{0, 6, 5}}},
       {"hidden-knob=1", 0, 0, {{0, 5, 1}}},
       {"no-such=1", 0, RM_STATUS_ERROR_DRVPARAM_BAD_NAME, {}},
@@ -227,7 +229,9 @@ TEST_F(DriverParams, DispatchByDriverType) {
   g_type = 5;
   EXPECT_EQ(SetDriverParam(Port(), "log-verbose=1", DP_SET_PERMANENT), RM_STATUS_ERROR_NOT_SUPPORTED);
   EXPECT_EQ(TableReads(), 0u) << "nothing read";
-  EXPECT_EQ(SetDriverParam(Port(), "log-verbose=1", DP_SET_PERMANENT | DP_SET_ALL_ADAPTERS), 0u);
+  EXPECT_EQ(SetDriverParam(Port(), "log-verbose=1", DP_SET_PERMANENT | DP_SET_ALL_ADAPTERS),
+            RM_STATUS_ERROR_DRVPARAM_NOT_DYNAMIC)
+      << "changed in the running driver only, not made permanent";
   const bool optionsFileThere = std::filesystem::exists(kModprobeDirFile);
   for (uint32_t type : {4u, 5u}) {
     g_type = type;

@@ -33,6 +33,7 @@
 #include "sandbox.h"
 #include "solaris_host.h"
 #include "started_library.h"
+#include "work_files.h"
 
 namespace {
 
@@ -309,32 +310,67 @@ TEST_F(SolarisDriverFiles, WriteKeepsTheOldFileAndFailsBeforeTouchingIt) {
   EXPECT_EQ(SdpSolarisPermGlobal(Port(), "log=2"), 0u);
   EXPECT_EQ(Contents(kFcFile), "log=2;\n");
   EXPECT_EQ(Contents("/etc/driver/drv/cvnfc.conf.old"), before);
-  EXPECT_FALSE(fs::exists("/etc/driver/drv/cvnfc.conf.new"));
+  EXPECT_TRUE(testing_support::WorkFilesOf(kFcFile).empty());
   struct stat st {};
   ASSERT_EQ(::stat(kFcFile, &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u) << "the file keeps its mode";
 
-  /* No ".new" file can be made: 159, the file as it was. */
-  ASSERT_TRUE(fs::create_directory("/etc/driver/drv/cvnfc.conf.new"));
-  EXPECT_EQ(SdpSolarisPermGlobal(Port(), "log=3"), RM_STATUS_ERROR_DRVPARAM_CONF_WRITE);
+  /* The new text cannot be written: 159, the file and its copy as they were. */
+  {
+    const testing_support::ScopedWritesFail fail;
+    EXPECT_EQ(SdpSolarisPermGlobal(Port(), "log=3"), RM_STATUS_ERROR_DRVPARAM_CONF_WRITE);
+  }
   EXPECT_EQ(Contents(kFcFile), "log=2;\n");
   EXPECT_EQ(Contents("/etc/driver/drv/cvnfc.conf.old"), before);
-
-  /* Neither is a link in its place followed. */
-  fs::remove("/etc/driver/drv/cvnfc.conf.new");
-  sim::sandbox::WriteFile("/etc/driver/victim", "kept\n");
-  fs::create_symlink("/etc/driver/victim", "/etc/driver/drv/cvnfc.conf.new");
-  EXPECT_EQ(SdpSolarisPermGlobal(Port(), "log=3"), RM_STATUS_ERROR_DRVPARAM_CONF_WRITE);
-  EXPECT_EQ(Contents("/etc/driver/victim"), "kept\n");
-  fs::remove("/etc/driver/drv/cvnfc.conf.new");
-  fs::remove("/etc/driver/victim");
+  EXPECT_TRUE(testing_support::WorkFilesOf(kFcFile).empty()) << "the work file removed";
 
   /* File B that cannot be written fails the change, file A written. */
   sim::sandbox::WriteFile(kFcLegacy, "log=5;\n");
-  ASSERT_TRUE(fs::create_directory("/kernel/drv/cvnfc.conf.new"));
+  const testing_support::ScopedReadOnlyDirectory readOnly(kKernelDrv);
+  if (!readOnly.ok()) GTEST_SKIP() << "no read-only mount can be made here";
   EXPECT_EQ(SdpSolarisPermGlobal(Port(), "log=4"), RM_STATUS_ERROR_DRVPARAM_CONF_WRITE);
   EXPECT_EQ(Contents(kFcFile), "log=4;\n");
   EXPECT_EQ(Contents(kFcLegacy), "log=5;\n");
+}
+
+/* A FIFO where the configuration file should be is refused at once: the
+ * list stands with its defaults, the change cannot read the file. */
+TEST_F(SolarisDriverFiles, ConfFileThatIsNoRegularFileIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(kFcFile, 0600), 0);
+  EXPECT_EQ(SdpSolarisPermGlobal(Port(), "log=2"), RM_STATUS_ERROR_DRVPARAM_CONF_OPEN);
+  uint32_t status = 99;
+  const auto values = Global(&status);
+  EXPECT_EQ(status, 0u);
+  EXPECT_FALSE(values.empty());
+  ::unlink(kFcFile);
+}
+
+/* Names planted where a fixed work file would be, a symbolic link and a
+ * hard link to a file of another's, are never written through: the write
+ * goes to a work file of its own. */
+TEST_F(SolarisDriverFiles, WriteGoesThroughNoFilePlantedBesideIt) {
+  sim::sandbox::WriteFile(kFcFile, "log=1;\n");
+  const std::string victim = "/etc/driver/victim", planted = std::string(kFcFile) + ".new";
+  for (const bool hard : {false, true}) {
+    SCOPED_TRACE(hard ? "a hard link" : "a symbolic link");
+    sim::sandbox::WriteFile(victim, "kept\n");
+    ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
+    if (hard)
+      fs::create_hard_link(victim, planted);
+    else
+      fs::create_symlink(victim, planted);
+    EXPECT_EQ(SdpSolarisPermGlobal(Port(), "log=2"), 0u);
+    EXPECT_EQ(Contents(kFcFile), "log=2;\n");
+    EXPECT_EQ(Contents(victim.c_str()), "kept\n");
+    struct stat file {}, other {};
+    ASSERT_EQ(::stat(kFcFile, &file), 0);
+    ASSERT_EQ(::stat(victim.c_str(), &other), 0);
+    EXPECT_EQ(other.st_mode & 07777, 0600u);
+    EXPECT_NE(file.st_ino, other.st_ino) << "the victim did not become the file";
+    fs::remove(planted);
+    fs::remove(victim);
+    sim::sandbox::WriteFile(kFcFile, "log=1;\n");
+  }
 }
 
 TEST_F(SolarisDriverFiles, ChangesRefusedBeforeAnyFileIsTouched) {
@@ -428,9 +464,10 @@ TEST_F(SolarisDriverFiles, PermanentChangeOfAParameterTheDriverCannotChange) {
   EXPECT_TRUE(Changes().empty());
 
   /* Its result is the file's. */
-  ASSERT_TRUE(fs::create_directory("/etc/driver/drv/cvnfc.conf.new"));
-  EXPECT_EQ(SetDriverParamSolaris(Port(), "fixed-knob=7", DP_SET_PERMANENT), RM_STATUS_ERROR_DRVPARAM_CONF_WRITE);
-  fs::remove("/etc/driver/drv/cvnfc.conf.new");
+  {
+    const testing_support::ScopedWritesFail fail;
+    EXPECT_EQ(SetDriverParamSolaris(Port(), "fixed-knob=7", DP_SET_PERMANENT), RM_STATUS_ERROR_DRVPARAM_CONF_WRITE);
+  }
   /* The permanent change checks the range the dynamic one did not reach. */
   EXPECT_EQ(SetDriverParamSolaris(Port(), "fixed-knob=99", DP_SET_PERMANENT), RM_STATUS_ERROR_DRVPARAM_OUT_OF_RANGE);
   /* A dynamic failure other than 157 ends the change. */

@@ -11,6 +11,7 @@
 
 #include "download_boards.h"
 #include "firmware/absolute_download.h"
+#include "firmware/absolute_verification.h"
 #include "firmware/aif_files.h"
 #include "firmware/flash_cleanup.h"
 #include "firmware/image_layout.h"
@@ -180,6 +181,9 @@ TEST_F(AbsoluteDownload, AreaProtocolFollowsTheAdaptersAnswers) {
        RM_STATUS_ERROR_EXP_ROM_ERASE, 0, 10, false},
       {"signature refused", [](sim::fc::Board& b) { b.Area<sim::fc::FlashAreaState>().refuse_piece = 4; },
        RM_STATUS_ERROR_FLASH_SIGNATURE_REFUSED, 0, 5, false},
+      {"download finished before the last piece",
+       [](sim::fc::Board& b) { b.Area<sim::fc::FlashAreaState>().finished_at_piece = 3; },
+       RM_STATUS_ERROR_EXP_ROM_ERASE, 0, 4, false},
       {"an erase that never ends",
        [](sim::fc::Board& b) { b.Area<sim::fc::FlashAreaState>().erase_answers = sim::fc::kEraseNeverEnds; },
        RM_STATUS_ERROR_EXP_ROM_ERASE, firmware::kMaxEraseSteps, 0, false},
@@ -212,6 +216,40 @@ TEST_F(AbsoluteDownload, AreaProtocolFollowsTheAdaptersAnswers) {
     if (!c.mismatch) {
       EXPECT_EQ(sim::fc::FlashBytes(Sim(kRomBoard), 0, 640), ImageBytes(file.begin() + 128, file.end())) << c.name;
     }
+  }
+}
+
+/* A boot area for the family, then one with another family's boot id:
+ * whatever the file's name, the download writes every area, so every area
+ * is checked before the first is, by the download and the verification
+ * alike. */
+TEST_F(AbsoluteDownload, EveryAreaIsCheckedWhateverTheFileName) {
+  const ImageBytes foreign = AifFile({Bwc(0x03810301, 0xFA00), Bwc(0x03910301, 0xFA00)});
+  const ImageBytes ours = AifFile({Bwc(0x03810301, 0xFA00), Bwc(0x03810302, 0xFA00)});
+  struct Case {
+    const char* name;
+    int kind;
+  };
+  const Case cases[] = {{"boot.bwc", firmware::kFileKindBwc}, {"boot.dwc", firmware::kFileKindDwc},
+                        {"boot", 0}, {"boot.all", kFileKindAll}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clear(kRomBoard);
+    EXPECT_EQ(Download2Mb(kRomBoard, c.kind, foreign), RM_STATUS_ERROR_FW_INCOMPATIBLE);
+    EXPECT_TRUE(Requests(kRomBoard, sim::fc::kMbxLoadArea).empty()) << "no area written";
+    ImageFile f = OpenImage(files, c.name, foreign);
+    Sra sra{};
+    uint8_t verified = 0;
+    char vpd[] = "";
+    EXPECT_EQ(VerifyWindrelFile(f.get(), static_cast<uint32_t>(c.kind), kChecksumNone, 0xFA00, &sra, vpd, &verified),
+              uint32_t{RM_STATUS_ERROR_INCOMP_IMAGE});
+
+    Clear(kRomBoard);
+    EXPECT_EQ(Download2Mb(kRomBoard, c.kind, ours), 0u) << "both areas fit";
+    EXPECT_EQ(StepsOf(Requests(kRomBoard, sim::fc::kMbxLoadArea), 4, kBwcArea), 2u);
+    ImageFile g = OpenImage(files, c.name, ours);
+    EXPECT_EQ(VerifyWindrelFile(g.get(), static_cast<uint32_t>(c.kind), kChecksumNone, 0xFA00, &sra, vpd, &verified),
+              0u);
   }
 }
 

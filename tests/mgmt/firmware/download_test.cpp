@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/file.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -37,6 +38,7 @@
 #include "mavrik/adapter_locks.h"
 #include "mavrik/converged.h"
 #include "mavrik/firmware.h"
+#include "mavrik/sli_config.h"
 #include "mavrik/status.h"
 #include "port_lock_child.h"
 #include "state_files.h"
@@ -456,6 +458,92 @@ TEST_F(Download, LinkDownPortOfAnExpansionRomFamilyLoopsFirst) {
         std::find(sleeps.begin(), sleeps.end(), std::chrono::microseconds(500000)) != sleeps.end();
     EXPECT_EQ(halfSecond, c.loops);
     Sim(c.board).link_up = true;
+  }
+}
+
+/* Only the reset after a good download ends the loopback of a link-down
+ * port: a file that cannot be had never loops it, and a download without
+ * the reset takes it out of loopback again. */
+TEST_F(Download, AFailedDownloadLeavesNoPortInLoopback) {
+  UseFakes();
+  Sim(kRom).link_up = false;
+  const std::string image = files.Put("image.prg", PrgImage({}));
+  struct Case {
+    const char* what;
+    std::string path;
+    uint32_t engine, expected;
+    bool loops, reset;
+  };
+  const Case cases[] = {
+      {"good download", image, 0, 0, true, true},
+      {"incompatible image", image, RM_STATUS_ERROR_FW_INCOMPATIBLE, RM_STATUS_ERROR_INCOMP_IMAGE, true, false},
+      {"reboot required", image, RM_STATUS_FW_REBOOT_REQUIRED, RM_STATUS_ERROR_REBOOT_REQUIRED, true, false},
+      {"missing file", "/tmp/firmware-files/missing.prg", 0, RM_STATUS_ERROR, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake.answers = {c.engine};
+    fake.relative = 0;
+    Env(kRom).resets.clear();
+    Sim(kRom).Area<sim::fc::LoopbackState>() = {};
+    sim::fc::TheDriver().ClearJournal();
+    EXPECT_EQ(DownloadTo(kRom, c.path), c.expected);
+    EXPECT_EQ(Journaled(cb::BRFC_MGMT_LOOPBACK_MODE), c.loops ? 1u : 0u);
+    EXPECT_EQ(Sim(kRom).Area<sim::fc::LoopbackState>().mode, 0u) << "out of loopback";
+    EXPECT_EQ(Env(kRom).resets.size(), c.reset ? 1u : 0u);
+    EXPECT_EQ(Journaled(cb::BRFC_MGMT_LIP), c.loops && !c.reset ? 1u : 0u) << "left by a LIP";
+    EXPECT_EQ(fake.relative, c.loops ? 1 : 0);
+  }
+  Sim(kRom).link_up = true;
+}
+
+/* A device, a FIFO or a file larger than any flash in the image's place is
+ * refused at once: nothing read into memory, no port looped, no engine. */
+TEST_F(Download, ImageThatIsNoRegularFileOrTooLargeIsRefusedAtOnce) {
+  UseFakes();
+  Sim(kRom).link_up = false;
+  const std::string fifo = files.Put("fifo.prg", {});
+  ASSERT_EQ(::unlink(fifo.c_str()), 0);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string large = files.Put("large.prg", PrgImage({}));
+  ASSERT_EQ(::truncate(large.c_str(), static_cast<off_t>(kImageFileMax) + 1), 0);
+  const std::string largest = files.Put("largest.prg", PrgImage({}));
+  ASSERT_EQ(::truncate(largest.c_str(), static_cast<off_t>(kImageFileMax)), 0);
+  struct Case {
+    std::string path;
+    uint32_t dispatched, downloaded;
+  };
+  const Case cases[] = {
+      {"/dev/zero", RM_STATUS_ERROR_FW_FILE_OPEN, RM_STATUS_ERROR},
+      {fifo, RM_STATUS_ERROR_FW_FILE_OPEN, RM_STATUS_ERROR},
+      {large, RM_STATUS_ERROR_FW_INCOMPATIBLE, RM_STATUS_ERROR_INCOMP_IMAGE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    sim::fc::TheDriver().ClearJournal();
+    EXPECT_EQ(UpdateLumbraeFirmware(kRom, c.path.c_str()), c.dispatched);
+    EXPECT_EQ(DownloadTo(kRom, c.path), c.downloaded);
+    EXPECT_EQ(Journaled(cb::BRFC_MGMT_LOOPBACK_MODE), 0u);
+  }
+  EXPECT_EQ(fake.relative + fake.absolute + fake.absolute2Mb, 0);
+  EXPECT_EQ(UpdateLumbraeFirmware(kRom, largest.c_str()), 0u) << "the largest file taken";
+  ASSERT_EQ(fake.seen.size(), 1u);
+  EXPECT_EQ(fake.seen[0].size(), kImageFileMax);
+  Sim(kRom).link_up = true;
+
+  /* The same on the flash-object road: no GRP file, nothing written. */
+  const std::string fifoGrp = files.Put("fifo.grp", {});
+  ASSERT_EQ(::unlink(fifoGrp.c_str()), 0);
+  ASSERT_EQ(::mkfifo(fifoGrp.c_str(), 0600), 0);
+  const std::string zeroGrp = files.Put("zero.grp", {});
+  ASSERT_EQ(::unlink(zeroGrp.c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/zero", zeroGrp.c_str()), 0);
+  for (const std::string& path : {fifoGrp, zeroGrp}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(DownloadTo(kTessaly, path), RM_STATUS_ERROR_INCOMP_IMAGE);
+    EXPECT_EQ(FFS_DownloadFile(static_cast<int32_t>(kTessaly), "/prg", path.c_str()), RM_STATUS_ERROR)
+        << "the object writer refuses it too, rather than writing it empty";
+    EXPECT_EQ(sim::fc::FlashObjects(Sim(kTessaly)).count("/prg"), 0u);
   }
 }
 

@@ -250,6 +250,10 @@ TEST_F(SignedImages, WithoutAUsableKeyFileNothingIsSigned) {
   std::filesystem::create_symlink(elsewhere, kKeyFile);
   EXPECT_EQ(IsAuthenticated_PRG(f.get(), header, &signedFlag, 0), RM_STATUS_ERROR_FW_UNSIGNED) << "a link";
   std::filesystem::remove(elsewhere);
+  std::filesystem::remove(kKeyFile);
+  ASSERT_EQ(::mkfifo(kKeyFile, 0600), 0);
+  EXPECT_EQ(IsAuthenticated_PRG(f.get(), header, &signedFlag, 0), RM_STATUS_ERROR_FW_UNSIGNED)
+      << "a FIFO, refused at once";
   Security().kek_id = kRootId;
   EXPECT_EQ(ProcessKek(0, kTargetId.c_str()), kDownloadKekFailed);
   EXPECT_TRUE(Security().sets.empty());

@@ -421,7 +421,6 @@ TEST(VerificationAbsolute, WindrelWalkJudgesTheLastGoodHeader) {
       {"aif name: steps of rosize + 128", "two.aif", AifFile({bwc, dwc}), 0, firmware::kSraDwc},
       {"check-word name over a file without them", "two.bwc", AifFile({bwc, dwc}), 0, firmware::kSraBwc},
       {"trailing block ignored", "tail.aif", trailing, 0, firmware::kSraDwc},
-      {"rosize that wraps in 32 bits ends the walk", "wrap.bwc", AifFile({bwc, wraps}, true), 0, firmware::kSraDwc},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -440,6 +439,14 @@ TEST(VerificationAbsolute, WindrelWalkJudgesTheLastGoodHeader) {
   EXPECT_EQ(VerifyWindrelFile(f.get(), 3, kChecksumWords, 0xFB00, &sra, vpd, &verified),
             uint32_t{RM_STATUS_ERROR_INCOMP_IMAGE})
       << "an expansion-ROM family without a code";
+  /* Every area the download would write is checked first: one whose rosize
+   * wraps in 32 bits reaches past the file and refuses it, as it refuses
+   * the download. */
+  ImageFile w = OpenImage(files, "wrap.bwc", AifFile({bwc, wraps}, true));
+  sra = {};
+  EXPECT_EQ(VerifyWindrelFile(w.get(), 3, kChecksumWords, 0xFA00, &sra, vpd, &verified),
+            uint32_t{RM_STATUS_ERROR_INCOMP_IMAGE});
+  EXPECT_EQ(sra.Rsc_subtype, 0u);
 }
 
 }  // namespace

@@ -301,6 +301,35 @@ TEST_F(ConfigRegions, WritesLongerThanTheDataAreaSendNothing) {
   }
 }
 
+/* A region id that does not fit the commands' 16-bit field would name
+ * another region (0x10009 region 9): refused, nothing sent, region 9 as it
+ * was. */
+TEST_F(ConfigRegions, RegionIdsAbove16BitsAreRefused) {
+  for (uint16_t device : {kSli3Device, kTessalyFcDevice}) {
+    SCOPED_TRACE(device);
+    UseBoard(device, device == kSli3Device ? 3 : 4);
+    const std::vector<uint8_t> nine = Pattern(88, 9);
+    ASSERT_EQ(BFS_WriteConfigRegion9(0, nine.data()), RM_STATUS_OK);
+    driver().ClearJournal();
+    Board0().Area<sim::fc::MailboxState>().images.clear();
+    const std::vector<uint8_t> other = Pattern(88, 40);
+    std::vector<uint8_t> buffer(88, 0);
+    uint32_t delivered = 0;
+    const uint32_t refused = RM_STATUS_ERROR_INVALID_ARGUMENT;
+    EXPECT_EQ(BFS_ReadConfigRegion(0, 0x10009, 88, &delivered, buffer.data()), refused);
+    EXPECT_EQ(BFS_GenericDumpV2(0, 2, 0x10009, 88, &delivered, buffer.data()), refused);
+    for (auto write : {BFS_WriteConfigRegion, BFS_WriteConfigRegionV2, BFS_WriteConfigRegionSLI4})
+      EXPECT_EQ(write(0, 0x10009, 88, other.data()), refused);
+    EXPECT_EQ(BFS_ReconstructRegion(0, 0x10009, 88), refused);
+    EXPECT_TRUE(Images().empty());
+    EXPECT_EQ(Calls(sim::fc::cb::BRFC_MGMT_HBA_ISSUE_UPD_MBX), 0u);
+    EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](uint8_t v) { return v == 0; }));
+    std::vector<uint8_t> back(88, 0);
+    ASSERT_EQ(BFS_ReadConfigRegion9(0, back.data()), RM_STATUS_OK);
+    EXPECT_EQ(back, nine);
+  }
+}
+
 TEST_F(ConfigRegions, WritesByRouteReadBack) {
   for (uint16_t device : {kSli3Device, kTessalyFcDevice}) {
     SCOPED_TRACE(device);
