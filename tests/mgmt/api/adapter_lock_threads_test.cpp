@@ -226,4 +226,31 @@ TEST_F(RestartUnderCallers, AThreadWaitingForAPortAcrossAStopIsAnsweredAndNotLef
   }
 }
 
+/* Readers of the diagnostic port table (the HBA attributes ask it for the
+ * diagnostic version), of the board table and of the log go on while the
+ * library stops and starts: each call answers, none crashes. */
+TEST_F(RestartUnderCallers, ReadersOfTheDiagnosticTableAndTheLogSurviveStopsAndStarts) {
+  Options.LOG_MODE = kLogLockTrace; /* every lock operation writes the log */
+  std::atomic<bool> done{false};
+  std::atomic<uint32_t> answered{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 4; ++t)
+    readers.emplace_back([&] {
+      std::vector<uint8_t> list(4096);
+      while (!done) {
+        uint32_t size = static_cast<uint32_t>(list.size());
+        LRM_GetHBAAttributes(port_, list.data(), &size);
+        rm_fprintf(LogFp, "\nreader line");
+        ++answered;
+      }
+    });
+  for (int cycle = 0; cycle < 20; ++cycle) Restart();
+  while (answered < 8) std::this_thread::sleep_for(1ms);
+  done = true;
+  for (auto& r : readers) r.join();
+  std::vector<uint8_t> list(4096);
+  uint32_t size = static_cast<uint32_t>(list.size());
+  EXPECT_EQ(LRM_GetHBAAttributes(port_, list.data(), &size), 0u);
+}
+
 }  // namespace
