@@ -61,7 +61,7 @@ OfflineWait WaitForOfflineRelease(int board) {
     std::uint32_t state = 0;
     if (!SendDiag(board, set_diag::kQuery, &state)) return OfflineWait::kFailed;
     const bool busy = state == VRK_STATE_OFFLINE;
-    if (vrk_state[board] == VRK_STATE_OFFLINE) return busy ? OfflineWait::kAlreadyOffline : OfflineWait::kGoOn;
+    if (ReadBoardWord(vrk_state[board]) == VRK_STATE_OFFLINE) return busy ? OfflineWait::kAlreadyOffline : OfflineWait::kGoOn;
     if (!busy) return OfflineWait::kGoOn;
     if (polls >= VRK_OFFLINE_WAIT_SECONDS) return OfflineWait::kFailed;
     port::SleepSeconds(1);
@@ -121,13 +121,13 @@ extern "C" int SetBrdEnv(int board, std::uint32_t env) {
   }
   std::uint32_t state = 0;
   if (!SendDiag(board, code, &state)) return VRK_ENV_FAILED;
-  vrk_state[board] = static_cast<std::int32_t>(state);
+  WriteBoardWord(vrk_state[board], static_cast<std::int32_t>(state));
   return static_cast<int>(state);
 }
 
 extern "C" int SetDiagEnv(std::uint32_t env) {
   int result = VRK_ENV_FAILED;
-  for (std::uint32_t b = 0; b < dfbrfc_brdCnt && b < VRK_MAX_BOARDS; ++b) {
+  for (std::uint32_t b = 0; b < ReadBoardWord(dfbrfc_brdCnt) && b < VRK_MAX_BOARDS; ++b) {
     result = SetBrdEnv(static_cast<int>(b), env);
     if (result == VRK_ENV_FAILED) break;
   }

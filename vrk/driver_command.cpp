@@ -10,7 +10,7 @@
 namespace vrk {
 
 bool ValidBoard(int board) {
-  return board >= 0 && static_cast<std::uint32_t>(board) < dfbrfc_brdCnt && board < VRK_MAX_BOARDS;
+  return board >= 0 && static_cast<std::uint32_t>(board) < ReadBoardWord(dfbrfc_brdCnt) && board < VRK_MAX_BOARDS;
 }
 
 WorkBuffer::WorkBuffer(std::size_t size) : data_(new (std::nothrow) std::uint8_t[size]()), size_(size) {}

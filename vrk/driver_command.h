@@ -19,6 +19,7 @@
 #ifndef VRK_COMMAND_PATTERN_H
 #define VRK_COMMAND_PATTERN_H
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -30,6 +31,21 @@ namespace vrk {
 
 /* True for a board index of the last enumeration. */
 bool ValidBoard(int board);
+
+/* The board table (vrk_brdno, vrk_state, dfbrfc_brdCnt) is read by every
+ * call and rewritten by an enumeration while other threads call: each of
+ * its words is read and written whole, so a reader sees the old value or
+ * the new one. */
+template <class Word>
+Word ReadBoardWord(Word& word) {
+  return std::atomic_ref<Word>(word).load(std::memory_order_relaxed);
+}
+/* Stores `value`; a word that already holds it is not written. */
+template <class Word>
+void WriteBoardWord(Word& word, Word value) {
+  std::atomic_ref<Word> ref(word);
+  if (ref.load(std::memory_order_relaxed) != value) ref.store(value, std::memory_order_relaxed);
+}
 
 /* A zeroed work buffer allocated per call; false when allocation failed. */
 class WorkBuffer {

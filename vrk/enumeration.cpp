@@ -37,10 +37,18 @@ bool Skipped(const Description& d) {
   return false;
 }
 
+/* Writes `value` into a caller's or the library's record only where it
+ * differs, so that a start that finds the same boards writes nothing under
+ * the threads reading them. */
+template <class Record>
+void Update(Record& record, const Record& value) {
+  if (std::memcmp(&record, &value, sizeof record) != 0) record = value;
+}
+
 /* Clears the instance's baselines and asks the driver to describe it. */
 bool Describe(std::uint32_t instance, const char* function, Description& d) {
-  std::memset(&vrk_rststatistics[instance], 0, sizeof vrk_rststatistics[instance]);
-  vrk_refresh_timer[instance] = 0;
+  Update(vrk_rststatistics[instance], HBA_PORTSTATISTICS{});
+  WriteBoardWord(vrk_refresh_timer[instance], std::int32_t{0});
   DriverCommand cmd(BRFC_MGMT_INITBRDS, function);
   cmd.ForInstance(instance).WithoutErrorLine();
   return cmd.Send(d);
@@ -54,13 +62,13 @@ int Enumerate(const char* function, Fill fill) {
   for (std::uint32_t n = 0; n < kInstances; ++n) {
     Description d = {};
     if (!Describe(n, function, d) || Skipped(d)) continue;
-    vrk_brdno[count] = n;
+    WriteBoardWord(vrk_brdno[count], n);
     fill(count, n, d);
     /* A board out of its normal state counts as offline. */
-    vrk_state[count] = Load(d, kStatus) < 0 ? VRK_STATE_OFFLINE : VRK_STATE_NORMAL;
+    WriteBoardWord(vrk_state[count], Load(d, kStatus) < 0 ? int32_t{VRK_STATE_OFFLINE} : int32_t{VRK_STATE_NORMAL});
     ++count;
   }
-  dfbrfc_brdCnt = count;
+  WriteBoardWord(dfbrfc_brdCnt, count);
   return static_cast<int>(count);
 }
 
@@ -101,7 +109,9 @@ extern "C" int InitDiagEnv(VRK_ADAPTER_INFO* records) {
   OpenLogger();
   if (vrk_mgmt_init() != VRK_SUCCESS) return VRK_NO_ENTRIES;
   return Enumerate("InitDiagEnv", [records](std::uint32_t b, std::uint32_t, const Description& d) {
-    FillAdapterInfo(records[b], d);
+    VRK_ADAPTER_INFO record = records[b];
+    FillAdapterInfo(record, d);
+    Update(records[b], record);
   });
 }
 
@@ -109,12 +119,15 @@ extern "C" int VRK_InitDiagEnv(VRK_BOARD_INFO* records, uint32_t max) {
   if (records == nullptr && max != 0) return VRK_NO_ENTRIES;
   OpenLogger();
   if (vrk_mgmt_init() != VRK_SUCCESS) return VRK_NO_ENTRIES;
-  for (std::uint32_t& n : vrk_brdno) n = VRK_NO_INSTANCE;
+  for (std::uint32_t& n : vrk_brdno) WriteBoardWord(n, std::uint32_t{VRK_NO_INSTANCE});
   return Enumerate("VRK_InitDiagEnv", [records, max](std::uint32_t b, std::uint32_t n, const Description& d) {
-    if (n < max) FillBoardInfo(records[b], d);
+    if (n >= max) return;
+    VRK_BOARD_INFO record = records[b];
+    FillBoardInfo(record, d);
+    Update(records[b], record);
   });
 }
 
 extern "C" uint32_t getDrvBrdNum(int board) {
-  return ValidBoard(board) ? vrk_brdno[board] : VRK_NO_INSTANCE;
+  return ValidBoard(board) ? ReadBoardWord(vrk_brdno[board]) : VRK_NO_INSTANCE;
 }

@@ -81,7 +81,7 @@ HBA_STATUS IndexedPortQuery(const PortQuery& q, int board, std::uint32_t index,
   DriverCommand cmd(q.callback, q.function);
   cmd.ForBoard(board)
       .Set(port_record::kWordIndex, index)
-      .Set(port_record::kWordRefreshStamp, static_cast<std::uint32_t>(vrk_refresh_timer[board]));
+      .Set(port_record::kWordRefreshStamp, static_cast<std::uint32_t>(ReadBoardWord(vrk_refresh_timer[board])));
   return RunPortQuery(q, cmd, nullptr, attributes);
 }
 
@@ -318,7 +318,7 @@ extern "C" HBA_STATUS RefreshInformation(int board) {
   DriverCommand cmd(BRFC_MGMT_HBA_REFRESHINFO, "RefreshInformation");
   cmd.ForBoard(board);
   if (!cmd.Send()) return kError;
-  vrk_refresh_timer[board] = static_cast<std::int32_t>(cmd.Word(refresh_info::kWordStamp));
+  WriteBoardWord(vrk_refresh_timer[board], static_cast<std::int32_t>(cmd.Word(refresh_info::kWordStamp)));
   return kOk;
 }
 

@@ -42,7 +42,12 @@ extern "C" {
 RM_API uint32_t createHbaSemaphore(uint32_t isClient);
 
 /*
- * Closes the lock files and mutexes of every entry and empties the table.
+ * Empties the table for its callers: until the next build every acquire
+ * answers as for a port without an entry (by board number
+ * RM_STATUS_ERROR_INVALID_HANDLE (3), by name RM_STATUS_ERROR (1)), also
+ * for a thread that was waiting for the port. The lock files stay open and
+ * the mutexes live on, so that a thread holding a port across a stop still
+ * releases it, and the next build arms them again.
  *
  * Return:
  *   RM_STATUS_OK (0)  always.

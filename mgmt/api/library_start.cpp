@@ -11,7 +11,6 @@
 #include "cna/port/operation_tables.h"
 #include "config/driver_params.h"
 #include "config/transceiver_pages.h"
-#include "diag/engine/diag_engine.h"
 #include "fc/inventory/board_map.h"
 #include "mavrik/adapter_locks.h"
 #include "mavrik/fc_adapter.h"
@@ -94,9 +93,9 @@ uint32_t LRM_ExitLib() {
   if (gLglobalUseCount < 1) return RM_STATUS_OK;
   if (--gLglobalUseCount > 0) return RM_STATUS_OK;
   /* The WWN workers use the boards and their locks: they wait for the next
-   * start's first WWN call. */
+   * start's first WWN call. The diagnostic engine lives on with its port
+   * table: other threads may still be reading it. */
   PauseWWNMgmtWorkers();
-  StopMainDiagnostic();
   closeHbaSemaphore();
   return RM_STATUS_OK;
 }

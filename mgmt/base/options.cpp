@@ -1,6 +1,10 @@
 #include "base/options.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -121,19 +125,49 @@ int ProcessIniFile() {
   return closed;
 }
 
+namespace {
+
+/* The library's own log stream, once opened never closed: other threads
+ * may be writing to it while a start opens the log again. */
+FILE* g_logStream = nullptr;
+
+/* Moves the log stream onto the file opened as `fresh` (closed here): the
+ * descriptor under the stream is replaced in one step, under the stream's
+ * lock, so a writer's line goes to the old file or the new one. */
+void MoveLogStream(FILE* fresh) {
+  flockfile(g_logStream);
+  std::fflush(g_logStream);
+  const int fd = fileno(g_logStream);
+  const int flags = fcntl(fd, F_GETFD);
+  dup3(fileno(fresh), fd, flags >= 0 && (flags & FD_CLOEXEC) != 0 ? O_CLOEXEC : 0);
+  funlockfile(g_logStream);
+  std::fclose(fresh);
+}
+
+/* LogFp becomes `stream`; unchanged, it is not written (readers load it
+ * without a lock). */
+void PublishLog(FILE* stream) {
+  if (LogFp != stream) LogFp = stream;
+}
+
+}  // namespace
+
+/* The stream stays the same object across starts: it is never freed under
+ * a writer. */
 void OpenLogFile() {
-  if (LogFp != nullptr) {
-    std::fclose(LogFp);
-    LogFp = nullptr;
-  }
   LogFnFull[0] = '\0';
   getLogFilePath(LogFnFull);
   FILE* log = port::OpenOwnedAppend(LogFnFull, kLogFileMode);
   if (log == nullptr) {
+    PublishLog(nullptr);
     rm_printf("\nFile Open Error:   file=%s", LogFnFull);
     return;
   }
-  LogFp = log;
+  if (g_logStream == nullptr)
+    g_logStream = log;
+  else
+    MoveLogStream(log);
+  PublishLog(g_logStream);
   rm_fprintf(LogFp, "\n\nVTM VERSION:  %d.%d.%d.%d", kVersionMajor, kVersionMinor, kVersionRelease, kVersionBuild);
 }
 

@@ -363,16 +363,18 @@ std::vector<sim::fc::Board> ListedBoards() {
 bool SeeAsRemotePort(std::uint32_t seer, std::uint32_t seen, const sim::fc::Wwn& fabric) {
   auto& driver = sim::fc::TheDriver();
   const auto seenBoard = driver.BoardCopy(seen);
-  sim::fc::Board* seerBoard = driver.FindBoard(seer);
-  if (!seenBoard || seerBoard == nullptr) return false;
-  sim::fc::RemotePort r;
-  r.port_wwn = seenBoard->port_wwn;
-  r.node_wwn = seenBoard->node_wwn;
-  r.fc_id = seenBoard->port_fc_id;
-  r.type = 0; /* an initiator */
-  r.fabric_wwn = fabric;
-  seerBoard->remote_ports.push_back(r);
-  return true;
+  if (!seenBoard) return false;
+  return driver.WithBoard(seer, [&](sim::fc::Board* seerBoard) {
+    if (seerBoard == nullptr) return false;
+    sim::fc::RemotePort r;
+    r.port_wwn = seenBoard->port_wwn;
+    r.node_wwn = seenBoard->node_wwn;
+    r.fc_id = seenBoard->port_fc_id;
+    r.type = 0; /* an initiator */
+    r.fabric_wwn = fabric;
+    seerBoard->remote_ports.push_back(r);
+    return true;
+  });
 }
 
 std::string AdapterName(const sim::fc::Board& board) { return "brfc-" + std::to_string(board.instance); }

@@ -239,8 +239,4 @@ class CCvnDiagnostics {
 
 extern CCvnDiagnostics gMainDiagnostic;
 
-/* At library stop: the engine joins its workers and forgets its port
- * table, so that the next start builds it from the boards then present. */
-void StopMainDiagnostic();
-
 #endif

@@ -82,8 +82,6 @@ const bool kEngineServicesRegistered = (TheDiagServices().Register(&kEngineServi
 
 }  // namespace
 
-void StopMainDiagnostic() { gMainDiagnostic = CCvnDiagnostics(); }
-
 uint32_t _IntDiagInit() { return RM_STATUS_OK; }
 
 uint32_t _IntDiagReadPCIRegisters(HBA_NAME port, uint32_t offset, uint8_t* buffer, uint32_t length) {

@@ -31,7 +31,11 @@ constexpr uint32_t kLockBits = kLogLockTrace;
 constexpr uint32_t kLockOrFileBits = kLogLockTrace | kLogLockFileTrace;
 constexpr uint32_t kClientLongTaskPauseMs = 5;
 
-bool HasEntry(uint32_t board) { return board < kLockTableSize && Semaphore[board].in_use; }
+/* The entry answers acquires (the library is started and lists the port). */
+bool HasEntry(uint32_t board) { return board < kLockTableSize && Semaphore[board].armed.load(); }
+
+/* The entry was made, armed or not: its holder may release it. */
+bool KeptEntry(uint32_t board) { return board < kLockTableSize && Semaphore[board].in_use.load(); }
 
 std::string WwnText(const uint8_t* w) {
   char text[24];
@@ -50,11 +54,12 @@ std::string LockFileName(std::string_view pathFormat, const uint8_t* w) {
 static_assert(std::string_view(paths::kShortTaskLockFile).starts_with(paths::kLockDir));
 static_assert(std::string_view(paths::kLongTaskLockFile).starts_with(paths::kLockDir));
 
-/* The entry holding `name`, or -1. */
-int FindEntry(const HBA_NAME* name) {
+/* The entry holding `name` that passes `usable` (HasEntry or KeptEntry),
+ * or -1. */
+int FindEntry(const HBA_NAME* name, bool (*usable)(uint32_t)) {
   if (name == nullptr) return -1;
   for (uint32_t b = 0; b < kLockTableSize; ++b)
-    if (Semaphore[b].in_use && std::memcmp(Semaphore[b].PortWWN, name->wwn, 8) == 0) return static_cast<int>(b);
+    if (usable(b) && std::memcmp(Semaphore[b].PortWWN, name->wwn, 8) == 0) return static_cast<int>(b);
   return -1;
 }
 
@@ -71,8 +76,60 @@ bool ReadAdapter(uint32_t j, HBA_PORTATTRIBUTES* port, HBA_ADAPTERATTRIBUTES* ad
   return *board >= 0;
 }
 
-/* Fills the entry of `board` when both lock files open. */
+/* A token of the calling thread: the address of a variable of its own. */
+const void* ThisThread() {
+  static thread_local const char token = 0;
+  return &token;
+}
+
+bool HeldByThisThread(const SemaphoreEntry& e) { return e.holder.load() == ThisThread(); }
+
+/* Takes the entry's mutex, waiting or not; the pthread result. */
+int LockMutex(SemaphoreEntry& e, bool wait) {
+  const int rc = wait ? pthread_mutex_lock(&e.thread_mutex) : pthread_mutex_trylock(&e.thread_mutex);
+  if (rc == 0) e.holder.store(ThisThread());
+  return rc;
+}
+
+/* Gives the entry's mutex back; only its holder may. */
+void UnlockMutex(SemaphoreEntry& e) {
+  e.holder.store(nullptr);
+  pthread_mutex_unlock(&e.thread_mutex);
+}
+
+/* Puts a fresh open of the file `name` in place of descriptor `fd`, which
+ * keeps its number (and its close-on-exec flag); false when it cannot be
+ * opened (`fd` is then left as it is). */
+bool Reopen(const lock_files::Directory& dir, const std::string& name, int fd) {
+  const int fresh = dir.OpenFile(name.c_str(), lock_files::kPortLockMode);
+  if (fresh < 0) return false;
+  const int flags = fcntl(fd, F_GETFD);
+  const bool moved = dup3(fresh, fd, flags >= 0 && (flags & FD_CLOEXEC) != 0 ? O_CLOEXEC : 0) == fd;
+  close(fresh);
+  return moved;
+}
+
+/* Arms the entry a former start made for the port, without initialising
+ * its mutex again (it may be held or awaited). When no thread holds it,
+ * the lock files are opened afresh, as a new build would: in a process
+ * forked from a user of the library the lock is then its own. */
+void Rearm(const lock_files::Directory& dir, SemaphoreEntry& e) {
+  if (LockMutex(e, false) == 0) {
+    Reopen(dir, LockFileName(paths::kShortTaskLockFile, e.PortWWN), e.semaphore_handle);
+    Reopen(dir, LockFileName(paths::kLongTaskLockFile, e.PortWWN), e.long_task_handle);
+    UnlockMutex(e);
+  }
+  e.armed.store(true);
+}
+
+/* Fills the entry of `board` when both lock files open, and arms it; an
+ * entry made for the same port before is armed again. */
 bool MakeEntry(const lock_files::Directory& dir, uint32_t board, const uint8_t* w, const char* serial) {
+  if (board < kLockTableSize && Semaphore[board].in_use && !Semaphore[board].armed &&
+      std::memcmp(Semaphore[board].PortWWN, w, sizeof Semaphore[board].PortWWN) == 0) {
+    Rearm(dir, Semaphore[board]);
+    return true;
+  }
   if (board >= kLockTableSize || Semaphore[board].in_use) {
     LogLineIf(kLockBits, "createHbaSemaphore: ERROR creating semaphores: board=%u", board);
     return false;
@@ -99,45 +156,15 @@ bool MakeEntry(const lock_files::Directory& dir, uint32_t board, const uint8_t* 
   e.semaphore_handle = s;
   e.long_task_handle = l;
   e.holder.store(nullptr);
-  e.in_use = true;
+  e.in_use.store(true);
+  e.armed.store(true);
   return true;
 }
 
-/* Empties an entry (its descriptors and mutex already gone). */
-void ClearEntry(SemaphoreEntry& e) {
-  std::memset(e.PortWWN, 0, sizeof e.PortWWN);
-  std::memset(e.SerialNumber, 0, sizeof e.SerialNumber);
-  e.semaphore_count = 0;
-  e.semaphore_handle = 0;
-  e.long_task_handle = 0;
-  e.holder.store(nullptr);
-  e.in_use = false;
-}
-
 void CountEntries() {
-  hba_semaphore_count = 0;
-  for (const auto& e : Semaphore) hba_semaphore_count += e.in_use ? 1 : 0;
-}
-
-/* A token of the calling thread: the address of a variable of its own. */
-const void* ThisThread() {
-  static thread_local const char token = 0;
-  return &token;
-}
-
-bool HeldByThisThread(const SemaphoreEntry& e) { return e.holder.load() == ThisThread(); }
-
-/* Takes the entry's mutex, waiting or not; the pthread result. */
-int LockMutex(SemaphoreEntry& e, bool wait) {
-  const int rc = wait ? pthread_mutex_lock(&e.thread_mutex) : pthread_mutex_trylock(&e.thread_mutex);
-  if (rc == 0) e.holder.store(ThisThread());
-  return rc;
-}
-
-/* Gives the entry's mutex back; only its holder may. */
-void UnlockMutex(SemaphoreEntry& e) {
-  e.holder.store(nullptr);
-  pthread_mutex_unlock(&e.thread_mutex);
+  uint32_t count = 0;
+  for (const auto& e : Semaphore) count += e.armed ? 1 : 0;
+  hba_semaphore_count = count;
 }
 
 uint32_t ClientFlock(uint32_t board, bool longTask) {
@@ -191,6 +218,12 @@ uint32_t Acquire(uint32_t board, bool longTask, uint32_t failure) {
               board);
     return failure;
   }
+  /* A thread that waited across a stop finds the entry disarmed: it gives
+   * the mutex back and answers as for a missing entry. */
+  if (!HasEntry(board)) {
+    UnlockMutex(Semaphore[board]);
+    return RM_STATUS_ERROR_INVALID_HANDLE;
+  }
   LogLineIf(kLockBits, "Got mutex, now get flock: board=%u", board);
   LogLineIf(kLockBits, "Getting flock: attempt: board=%u, task type = %u", board, longTask ? 1u : 0u);
   if (acquireHbaFlock(board, longTask ? 1 : 0) != 0) {
@@ -236,8 +269,8 @@ uint32_t Release(uint32_t board, bool longTask) {
 
 /* By-name operations: the entry of `name`, or 1 with the unknown-board line. */
 template <class Operation>
-uint32_t ByName(const HBA_NAME* name, const char* caller, Operation operation) {
-  const int board = FindEntry(name);
+uint32_t ByName(const HBA_NAME* name, const char* caller, Operation operation, bool (*usable)(uint32_t) = HasEntry) {
+  const int board = FindEntry(name, usable);
   if (board < 0) {
     if (name != nullptr)
       LogLineIf(kLockBits, "%s: Error: Unknown board %s\n", caller, WwnText(name->wwn).c_str());
@@ -251,7 +284,7 @@ uint32_t ByName(const HBA_NAME* name, const char* caller, Operation operation) {
 uint32_t createHbaSemaphore(uint32_t isClient) {
   LogLineIf(kLockBits, "EPT: createHbaSemaphore:");
   /* Every build decides the side, also one that finds its entries made. */
-  gIsClient = isClient;
+  if (gIsClient != isClient) gIsClient = isClient;  // unchanged: no write under readers
   const int adapters = GetNumberOfHbaAdapters();
   for (int j = 0; j < adapters; ++j) {
     HBA_PORTATTRIBUTES port = {};
@@ -274,14 +307,12 @@ bool AddLockEntry(uint32_t board, const uint8_t portWwn[8], const char serialNum
   return made;
 }
 
+/* The table empties for the callers: every entry is disarmed, so acquires
+ * answer as for a missing entry. The descriptors stay open and the mutexes
+ * live on, since threads may hold or await them; a holder still releases
+ * its port, and the next start arms the entries of the ports it lists. */
 uint32_t closeHbaSemaphore() {
-  for (auto& e : Semaphore) {
-    if (!e.in_use) continue;
-    close(e.semaphore_handle);
-    close(e.long_task_handle);
-    pthread_mutex_destroy(&e.thread_mutex);
-    ClearEntry(e);
-  }
+  for (auto& e : Semaphore) e.armed.store(false);
   hba_semaphore_count = 0;
   return RM_STATUS_OK;
 }
@@ -291,7 +322,7 @@ void printSemaphoreTable() {
   std::printf("Entry\tPortWWN\t\t\tSerialNumber\tsemaphore_handle\tsemaphore_count\n");
   for (uint32_t b = 0; b < kLockTableSize; ++b) {
     const SemaphoreEntry& e = Semaphore[b];
-    if (!e.in_use) continue;
+    if (!HasEntry(b)) continue;
     std::printf("%u\t%s\t%.64s\t%08X\t\t%u\n", b, WwnText(e.PortWWN).c_str(), e.SerialNumber,
                 static_cast<unsigned>(e.semaphore_handle), e.semaphore_count);
   }
@@ -341,7 +372,7 @@ uint32_t acquireHbaSemaphoreByBoardNumberLong(uint32_t board) {
 
 uint32_t releaseHbaSemaphoreByBoardNumber(uint32_t board) {
   if (board >= kLockTableSize) return RM_STATUS_ERROR_INVALID_HANDLE;
-  if (!HasEntry(board)) {
+  if (!KeptEntry(board)) {
     LogLine(LogFp, "releaseSem: illegal board %u", board);
     return RM_STATUS_ERROR;
   }
@@ -349,7 +380,7 @@ uint32_t releaseHbaSemaphoreByBoardNumber(uint32_t board) {
 }
 
 uint32_t releaseHbaSemaphoreByBoardNumberLong(uint32_t board) {
-  if (!HasEntry(board)) return RM_STATUS_ERROR_INVALID_HANDLE;
+  if (!KeptEntry(board)) return RM_STATUS_ERROR_INVALID_HANDLE;
   return Release(board, true);
 }
 
@@ -360,10 +391,10 @@ uint32_t acquireHbaSemaphoreLong(const HBA_NAME* name) {
   return ByName(name, "acquireHbaSemaphoreLong", acquireHbaSemaphoreByBoardNumberLong);
 }
 uint32_t releaseHbaSemaphore(const HBA_NAME* name) {
-  return ByName(name, "releaseHbaSemaphore", releaseHbaSemaphoreByBoardNumber);
+  return ByName(name, "releaseHbaSemaphore", releaseHbaSemaphoreByBoardNumber, KeptEntry);
 }
 uint32_t releaseHbaSemaphoreLong(const HBA_NAME* name) {
-  return ByName(name, "releaseHbaSemaphore", releaseHbaSemaphoreByBoardNumberLong);
+  return ByName(name, "releaseHbaSemaphore", releaseHbaSemaphoreByBoardNumberLong, KeptEntry);
 }
 
 uint32_t acquireAllAdapterSemaphores(const HBA_NAME* name) {
@@ -374,7 +405,7 @@ uint32_t acquireAllAdapterSemaphores(const HBA_NAME* name) {
     uint32_t taken[kLockTableSize];
     uint32_t count = 0;
     for (uint32_t b = 0; b < kLockTableSize; ++b) {
-      if (!Semaphore[b].in_use || std::memcmp(Semaphore[b].SerialNumber, serial, 64) != 0) continue;
+      if (!HasEntry(b) || std::memcmp(Semaphore[b].SerialNumber, serial, 64) != 0) continue;
       HBA_NAME port;
       std::memcpy(port.wwn, Semaphore[b].PortWWN, 8);
       if (const uint32_t result = acquireHbaSemaphore(&port); result != 0) {
@@ -399,7 +430,7 @@ uint32_t releaseAllAdapterSemaphores(const HBA_NAME* name) {
               serial);
     uint32_t last = RM_STATUS_OK;
     for (uint32_t b = kLockTableSize; b-- > 0;) {
-      if (!Semaphore[b].in_use || std::memcmp(Semaphore[b].SerialNumber, serial, 64) != 0) continue;
+      if (!KeptEntry(b) || std::memcmp(Semaphore[b].SerialNumber, serial, 64) != 0) continue;
       HBA_NAME port;
       std::memcpy(port.wwn, Semaphore[b].PortWWN, 8);
       if (const uint32_t result = releaseHbaSemaphore(&port); result != 0) {

@@ -23,7 +23,14 @@ struct SemaphoreEntry {
   pthread_mutex_t thread_mutex;
   int semaphore_handle;      // short-task lock file
   int long_task_handle;      // long-task lock file
-  bool in_use;               // the port of this board number has its lock
+  /* The port of this board number has its lock. Once made, an entry (its
+   * descriptors and mutex) is kept for the life of the process: a thread
+   * may hold or await it across a stop and a start. */
+  std::atomic<bool> in_use;
+  /* The entry answers acquires: set by each start that lists the port,
+   * cleared by the stop. A disarmed entry acts as no entry, except that
+   * its holder can still release it. */
+  std::atomic<bool> armed;
   /* The thread holding thread_mutex (a token of that thread), null when
    * none; written by the holder only, read by any thread. */
   std::atomic<const void*> holder;
@@ -31,7 +38,7 @@ struct SemaphoreEntry {
 
 /* The table, indexed by board number. */
 extern SemaphoreEntry Semaphore[kLockTableSize];
-/* Number of entries in use. */
+/* Number of armed entries (0 while the library is stopped). */
 extern uint32_t hba_semaphore_count;
 /* 1: wait for busy locks (client); 0: fail at once (server). */
 extern uint32_t gIsClient;

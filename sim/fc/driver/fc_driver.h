@@ -259,6 +259,14 @@ class Driver final : public vmkmgmt::ChannelDriver {
   /* The board of `instance`, or nullptr; valid until the next SetBoards or
    * Reset. */
   Board* FindBoard(std::uint32_t instance);
+  /* Runs use(board) with the board of `instance` (nullptr when none) under
+   * the driver's lock, as the driver's own handlers run; its result. */
+  template <class Use>
+  auto WithBoard(std::uint32_t instance, Use use) {
+    std::lock_guard lock(mu_);
+    auto it = boards_.find(instance);
+    return use(it == boards_.end() ? nullptr : &it->second);
+  }
 
   /* An unloaded driver owns no channel: registrations fail as on a host
    * without the driver. Reset loads it again. */

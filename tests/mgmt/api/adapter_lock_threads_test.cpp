@@ -13,9 +13,12 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/log.h"
 #include "fc/inventory/adapter_locks.h"
+#include "mavrik/fc_queries.h"
+#include "mavrik/library.h"
 #include "mavrik/log.h"
 #include "mavrik/options.h"
 #include "started_library.h"
@@ -141,6 +144,113 @@ TEST_F(SharedLongTask, AReleaseByAThreadNotHoldingThePortFailsAndReleasesNothing
   EXPECT_EQ(released, 0u);
   EXPECT_FALSE(HeldElsewhere(shortFile));
   EXPECT_FALSE(HeldElsewhere(longFile));
+}
+
+/* A front end that stops and starts the library while its other threads
+ * still call. */
+class RestartUnderCallers : public api_test::StartedLibrary {
+ protected:
+  void SetUp() override {
+    Start(api_test::Adapters(2));
+    port_ = api_test::NameOf(boards_[0]);
+  }
+  void TearDown() override {
+    Options.LOG_MODE = 0;
+    api_test::StartedLibrary::TearDown();
+  }
+  void Restart() {
+    EXPECT_EQ(LRM_ExitLib(), 0u);
+    EXPECT_EQ(LRM_InitLib(), 0u);
+  }
+  HBA_NAME port_{};
+};
+
+/* A port held across a stop and a start is released by its holder, and
+ * then taken by the next thread; a thread asking while the library is
+ * stopped is refused at once, as by an empty table. */
+TEST_F(RestartUnderCallers, APortHeldAcrossAStopAndAStartIsReleasedAndTakenAgain) {
+  std::promise<void> release;
+  std::atomic<uint32_t> taken{99}, released{99};
+  std::thread holder([&] {
+    taken = acquireHbaSemaphore(&port_);
+    release.get_future().wait();
+    released = releaseHbaSemaphore(&port_);
+  });
+  while (taken == 99) std::this_thread::sleep_for(1ms);
+  ASSERT_EQ(taken, 0u);
+  EXPECT_EQ(LRM_ExitLib(), 0u);
+  EXPECT_EQ(acquireHbaSemaphore(&port_), uint32_t{RM_STATUS_ERROR});
+  EXPECT_EQ(acquireHbaSemaphoreByBoardNumber(0), uint32_t{RM_STATUS_ERROR_INVALID_HANDLE});
+  EXPECT_EQ(LRM_InitLib(), 0u);
+  release.set_value();
+  holder.join();
+  EXPECT_EQ(released, 0u);
+  std::atomic<uint32_t> next{99};
+  std::thread second([&] {
+    next = acquireHbaSemaphore(&port_);
+    if (next == 0) releaseHbaSemaphore(&port_);
+  });
+  second.join();
+  EXPECT_EQ(next, 0u);
+  EXPECT_FALSE(HeldElsewhere(LockFile('s', boards_[0])));
+}
+
+/* A thread already waiting for a port when the library stops gets the
+ * port's lock once the holder lets go: refused as by an empty table while
+ * the library is stopped, taken once it is started again. */
+TEST_F(RestartUnderCallers, AThreadWaitingForAPortAcrossAStopIsAnsweredAndNotLeftAsleep) {
+  for (const bool restartFirst : {false, true}) {
+    SCOPED_TRACE(restartFirst ? "started again before the release" : "released while stopped");
+    ASSERT_EQ(acquireHbaSemaphoreByBoardNumber(0), 0u);
+    std::atomic<bool> waiting{false};
+    std::atomic<uint32_t> waited{99};
+    std::thread waiter([&] {
+      waiting = true;
+      waited = acquireHbaSemaphoreByBoardNumber(0);
+      if (waited == 0) releaseHbaSemaphoreByBoardNumber(0);
+    });
+    while (!waiting) std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(20ms); /* let it block on the port */
+    EXPECT_EQ(LRM_ExitLib(), 0u);
+    if (restartFirst) {
+      EXPECT_EQ(LRM_InitLib(), 0u);
+    }
+    EXPECT_EQ(releaseHbaSemaphoreByBoardNumber(0), 0u);
+    waiter.join();
+    EXPECT_EQ(waited, restartFirst ? uint32_t{RM_STATUS_OK} : uint32_t{RM_STATUS_ERROR_INVALID_HANDLE});
+    if (!restartFirst) {
+      EXPECT_EQ(LRM_InitLib(), 0u);
+    }
+    EXPECT_EQ(acquireHbaSemaphoreByBoardNumber(0), 0u);
+    EXPECT_EQ(releaseHbaSemaphoreByBoardNumber(0), 0u);
+  }
+}
+
+/* Readers of the diagnostic port table (the HBA attributes ask it for the
+ * diagnostic version), of the board table and of the log go on while the
+ * library stops and starts: each call answers, none crashes. */
+TEST_F(RestartUnderCallers, ReadersOfTheDiagnosticTableAndTheLogSurviveStopsAndStarts) {
+  Options.LOG_MODE = kLogLockTrace; /* every lock operation writes the log */
+  std::atomic<bool> done{false};
+  std::atomic<uint32_t> answered{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 4; ++t)
+    readers.emplace_back([&] {
+      std::vector<uint8_t> list(4096);
+      while (!done) {
+        uint32_t size = static_cast<uint32_t>(list.size());
+        LRM_GetHBAAttributes(port_, list.data(), &size);
+        rm_fprintf(LogFp, "\nreader line");
+        ++answered;
+      }
+    });
+  for (int cycle = 0; cycle < 20; ++cycle) Restart();
+  while (answered < 8) std::this_thread::sleep_for(1ms);
+  done = true;
+  for (auto& r : readers) r.join();
+  std::vector<uint8_t> list(4096);
+  uint32_t size = static_cast<uint32_t>(list.size());
+  EXPECT_EQ(LRM_GetHBAAttributes(port_, list.data(), &size), 0u);
 }
 
 }  // namespace

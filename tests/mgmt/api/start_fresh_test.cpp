@@ -165,8 +165,8 @@ TEST_F(AZeroPortNameInTheMap, AnAdapterWhosePortCannotBeReadGetsNoLock) {
   closeHbaSemaphore();
   sim::hbaapi::FailNext(sim::hbaapi::Query::kPortAttributes, HBA_STATUS_ERROR, 1, 0);
   ASSERT_EQ(createHbaSemaphore(1), 0u);
-  EXPECT_FALSE(Semaphore[0].in_use);
-  EXPECT_FALSE(Semaphore[1].in_use) << "the zeroed port name was taken for board 1";
+  EXPECT_FALSE(Semaphore[0].armed);
+  EXPECT_FALSE(Semaphore[1].armed) << "the zeroed port name was taken for board 1";
   EXPECT_EQ(hba_semaphore_count, 0u);
   EXPECT_NE(access("/etc/cim/corvane/misc/hba_sflock_0000000000000000.txt", F_OK), 0);
 }
