@@ -1,12 +1,14 @@
 /* WWN change and restore: the checks and queueing of a request on the
  * caller's thread, its execution on the discovery worker, and the polled
  * hand-over of the result. */
+#include <cstring>
 #include <string>
 
 #include "fc/adapter/adapter_wwn.h"
 #include "fc/inventory/board_map.h"
 #include "mavrik/adapter_locks.h"
 #include "mavrik/status.h"
+#include "vrk/driver_info.h"
 #include "wwn/wwn_mgmt.h"
 
 namespace {
@@ -259,6 +261,27 @@ uint32_t CCvnWWNMgmt::WWNMgmtRestore(HBA_NAME portName, unsigned int restoreType
 
 /* Execution on the discovery worker */
 
+/* A port may run the new names at once (volatile names on SLI-4 boards, or
+ * the stored names once the volatile ones are cleared): the object then
+ * takes the names the driver reports, with its stored and volatile pairs
+ * read again, so that the port is found and reported by what it runs. */
+void CCvnWWNMgmt::FollowRunningNames(CCvnWWN& object) {
+  VRK_DRV_INFO info{};
+  info.version = wwn::kDrvInfoVersion;
+  if (VRK_GetDrvInfo(object.GetBoardNumber(), &info) != VRK_SUCCESS) return;
+  HBA_NAME wwpn{}, wwnn{};
+  std::memcpy(wwpn.wwn, info.portWwn, sizeof wwpn.wwn);
+  std::memcpy(wwnn.wwn, info.nodeWwn, sizeof wwnn.wwn);
+  if (wwn::IsZeroName(wwpn) || (SameName(wwpn, *object.GetWWPN()) && SameName(wwnn, *object.GetWWNN()))) return;
+  Log("[WWNMgmtChange(DiscoveryProc)] Names run at once on Board " + std::to_string(object.GetBoardNumber()) +
+      ". Current WWPN: " + Name(wwpn));
+  object.SetAdapterAddress(object.GetBoardNumber(), wwpn);
+  object.SetWWNN(wwnn);
+  object.FillObject(CVN_READ_WWN_NON_VOLATILE);
+  object.FillObject(CVN_READ_WWN_VOLATILE);
+  object.SetRunningVolatileFlag(RunsVolatileNames(object) ? 1 : 0);
+}
+
 void CCvnWWNMgmt::ExecuteQueuedChanges() {
   for (uint32_t i = 0; !ThreadsTerminated(); ++i) {
     {
@@ -274,13 +297,12 @@ void CCvnWWNMgmt::ExecuteQueuedChanges() {
 /* One queued change: the adapter is changed under the port's short-task
  * lock without state_, which the result is then stored under. */
 void CCvnWWNMgmt::ExecuteChange(unsigned int board) {
-  HBA_NAME port{}, wwpn{}, wwnn{};
+  HBA_NAME wwpn{}, wwnn{};
   uint32_t kind = 0;
   bool clearVolatile = false;
   {
     Guard held(state_);
     CCvnWWN* object = ObjectOfBoard(board);
-    port = *object->GetWWPN();
     wwpn = *object->GetWWPNCallBack();
     wwnn = *object->GetWWNNCallBack();
     kind = object->GetChangeTypeCallBack();
@@ -290,7 +312,9 @@ void CCvnWWNMgmt::ExecuteChange(unsigned int board) {
       ". ChangeType = " + std::to_string(kind));
   uint32_t status = RM_STATUS_OK;
   uint32_t changed = RM_STATUS_ERROR;
-  if (acquireHbaSemaphore(&port) != RM_STATUS_OK) {
+  /* By board: a change that runs at once leaves the port's name in the
+   * board map stale until the next start. */
+  if (acquireHbaSemaphoreByBoardNumber(board) != RM_STATUS_OK) {
     status = RM_STATUS_ERROR_ADAPTER_BUSY;
     Log("[WWNMgmtChange(DiscoveryProc)] Failed to acquired semaphor on Board " + std::to_string(board));
   } else {
@@ -305,7 +329,7 @@ void CCvnWWNMgmt::ExecuteChange(unsigned int board) {
           ". ReturnStat: " + std::to_string(changed));
       status = fc::MapWwnAdapterFailure(changed);
     }
-    releaseHbaSemaphore(&port);
+    releaseHbaSemaphoreByBoardNumber(board);
   }
   Guard held(state_);
   CCvnWWN* object = ObjectOfBoard(board);
@@ -316,6 +340,7 @@ void CCvnWWNMgmt::ExecuteChange(unsigned int board) {
     object->SetPendingConfigFlag(kind == CVN_WRITE_WWN_VOLATILE ? 1 : 2);
     object->SetRebootFlag(1);
     wwnStatus = kind == CVN_WRITE_WWN_VOLATILE ? RM_WWN_STATUS_VOLATILE_REBOOT : RM_WWN_STATUS_NON_VOLATILE_REBOOT;
+    FollowRunningNames(*object);
     RecordChange();
   }
   object->SetRmStatusCallBack(status);

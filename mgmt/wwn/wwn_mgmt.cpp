@@ -36,7 +36,7 @@ constexpr int kConfigLineBytes = 127;
 constexpr int kTitleWidth = 51;
 constexpr int kCommentWidth = 53;
 constexpr uint32_t kFamilyF700 = 0xF700;
-constexpr uint8_t kDrvInfoVersion = 4, kDrvInfoOldVersion = 2;
+constexpr uint8_t kDrvInfoOldVersion = 2;
 constexpr uint8_t kLastOldDrvInfoVersion = 3;
 constexpr int32_t kPcieClassWithoutVolatile = 2;
 constexpr uint32_t kSliModeWithoutVolatile = 3;
@@ -345,7 +345,7 @@ void CCvnWWNMgmt::Prepare(unsigned int b, const char* prefix, bool allPorts) {
   object.SetAdapterAddress(static_cast<int32_t>(b), name);
 
   VRK_DRV_INFO info{};
-  info.version = kDrvInfoVersion;
+  info.version = wwn::kDrvInfoVersion;
   bool infoRead = VRK_GetDrvInfo(static_cast<int>(b), &info) == VRK_SUCCESS;
   if (!infoRead) {
     Log(texts.v4Failed);
@@ -384,10 +384,13 @@ void CCvnWWNMgmt::Prepare(unsigned int b, const char* prefix, bool allPorts) {
   HBA_NAME current = *object.GetWWPN();
   Resync(m_pWWNArray.get(), 1, allPorts ? 0 : 1, &current);
   if (allPorts) return;
-  if (object.IsVolatileSupported() == 1 && object.IsNonVolatileValid() == 1 && object.IsVolatileValid() == 1 &&
-      (!wwn::SameName(*object.GetWWPN(), *object.GetNVWWPN()) ||
-       !wwn::SameName(*object.GetWWNN(), *object.GetNVWWNN())))
-    object.SetRunningVolatileFlag(1);
+  if (RunsVolatileNames(object)) object.SetRunningVolatileFlag(1);
+}
+
+bool CCvnWWNMgmt::RunsVolatileNames(const CCvnWWN& object) {
+  return object.IsVolatileSupported() == 1 && object.IsNonVolatileValid() == 1 && object.IsVolatileValid() == 1 &&
+         (!wwn::SameName(*object.GetWWPN(), *object.GetNVWWPN()) ||
+          !wwn::SameName(*object.GetWWNN(), *object.GetNVWWNN()));
 }
 
 /* Lookups */
@@ -397,7 +400,10 @@ CCvnWWN* CCvnWWNMgmt::FindLocked(Guard& held, HBA_NAME portName) {
   if (m_bInitialzied == 0) InitLocked(held, 1, portName);
   for (uint32_t i = 0; i < m_nBoardCount; ++i)
     if (wwn::SameName(*m_pWWNArray[i].GetWWPN(), portName)) return &m_pWWNArray[i];
-  return nullptr;
+  /* A port that took new names at once is still known to the board map by
+   * the name it had at the start. */
+  const int32_t board = CvnGetBoardNumber(&portName);
+  return board >= 0 ? ObjectOfBoard(static_cast<unsigned int>(board)) : nullptr;
 }
 
 CCvnWWN* CCvnWWNMgmt::ObjectOfBoard(unsigned int board) {

@@ -198,6 +198,11 @@ class CCvnWWNMgmt {
   /* True, and the request no longer waits, when it waited for the pass;
    * the pass's result is spent once no request waits for it. */
   bool TakeDiscoveryWaiter(const CCvnWWN& object, HBA_NAME wwpn, HBA_NAME wwnn, unsigned int kind);
+  /* After a change: the names the port runs now, when they are new. */
+  void FollowRunningNames(CCvnWWN& object);
+  /* Running volatile names: supported, both pairs valid, and the current
+   * names other than the stored ones. */
+  static bool RunsVolatileNames(const CCvnWWN& object);
   void ExecuteQueuedChanges();
   void ExecuteChange(unsigned int board);
   /* False when a stop cut the pass short: its list is not kept. */
@@ -252,6 +257,8 @@ inline constexpr unsigned kPollMs = 500;
 inline constexpr uint32_t kKindMask = 0xFFFF;
 /* Bit 31 of a change type. */
 inline constexpr uint32_t kNoDuplicateCheck = RM_WWN_CHANGE_NO_DUPLICATE_CHECK;
+/* The driver information record's version the manager reads. */
+inline constexpr uint8_t kDrvInfoVersion = 4;
 
 bool SameName(const HBA_NAME& a, const HBA_NAME& b);
 bool IsZeroName(const HBA_NAME& a);

@@ -84,6 +84,11 @@ std::uint16_t WriteVolatile(MailboxCall& m) {
   NvParamState& nv = NvParams(m.board);
   const bool sli4 = m.board.sli_mode >= 4;
   if (!sli4 && !nv.restarted) return kMbxCommandError;
+  /* What the board keeps apart from its running names (the factory address
+   * and the stored names) is taken from the names it ran so far, before
+   * the volatile ones replace them. */
+  for (const std::uint32_t region : {kNamesRegion, kFactoryAddressRegion, kNonVolatileNamesRegion})
+    StoredRegion(m.board, region);
   m.board.port_wwn = StoredName(m.image, nv_params::kPortName, sli4);
   m.board.node_wwn = StoredName(m.image, nv_params::kNodeName, sli4);
   nv.volatile_names.assign(m.image.begin() + nv_params::kPortName, m.image.begin() + nv_params::kAddressWord);

@@ -33,6 +33,12 @@ inline HBA_NAME NameOf(const sim::fc::Board& b) {
   return name;
 }
 
+inline HBA_NAME NodeOf(const sim::fc::Board& b) {
+  HBA_NAME name;
+  std::memcpy(name.wwn, b.node_wwn.data(), 8);
+  return name;
+}
+
 class StartedLibrary : public ::testing::Test {
  protected:
   /* Sets the boards and starts the library (expects 0). */

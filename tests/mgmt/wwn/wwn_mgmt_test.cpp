@@ -83,13 +83,16 @@ TEST_F(WwnTest, VolatileReadIsRefusedWithoutVolatileSupport) {
 
 /* A change answers 97 until the worker made it, then its result once; the
  * record file then holds one record per board and the configured names
- * read back with the change's status. */
+ * read back with the change's status, but for the volatile names an SLI-4
+ * port runs at once: the read of the configured names finds the change
+ * active and reports none configured. */
 TEST_F(WwnTest, ChangeIsPolledUntilDoneAndAnswersOnce) {
   const struct {
     unsigned board;
     uint32_t kind;
-    RM_WWN_STATUS status;
-  } cases[] = {{1, kVolatile, RM_WWN_STATUS_VOLATILE_REBOOT}, {2, kNonVolatile, RM_WWN_STATUS_NON_VOLATILE_REBOOT}};
+    RM_WWN_STATUS status, configured;
+  } cases[] = {{1, kVolatile, RM_WWN_STATUS_VOLATILE_REBOOT, RM_WWN_STATUS_NOT_CONFIGURED},
+               {2, kNonVolatile, RM_WWN_STATUS_NON_VOLATILE_REBOOT, RM_WWN_STATUS_NON_VOLATILE_REBOOT}};
   for (const auto& c : cases) {
     const HBA_NAME wwpn = Wwn(0x10000000C9A00000 + c.board), wwnn = Wwn(0x20000000C9A00000 + c.board);
     RM_WWN_STATUS status = 77;
@@ -102,8 +105,10 @@ TEST_F(WwnTest, ChangeIsPolledUntilDoneAndAnswersOnce) {
 
     HBA_NAME p{}, n{};
     EXPECT_EQ(_IntWWNMgmtRead(Port(c.board), RM_WWN_READ_CONFIGURED, &p, &n, &status), RM_STATUS_OK);
-    EXPECT_EQ(status, c.status);
-    EXPECT_TRUE(Same(p, wwpn) && Same(n, wwnn));
+    EXPECT_EQ(status, c.configured);
+    if (c.configured != RM_WWN_STATUS_NOT_CONFIGURED) {
+      EXPECT_TRUE(Same(p, wwpn) && Same(n, wwnn));
+    }
   }
   struct stat st{};
   ASSERT_EQ(stat(kDataFile, &st), 0);
@@ -273,6 +278,58 @@ TEST_F(WwnTest, WorkLeftAtTheLastStopIsCarriedOutAfterTheNextStart) {
     ASSERT_EQ(_IntWWNMgmtRead(port, RM_WWN_READ_CONFIGURED, &p, &n, &status), RM_STATUS_OK);
     EXPECT_TRUE(Same(p, wwpn) && Same(n, wwnn));
   }
+}
+
+/* Each WWN call on a port by one name: availability, capability and a
+ * read of the current names; the read's names and status are handed back. */
+struct Answers {
+  uint32_t available, capability, read;
+  HBA_NAME wwpn, wwnn;
+  RM_WWN_STATUS status;
+};
+Answers AskByName(HBA_NAME name) {
+  Answers a{};
+  uint32_t version = 0, word = 0;
+  a.available = _IntWWNMgmtAvailable(name, &version);
+  a.capability = _IntWWNMgmtGetCapability(name, &word);
+  a.status = 77;
+  a.read = _IntWWNMgmtRead(name, RM_WWN_READ_CURRENT, &a.wwpn, &a.wwnn, &a.status);
+  return a;
+}
+
+/* A volatile change on an SLI-4 port runs at once: the manager follows the
+ * names the port runs and answers by either name (the library's board map
+ * still knows the old one), and a non-volatile restore by the new name
+ * takes the port's lock and brings it back to its stored names. */
+TEST_F(WwnTest, VolatileNamesThatRunAtOnceKeepThePortManageable) {
+  const unsigned board = 12;
+  const HBA_NAME old = Port(board), oldNode = api_test::NodeOf(boards_[board]);
+  const HBA_NAME wwpn = Wwn(0x10000000C9D00001), wwnn = Wwn(0x20000000C9D00001);
+  RM_WWN_STATUS status = 77;
+  ASSERT_EQ(PollChange(old, wwpn, wwnn, kVolatile, &status), RM_STATUS_OK);
+  EXPECT_EQ(status, RM_WWN_STATUS_VOLATILE_REBOOT);
+  const auto running = [&] { return api_test::NameOf(*sim::fc::TheDriver().BoardCopy(board)); };
+  ASSERT_TRUE(Same(running(), wwpn)) << "an SLI-4 port runs volatile names at once";
+
+  for (const HBA_NAME& name : {old, wwpn}) {
+    const Answers a = AskByName(name);
+    EXPECT_EQ(a.available, RM_STATUS_OK);
+    EXPECT_EQ(a.capability, RM_STATUS_OK);
+    EXPECT_EQ(a.read, RM_STATUS_OK);
+    EXPECT_TRUE(Same(a.wwpn, wwpn) && Same(a.wwnn, wwnn));
+    EXPECT_EQ(a.status, RM_WWN_STATUS_CURRENT_VOLATILE);
+  }
+  status = 77;
+  /* Asked by the new name; the restore runs the stored names at once, so
+   * its result is collected by the name the board map keeps. */
+  EXPECT_EQ(_IntWWNMgmtRestore(wwpn, RM_WWN_RESTORE_NON_VOLATILE, &status), RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS);
+  EXPECT_EQ(Poll([&] { return _IntWWNMgmtRestore(old, RM_WWN_RESTORE_NON_VOLATILE, &status); }), RM_STATUS_OK);
+  EXPECT_EQ(status, RM_WWN_STATUS_NON_VOLATILE_REBOOT);
+  EXPECT_TRUE(Same(running(), old)) << "the volatile names were cleared";
+  const Answers restored = AskByName(old);
+  EXPECT_EQ(restored.read, RM_STATUS_OK);
+  EXPECT_TRUE(Same(restored.wwpn, old) && Same(restored.wwnn, oldNode));
+  EXPECT_EQ(restored.status, RM_WWN_STATUS_CURRENT_NON_VOLATILE);
 }
 
 TEST_F(WwnTest, GatesAnswerBeforeTheManager) {
