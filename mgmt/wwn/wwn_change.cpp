@@ -316,7 +316,7 @@ void CCvnWWNMgmt::ExecuteChange(unsigned int board) {
     object->SetPendingConfigFlag(kind == CVN_WRITE_WWN_VOLATILE ? 1 : 2);
     object->SetRebootFlag(1);
     wwnStatus = kind == CVN_WRITE_WWN_VOLATILE ? RM_WWN_STATUS_VOLATILE_REBOOT : RM_WWN_STATUS_NON_VOLATILE_REBOOT;
-    RecordChange();
+    RecordChange(*object);
   }
   object->SetRmStatusCallBack(status);
   object->SetWWNStatusCallBack(wwnStatus);
