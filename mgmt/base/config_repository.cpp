@@ -27,6 +27,8 @@ constexpr mode_t kConfigFileMode = 0660;
 // that no one else can add, swap or remove files in it.
 constexpr mode_t kRepositoryDirMode = 0700;
 constexpr uint16_t kDefaultTcpPort = 23333;
+/* The named lock of the main configuration file's writers. */
+constexpr char kMainConfigLockName[] = "corvaneRMConfig_lock";
 
 /* The messages one read-with-default prints on failure. */
 struct DefaultedKey {
@@ -44,7 +46,7 @@ bool EnsureMainConfig() { return safe_file::CreateIfMissing(paths::kMainConfigFi
 /* Reads `k` of the main configuration file into `value` (256 bytes),
  * appending and answering `fallback` when the key is absent or empty. */
 uint32_t ReadWithDefault(const DefaultedKey& k, const char* fallback, char* value) {
-  const std::lock_guard<std::mutex> hold(MainConfigLock());
+  const MainConfigHold hold;
   EnsureMainConfig();
   const uint32_t st = getKeyValue(paths::kMainConfigFile, k.key, value, kPathBufferSize);
   if (st != 0 && st != RM_STATUS_ERROR_READING_RESOURCE) {
@@ -81,7 +83,7 @@ struct StoredKey {
 
 /* Appends the key when absent or empty, else replaces every line of it. */
 uint32_t StoreValue(const StoredKey& k, const char* value) {
-  const std::lock_guard<std::mutex> hold(MainConfigLock());
+  const MainConfigHold hold;
   EnsureMainConfig();
   char current[kPathBufferSize];
   const uint32_t st = getKeyValue(paths::kMainConfigFile, k.key, current, sizeof current);
@@ -118,6 +120,8 @@ std::mutex& MainConfigLock() {
   static std::mutex lock;
   return lock;
 }
+
+MainConfigHold::MainConfigHold() : inProcess_(MainConfigLock()), acrossProcesses_(kMainConfigLockName) {}
 
 uint32_t getRepository(char* directory) {
   if (IsReadOnlyFS()) return RM_STATUS_OK;

@@ -11,11 +11,27 @@
 #include <cstdint>
 #include <mutex>
 
+#include "base/lock_files.h"
 #include "mavrik/repository.h"
 
 /* Held by every writer of the main configuration file, so that one
  * writer's rewrite never loses the line another writer adds. */
 std::mutex& MainConfigLock();
+
+/* MainConfigLock and the named lock that every process takes around its
+ * appends to the main configuration file and its rewrites of it, held
+ * while the object lives: another process's rename then never comes
+ * between opening the file and writing to it. */
+class MainConfigHold {
+ public:
+  MainConfigHold();
+  MainConfigHold(const MainConfigHold&) = delete;
+  MainConfigHold& operator=(const MainConfigHold&) = delete;
+
+ private:
+  std::lock_guard<std::mutex> inProcess_;
+  lock_files::NamedLock acrossProcesses_;
+};
 
 /* Size of the path buffers callers pass. */
 inline constexpr uint32_t kPathBufferSize = 256;

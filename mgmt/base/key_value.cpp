@@ -1,5 +1,8 @@
 #include "base/key_value.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -13,6 +16,8 @@
 namespace {
 
 constexpr mode_t kConfigFileMode = 0660;
+/* Opens of a file found replaced by another writer before an append gives up. */
+constexpr int kAppendAttempts = 4;
 
 struct FileCloser {
   void operator()(FILE* f) const { std::fclose(f); }
@@ -51,6 +56,13 @@ uint32_t BuildLine(const char* key, const char* value, std::string& line) {
   return line.size() > kKeyValueLineMax ? RM_STATUS_ERROR_OPENING_RESOURCE : RM_STATUS_OK;
 }
 
+/* True while `path` names the file `f` has open. */
+bool NamesFile(const char* path, FILE* f) {
+  struct stat named{}, opened{};
+  return ::lstat(path, &named) == 0 && ::fstat(fileno(f), &opened) == 0 && named.st_dev == opened.st_dev &&
+         named.st_ino == opened.st_ino;
+}
+
 bool WriteAll(FILE* out, std::string_view text) {
   return std::fwrite(text.data(), 1, text.size(), out) == text.size();
 }
@@ -80,10 +92,20 @@ uint32_t getKeyValue(const char* path, const char* key, char* value, uint32_t si
 uint32_t setKeyValue(const char* path, const char* key, const char* value) {
   std::string line;
   if (const uint32_t st = BuildLine(key, value, line); st != 0) return st;
-  File out(port::OpenOwnedAppend(path, kConfigFileMode));
-  if (!out) return RM_STATUS_ERROR_OPENING_RESOURCE;
-  const bool written = WriteAll(out.get(), line);
-  return written && std::fclose(out.release()) == 0 ? RM_STATUS_OK : RM_STATUS_ERROR_OPENING_RESOURCE;
+  /* A file another writer renames over the one just opened leaves that
+   * one without a name (refused at the open) or takes the line with it
+   * (seen after the write): the name is opened afresh. */
+  for (int attempt = 0; attempt < kAppendAttempts; ++attempt) {
+    File out(port::OpenOwnedAppend(path, kConfigFileMode));
+    if (!out) {
+      if (errno == EPERM) continue;
+      return RM_STATUS_ERROR_OPENING_RESOURCE;
+    }
+    if (!WriteAll(out.get(), line) || std::fflush(out.get()) != 0) return RM_STATUS_ERROR_OPENING_RESOURCE;
+    if (!NamesFile(path, out.get())) continue;
+    return std::fclose(out.release()) == 0 ? RM_STATUS_OK : RM_STATUS_ERROR_OPENING_RESOURCE;
+  }
+  return RM_STATUS_ERROR_OPENING_RESOURCE;
 }
 
 uint32_t replaceKeyValue(const char* path, const char* key, const char* value) {

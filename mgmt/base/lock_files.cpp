@@ -130,3 +130,20 @@ uint32_t RM_closeSemaphore(int handle) {
   close(handle);
   return RM_SEMAPHORE_DONE;
 }
+
+namespace lock_files {
+
+NamedLock::NamedLock(const char* name) {
+  if (RM_createSemaphore(0, name, &handle_) != RM_SEMAPHORE_DONE) {
+    handle_ = -1;
+    return;
+  }
+  held_ = RM_acquireSemaphore(handle_) == RM_SEMAPHORE_DONE;
+}
+
+NamedLock::~NamedLock() {
+  if (held_) RM_releaseSemaphore(handle_);
+  if (handle_ >= 0) RM_closeSemaphore(handle_);
+}
+
+}  // namespace lock_files

@@ -44,6 +44,23 @@ class Directory {
   int fd_;
 };
 
+/* The named lock file `name` (RM_createSemaphore) held exclusively while
+ * the object lives, for files that several processes rewrite. */
+class NamedLock {
+ public:
+  explicit NamedLock(const char* name);
+  ~NamedLock();
+  NamedLock(const NamedLock&) = delete;
+  NamedLock& operator=(const NamedLock&) = delete;
+
+  /* False when the lock file could not be opened or locked. */
+  bool Held() const { return held_; }
+
+ private:
+  int handle_ = -1;
+  bool held_ = false;
+};
+
 }  // namespace lock_files
 
 #endif

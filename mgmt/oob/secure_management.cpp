@@ -75,7 +75,7 @@ uint32_t g_groupType = 0;
 uint32_t getSecurityMode_Lin(uint32_t* mode) {
   if (mode == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   *mode = 0;
-  const std::lock_guard<std::mutex> hold(MainConfigLock());
+  const MainConfigHold hold;
   safe_file::CreateIfMissing(paths::kMainConfigFile, kConfigFileMode);
   char value[256];
   if (getKeyValue(paths::kMainConfigFile, "SecureManagement", value, sizeof value) != RM_STATUS_OK) {

@@ -341,7 +341,7 @@ void CCvnWWNMgmt::ExecuteChange(unsigned int board) {
     object->SetRebootFlag(1);
     wwnStatus = kind == CVN_WRITE_WWN_VOLATILE ? RM_WWN_STATUS_VOLATILE_REBOOT : RM_WWN_STATUS_NON_VOLATILE_REBOOT;
     FollowRunningNames(*object);
-    RecordChange();
+    RecordChange(*object);
   }
   object->SetRmStatusCallBack(status);
   object->SetWWNStatusCallBack(wwnStatus);

@@ -115,8 +115,9 @@ class CCvnWWNMgmt {
   /* Writes the record file after a change the adapter took, even when the
    * workers are being stopped or paused meanwhile: the adapter keeps the
    * new names, and a stale file would have the next read merge the old
-   * ones back. Takes m_Lock; the caller holds state_. */
-  void RecordChange();
+   * ones back. Only `changed`'s record is replaced; the others stay as
+   * stored. Takes m_Lock; the caller holds state_. */
+  void RecordChange(const CCvnWWN& changed);
   void ReadExecute(CCvnWWN* objects, IOBuffer* buffer, int count);
 
   /* Results as _IntWWNMgmtAvailable, _IntWWNMgmtGetCapability,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/lock_files.h"
 #include "base/safe_file.h"
 #include "port/shared_files.h"
 #include "wwn/wwn_mgmt.h"
@@ -14,6 +15,10 @@ namespace {
 
 constexpr mode_t kDataDirMode = 0700;
 constexpr mode_t kDataFileMode = 0600;
+/* The named lock of every process's rewrite of the record file. */
+constexpr char kRecordLockName[] = "wwnmgmt_lock";
+/* The board number of a record not read from the file. */
+constexpr int32_t kUnreadBoard = -1;
 
 /* Called with the work file written and flushed, before the rename. */
 void (*g_afterRecordsWritten)() = nullptr;
@@ -107,9 +112,28 @@ void CCvnWWNMgmt::WriteObjects(CCvnWWN* objects) {
   }
 }
 
-void CCvnWWNMgmt::RecordChange() {
+/* Several management processes keep WWN objects of the same boards, each
+ * only as current as its last read: under the lock they all share, the
+ * file is read afresh and only the changed board's record is replaced, so
+ * that a pending change another process recorded meanwhile stays. Boards
+ * the file has no record of get this process's objects. */
+void CCvnWWNMgmt::RecordChange(const CCvnWWN& changed) {
   m_Lock.GetLock();
-  WriteObjects(m_pWWNArray.get());
+  {
+    const lock_files::NamedLock shared(kRecordLockName);
+    if (!shared.Held()) Log("[RecordChange] Cannot take the lock " + std::string(kRecordLockName));
+    const size_t count = m_nBoardCount;
+    std::vector<CCvnWWN> records(m_pWWNArray.get(), m_pWWNArray.get() + count);
+    std::vector<CCvnWWN> stored(count);
+    {
+      IOBuffer buffer(fc::kIoBufferFields, fc::kIoBufferBytes);
+      CCvnWWN::initBuffer(&buffer);
+      ReadExecute(stored.data(), &buffer, static_cast<int>(count));
+    }
+    for (size_t i = 0; i < count; ++i)
+      if (&m_pWWNArray[i] != &changed && stored[i].GetBoardNumber() != kUnreadBoard) records[i] = stored[i];
+    WriteObjects(records.data());
+  }
   m_Lock.ReleaseLock();
 }
 

@@ -122,7 +122,7 @@ uint32_t CRM_SetDumpDirectory(const char* datastore) {
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return RM_STATUS_ERROR_TARGET_NOT_FOUND;
   const std::string new_line = std::string(kDumpDirKey) + folder + "\n";
 
-  const std::lock_guard<std::mutex> hold(MainConfigLock());
+  const MainConfigHold hold;
   File in(std::fopen(paths::kMainConfigFile, "re"));
   if (!in) return RM_STATUS_ERROR_DRVPARAM_CONF_OPEN;
   // The new file is written beside the old one and renamed over it, so the

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/lock_files.h"
 #include "base/safe_file.h"
 #include "fc/periphery/host_addresses.h"
 #include "mavrik/adapter_locks.h"
@@ -39,26 +40,9 @@ std::string HostListPath() {
 }
 
 /* The exclusive lock "hbahost_lock", held while the object lives. */
-class HostListLock {
+class HostListLock : public lock_files::NamedLock {
  public:
-  HostListLock() {
-    if (RM_createSemaphore(0, kHostLockName, &handle_) != RM_SEMAPHORE_DONE) {
-      handle_ = -1;
-      return;
-    }
-    held_ = RM_acquireSemaphore(handle_) == RM_SEMAPHORE_DONE;
-  }
-  ~HostListLock() {
-    if (held_) RM_releaseSemaphore(handle_);
-    if (handle_ >= 0) RM_closeSemaphore(handle_);
-  }
-  HostListLock(const HostListLock&) = delete;
-  HostListLock& operator=(const HostListLock&) = delete;
-  bool Held() const { return held_; }
-
- private:
-  int handle_ = -1;
-  bool held_ = false;
+  HostListLock() : NamedLock(kHostLockName) {}
 };
 
 /* One line of the list as read, and what it parses to. */

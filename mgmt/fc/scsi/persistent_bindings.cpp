@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/lock_files.h"
 #include "base/log.h"
 #include "base/safe_file.h"
 #include "fc/inventory/board_map.h"
@@ -220,23 +221,9 @@ bool WriteText(const std::string& path, mode_t mode, const std::string& text) {
 }
 
 /* The named lock all processes' rewrites of the configuration share. */
-class ConfigLock {
+class ConfigLock : public lock_files::NamedLock {
  public:
-  ConfigLock() {
-    if (RM_createSemaphore(0, fc::kDriverConfigLock, &handle_) != RM_SEMAPHORE_DONE) handle_ = -1;
-    held_ = handle_ >= 0 && RM_acquireSemaphore(handle_) == RM_SEMAPHORE_DONE;
-  }
-  ~ConfigLock() {
-    if (held_) RM_releaseSemaphore(handle_);
-    if (handle_ >= 0) RM_closeSemaphore(handle_);
-  }
-  ConfigLock(const ConfigLock&) = delete;
-  ConfigLock& operator=(const ConfigLock&) = delete;
-  bool Held() const { return held_; }
-
- private:
-  int handle_ = -1;
-  bool held_ = false;
+  ConfigLock() : NamedLock(fc::kDriverConfigLock) {}
 };
 
 }  // namespace

@@ -11,7 +11,7 @@
  * never both take it. A new lock file is made under a name of its own,
  * locked, and only then linked into place, so that nobody ever sees it
  * unlocked. Processes that only test for the file see the same presence
- * rule as before.
+ * rule as before. A file another user placed at the path is replaced.
  */
 #include "vori/linux/vorid_lock.h"
 
@@ -36,15 +36,18 @@ namespace {
 
 constexpr std::size_t kMaxPath = 255;
 
-/* Lock files this process holds: path to the open descriptor. */
+/* Lock files this process holds: path to the open descriptor. The mutex is
+ * held across a whole take and a whole release, so that one thread's
+ * release (file removed, then its descriptor closed) never closes the
+ * descriptor another thread has just stored for the same path. */
 std::mutex held_mu;
 std::map<std::string, int>& Held() {
   static std::map<std::string, int> held;
   return held;
 }
 
+/* Callers hold held_mu. */
 void Remember(const std::string& path, int fd) {
-  std::lock_guard<std::mutex> lock(held_mu);
   auto [it, inserted] = Held().emplace(path, fd);
   if (!inserted) {
     close(it->second);
@@ -52,8 +55,8 @@ void Remember(const std::string& path, int fd) {
   }
 }
 
+/* Callers hold held_mu. */
 void Forget(const std::string& path) {
-  std::lock_guard<std::mutex> lock(held_mu);
   auto it = Held().find(path);
   if (it == Held().end()) return;
   close(it->second);
@@ -113,12 +116,28 @@ Take TryTakeOver(const std::string& path) {
   return Take::kTaken;
 }
 
+/* Anyone may make files in /tmp, so a file of another user at `path` is no
+ * lock of this library, held or not: as the port locks do with other
+ * users' files, its name is removed (while it still names that file) and
+ * the lock made afresh. A link is neither followed nor removed. */
+void RemoveOtherUsersFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid != geteuid() && SameFile(fd, path))
+    unlink(path.c_str());
+  close(fd);
+}
+
 Take TryOnce(const std::string& path) {
+  const std::lock_guard<std::mutex> lock(held_mu);
   bool exists = false;
   if (TryCreate(path, &exists) == Take::kTaken) return Take::kTaken;
   if (!exists) return Take::kBusy;
   if (TryTakeOver(path) == Take::kTaken) return Take::kTaken;
-  /* Released between the two steps: the exclusive creation decides. */
+  /* Released between the two steps, or another user's file: the exclusive
+   * creation decides. */
+  RemoveOtherUsersFile(path);
   return TryCreate(path, &exists);
 }
 
@@ -129,6 +148,7 @@ int Acquire(const std::string& path) {
 }
 
 int Release(const std::string& path) {
+  const std::lock_guard<std::mutex> lock(held_mu);
   const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     Forget(path);

@@ -77,7 +77,7 @@ TEST_F(BoardMap, AllLocalInstancesAreListedWhenTheArrayHoldsThem) {
 }
 
 TEST_F(BoardMap, AnAdapterOpensByPortNameAndByNodeName) {
-  Start(api_test::Adapters(2));
+  Start(api_test::Adapters(4));  // the boards of every test of this program
   const HBA_NAME port = NameOf(boards_[1]);
   HBA_HANDLE handle = findHbaByWwn(&port, 1);
   ASSERT_NE(handle, 0u);

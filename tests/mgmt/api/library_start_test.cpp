@@ -7,12 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
 
 #include "fc/inventory/adapter_locks.h"
+#include "base/key_value.h"
 #include "fc/inventory/board_map.h"
+#include "mavrik/fc_periphery.h"
 #include "file_text.h"
 #include "mavrik/host.h"
 #include "mavrik/library.h"
@@ -176,6 +180,57 @@ TEST_F(LibraryStart, AStartAfterAStopRunsAgainWithANewBanner) {
   EXPECT_EQ(hba_semaphore_count, 4u);
   const std::string log = Contents("/tmp/rm.log");
   EXPECT_NE(log.find("(mavrik.DLL)"), log.rfind("(mavrik.DLL)"));
+}
+
+/* Another management process that stores the dump directory again and
+ * again (a read-and-rename of the main configuration file) until told to
+ * stop. */
+class DumpDirectoryWriter {
+ public:
+  DumpDirectoryWriter() {
+    if (pipe(stop_) != 0) std::abort();
+    pid_ = fork();
+    if (pid_ != 0) {
+      close(stop_[0]);
+      return;
+    }
+    close(stop_[1]);
+    fcntl(stop_[0], F_SETFL, O_NONBLOCK);
+    char c = 0;
+    while (read(stop_[0], &c, 1) < 0 && errno == EAGAIN) CRM_SetDumpDirectory("ds1");
+    _exit(0);
+  }
+  ~DumpDirectoryWriter() {
+    close(stop_[1]);
+    waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  int stop_[2];
+  pid_t pid_ = -1;
+};
+
+/* Each start on a new main configuration file appends its defaults while
+ * the other process keeps renaming a rewritten file over it: every start
+ * succeeds and keeps every default it appended. */
+TEST_F(LibraryStart, StartsWhileAnotherProcessRewritesTheConfigurationKeepTheirDefaults) {
+  constexpr char kConfig[] = "/etc/cim/corvane/corvaneRMConfig";
+  sim::fc::TheDriver().SetBoards(api_test::Adapters(4));
+  ASSERT_TRUE(std::filesystem::create_directories("/vmfs/volumes/ds1") ||
+              std::filesystem::is_directory("/vmfs/volumes/ds1"));
+  {
+    DumpDirectoryWriter writer;
+    for (int start = 0; start < 100; ++start) {
+      ::unlink(kConfig);
+      ASSERT_EQ(LRM_InitLib(), 0u) << "start " << start;
+      ASSERT_EQ(LRM_ExitLib(), 0u);
+      for (const char* key : {"RepositoryDir", "LastFWDir", "LogFilePath"}) {
+        char value[256];
+        EXPECT_EQ(getKeyValue(kConfig, key, value, sizeof value), 0u) << key << ", start " << start;
+      }
+    }
+  }
+  started_ = 0;
 }
 
 TEST(LibraryStop, WithoutAStartReturnsZero) { EXPECT_EQ(LRM_ExitLib(), 0u); }

@@ -1,16 +1,22 @@
 /* Lock files of the property model, across real processes. */
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "fake_clock.h"
+#include "other_user.h"
 #include "sandbox.h"
 #include "scoped_paths.h"
 #include "vori/linux/vorid_lock.h"
@@ -238,6 +244,52 @@ TEST_F(AdapterLock, PlantedLinkIsNeverFollowed) {
   ASSERT_EQ(link("/tmp/precious", "/tmp/VORI_ASIC_SN3.txt"), 0);
   EXPECT_EQ(vori_acquire_lock("SN3"), 1);
   EXPECT_EQ(Read("/tmp/precious"), "kept\n");
+}
+
+/* Anyone may make files in /tmp: a lock file another user placed there,
+ * even one they hold an advisory lock on, is replaced at once instead of
+ * keeping the adapter busy. */
+TEST_F(AdapterLock, AFileAnotherUserPlacedIsTakenOverAtOnce) {
+  const char* const path = "/tmp/VORI_ASIC_SN1.txt";
+  sim::sandbox::WriteFile(path, "owner\n");
+  GIVE_TO_OTHER_USER_OR_SKIP(path);
+  const int planted = open(path, O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(planted, 0);
+  ASSERT_EQ(flock(planted, LOCK_EX | LOCK_NB), 0);
+  {
+    testing_support::ScopedFakeClock clock;
+    EXPECT_EQ(vori_acquire_lock("SN1"), 0);
+    EXPECT_TRUE(clock->Sleeps().empty());
+  }
+  struct stat st {};
+  ASSERT_EQ(lstat(path, &st), 0);
+  EXPECT_EQ(st.st_uid, geteuid());
+  EXPECT_EQ(Read(path), std::to_string(getpid()) + "\n");
+  close(planted);
+  EXPECT_EQ(vori_release_lock("SN1"), 0);
+  EXPECT_FALSE(Exists(path));
+}
+
+/* Threads of one process take and give back the same adapter's lock in
+ * turn: whichever holds it keeps the advisory lock that tells other
+ * processes it is held, whatever the others' releases close. */
+TEST_F(AdapterLock, EachThreadThatTakesTheLockKeepsItsHold) {
+  const char* const path = "/tmp/VORI_ASIC_SN2.txt";
+  testing_support::ScopedFakeClock clock;
+  std::atomic<int> unheld{0};
+  auto turns = [&] {
+    for (int i = 0; i < 300; ++i) {
+      if (vori_acquire_lock("SN2") != 0) continue;
+      const int probe = open(path, O_RDONLY | O_CLOEXEC);
+      if (probe >= 0 && flock(probe, LOCK_EX | LOCK_NB) == 0) ++unheld;
+      if (probe >= 0) close(probe);
+      vori_release_lock("SN2");
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) threads.emplace_back(turns);
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(unheld.load(), 0);
 }
 
 TEST(InitLock, TakenOnceAcrossProcesses) {
