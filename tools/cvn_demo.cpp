@@ -15,9 +15,19 @@
  * services (dump settings and files, managed hosts); each port's bindings
  * with their targets' LUNs, its FCP targets and the host attributes.
  *
+ * Then a short run of each subsystem: a diagnostic job polled to its end
+ * and a user dump with its two files; a converged port test, the
+ * personality report, channels, profiles and DCBX settings; an iSCSI
+ * target logged in and out; a program image written here, verified and
+ * downloaded.
+ *
  * Converged adapters, through the property model: each adapter's identity,
  * versions and its iSCSI and NIC functions, its serial numbers,
- * personalities, PCI Express link and NC-SI state.
+ * personalities, PCI Express link and NC-SI state. Then one out-of-band
+ * request from a client to a server in this process, and the summary: one
+ * line per subsystem, what ran and its status (the exit status is 1 when
+ * any failed). With --attributes each port's adapter attribute and
+ * statistics lists are printed too.
  */
 #include <algorithm>
 #include <cinttypes>
@@ -36,6 +46,7 @@
 #include "demo_periphery.h"
 #include "demo_port_lists.h"
 #include "demo_ports.h"
+#include "demo_subsystems.h"
 #include "mavrik/driver_param_entries.h"
 #include "mavrik/entry_points.h"
 #include "mavrik/fc_queries.h"
@@ -164,9 +175,9 @@ RM_LOCAL_HBA_INFO_V3 Summary(uint32_t board) {
   return info;
 }
 
-/* Each port of the board map: name, family and model, adapter attributes
- * and statistics. */
-void ShowBoardMap(const demo::Ports& ports) {
+/* Each port of the board map: name, family and model; with `attributes`
+ * its adapter attributes and statistics too. */
+void ShowBoardMap(const demo::Ports& ports, bool attributes) {
   constexpr uint32_t kFirstConvergedBoard = 256;
   const auto fibreChannel = static_cast<size_t>(std::count_if(
       ports.begin(), ports.end(), [](const demo::Port& p) { return p.board < kFirstConvergedBoard; }));
@@ -178,21 +189,26 @@ void ShowBoardMap(const demo::Ports& ports) {
     DEMO_ENTRY(RM_GetAdapterType)(family, model);
     std::printf("board %" PRIu32 ": port %s, family 0x%04" PRIx32 ", model %s\n", port.board,
                 WwnText(port.name.wwn).c_str(), family, model[0] != '\0' ? model : "(unknown)");
+    if (!attributes) continue;
     demo::PrintList("adapter attributes", demo::QueryList(DEMO_ENTRY(LRM_GetHBAAttributes), port.name));
     demo::PrintList("statistics", demo::QueryList(DEMO_ENTRY(LRM_GetPortStatistics), port.name));
   }
+  demo::Note("FC inventory", std::to_string(fibreChannel) + " Fibre Channel and " +
+                                 std::to_string(ports.size() - fibreChannel) + " converged ports in the board map",
+             fibreChannel > 0 ? 0 : 1);
 }
 
 /* The Fibre Channel road: libvrk's boards, then the management library's
  * ports and services. */
-int ShowFibreChannel() {
+int ShowFibreChannel(bool attributes) {
   std::printf("== Fibre Channel ==\n");
   ShowDriverBoards();
   const uint32_t started = DEMO_ENTRY(LRM_InitLib)();
   std::printf("\nLRM_InitLib: %" PRIu32 "\n", started);
+  demo::Note("management library", "LRM_InitLib", started);
   if (started != 0) return 1;
   const demo::Ports ports = demo::BoardMapPorts();
-  ShowBoardMap(ports);
+  ShowBoardMap(ports, attributes);
   ShowPortLists(ports);
   ShowPortOperations(ports);
   std::printf("priority tagging of the Tessaly ports:\n");
@@ -202,15 +218,34 @@ int ShowFibreChannel() {
   ShowIscsiTargets();
   const int services = ShowDumpsAndHosts();
   ShowLunsAndBindings(ports);
-  std::printf("LRM_ExitLib: %" PRIu32 "\n", DEMO_ENTRY(LRM_ExitLib)());
+  demo::RunFibreChannelDiagnostic(ports);
+  demo::RunConvergedPortReads(ports);
+  demo::RunFirmwareDownload(ports);
+  const uint32_t stopped = DEMO_ENTRY(LRM_ExitLib)();
+  std::printf("LRM_ExitLib: %" PRIu32 "\n", stopped);
+  demo::Note("management library", "LRM_ExitLib", stopped);
   return services;
 }
 
 }  // namespace
 
-int main() {
+/* Options: --attributes also prints each port's adapter attribute and
+ * statistics lists. */
+int main(int argc, char** argv) {
+  bool attributes = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--attributes") == 0) {
+      attributes = true;
+    } else {
+      std::fprintf(stderr, "usage: cvn_demo [--attributes]\n");
+      return 2;
+    }
+  }
   if (!demo::SetUpSimulatedHost() || !demo::LoadLibraries()) return 1;
-  const int fc = ShowFibreChannel();
+  const int fc = ShowFibreChannel(attributes);
   const int converged = ShowConvergedAdapters();
-  return fc != 0 || converged != 0 ? 1 : 0;
+  demo::Note("property model", "adapters, functions and model access read", static_cast<uint32_t>(converged));
+  demo::RunOutOfBandExchange();
+  const int summary = demo::PrintSummary();
+  return fc != 0 || converged != 0 || summary != 0 ? 1 : 0;
 }

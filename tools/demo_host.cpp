@@ -11,6 +11,7 @@
 #include "adapter_state.h"
 #include "cna_sim.h"
 #include "fc_driver.h"
+#include "mailbox.h"
 #include "host_view.h"
 #include "iscsi_state.h"
 #include "oas_state.h"
@@ -37,6 +38,12 @@ void GiveTheFirstPortVirtualPorts() {
   for (std::uint64_t lun = 1; lun <= 3; ++lun)
     oas.rules.push_back({b->port_wwn, b->remote_ports[0].port_wwn, lun, static_cast<std::uint8_t>(lun == 2 ? 0 : 1),
                          static_cast<std::uint8_t>(10 * lun)});
+}
+
+/* The first port's VPD names the program types and ids its family takes,
+ * as a real board's does (the built-in text names none). */
+void NameTheFirstBoardsProgramTypes() {
+  if (sim::fc::Board* b = sim::fc::TheDriver().FindBoard(0)) b->program_type = "T2:0X78,T3:0X79,0X7A,";
 }
 
 /* A datastore with the dump files an earlier dump left there. */
@@ -174,7 +181,9 @@ bool SetUpSimulatedHost() {
     std::fprintf(stderr, "cvn_demo: cannot enter the sandbox: %s\n", entry.error.c_str());
     return false;
   }
+  sim::sandbox::PutInstalledPreferenceFile();
   GiveTheFirstPortVirtualPorts();
+  NameTheFirstBoardsProgramTypes();
   PutDumpFiles();
   PutSavedInitiatorOptions();
   AddAProfiledAdapter();
@@ -182,6 +191,12 @@ bool SetUpSimulatedHost() {
   GiveTheFirstIscsiFunctionDiscoveryAndLuns();
   DivideTheFirstAdapterIntoChannels();
   return true;
+}
+
+std::size_t SimulatedMailboxCommands() {
+  std::size_t count = 0;
+  for (sim::fc::Board b : sim::fc::TheDriver().Boards()) count += b.Area<sim::fc::MailboxState>().images.size();
+  return count;
 }
 
 }  // namespace demo

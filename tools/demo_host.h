@@ -3,6 +3,8 @@
 #ifndef TOOLS_DEMO_HOST_H
 #define TOOLS_DEMO_HOST_H
 
+#include <cstddef>
+
 namespace demo {
 
 /* Enters the sandbox and sets the simulated host up: the boards of the
@@ -14,6 +16,11 @@ namespace demo {
  * generation with profiles. False, with a message, when the
  * sandbox cannot be entered. */
 bool SetUpSimulatedHost();
+
+/* The mailbox commands the simulated Fibre Channel firmware has seen so
+ * far, over every board: the simulated host's own count, which a front end
+ * on a real host would not have. */
+std::size_t SimulatedMailboxCommands();
 
 }  // namespace demo
 

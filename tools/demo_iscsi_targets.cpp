@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "demo_library.h"
+#include "demo_subsystems.h"
 #include "mavrik/converged.h"
 #include "mavrik/iscsi.h"
 
@@ -52,7 +53,8 @@ std::vector<std::string> TargetNames(HBA_NAME port) {
   return names;
 }
 
-void ShowSessions(HBA_NAME port, const char* target) {
+/* Returns the status of the list. */
+uint32_t ShowSessions(HBA_NAME port, const char* target) {
   Sized<RM_ISCSI_SESSION_LIST, RM_ISCSI_SESSION_ID> list(RM_ISCSI_MAX_SESSIONS);
   const uint32_t st = DEMO_ENTRY(CRM_iSCSI_GetSessions)(port, target, list.get());
   std::printf("    CRM_iSCSI_GetSessions: %" PRIu32 ", %" PRIu32 " session(s)\n", st, st == 0 ? list->Count : 0);
@@ -64,9 +66,11 @@ void ShowSessions(HBA_NAME port, const char* target) {
                 id.Kind == RM_ISCSI_SESSION_BY_TSIH ? "TSIH" : "qualifier", id.Value, info.TSIH, info.ISIDQualifier,
                 static_cast<int>(info.BootSession), got);
   }
+  return st;
 }
 
-void ShowLuns(HBA_NAME port, const char* target) {
+/* Returns the status of the list. */
+uint32_t ShowLuns(HBA_NAME port, const char* target) {
   Sized<RM_ISCSI_LUN_LIST, RM_ISCSI_LUN> list(RM_ISCSI_MAX_LUNS);
   const uint32_t st = DEMO_ENTRY(CRM_iSCSI_GetLuns)(port, target, list.get());
   std::printf("    CRM_iSCSI_GetLuns: %" PRIu32 ", %" PRIu32 " LUN(s)\n", st, st == 0 ? list->Count : 0);
@@ -77,6 +81,7 @@ void ShowLuns(HBA_NAME port, const char* target) {
                 list->Entries[i].LunNumber, list->Entries[i].LunType, props.LUNSize, props.BlockSize,
                 props.DeviceVendorName, props.DeviceModelNumber, props.LUNSerialNumber, got);
   }
+  return st;
 }
 
 }  // namespace
@@ -85,13 +90,15 @@ void ShowIscsiTargets() {
   HBA_NAME port{};
   if (DEMO_ENTRY(CvnGetCNAHbaName)(kFirstConvergedBoard, &port) != 0) {
     std::printf("iSCSI targets: no converged board %" PRIu32 "\n", kFirstConvergedBoard);
+    demo::Note("iSCSI", "no converged board", RM_STATUS_ERROR);
     return;
   }
   std::printf("iSCSI targets of board %" PRIu32 ":\n", kFirstConvergedBoard);
   const std::vector<std::string> before = TargetNames(port);
   const _RM_IP_INFO portal = V4(192, 168, 10, 50, 3260);
-  std::printf("  CRM_iSCSI_AddSendTargetPortal %s: %" PRIu32 "\n", AddressText(portal).c_str(),
-              DEMO_ENTRY(CRM_iSCSI_AddSendTargetPortal)(port, &portal, 0, nullptr, nullptr));
+  const uint32_t added = DEMO_ENTRY(CRM_iSCSI_AddSendTargetPortal)(port, &portal, 0, nullptr, nullptr);
+  std::printf("  CRM_iSCSI_AddSendTargetPortal %s: %" PRIu32 "\n", AddressText(portal).c_str(), added);
+  demo::Note("iSCSI", "send-target portal added", added);
   const std::vector<std::string> targets = TargetNames(port);
   std::string first;
   for (const std::string& name : targets) {
@@ -99,17 +106,25 @@ void ShowIscsiTargets() {
     std::printf("  target %s%s\n", name.c_str(), brought ? " (from the portal)" : "");
     if (brought && first.empty()) first = name;
   }
-  if (!first.empty()) {
-    std::printf("  CRM_iSCSI_TargetLogin %s: %" PRIu32 "\n", first.c_str(),
-                DEMO_ENTRY(CRM_iSCSI_TargetLogin)(port, first.c_str(), 0, nullptr, nullptr, nullptr));
-    ShowSessions(port, first.c_str());
-    ShowLuns(port, first.c_str());
+  if (first.empty()) {
+    demo::Note("iSCSI", "no target from the portal", RM_STATUS_ERROR);
+  } else {
+    const uint32_t login = DEMO_ENTRY(CRM_iSCSI_TargetLogin)(port, first.c_str(), 0, nullptr, nullptr, nullptr);
+    std::printf("  CRM_iSCSI_TargetLogin %s: %" PRIu32 "\n", first.c_str(), login);
+    demo::Note("iSCSI", "target logged in", login);
+    demo::Note("iSCSI", "sessions listed", ShowSessions(port, first.c_str()));
+    demo::Note("iSCSI", "LUNs listed", ShowLuns(port, first.c_str()));
     Sized<RM_ISCSI_SESSION_LIST, RM_ISCSI_SESSION_ID> sessions(RM_ISCSI_MAX_SESSIONS);
-    if (DEMO_ENTRY(CRM_iSCSI_GetSessions)(port, first.c_str(), sessions.get()) == RM_STATUS_OK)
-      for (uint32_t i = 0; i < sessions->Count; ++i)
-        std::printf("  CRM_iSCSI_TargetLogout: %" PRIu32 "\n",
-                    DEMO_ENTRY(CRM_iSCSI_TargetLogout)(port, first.c_str(), &sessions->Entries[i]));
+    const uint32_t listed = DEMO_ENTRY(CRM_iSCSI_GetSessions)(port, first.c_str(), sessions.get());
+    uint32_t logout = listed == RM_STATUS_OK && sessions->Count == 0 ? uint32_t{RM_STATUS_ERROR} : listed;
+    for (uint32_t i = 0; listed == RM_STATUS_OK && i < sessions->Count; ++i) {
+      const uint32_t out = DEMO_ENTRY(CRM_iSCSI_TargetLogout)(port, first.c_str(), &sessions->Entries[i]);
+      std::printf("  CRM_iSCSI_TargetLogout: %" PRIu32 "\n", out);
+      if (logout == RM_STATUS_OK) logout = out;
+    }
+    demo::Note("iSCSI", "logged out", logout);
   }
-  std::printf("  CRM_iSCSI_RemoveSendTargetPortal: %" PRIu32 "\n",
-              DEMO_ENTRY(CRM_iSCSI_RemoveSendTargetPortal)(port, &portal));
+  const uint32_t removed = DEMO_ENTRY(CRM_iSCSI_RemoveSendTargetPortal)(port, &portal);
+  std::printf("  CRM_iSCSI_RemoveSendTargetPortal: %" PRIu32 "\n", removed);
+  demo::Note("iSCSI", "portal removed", removed);
 }

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "demo_library.h"
 #include "demo_ports.h"
+#include "demo_subsystems.h"
 #include "mavrik/entry_points.h"
 #include "mavrik/fc_periphery.h"
 #include "mavrik/library_information.h"
@@ -20,6 +22,32 @@ namespace {
 
 constexpr char kDatastore[] = "datastore1";
 constexpr char kHostList[] = "/etc/cim/corvane/hbahosts.lst";
+
+/* The dump directory's file names. */
+std::vector<std::string> DumpFileNames() {
+  constexpr uint32_t kSlots = 16;
+  std::vector<uint8_t> list(RM_DUMP_LIST_HEADER_SIZE + kSlots * RM_DUMP_NAME_SLOT_SIZE);
+  std::memcpy(list.data(), &kSlots, sizeof kSlots);
+  std::vector<std::string> names;
+  if (DEMO_ENTRY(LRM_GetDumpFileNames)(HBA_NAME{}, list.data()) != 0) return names;
+  uint32_t count = 0;
+  std::memcpy(&count, list.data(), sizeof count);
+  for (uint32_t i = 0; i < count && i < kSlots; ++i)
+    names.emplace_back(reinterpret_cast<const char*>(list.data() + RM_DUMP_LIST_HEADER_SIZE) +
+                       i * RM_DUMP_NAME_SLOT_SIZE);
+  return names;
+}
+
+/* The names of `after` that `before` lacks whose extension is `ext`. */
+std::vector<std::string> NewFiles(const std::vector<std::string>& before, const std::vector<std::string>& after,
+                                  const std::string& ext) {
+  std::vector<std::string> added;
+  for (const std::string& name : after)
+    if (std::find(before.begin(), before.end(), name) == before.end() && name.size() > ext.size() &&
+        name.compare(name.size() - ext.size(), ext.size(), ext) == 0)
+      added.push_back(name);
+  return added;
+}
 
 bool Check(const char* what, uint32_t status) {
   if (status != 0) std::printf("  %s: status %" PRIu32 "\n", what, status);
@@ -54,7 +82,16 @@ int ShowDumpsAndHosts() {
   if (!ports.empty()) {
     const HBA_NAME port = ports.front().name;
     std::printf("  dump of port %s\n", demo::WwnText(port.wwn).c_str());
-    ok = Check("LRM_GenerateDump", DEMO_ENTRY(LRM_GenerateDump)(port, port)) && ok;
+    const std::vector<std::string> before = DumpFileNames();
+    const uint32_t dumped = DEMO_ENTRY(LRM_GenerateDump)(port, port);
+    ok = Check("LRM_GenerateDump", dumped) && ok;
+    const std::vector<std::string> after = DumpFileNames();
+    const auto texts = NewFiles(before, after, ".txt"), dumps = NewFiles(before, after, ".dmp");
+    const bool both = texts.size() == 1 && dumps.size() == 1;
+    demo::Note("FC dumps",
+               both ? "user dump of board " + std::to_string(ports.front().board) + ": " + dumps[0] + " and " + texts[0]
+                    : "user dump without its .dmp and .txt files",
+               dumped != 0 ? dumped : both ? 0 : 1);
   }
 
   constexpr uint32_t kSlots = 8;

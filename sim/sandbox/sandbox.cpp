@@ -424,4 +424,11 @@ void WriteFile(const std::string& path, const std::string& content) {
   PutFile(path, content);
 }
 
+void PutInstalledPreferenceFile() {
+  WriteFile("/etc/cim/corvane/rm.conf",
+            "// Preferences of the adapter management libraries.\n"
+            "DBG_MODE = 0\n"
+            "LOG_MODE = 0\n");
+}
+
 }  // namespace sim::sandbox

@@ -77,6 +77,12 @@ bool Inside();
  * host's /etc in a user namespace) is replaced by a new one. */
 void WriteFile(const std::string& path, const std::string& content);
 
+/* Lays down the preference file an installed host keeps in its install
+ * directory (/etc/cim/corvane/rm.conf: no debug or log modes), for the
+ * programs that run as on such a host (the demonstration, the benchmarks).
+ * The tests leave it out, so that each states the preferences it needs. */
+void PutInstalledPreferenceFile();
+
 }  // namespace sim::sandbox
 
 #endif

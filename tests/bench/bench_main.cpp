@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot enter the sandbox: %s\n", entry.error.c_str());
     return 1;
   }
+  sim::sandbox::PutInstalledPreferenceFile();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -97,7 +97,7 @@ TEST_F(CnaSimTest, TopologyFileGivesAdaptersFunctionsAndDrivers) {
       "adapter instance=2 generation=4 bus=0x20 slot=1 serial=S4\n"
       "function adapter=2 kind=nic port=1 function=3 vfs=4 mtu=9000 ifname=vmnic9\n"
       "function adapter=2 kind=iscsi port=0 function=5 chardev=no\n"
-      "adapter instance=3 generation=2 ports=1\n"
+      "adapter instance=3 generation=2 ports=1 link-width=16 link-speed=3\n"
       "drivers nic=device iscsi=both nic-name=cvnnetMgmtToKernel nic-v1=no\n",
       &error);
   ASSERT_TRUE(t) << error;
@@ -112,6 +112,18 @@ TEST_F(CnaSimTest, TopologyFileGivesAdaptersFunctionsAndDrivers) {
   EXPECT_EQ(a.functions[0].device_id, 0xE220);
   EXPECT_FALSE(a.functions[1].has_device);
   EXPECT_EQ(t->adapters[1].functions.size(), 3u);
+  /* The PCI Express capability the capability pointer names: the link
+   * capabilities and status at +0x0C and +0x12 (speed code, then width). */
+  for (const sim::cna::Adapter& adapter : t->adapters)
+    for (const auto& f : adapter.functions) {
+      const std::size_t at = f.config[0x34];
+      ASSERT_EQ(at, adapter.generation == 4 ? 0x94u : 0xC0u) << f.PciName();
+      EXPECT_EQ(f.config[at], 0x10) << f.PciName();
+      const unsigned link = f.config[at + 0x12] | f.config[at + 0x13] << 8;
+      const unsigned expected = adapter.generation == 4 ? 8u << 4 | 3u : 16u << 4 | 3u;
+      EXPECT_EQ(link & 0x3FF, expected) << f.PciName();
+      EXPECT_EQ((f.config[at + 0x0C] | f.config[at + 0x0D] << 8) & 0x3FF, expected) << f.PciName();
+    }
   EXPECT_FALSE(t->drivers.nic_callbacks);
   EXPECT_TRUE(t->drivers.nic_device);
   EXPECT_FALSE(t->drivers.nic_v1_enumeration);
@@ -123,7 +135,8 @@ TEST_F(CnaSimTest, TopologyFileGivesAdaptersFunctionsAndDrivers) {
                           "adapter instance=0\nfunction adapter=0 kind=fc function=1\n",
                           "adapter instance=0\nfunction adapter=0 kind=nic function=1 vf=maybe\n",
                           "adapter instance=0 ports=2\nfunction adapter=0 kind=nic function=1\n",
-                          "drivers nic=sometimes\n", "board instance=1\n", "adapter instance=1 color=red\n"}) {
+                          "drivers nic=sometimes\n", "board instance=1\n", "adapter instance=1 color=red\n",
+                          "adapter instance=1 link-width=0\n", "adapter instance=1 link-speed=5\n"}) {
     EXPECT_FALSE(sim::cna::ParseTopology(bad, &error)) << bad;
     EXPECT_NE(error.find("line "), std::string::npos) << error;
   }

@@ -62,7 +62,10 @@
  *   drivers nic=both iscsi=callbacks nic-name=cvnnetMgmtToKernel nic-v1=no
  *
  * adapter: instance (0-15, required), generation (2-6, default 3), segment,
- * bus, slot, vendor, device (PCI device id; default by generation), serial.
+ * bus, slot, vendor, device (PCI device id; default by generation), serial,
+ * link-width (lanes of the PCI Express link, default 8) and link-speed (its
+ * speed code: 1 2.5GT/s, 2 5.0GT/s, 3 8.0GT/s, 4 16.0GT/s; default by
+ * generation: 1 for 2, 2 for 3, 3 for 4 and 5, 4 for 6).
  * An adapter line makes no functions; "ports=N" makes the default functions
  * of N ports. function: adapter (required, an earlier adapter line), kind
  * (nic, iscsi, fcoe; required), port, function (required), vf (yes/no),
@@ -258,6 +261,10 @@ struct Adapter {
   std::uint8_t bus = 6;
   std::uint8_t slot = 0;
   std::string serial;
+  /* The PCI Express link its functions' capability reports: lanes, and
+   * the speed code (0: by generation, see the topology file above). */
+  std::uint8_t link_width = 8;
+  std::uint8_t link_speed = 0;
   std::vector<Function> functions;
   /* Adapter data of the property commands (adapter_data_commands.cpp). */
   std::uint32_t oem_personality_word = 0;   /* OEM attributes, at 36 */

@@ -1,5 +1,6 @@
 /* The simulated converged adapters: generations, the built-in default and
  * the topology file. */
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <sstream>
@@ -54,10 +55,41 @@ void PutConfigU16(std::array<std::uint8_t, kConfigSpaceSize>& c, std::size_t off
   c[off + 1] = static_cast<std::uint8_t>(v >> 8);
 }
 
-/* A type-0 configuration header: ids, class, a multi-function header type;
- * the bytes past the header count up so that a read shows its offset. */
-void FillConfig(Function& f, std::uint16_t vendor) {
+/* Where the functions' PCI Express capability lies: at 0x94 on generation 4,
+ * else at 0xC0 (the drivers read its link status there). */
+std::size_t PcieCapabilityAt(int generation) { return generation == 4 ? 0x94 : 0xC0; }
+
+/* The link speed code of a generation's functions (1 2.5GT/s, 2 5.0GT/s,
+ * 3 8.0GT/s, 4 16.0GT/s). */
+std::uint8_t LinkSpeedOf(int generation) {
+  if (generation <= 2) return 1;
+  if (generation == 3) return 2;
+  return generation <= 5 ? 3 : 4;
+}
+
+/* A PCI Express endpoint capability (the last of the list) at `at`, its
+ * link trained at its full width and speed. */
+void PutPcieCapability(std::array<std::uint8_t, kConfigSpaceSize>& c, std::size_t at, std::uint8_t width,
+                       std::uint8_t speed) {
+  std::fill(c.begin() + static_cast<std::ptrdiff_t>(at), c.begin() + static_cast<std::ptrdiff_t>(at + 0x3C), 0);
+  c[at] = 0x10;                             /* capability id: PCI Express */
+  c[at + 1] = 0x00;                         /* the last capability */
+  PutConfigU16(c, at + 0x02, 0x0002);       /* version 2, endpoint */
+  PutConfigU16(c, at + 0x04, 0x8FC2);       /* device capabilities: 512-byte payloads */
+  PutConfigU16(c, at + 0x08, 0x2810);       /* device control: 256-byte payload, 512-byte reads */
+  const std::uint16_t link = static_cast<std::uint16_t>((width & 0x3F) << 4 | (speed & 0xF));
+  PutConfigU16(c, at + 0x0C, link);         /* link capabilities: maximum width and speed */
+  PutConfigU16(c, at + 0x10, 0x0040);       /* link control: common clock */
+  PutConfigU16(c, at + 0x12, static_cast<std::uint16_t>(link | 0x1000)); /* link status, slot clock */
+}
+
+/* A type-0 configuration header: ids, class, a multi-function header type,
+ * the capability pointer to the PCI Express capability with the adapter's
+ * link; the other bytes past the header count up so that a read shows its
+ * offset. */
+void FillConfig(Function& f, const Adapter& adapter) {
   auto& c = f.config;
+  const std::uint16_t vendor = adapter.vendor_id;
   for (std::size_t i = 0x40; i < c.size(); ++i) c[i] = static_cast<std::uint8_t>(i);
   PutConfigU16(c, 0x00, vendor);
   PutConfigU16(c, 0x02, f.device_id);
@@ -68,7 +100,10 @@ void FillConfig(Function& f, std::uint16_t vendor) {
   c[0x0E] = 0x80;
   PutConfigU16(c, 0x2C, vendor);
   PutConfigU16(c, 0x2E, f.device_id);
-  c[0x34] = 0x40;
+  const std::size_t at = PcieCapabilityAt(adapter.generation);
+  c[0x34] = static_cast<std::uint8_t>(at);
+  PutPcieCapability(c, at, adapter.link_width,
+                    adapter.link_speed != 0 ? adapter.link_speed : LinkSpeedOf(adapter.generation));
 }
 
 /* Per port p: NIC function p, iSCSI function ports + p, FCoE function
@@ -144,6 +179,8 @@ bool ParseAdapter(const Fields& fields, Topology* t, std::string* error) {
     else if (key == "vendor") ok = SetNumber(value, 0xFFFF, &a.vendor_id);
     else if (key == "device") ok = SetNumber(value, 0xFFFF, &a.device_id);
     else if (key == "serial") ok = !(a.serial = value).empty();
+    else if (key == "link-width") ok = SetNumber(value, 32, &a.link_width) && a.link_width != 0;
+    else if (key == "link-speed") ok = SetNumber(value, 4, &a.link_speed) && a.link_speed != 0;
     else ok = false;
     if (!ok) {
       *error = "bad field " + key + "=" + value;
@@ -280,7 +317,7 @@ Function MakeFunction(const Adapter& adapter, Kind kind, std::uint8_t port, std:
   if (kind == Kind::kNic && adapter.device_id != 0 && GenerationOf(adapter.device_id) == adapter.generation)
     f.device_id = adapter.device_id;
   f.mac = {0x02, 0x00, 0x00, static_cast<std::uint8_t>(adapter.instance), pci_function, 0x00};
-  FillConfig(f, adapter.vendor_id);
+  FillConfig(f, adapter);
   return f;
 }
 

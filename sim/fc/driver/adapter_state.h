@@ -23,7 +23,9 @@ namespace sim::fc {
 /* What BRFC_MGMT_GET_BRFCVRK_INFO, the attribute queries and the version
  * queries report. The SLI mode is Board::sli_mode. */
 struct DriverInfoState {
-  std::uint32_t feature_list = 0x60;  /* reset and volatile names supported */
+  /* Diagnostics, reset and volatile names supported, as the driver of a
+   * real board of these kinds reports. */
+  std::uint32_t feature_list = 0x61;
   std::uint32_t feature_word2 = 0;
   std::array<std::uint8_t, 16> reply_head{'d', 'r', 'v', 'i', 'n', 'f', 'o'};
   std::array<std::uint8_t, 8> reply_mid{1, 2, 3, 4, 5, 6, 7, 8};

@@ -207,6 +207,30 @@ TEST_F(AdapterDataTest, FruVpdSpreadsBothBlocks) {
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_OPERATION_NOT_SUPPORTED_ON_VM);
 }
 
+TEST_F(AdapterDataTest, PciExpressLinkOfTheSimulatedFunctions) {
+  struct Case {
+    int generation;
+    std::uint8_t width, speed;  // 0: the simulator's default
+    const char* bus_width;
+    const char* link_speed;
+  } cases[] = {
+      {3, 0, 0, "x8", "5.0GT/s"},
+      {2, 0, 0, "x8", "2.5GT/s"},
+      {3, 4, 1, "x4", "2.5GT/s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.generation) + "/" + std::to_string(c.width) + "/" + std::to_string(c.speed));
+    Sim().Reset();
+    sim::cna::Adapter a = MakeAdapter(0, c.generation, 1);
+    if (c.width != 0) a.link_width = c.width;
+    if (c.speed != 0) a.link_speed = c.speed;
+    for (sim::cna::Function& f : a.functions) f = sim::cna::MakeFunction(a, f.kind, f.port, f.function);
+    Start({a});
+    EXPECT_EQ(Got(Adapter(), "PCIExpressBusWidth"), c.bus_width);
+    EXPECT_EQ(Got(Adapter(), "PCIExpressLinkSpeed"), c.link_speed);
+  }
+}
+
 TEST_F(AdapterDataTest, PciExpressLinkThroughTheNicFunctionNumberedZero) {
   sim::cna::Adapter a = MakeAdapter(0, 3, 2);
   std::swap(a.functions[0], a.functions[1]); /* NIC functions 0x1, then 0x0 */

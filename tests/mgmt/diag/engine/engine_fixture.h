@@ -111,8 +111,7 @@ class Engine : public api_test::StartedLibrary {
   void SetUp() override {
     port::SetClock(&CaseClock());
     Start(EngineBoards());
-    for (uint32_t n = 0; n < kBoards; ++n)
-      if (n != kNoDiagBoard) Board(n).Area<sim::fc::DriverInfoState>().feature_list |= 1;
+    Board(kNoDiagBoard).Area<sim::fc::DriverInfoState>().feature_list &= ~1u;
     sim::fc::TheDriver().ClearJournal();
     engine = std::make_unique<CCvnDiagnostics>();
   }

@@ -114,7 +114,7 @@ TEST_F(HbaAttributes, ClassicPortListsEveryPhaseInOrder) {
   EXPECT_EQ(IdsOf(b.list),
             WithFcGetters(name, {513, 518, 514, 519, 533, 525, -515, 516, 517, 520, 521, -586, -556, -597, 524, 535,
                                  557, 561, 523, 526, -549, 522, 528, 529, 530, 548, 531, 532, 534, 545, 546, -537,
-                                 -547, -553, 527, -550, -560, -555, -594, 551, 552, 554, 585}));
+                                 -547, -553, 544, 527, -550, -560, -555, -594, 551, 552, 554, 585}));
   EXPECT_EQ(Get(b.list, 518).value, std::vector<uint8_t>(boards_[0].node_wwn.begin(), boards_[0].node_wwn.end()));
   EXPECT_EQ(Get(b.list, 535).value, std::vector<uint8_t>(counters.fabric_name.begin(), counters.fabric_name.end()));
   EXPECT_EQ(Get(b.list, 524).U32(), 2u) << "two ports share the serial number";
@@ -264,7 +264,7 @@ TEST_F(HbaAttributes, Sli4PortListsFirmwareAndBootVersions) {
   EXPECT_EQ(IdsOf(b.list),
             WithFcGetters(name, {513, 518, 514, 519, 533, 525, -515, 516, 517, 520, 521, -586, -556, -597, 524, 535,
                                  557, 561, 523, 526, -549, 563, 564, 565, 566, 531, 522, 528, 591, -537, -547, -553,
-                                 527, -550, -560, -555, -594, 551, 552, 554, 585}));
+                                 544, 527, -550, -560, -555, -594, 551, 552, 554, 585}));
   EXPECT_EQ(Get(b.list, 556).U32(), 4u);
   EXPECT_EQ(Get(b.list, 522).Text(), versions.running_firmware);
   EXPECT_EQ(Get(b.list, 528).Text(), versions.running_firmware);
@@ -277,7 +277,8 @@ TEST_F(HbaAttributes, Sli4PortListsFirmwareAndBootVersions) {
   EXPECT_EQ(IdsOf(boot.list),
             WithFcGetters(name, {513, 518, 514, 519, 533, 525, -515, 516, 517, 520, 521, -586, -556, -597, 524, 535,
                                  557, 561, 523, 526, -549, 563, 564, 565, 566, 531, 522, 528, 591, 534, 587, 588, 589,
-                                 590, 532, 572, -537, -547, -553, 527, -550, -560, -555, -594, 551, 552, 554, 585}));
+                                 590, 532, 572, -537, -547, -553, 544, 527, -550, -560, -555, -594, 551, 552, 554,
+                                 585}));
   EXPECT_EQ(Get(boot.list, 534).Text(), "14.2.301.0") << "cut at its first blank";
   EXPECT_EQ(Get(boot.list, 587).Text(), "14.2.301.0");
   EXPECT_EQ(Get(boot.list, 588).Text(), "14.2.301.1");
