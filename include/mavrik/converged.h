@@ -99,8 +99,10 @@ typedef struct CnaEntityTags {
 } CnaEntityTags;
 
 /* Builds the converged model (force 0: only when none exists; 1: afresh,
- * once no other thread is inside an entry point).
- * Return: 0 a model exists and is initialised; 1 otherwise. */
+ * once no other thread is inside an entry point). Asked while the same
+ * thread is inside an entry point (from a callback of the model) it is
+ * refused and builds nothing.
+ * Return: 0 a model exists and is initialised; 1 otherwise or refused. */
 RM_API int CvnInitCNAMgmt(uint8_t force);
 
 /* Board number of a converged function; a current MAC address resolves to

@@ -130,10 +130,15 @@ uint32_t MAL_ChangeAdapterPersonality(uint32_t controller, const char* personali
     return st;
   MalActionBlock block;
   std::snprintf(block.params[0], MAL_VALUE_SIZE, "%s", personality);  // NewPersonality
-  if (MAL_do_action(group, action, block.params, block.newTags, 0) == RM_STATUS_OK) return RM_STATUS_OK;
+  /* The action's own status comes back with it, in one hold of the
+   * model's mutex: another thread's call cannot replace it in between. */
+  int32_t code = 0;
+  char text[MAL_STATUS_TEXT_SIZE] = {};
+  if (MAL_do_action_with_status(group, action, block.params, block.newTags, &code, text) == RM_STATUS_OK)
+    return RM_STATUS_OK;
   /* A failed change is a failure whatever the last status says: one the
    * backend refused without a status of its own (code 0) is not done. */
-  return MalMapLastStatus(kPersonalityRefusals, RM_STATUS_ERROR_MAL_OR_VORI);
+  return MalMapStatus(kPersonalityRefusals, code, RM_STATUS_ERROR_MAL_OR_VORI);
 }
 
 uint32_t MAL_GetPortLinkReconfigInfo(uint32_t controller, MAL_LINK_RECONFIG_INFO* info) {

@@ -242,8 +242,11 @@ uint32_t MAL_do_action_with_status(uint32_t contextTag, uint32_t actionTag, char
   return Map(status, Mapping::kRaw);
 }
 
+/* gVoriMutex is made by its static initialiser and lives as long as the
+ * process: a forced rebuild of the converged model stops and starts the
+ * property model while other threads are inside model calls, so the start
+ * never re-creates it and the stop never destroys it. */
 uint32_t MAL_VORI_Init(char* serviceVersion, char* hierarchyVersion) {
-  pthread_mutex_init(&gVoriMutex, nullptr);
   const VORI_status_t status = Locked([] { return VORI_init(); });
   Line<256> line;
   line.Add("MAL_VORI_init:\n");
@@ -271,7 +274,6 @@ uint32_t MAL_VORI_Exit(void) {
   lead.Add("MAL_VORI_exit:\n");
   lead.Log();
   const VORI_status_t status = Locked([] { return VORI_exit(); });
-  pthread_mutex_destroy(&gVoriMutex);
   Line<256> result;
   if (status == VORI_STATUS_SUCCESS)
     result.Add("OK\n");

@@ -15,7 +15,8 @@
 #include "mavrik/model_access.h"
 
 /* Held around each single property-model call, never across two and never
- * while logging. Created by MAL_VORI_Init, destroyed by MAL_VORI_Exit. */
+ * while logging. Statically initialised; it lives as long as the process
+ * (a forced rebuild stops and starts the model while it is in use). */
 extern pthread_mutex_t gVoriMutex;
 
 /* The tag of instance `instance` of group `group` under `parent` (the

@@ -137,7 +137,7 @@ uint32_t PortList(HBA_NAME name) {
 
 uint32_t FeatureList(HBA_NAME name) {
   uint8_t answers[512];
-  return TheConvergedModel().feature_list(gMainFeatureList.GetCNAMgmt(), name, sizeof answers, answers);
+  return TheConvergedModel().feature_list(name, sizeof answers, answers);
 }
 
 /* Model calls of `run` once. */

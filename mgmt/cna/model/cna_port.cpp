@@ -68,8 +68,9 @@ uint32_t CnaPort::GetProps() {
     PortLabel = PortLabelFromName(p.port_name);
     PortName = FieldText(p.port_name);
     InterfaceType = FieldText(p.interface_type);
-    Is10GBaseT = false;
-    for (const char* type : kBaseTTypes) Is10GBaseT = Is10GBaseT || InterfaceType == type;
+    bool baseT = false;
+    for (const char* type : kBaseTTypes) baseT = baseT || InterfaceType == type;
+    Is10GBaseT = baseT;
     PhysicalLinkState = PhysicalLinkStateFromText(FieldText(p.physical_link_status));
     FCoEWWPN = Convert::StringToHbaName(p.fcoe_wwpn);
     FCoELinkSpeed = FieldText(p.fcoe_link_speed);
@@ -77,8 +78,13 @@ uint32_t CnaPort::GetProps() {
     LogStatusAndTag(Log, "[GetPortProps]MAL_GetGroup_PortDiscoveryAndConfiguration returned status= ", group,
                     PortTag);
   }
-  // A failed group read leaves the flag of the last good one.
-  const uint32_t phy = Is10GBaseT ? Read10GBaseT() : static_cast<uint32_t>(RM_STATUS_OK);
+  // A failed group read leaves the flag of the last good one; the flag is
+  // read under the values lock, as a refresh on another thread writes it.
+  const bool baseT = [this] {
+    const ModelValuesHold hold;
+    return Is10GBaseT;
+  }();
+  const uint32_t phy = baseT ? Read10GBaseT() : static_cast<uint32_t>(RM_STATUS_OK);
   ReadSpeedSettings();
   return group != RM_STATUS_OK ? group : phy;
 }

@@ -99,6 +99,7 @@ CVN_FORWARDING_ENTRY_POINTS(CVN_DEFINE_FORWARDING)
 
 extern "C" int CvnInitCNAMgmt(uint8_t force) {
   const ModelRebuildHold hold;
+  if (hold.Refused()) return RM_STATUS_ERROR;
   return static_cast<int>(gMainFeatureList.InitCNAMgmt(force));
 }
 

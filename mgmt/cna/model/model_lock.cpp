@@ -1,5 +1,6 @@
 #include "cna/model/model_lock.h"
 
+#include <cassert>
 #include <mutex>
 #include <shared_mutex>
 
@@ -16,29 +17,46 @@ std::mutex& ValuesLock() {
   return *lock;
 }
 
-/* Holds of this thread; the outermost one locks and unlocks. */
+/* Holds of this thread (shared or alone); the outermost one locks and
+ * unlocks. `alone` is true while the outermost one is the rebuild's. */
 thread_local int depth = 0;
+thread_local bool alone = false;
 thread_local int valuesDepth = 0;
 
 }  // namespace
 
-ModelReadHold::ModelReadHold() {
+void HoldModelShared() {
   if (depth++ > 0) return;
   ModelLock().lock_shared();
 }
 
-ModelReadHold::~ModelReadHold() {
+void ReleaseModelShared() {
   if (--depth > 0) return;
   ModelLock().unlock_shared();
 }
 
+ModelReadHold::ModelReadHold() { HoldModelShared(); }
+
+ModelReadHold::~ModelReadHold() { ReleaseModelShared(); }
+
 ModelRebuildHold::ModelRebuildHold() {
+  if (depth > 0 && !alone) {
+    // This thread reads the model it would delete: waiting for the lock
+    // alone would never end, and rebuilding under the read would free
+    // what the reader holds.
+    refused_ = true;
+    assert(!"a rebuild of the converged model from inside a read of it");
+    return;
+  }
   if (depth++ > 0) return;
   ModelLock().lock();
+  alone = true;
 }
 
 ModelRebuildHold::~ModelRebuildHold() {
+  if (refused_) return;
   if (--depth > 0) return;
+  alone = false;
   ModelLock().unlock();
 }
 

@@ -4,10 +4,17 @@
  * call; a build (CvnInitCNAMgmt) holds it alone, so a forced rebuild waits
  * until no caller is inside the tree it deletes. A call made while this
  * thread already holds the lock (shared or alone) takes nothing more: the
- * outer hold covers it.
+ * outer hold covers it. A rebuild asked from inside this thread's shared
+ * hold is refused (an assertion in debug builds): it could neither wait
+ * for the lock nor free what the reader holds.
  */
 #ifndef MGMT_CNA_MODEL_LOCK_H
 #define MGMT_CNA_MODEL_LOCK_H
+
+/* The shared hold taken and dropped apart, for callers below the model
+ * that walk several of its entries under one hold. */
+void HoldModelShared();
+void ReleaseModelShared();
 
 class ModelReadHold {
  public:
@@ -37,6 +44,12 @@ class ModelRebuildHold {
   ~ModelRebuildHold();
   ModelRebuildHold(const ModelRebuildHold&) = delete;
   ModelRebuildHold& operator=(const ModelRebuildHold&) = delete;
+  /* True when this thread holds the lock shared: nothing was taken, and
+   * the caller must not touch the model as a rebuild would. */
+  bool Refused() const { return refused_; }
+
+ private:
+  bool refused_ = false;
 };
 
 #endif

@@ -26,6 +26,7 @@ CCvnCNAMgmt* MakeCnaMgmt(CCvnFeatureList* list, const char* logPath) { return ne
 
 void DeleteCnaMgmt(CCvnCNAMgmt* model) {
   const ModelRebuildHold hold;
+  if (hold.Refused()) return;  // a reader on this thread may still use it
   delete model;
 }
 
@@ -34,8 +35,12 @@ bool IsCnaMgmtBuilt(const CCvnCNAMgmt* model) {
   return model != nullptr && model->IsInit();
 }
 
-bool AdapterFacts(const CCvnCNAMgmt* model, HBA_NAME name, ConvergedAdapterFacts* facts) {
+/* The list's present model; the caller holds the model's shared hold. */
+CCvnCNAMgmt* PresentModel() { return gMainFeatureList.GetCNAMgmt(); }
+
+bool AdapterFacts(HBA_NAME name, ConvergedAdapterFacts* facts) {
   const ModelReadHold hold;
+  const CCvnCNAMgmt* model = PresentModel();
   const CnaAdapter* adapter = model != nullptr ? model->GetCnaAdapter(name) : nullptr;
   if (adapter == nullptr || facts == nullptr) return false;
   facts->model_tag = adapter->Handle;
@@ -44,30 +49,34 @@ bool AdapterFacts(const CCvnCNAMgmt* model, HBA_NAME name, ConvergedAdapterFacts
   return true;
 }
 
-bool FunctionByCurrentMac(const CCvnCNAMgmt* model, HBA_NAME name, HBA_NAME* own) {
+bool FunctionByCurrentMac(HBA_NAME name, HBA_NAME* own) {
   const ModelReadHold hold;
+  const CCvnCNAMgmt* model = PresentModel();
   const CnaFunction* f = model != nullptr ? model->GetCnaFunctionFromCurrentMAC(name) : nullptr;
   if (f == nullptr || own == nullptr) return false;
   *own = f->HbaName;
   return true;
 }
 
-bool KnowsFunction(const CCvnCNAMgmt* model, HBA_NAME name) {
+bool KnowsFunction(HBA_NAME name) {
   const ModelReadHold hold;
+  const CCvnCNAMgmt* model = PresentModel();
   return model != nullptr && model->GetCnaFunction(name) != nullptr;
 }
 
 /* The model's feature answers; without a model every tag is one it does
  * not know. */
-uint32_t Feature(CCvnCNAMgmt* model, HBA_NAME name, uint32_t tag, uint32_t* answer) {
+uint32_t Feature(HBA_NAME name, uint32_t tag, uint32_t* answer) {
   const ModelReadHold hold;
+  CCvnCNAMgmt* model = PresentModel();
   if (model != nullptr) return GetCNAFeature(*model, name, tag, answer);
   if (answer != nullptr) *answer = kUnknownTagAnswer;
   return RM_STATUS_OK;
 }
 
-uint32_t FeatureList(CCvnCNAMgmt* model, HBA_NAME name, uint32_t count, uint8_t* answers) {
+uint32_t FeatureList(HBA_NAME name, uint32_t count, uint8_t* answers) {
   const ModelReadHold hold;
+  CCvnCNAMgmt* model = PresentModel();
   if (model != nullptr) return GetCNAFeatureList(*model, name, count, answers);
   if (answers != nullptr) std::fill_n(answers, count, kUnknownTagAnswer);
   return RM_STATUS_OK;
@@ -77,7 +86,7 @@ uint32_t FeatureList(CCvnCNAMgmt* model, HBA_NAME name, uint32_t count, uint8_t*
 uint32_t PciIds(uint32_t board, uint16_t* deviceId, uint16_t* vendorId, uint16_t* subsystemId,
                 uint16_t* subsystemVendorId, uint8_t* revisionId, uint8_t* headerType) {
   const ModelReadHold hold;
-  const CCvnCNAMgmt* m = gMainFeatureList.GetCNAMgmt();
+  const CCvnCNAMgmt* m = PresentModel();
   const CnaFunction* f = m == nullptr ? nullptr : m->GetCnaFunction(board);
   if (f == nullptr) return RM_STATUS_ERROR;
   const ModelValuesHold values;  // a refresh rewrites the PCI ids
@@ -103,6 +112,8 @@ void RegisterCnaModel() {
       .make = MakeCnaMgmt,
       .destroy = DeleteCnaMgmt,
       .is_built = IsCnaMgmtBuilt,
+      .hold_shared = HoldModelShared,
+      .release_shared = ReleaseModelShared,
       .adapter_facts = AdapterFacts,
       .function_by_current_mac = FunctionByCurrentMac,
       .knows_function = KnowsFunction,

@@ -164,6 +164,9 @@ uint32_t CCvnAdapterDiagnostic::QueueDiagnostic(CCvnDiagBase* job, uint8_t& slot
   }
   if (m_slots[at]) return RM_STATUS_ERROR_DIAG_QUEUE_FULL;
   m_slots[at].reset(job);
+  // The handle goes into the job before it is linked: once linked, a
+  // worker may end it and another queuer free its slot.
+  job->SetDiagHandle(SlotToDiagHandle(m_port, at));
   ++m_next;
   Append(job);
   slot = at;
@@ -343,9 +346,10 @@ uint32_t CCvnDiagnostics::QueueDiagnostic(CCvnDiagBase* job, uint32_t* handle) {
   if (adapter == nullptr) return RM_STATUS_ERROR_NOT_CORVANE_PORT;
   uint8_t slot = 0;
   if (adapter->QueueDiagnostic(job, slot) != RM_STATUS_OK) return RM_STATUS_ERROR_DIAG_NOT_AVAILABLE;
-  // The slot owns the job from here; only this thread knows its handle yet.
+  if (gDiagQueuedSeam != nullptr) gDiagQueuedSeam();
+  // The slot owns the job from here, and a worker or another queuer may
+  // already have freed it: the job is not touched again.
   *handle = SlotToDiagHandle(port, slot);
-  job->SetDiagHandle(*handle);
   WakeWorkers();
   return RM_STATUS_OK;
 }

@@ -29,6 +29,11 @@ inline constexpr uint32_t kDiagSlots = 32;
 inline constexpr uint32_t kDiagMaxWorkers = 8;
 inline constexpr uint32_t kDiagVersion = 4;
 
+/* A test seam: when set, CCvnDiagnostics::QueueDiagnostic calls it once the
+ * job is queued on its port and before the handle goes back to the caller,
+ * so a test can hold a queuer there while workers and other queuers run. */
+inline void (*gDiagQueuedSeam)() = nullptr;
+
 /* A stopwatch in milliseconds of the library's wall clock. */
 class CCvnElapsedTime {
  public:

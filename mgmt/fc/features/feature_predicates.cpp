@@ -32,7 +32,7 @@ constexpr uint32_t kSriovStateSize = 36;
 /* The facts of the converged adapter of `port`: true when the converged
  * model knows one. */
 bool ConvergedAdapterOf(HBA_NAME port, ConvergedAdapterFacts* facts) {
-  return TheConvergedModel().adapter_facts(gMainFeatureList.GetCNAMgmt(), port, facts);
+  return TheConvergedModel().adapter_facts(port, facts);
 }
 
 /* The tag of the chain of groups under `tag`; false at the first that is

@@ -67,23 +67,23 @@ fc::FeaturePort FactsOf(const HbaPort& port) {
 
 /* A converged function's port, or a name the list does not hold, is asked
  * of the converged model once the model exists and is built. */
-bool TakesConvergedRoad(CCvnCNAMgmt* model, const HbaPort* port) {
+bool TakesConvergedRoad(const CCvnCNAMgmt* model, const HbaPort* port) {
   const bool fcoeFunction =
       port != nullptr && port->m_PortType != kPortFibreChannel && port->m_PortType != kPortTessalyFC;
   return (port == nullptr || fcoeFunction) && model != nullptr && TheConvergedModel().is_built(model);
 }
 
 /* The converged model's answer; 190 for a name it does not know. */
-uint32_t ConvergedFeature(CCvnCNAMgmt* model, HBA_NAME name, uint32_t tag, uint32_t* answer) {
+uint32_t ConvergedFeature(HBA_NAME name, uint32_t tag, uint32_t* answer) {
   const ConvergedModel& converged = TheConvergedModel();
-  if (!converged.knows_function(model, name)) return RM_STATUS_ERROR_NOT_CORVANE_PORT;
-  return converged.feature(model, name, tag, answer);
+  if (!converged.knows_function(name)) return RM_STATUS_ERROR_NOT_CORVANE_PORT;
+  return converged.feature(name, tag, answer);
 }
 
-uint32_t ConvergedFeatureList(CCvnCNAMgmt* model, HBA_NAME name, uint32_t count, uint8_t* answers) {
+uint32_t ConvergedFeatureList(HBA_NAME name, uint32_t count, uint8_t* answers) {
   const ConvergedModel& converged = TheConvergedModel();
-  if (!converged.knows_function(model, name)) return RM_STATUS_ERROR_NOT_CORVANE_PORT;
-  return converged.feature_list(model, name, count, answers);
+  if (!converged.knows_function(name)) return RM_STATUS_ERROR_NOT_CORVANE_PORT;
+  return converged.feature_list(name, count, answers);
 }
 
 std::string BoardLine(const char* function, bool cached, uint32_t board) {
@@ -113,10 +113,13 @@ uint32_t CCvnFeatureList::GetHbaFeature(HBA_NAME port, uint32_t tag, uint32_t* a
   if (tag > kHighestTag) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   InitFeatureList();
 
-  CCvnCNAMgmt* model = GetCNAMgmt();
+  // One shared hold of the converged model for the whole answer: no
+  // rebuild frees the model between the steps below.
+  const ConvergedModelReadHold hold;
+  const CCvnCNAMgmt* model = GetCNAMgmt();
   HBA_NAME name = port;
   HBA_NAME own;
-  if (model != nullptr && TheConvergedModel().function_by_current_mac(model, port, &own)) name = own;
+  if (model != nullptr && TheConvergedModel().function_by_current_mac(port, &own)) name = own;
 
   switch (tag) {
     case FEATURE_TAG_OS_SUPPORT_SRIOV: *answer = IsSriovSupportedByOs() ? 1 : 0; return RM_STATUS_OK;
@@ -127,7 +130,7 @@ uint32_t CCvnFeatureList::GetHbaFeature(HBA_NAME port, uint32_t tag, uint32_t* a
   }
 
   HbaPort* found = GetHbaPortObject(name);
-  if (TakesConvergedRoad(model, found)) return ConvergedFeature(model, name, tag, answer);
+  if (TakesConvergedRoad(model, found)) return ConvergedFeature(name, tag, answer);
   if (found == nullptr) return RM_STATUS_ERROR;
 
   const bool cached = CacheValid(*found);
@@ -151,9 +154,10 @@ uint32_t CCvnFeatureList::GetHbaFeatureList(HBA_NAME port, uint32_t count, uint8
   if (count > FEATURE_TAG_COUNT) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   InitFeatureList();
 
-  CCvnCNAMgmt* model = GetCNAMgmt();
+  const ConvergedModelReadHold hold;  // as in GetHbaFeature
+  const CCvnCNAMgmt* model = GetCNAMgmt();
   HbaPort* found = GetHbaPortObject(port);
-  if (TakesConvergedRoad(model, found)) return ConvergedFeatureList(model, port, count, answers);
+  if (TakesConvergedRoad(model, found)) return ConvergedFeatureList(port, count, answers);
   if (found == nullptr) return RM_STATUS_ERROR;
 
   const bool cached = CacheValid(*found);

@@ -26,11 +26,12 @@ uint32_t NoFcoePort(HBA_NAME, HBA_NAME*) { return kNoFcoePort; }
 CCvnCNAMgmt* NoModelObject(CCvnFeatureList*, const char*) { return nullptr; }
 void NoDestroy(CCvnCNAMgmt*) {}
 bool NotBuilt(const CCvnCNAMgmt*) { return false; }
-bool NoAdapter(const CCvnCNAMgmt*, HBA_NAME, ConvergedAdapterFacts*) { return false; }
-bool NoFunctionByMac(const CCvnCNAMgmt*, HBA_NAME, HBA_NAME*) { return false; }
-bool NoFunction(const CCvnCNAMgmt*, HBA_NAME) { return false; }
-uint32_t NoFeature(CCvnCNAMgmt*, HBA_NAME, uint32_t, uint32_t*) { return kNoModel; }
-uint32_t NoFeatureList(CCvnCNAMgmt*, HBA_NAME, uint32_t, uint8_t*) { return kNoModel; }
+void NoHold() {}
+bool NoAdapter(HBA_NAME, ConvergedAdapterFacts*) { return false; }
+bool NoFunctionByMac(HBA_NAME, HBA_NAME*) { return false; }
+bool NoFunction(HBA_NAME) { return false; }
+uint32_t NoFeature(HBA_NAME, uint32_t, uint32_t*) { return kNoModel; }
+uint32_t NoFeatureList(HBA_NAME, uint32_t, uint8_t*) { return kNoModel; }
 uint32_t NoText(HBA_NAME, uint32_t, char*, uint32_t) { return kNoModel; }
 uint32_t NoAttribute64(HBA_NAME, uint32_t, uint64_t*) { return kNoModel; }
 uint32_t NoRefresh(HBA_NAME, uint32_t) { return kNoModel; }
@@ -48,6 +49,8 @@ constexpr ConvergedModel kNoConvergedModel = {
     .make = NoModelObject,
     .destroy = NoDestroy,
     .is_built = NotBuilt,
+    .hold_shared = NoHold,
+    .release_shared = NoHold,
     .adapter_facts = NoAdapter,
     .function_by_current_mac = NoFunctionByMac,
     .knows_function = NoFunction,
@@ -66,6 +69,10 @@ constinit RegisteredTable<ConvergedModel> registered(kNoConvergedModel);
 void RegisterConvergedModel(const ConvergedModel* model) { registered.Register(model); }
 
 const ConvergedModel& TheConvergedModel() { return registered.Get(); }
+
+ConvergedModelReadHold::ConvergedModelReadHold() : model_(TheConvergedModel()) { model_.hold_shared(); }
+
+ConvergedModelReadHold::~ConvergedModelReadHold() { model_.release_shared(); }
 
 ConvergedModelPtr MakeConvergedModel(CCvnFeatureList* list, const char* logPath) {
   const ConvergedModel& model = TheConvergedModel();

@@ -67,24 +67,34 @@ struct ConvergedModel {
   CCvnCNAMgmt* (*make)(CCvnFeatureList* list, const char* logPath);
   /* Deletes an object `make` returned (unregistered: nothing). */
   void (*destroy)(CCvnCNAMgmt* model);
-  /* True once the object reports itself built (unregistered: false). */
+  /* True once the object reports itself built (unregistered: false). The
+   * owner asks it of its own object, or a caller of a pointer it read
+   * under `hold_shared`. */
   bool (*is_built)(const CCvnCNAMgmt* model);
-  /* The facts of the converged adapter of `model` owning the function
-   * `name`: true when it knows one; false also for a null model
-   * (unregistered: false). */
-  bool (*adapter_facts)(const CCvnCNAMgmt* model, HBA_NAME name, ConvergedAdapterFacts* facts);
-  /* The own port name of the function of `model` whose current MAC gives
-   * `name`: true when there is one (unregistered: false). */
-  bool (*function_by_current_mac)(const CCvnCNAMgmt* model, HBA_NAME name, HBA_NAME* own);
-  /* True when `name` is an iSCSI, FCoE, NIC or RoCE function `model` knows
-   * (unregistered: false). */
-  bool (*knows_function)(const CCvnCNAMgmt* model, HBA_NAME name);
+  /* Take and drop the model's shared hold: while it is held no rebuild
+   * frees the model, so a caller reads the list's model pointer and walks
+   * several entries under one hold. A thread may nest holds
+   * (unregistered: nothing). */
+  void (*hold_shared)();
+  void (*release_shared)();
+  /* The entries below read the list's present model themselves (none
+   * while there is no model or it is not built). */
+  /* The facts of the converged adapter owning the function `name`: true
+   * when the model knows one (unregistered: false). */
+  bool (*adapter_facts)(HBA_NAME name, ConvergedAdapterFacts* facts);
+  /* The own port name of the function whose current MAC gives `name`:
+   * true when there is one (unregistered: false). */
+  bool (*function_by_current_mac)(HBA_NAME name, HBA_NAME* own);
+  /* True when `name` is an iSCSI, FCoE, NIC or RoCE function the model
+   * knows (unregistered: false). */
+  bool (*knows_function)(HBA_NAME name);
   /* The model's answer to a feature tag: 0 with the answer set, 255 for a
-   * tag it does not know (unregistered: 2, never asked). */
-  uint32_t (*feature)(CCvnCNAMgmt* model, HBA_NAME name, uint32_t tag, uint32_t* answer);
+   * tag it does not know or without a model (unregistered: 2, never
+   * asked). */
+  uint32_t (*feature)(HBA_NAME name, uint32_t tag, uint32_t* answer);
   /* The model's answers to tags 0 to count-1 (count <= 512): 0
    * (unregistered: 2, never asked). */
-  uint32_t (*feature_list)(CCvnCNAMgmt* model, HBA_NAME name, uint32_t count, uint8_t* answers);
+  uint32_t (*feature_list)(HBA_NAME name, uint32_t count, uint8_t* answers);
   /* Text attribute `attribute` of a converged function into `buffer`
    * (`size` bytes, at most 256, cut with its NUL): 0 when stored; 1 unknown
    * function or id, 251 not supported (unregistered: 2). */
@@ -111,6 +121,18 @@ struct ConvergedModelDeleter {
   }
 };
 using ConvergedModelPtr = std::unique_ptr<CCvnCNAMgmt, ConvergedModelDeleter>;
+
+/* The registered model's shared hold for one scope. */
+class ConvergedModelReadHold {
+ public:
+  ConvergedModelReadHold();
+  ~ConvergedModelReadHold();
+  ConvergedModelReadHold(const ConvergedModelReadHold&) = delete;
+  ConvergedModelReadHold& operator=(const ConvergedModelReadHold&) = delete;
+
+ private:
+  const ConvergedModel& model_;
+};
 
 /* A model object of the registered table, owned. */
 ConvergedModelPtr MakeConvergedModel(CCvnFeatureList* list, const char* logPath);

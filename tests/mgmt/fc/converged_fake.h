@@ -111,17 +111,18 @@ class ConvergedFake {
   static CCvnCNAMgmt* Make(CCvnFeatureList*, const char*) { return reinterpret_cast<CCvnCNAMgmt*>(&self_); }
   static void Destroy(CCvnCNAMgmt*) {}
   static bool IsBuilt(const CCvnCNAMgmt* model) { return model != nullptr; }
-  static bool Facts(const CCvnCNAMgmt*, HBA_NAME, ConvergedAdapterFacts*) { return false; }
-  static bool NoMac(const CCvnCNAMgmt*, HBA_NAME, HBA_NAME*) { return false; }
-  static bool Knows(const CCvnCNAMgmt*, HBA_NAME name) { return Find(name) != nullptr; }
-  static uint32_t Feature(CCvnCNAMgmt*, HBA_NAME name, uint32_t tag, uint32_t* answer) {
+  static void NoHold() {}
+  static bool Facts(HBA_NAME, ConvergedAdapterFacts*) { return false; }
+  static bool NoMac(HBA_NAME, HBA_NAME*) { return false; }
+  static bool Knows(HBA_NAME name) { return Find(name) != nullptr; }
+  static uint32_t Feature(HBA_NAME name, uint32_t tag, uint32_t* answer) {
     FakeFunction* f = Find(name);
     if (f == nullptr) return 255;
     auto it = f->tags.find(tag);
     *answer = it == f->tags.end() ? 0 : it->second;
     return RM_STATUS_OK;
   }
-  static uint32_t Features(CCvnCNAMgmt*, HBA_NAME name, uint32_t count, uint8_t* answers) {
+  static uint32_t Features(HBA_NAME name, uint32_t count, uint8_t* answers) {
     FakeFunction* f = Find(name);
     if (f == nullptr) return RM_STATUS_ERROR;
     for (uint32_t tag = 0; tag < count; ++tag) {
@@ -206,6 +207,8 @@ class ConvergedFake {
                                             .make = Make,
                                             .destroy = Destroy,
                                             .is_built = IsBuilt,
+                                            .hold_shared = NoHold,
+                                            .release_shared = NoHold,
                                             .adapter_facts = Facts,
                                             .function_by_current_mac = NoMac,
                                             .knows_function = Knows,

@@ -151,4 +151,48 @@ TEST(CoreMutex, TwoReadingThreadsNeverOverlapInTheModel) {
   delete_node(group);
 }
 
+/* A forced rebuild of the converged model stops and starts the layer while
+ * other threads are inside model calls: the mutex stays one mutex, and the
+ * calls stay one at a time. */
+TEST(CoreMutex, StartsAndStopsNeverLetTwoCallsIntoTheModel) {
+  static uint8_t bit_field[vori_bucket_bytes(kProbe, 1)];
+  node* group = nullptr;
+  {
+    VoriTreeWriter hold;
+    group = vori_build_instance(kProbe, bit_field, &ROOT, nullptr, nullptr, nullptr);
+  }
+  ASSERT_NE(group, nullptr);
+  const uint32_t tag = static_cast<uint32_t>(group->node_tag);
+  const uint32_t probe = NodeTag(tag, "Probe", MAL_NODE_PROPERTY);
+  g_overlaps = 0;
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    for (int i = 0; i < 300; ++i) {
+      char value[MAL_VALUE_SIZE] = {};
+      EXPECT_EQ(MAL_get_property_val(tag, probe, value, sizeof value), 0u);
+    }
+    done = true;
+  });
+  std::thread another([&] {
+    while (!done) {
+      char value[MAL_VALUE_SIZE] = {};
+      EXPECT_EQ(MAL_get_property_val(tag, probe, value, sizeof value), 0u);
+    }
+  });
+  while (!done) {
+    char service[MAL_VALUE_SIZE] = {};
+    char hierarchy[MAL_VALUE_SIZE] = {};
+    EXPECT_EQ(MAL_VORI_Init(service, hierarchy), 0u);
+    EXPECT_EQ(MAL_VORI_Exit(), 0u);
+  }
+  reader.join();
+  another.join();
+  EXPECT_EQ(g_overlaps.load(), 0);
+  // After a stop the mutex still locks and unlocks.
+  EXPECT_EQ(MAL_EnterCriticalSection(), 0u);
+  EXPECT_EQ(MAL_LeaveCriticalSection(), 0u);
+  VoriTreeWriter hold;
+  delete_node(group);
+}
+
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(AttributeAnswers, TheRefreshThrottle) {
   // Tag 380 forces the next throttled refresh of any function.
   changeModel();
   uint32_t answer = 7;
-  ASSERT_EQ(TheConvergedModel().feature(&Model(), kIscsi, 380, &answer), 0u);
+  ASSERT_EQ(TheConvergedModel().feature(kIscsi, 380, &answer), 0u);
   EXPECT_EQ(answer, 0u);
   EXPECT_EQ(CvnRefreshCNAAttrs(kNic, kRefreshPhysical), 0u);
   EXPECT_EQ(shown(), "vmnic3");

@@ -73,7 +73,7 @@ class FeatureAnswers : public ProcessModel {
   }
   static uint32_t Tag(HBA_NAME name, uint32_t tag) {
     uint32_t answer = 0xABAB;
-    EXPECT_EQ(TheConvergedModel().feature(&Model(), name, tag, &answer), 0u) << tag;
+    EXPECT_EQ(TheConvergedModel().feature(name, tag, &answer), 0u) << tag;
     return answer;
   }
 };
@@ -106,14 +106,14 @@ TEST_F(FeatureAnswers, TheListOf512) {
   ASSERT_EQ(_IntGetHBAFeatureList(kNic, 512, list.data()), 0u);
   for (uint32_t tag = 0; tag < 512; ++tag) {
     uint32_t one = 0;
-    ASSERT_EQ(TheConvergedModel().feature(&Model(), kNic, tag, &one), 0u);
+    ASSERT_EQ(TheConvergedModel().feature(kNic, tag, &one), 0u);
     EXPECT_EQ(list[tag], one == 0 ? 0u : one & 0xFFu) << tag;
   }
   EXPECT_EQ(list[300], 255);
   EXPECT_EQ(list[411], 0);
   EXPECT_EQ(list[23], 2);
   std::vector<uint8_t> cut(20, 0x77);
-  ASSERT_EQ(TheConvergedModel().feature_list(&Model(), kNic, 10, cut.data()), 0u);
+  ASSERT_EQ(TheConvergedModel().feature_list(kNic, 10, cut.data()), 0u);
   EXPECT_EQ(cut[9], list[9]);
   EXPECT_EQ(cut[10], 0x77) << "no more than asked";
 }

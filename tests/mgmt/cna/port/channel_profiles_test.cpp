@@ -174,12 +174,12 @@ struct Features {
 };
 Features gFeatures;
 const ConvergedModel* gModel = nullptr;
-uint32_t Answer(CCvnCNAMgmt* model, HBA_NAME name, uint32_t tag, uint32_t* answer) {
+uint32_t Answer(HBA_NAME name, uint32_t tag, uint32_t* answer) {
   if (tag == FEATURE_TAG_MW_QMC || tag == FEATURE_TAG_MW_WRENFOLD) {
     *answer = tag == FEATURE_TAG_MW_QMC ? gFeatures.multichannel : gFeatures.wrenfold;
     return RM_STATUS_OK;
   }
-  return gModel->feature(model, name, tag, answer);
+  return gModel->feature(name, tag, answer);
 }
 
 std::vector<std::string> Lines() { return Journal::Get().lines; }

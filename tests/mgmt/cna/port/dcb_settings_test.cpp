@@ -216,12 +216,12 @@ void BuildPort(const DcbSetup& s) {
 DcbSetup gSetup;
 const ConvergedModel* gModel = nullptr;
 
-uint32_t Answer(CCvnCNAMgmt* model, HBA_NAME name, uint32_t tag, uint32_t* answer) {
-  if (tag == 442 && gSetup.roce >= 0 && model != nullptr && gModel->knows_function(model, name)) {
+uint32_t Answer(HBA_NAME name, uint32_t tag, uint32_t* answer) {
+  if (tag == 442 && gSetup.roce >= 0 && gModel->knows_function(name)) {
     *answer = static_cast<uint32_t>(gSetup.roce);
     return RM_STATUS_OK;
   }
-  return gModel->feature(model, name, tag, answer);
+  return gModel->feature(name, tag, answer);
 }
 
 class DcbSettings : public ProcessModel {

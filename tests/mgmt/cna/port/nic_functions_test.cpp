@@ -89,13 +89,13 @@ struct Features {
 Features gFeatures;
 const ConvergedModel* gModel = nullptr;
 
-uint32_t Answer(CCvnCNAMgmt* model, HBA_NAME name, uint32_t tag, uint32_t* answer) {
+uint32_t Answer(HBA_NAME name, uint32_t tag, uint32_t* answer) {
   const int forced = tag == FEATURE_TAG_IS_MW_NIC ? gFeatures.nic : tag == FEATURE_TAG_MW_WRENFOLD ? gFeatures.wrenfold : -1;
-  if (forced >= 0 && model != nullptr && gModel->knows_function(model, name)) {
+  if (forced >= 0 && gModel->knows_function(name)) {
     *answer = static_cast<uint32_t>(forced);
     return RM_STATUS_OK;
   }
-  return gModel->feature(model, name, tag, answer);
+  return gModel->feature(name, tag, answer);
 }
 
 struct Tree {

@@ -38,9 +38,9 @@ const HBA_NAME kUnknown = {{0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f, 0x00, 0x00}};
 /* The model's own table, except that its functions answer the converged
  * ASIC tag (400), which the FRU VPD read asks of a board. */
 const ConvergedModel* gModel = nullptr;
-uint32_t ConvergedAsic(CCvnCNAMgmt* model, HBA_NAME name, uint32_t tag, uint32_t* answer) {
-  const uint32_t status = gModel->feature(model, name, tag, answer);
-  if (status == RM_STATUS_OK && tag == FEATURE_TAG_IS_MW && gModel->knows_function(model, name)) *answer = 1;
+uint32_t ConvergedAsic(HBA_NAME name, uint32_t tag, uint32_t* answer) {
+  const uint32_t status = gModel->feature(name, tag, answer);
+  if (status == RM_STATUS_OK && tag == FEATURE_TAG_IS_MW && gModel->knows_function(name)) *answer = 1;
   return status;
 }
 

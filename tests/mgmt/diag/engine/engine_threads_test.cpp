@@ -1,5 +1,7 @@
 /* The engine's workers: the pool's growth and polls of running jobs. */
+#include <atomic>
 #include <thread>
+#include <vector>
 
 #include "engine_fixture.h"
 
@@ -49,6 +51,55 @@ TEST_F(Engine, PollsCopyARunningLoopsProgress) {
   // Polls answer 0 from the cancel on (state 4), and the run ends in 5.
   EXPECT_TRUE(Ends(0, handle));
   EXPECT_TRUE(Eventually([&] { return StateOf(0, handle) == RM_DIAG_STATE_CANCELED; }));
+}
+
+
+/* Holds the first queuer between queueing and its handle. */
+std::atomic<int> g_queuers{0};
+std::atomic<bool> g_firstHeld{false};
+std::atomic<bool> g_releaseFirst{false};
+
+void HoldFirstQueuer() {
+  if (g_queuers.fetch_add(1) != 0) return;
+  g_firstHeld = true;
+  while (!g_releaseFirst) std::this_thread::sleep_for(100us);
+}
+
+/* The first queuer is held while its job runs to the end and every other
+ * slot of the port is taken, so the next queuer on the port reuses (and
+ * frees) the first job's slot: the held queuer then never touches its
+ * job. */
+TEST_F(Engine, AQueuerHeldAfterQueueingNeverWritesIntoAFreedJob) {
+  g_queuers = 0;
+  g_firstHeld = false;
+  g_releaseFirst = false;
+  gDiagQueuedSeam = HoldFirstQueuer;
+  Gate& first = NewGate();
+  first.open = true;
+  uint32_t firstHandle = 0;
+  std::thread held([&] { firstHandle = QueueGate(0, first); });
+  ASSERT_TRUE(Eventually([] { return g_firstHeld.load(); }));
+  std::vector<Gate*> others;
+  for (uint32_t i = 1; i < kDiagSlots; ++i) {
+    others.push_back(&NewGate());
+    others.back()->open = true;
+    QueueGate(0, *others.back());
+  }
+  const bool allRan = Eventually([&] {
+    return first.runs == 1 && !engine->AdapterDiagnosticLookup(Port(0))->IsRunningDiagnostic() &&
+           !engine->AdapterDiagnosticLookup(Port(0))->DiagnosticWaiting();
+  });
+  Gate& reuser = NewGate();
+  reuser.open = true;
+  const uint32_t reused = allRan ? QueueGate(0, reuser) : 0;
+  const bool firstFreed = first.destroyed;
+  g_releaseFirst = true;
+  held.join();
+  gDiagQueuedSeam = nullptr;
+  ASSERT_TRUE(allRan);
+  EXPECT_TRUE(firstFreed) << "the next queuer took the first job's slot";
+  EXPECT_EQ(firstHandle & 0xFFu, 0u);
+  EXPECT_EQ(reused, firstHandle) << "the same slot of the same port";
 }
 
 }  // namespace

@@ -46,17 +46,17 @@ bool Same(HBA_NAME a, HBA_NAME b) { return std::memcmp(a.wwn, b.wwn, sizeof a.ww
 CCvnCNAMgmt* Make(CCvnFeatureList*, const char*) { return reinterpret_cast<CCvnCNAMgmt*>(&object); }
 void Destroy(CCvnCNAMgmt*) {}
 bool Built(const CCvnCNAMgmt* model) { return model != nullptr; }
-bool ByMac(const CCvnCNAMgmt*, HBA_NAME name, HBA_NAME* own) {
+bool ByMac(HBA_NAME name, HBA_NAME* own) {
   if (!Same(name, kCurrentMac)) return false;
   *own = kFunction;
   return true;
 }
-bool Knows(const CCvnCNAMgmt*, HBA_NAME name) { return Same(name, kFunction); }
-uint32_t Feature(CCvnCNAMgmt*, HBA_NAME, uint32_t, uint32_t* answer) {
+bool Knows(HBA_NAME name) { return Same(name, kFunction); }
+uint32_t Feature(HBA_NAME, uint32_t, uint32_t* answer) {
   *answer = 7;
   return 0;
 }
-uint32_t Features(CCvnCNAMgmt*, HBA_NAME, uint32_t count, uint8_t* answers) {
+uint32_t Features(HBA_NAME, uint32_t count, uint8_t* answers) {
   std::memset(answers, 7, count);
   return 0;
 }

@@ -49,12 +49,13 @@ uint32_t FcoePort(HBA_NAME, HBA_NAME*) { return 1; }
 CCvnCNAMgmt* Make(CCvnFeatureList*, const char*) { return nullptr; }
 void Destroy(CCvnCNAMgmt*) {}
 bool IsBuilt(const CCvnCNAMgmt*) { return false; }
-bool Facts(const CCvnCNAMgmt*, HBA_NAME, ConvergedAdapterFacts*) { return false; }
+void NoHold() {}
+bool Facts(HBA_NAME, ConvergedAdapterFacts*) { return false; }
 
-bool NoMac(const CCvnCNAMgmt*, HBA_NAME, HBA_NAME*) { return false; }
-bool Unknown(const CCvnCNAMgmt*, HBA_NAME) { return false; }
-uint32_t NoFeature(CCvnCNAMgmt*, HBA_NAME, uint32_t, uint32_t*) { return 2; }
-uint32_t NoFeatures(CCvnCNAMgmt*, HBA_NAME, uint32_t, uint8_t*) { return 2; }
+bool NoMac(HBA_NAME, HBA_NAME*) { return false; }
+bool Unknown(HBA_NAME) { return false; }
+uint32_t NoFeature(HBA_NAME, uint32_t, uint32_t*) { return 2; }
+uint32_t NoFeatures(HBA_NAME, uint32_t, uint8_t*) { return 2; }
 uint32_t NoText(HBA_NAME, uint32_t, char*, uint32_t) { return 2; }
 uint32_t NoAttribute64(HBA_NAME, uint32_t, uint64_t*) { return 2; }
 uint32_t NoRefresh(HBA_NAME, uint32_t) { return 2; }
@@ -69,6 +70,8 @@ constexpr ConvergedModel kFake = {.build = Build,
                                   .make = Make,
                                   .destroy = Destroy,
                                   .is_built = IsBuilt,
+                                  .hold_shared = NoHold,
+                                  .release_shared = NoHold,
                                   .adapter_facts = Facts,
                                   .function_by_current_mac = NoMac,
                                   .knows_function = Unknown,
@@ -95,8 +98,10 @@ void DeleteObject(CCvnCNAMgmt* model) {
   if (model == kModelObject) ++deleted;
 }
 bool ObjectBuilt(const CCvnCNAMgmt* model) { return model == kModelObject; }
-/* Every function belongs to a Tessaly and Wrenfold adapter with node tag 7. */
-bool AdapterOf(const CCvnCNAMgmt* model, HBA_NAME, ConvergedAdapterFacts* facts) {
+/* Every function belongs to a Tessaly and Wrenfold adapter with node tag 7
+ * (the entry reads the list's model itself, as the model's own does). */
+bool AdapterOf(HBA_NAME, ConvergedAdapterFacts* facts) {
+  const CCvnCNAMgmt* model = gMainFeatureList.GetCNAMgmt();
   askedModel = model;
   if (model != kModelObject) return false;
   *facts = {.model_tag = 7, .tessaly = true, .wrenfold = true};
@@ -112,6 +117,8 @@ constexpr ConvergedModel kWithAdapters = {.build = Build,
                                           .make = MakeObject,
                                           .destroy = DeleteObject,
                                           .is_built = ObjectBuilt,
+                                          .hold_shared = NoHold,
+                                          .release_shared = NoHold,
                                           .adapter_facts = AdapterOf,
                                           .function_by_current_mac = NoMac,
                                           .knows_function = Unknown,
