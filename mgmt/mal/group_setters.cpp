@@ -85,6 +85,24 @@ bool SecretFits(const char (&secret)[N]) {
   return n == 0 || (n >= kSecretLeast && n <= kSecretMost);
 }
 
+/* Whether a CHAP request changes nothing the group stores: its secrets are
+ * to be kept (empty: not marked valid, or the model's mask given back),
+ * and its method and names are the group's own (a name left empty keeps
+ * the group's). The stored secrets never come back from the model, so such
+ * a request is answered without running the action. */
+bool KeepsStoredChap(const MAL_AUTH_OPTIONS& a, const MAL_AUTH_OPTIONS& current, bool mutual) {
+  const auto same = [](const std::string& asked, const std::string& stored) {
+    return asked.empty() || asked == stored;
+  };
+  const std::string method = FieldText(current.method);
+  if (strcasecmp(FieldText(a.method).c_str(), method.c_str()) != 0) return false;
+  if (FieldText(current.target_secret).empty() || !FieldText(a.target_secret).empty()) return false;
+  if (!same(FieldText(a.target_chap_name), FieldText(current.target_chap_name)) ||
+      !same(FieldText(a.initiator_chap_name), FieldText(current.initiator_chap_name)))
+    return false;
+  return !mutual || (FieldText(a.initiator_secret).empty() && !FieldText(current.initiator_secret).empty());
+}
+
 /* Puts a non-empty field, cut to `most` characters, into `slot`. */
 void PutGiven(MalActionBlock& block, int slot, const char* field, size_t width, size_t most) {
   const std::string text = FieldText(field, width < most ? width : most);
@@ -209,6 +227,7 @@ uint32_t MAL_ConfigureCHAP(uint32_t authentication, const MAL_AUTH_OPTIONS* a) {
   for (int slot = 0; slot < MAL_PARAM_COUNT; ++slot) MalPutParam(block, slot, nullptr);
   MAL_AUTH_OPTIONS current{};
   if (const uint32_t st = MAL_GetGroup_Authentication(authentication, &current); st != RM_STATUS_OK) return st;
+  if (KeepsStoredChap(*a, current, mutual)) return RM_STATUS_OK;
   /* The names and method left empty keep the group's current ones. The
    * secrets come from the request only: the model shows a mask in place
    * of a stored secret, which must never go back to it as a secret. */

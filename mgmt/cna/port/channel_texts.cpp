@@ -1,6 +1,8 @@
 #include "cna/port/channel_texts.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 
@@ -45,8 +47,11 @@ constexpr Named kModeWhole[] = {{"NONE", RM_MC_MODE_NONE},     {"QMC", RM_MC_MOD
                                 {"HPFLEX", RM_MC_MODE_HPFLEX}, {"HPQMC", RM_MC_MODE_HPQMC},
                                 {"HPFLEXQBG", RM_MC_MODE_HPFLEXQBG}};
 constexpr const char* kModeTexts[] = {"none", "QMC", "vNIC1", "vNIC2", "UFP", "NPAR", "", "HPQMC", ""};
-constexpr Named kFunctionProtocols[] = {
-    {"NIC", RM_PROTOCOL_NIC}, {"ISCSI", RM_PROTOCOL_ISCSI}, {"FCOE", RM_PROTOCOL_FCOE}};
+/* A NIC function that also carries RoCE reads "NIC+RoCE"; a function with
+ * RoCE alone reads "RoCE". Both are written back as "ROCE". */
+constexpr Named kFunctionProtocols[] = {{"NONE", RM_PROTOCOL_NONE},         {"NIC", RM_PROTOCOL_NIC},
+                                        {"ISCSI", RM_PROTOCOL_ISCSI},       {"FCOE", RM_PROTOCOL_FCOE},
+                                        {"NIC+ROCE", RM_PROTOCOL_NIC_ROCE}, {"ROCE", RM_PROTOCOL_NIC_ROCE}};
 constexpr const char* kFunctionProtocolTexts[] = {"NONE", "NIC", "ISCSI", "FCOE", "ROCE"};
 /* The pieces that decide the multichannel class, in the order tried. */
 constexpr Named kClasses[] = {{"VNIC1", RM_MC_MODE_VNIC1}, {"VNIC2", RM_MC_MODE_VNIC1},
@@ -129,6 +134,12 @@ uint32_t ModeOfWhole(const char* text) { return ByWhole(Upper(text), kModeWhole)
 const char* ModeText(uint32_t code) { return code < sizeof kModeTexts / sizeof kModeTexts[0] ? kModeTexts[code] : ""; }
 
 uint32_t FunctionProtocol(const char* text) { return ByWhole(Upper(text), kFunctionProtocols); }
+
+bool KnownFunctionProtocol(const char* text) {
+  const std::string upper = Upper(text);
+  return std::any_of(std::begin(kFunctionProtocols), std::end(kFunctionProtocols),
+                     [&](const Named& n) { return upper == n.text; });
+}
 
 const char* FunctionProtocolText(uint32_t code) {
   return code < sizeof kFunctionProtocolTexts / sizeof kFunctionProtocolTexts[0] ? kFunctionProtocolTexts[code] : "";

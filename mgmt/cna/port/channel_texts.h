@@ -40,8 +40,11 @@ const char* ChannelTypeText(uint32_t type);
 uint32_t ModeOfWhole(const char* text);
 /* The `MCType` text written for a mode code ("" for 6, 8 and others). */
 const char* ModeText(uint32_t code);
-/* A function's `Protocol` text read whole (any case): NIC 1, iSCSI 2, FCoE 3. */
+/* A function's `Protocol` text read whole (any case): NIC 1, iSCSI 2,
+ * FCoE 3, NIC+RoCE and RoCE 4; "None" and any other text 0. */
 uint32_t FunctionProtocol(const char* text);
+/* Whether FunctionProtocol knows `text` ("None" included). */
+bool KnownFunctionProtocol(const char* text);
 /* The `Protocol` text written for a protocol code ("" for others). */
 const char* FunctionProtocolText(uint32_t code);
 

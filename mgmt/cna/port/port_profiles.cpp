@@ -318,6 +318,24 @@ bool RoceProfile(const RM_PROFILE_CONFIG& configured, size_t ports) {
   return false;
 }
 
+/* Whether a function asked for protocol `asked` keeps the one it has
+ * without a write: none asked of a function the configuration already has
+ * disabled, or of one whose protocol text is none this library knows (it
+ * read as none, and writing "NONE" would switch it off). */
+bool KeepsItsProtocol(uint32_t tag, uint32_t asked) {
+  if (asked != RM_PROTOCOL_NONE) return false;
+  char text[MAL_VALUE_SIZE] = {};
+  if (ReadText(tag, "State", text, sizeof text) == RM_STATUS_OK && std::strcmp(text, "Disabled") == 0) return true;
+  return ReadText(tag, "Protocol", text, sizeof text) == RM_STATUS_OK && !channel_texts::KnownFunctionProtocol(text);
+}
+
+/* Whether the function's SR-IOV state cannot be changed ("N/A"): it is
+ * then left as stored. */
+bool SriovFixed(uint32_t tag) {
+  char text[MAL_VALUE_SIZE] = {};
+  return ReadText(tag, "SRIOVState", text, sizeof text) == RM_STATUS_OK && std::strcmp(text, "N/A") == 0;
+}
+
 uint32_t WriteFunctions(uint32_t portTag, size_t index, RM_PROFILE_PORT* port, bool roce) {
   TagList functions;
   uint32_t status = channel_model::PortFunctions(portTag, &functions);
@@ -326,7 +344,8 @@ uint32_t WriteFunctions(uint32_t portTag, size_t index, RM_PROFILE_PORT* port, b
   for (size_t f = 0; f < Capped(functions.size(), RM_PROFILE_FUNCTIONS_MAX); ++f) {
     RM_PROFILE_FUNCTION& function = port->Functions[f];
     if (function.Protocol == RM_PORT_CONFIG_UNCHANGED) continue;
-    channel_model::WriteText(functions[f], "Protocol", channel_texts::FunctionProtocolText(function.Protocol));
+    if (!KeepsItsProtocol(functions[f], function.Protocol))
+      channel_model::WriteText(functions[f], "Protocol", channel_texts::FunctionProtocolText(function.Protocol));
     if (roce) {
       LogLineIf(kLogModelEnumeration, "This is a RoCE profile and we are disabling SRIOV");
       function.Flags &= static_cast<uint8_t>(~RM_FUNCTION_SRIOV_ENABLED);
@@ -334,6 +353,7 @@ uint32_t WriteFunctions(uint32_t portTag, size_t index, RM_PROFILE_PORT* port, b
     const bool sriov = (function.Flags & RM_FUNCTION_SRIOV_ENABLED) != 0;
     LogLineIf(kLogModelEnumeration, "Configured.PortList.Port[%zu].funcConfig.Function[%zu].SRIOV_Enabled = %d",
               index, f, sriov ? 1 : 0);
+    if (SriovFixed(functions[f])) continue;
     status = channel_model::WriteText(functions[f], "SRIOVState", sriov ? "Enabled" : "Disabled");
     if (status != RM_STATUS_OK) return status;
   }

@@ -255,8 +255,11 @@ TEST_F(GroupSetters, ConfigureChap) {
       {Auth("Kerberos", "", "", "", "abcdefghijkl"), 21, nullptr},
       {Auth("", "", "", "", "abcdefghijkl"), 21, nullptr},
       {Auth("Mutual CHAP", "", "abcdefghijk", "", "abcdefghijkl"), 21, nullptr},
-      /* The stored secrets read back as a mask: never sent in their place. */
-      {Auth("One-Way CHAP", "", "", "", ""), 114, "ConfigureCHAP(One-Way CHAP|iname|~|tname|~|Required)"},
+      /* The stored secrets read back as a mask: never sent in their place.
+       * Kept, with the method and names as stored, nothing is to change. */
+      {Auth("One-Way CHAP", "", "", "", ""), 0, nullptr},
+      {Auth("One-Way CHAP", "iname", "", "tname", ""), 0, nullptr},
+      {Auth("One-Way CHAP", "", "", "other", ""), 114, "ConfigureCHAP(One-Way CHAP|iname|~|other|~|Required)"},
       {Auth("one-way chap", "", "", "", "abcdefghijkl"), 0,
        "ConfigureCHAP(one-way chap|iname|~|tname|abcdefghijkl|Required)"},
       {Auth("One-Way CHAP", "me", "", "you", "abcdefghijklmnop"), 0,

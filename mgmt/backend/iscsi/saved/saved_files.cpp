@@ -2,9 +2,14 @@
  * updates, removals, the option readers and the start-up check. */
 #include "backend/iscsi/saved/saved_files.h"
 
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <ctime>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -14,6 +19,7 @@
 #include "backend/iscsi/saved/saved_options.h"
 #include "backend/linux/backend_linux.h"
 #include "backend/linux/line_file.h"
+#include "port/clock.h"
 #include "backend/command/startup_steps.h"
 #include "vori/core/debug.h"
 
@@ -548,6 +554,36 @@ bool LinePasses(std::string_view line, int commas_wanted, int* commas) {
   return word == 3;
 }
 
+/* Gives a damaged saved file a name of its own beside it, "<name>.damaged-"
+ * and the local time (a counter added when that name is taken), owner-only,
+ * so that what it held stays for its owner to mend. The name is made with
+ * link(), which never replaces a file there. Return: the new name; "" when
+ * the file could not be moved. */
+std::string MoveAside(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return "";
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fchmod(fd, kSavedMode) == 0;
+  ::close(fd);
+  if (!regular) return "";
+  const std::time_t now = port::Now();
+  std::tm local{};
+  char stamp[32] = {};
+  if (localtime_r(&now, &local) == nullptr || std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local) == 0)
+    return "";
+  const std::string base = std::string(path) + ".damaged-" + stamp;
+  constexpr int kTries = 100;
+  for (int n = 0; n < kTries; ++n) {
+    const std::string aside = n == 0 ? base : base + "-" + std::to_string(n);
+    if (::link(path, aside.c_str()) == 0) {
+      ::unlink(path);
+      return aside;
+    }
+    if (errno != EEXIST) return "";
+  }
+  return "";
+}
+
 void CheckFile(const char* path, int commas_wanted) {
   std::FILE* in = VORI_file_open(path, "r");
   if (in == nullptr) return;
@@ -561,6 +597,12 @@ void CheckFile(const char* path, int commas_wanted) {
   }
   VORI_file_close(in);
   if (!corrupted) return;
+  const std::string aside = MoveAside(path);
+  if (!aside.empty()) {
+    pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:tokens = %d, %s corrupted. So moving it to %s.\n",
+           "VORI_check_for_corrupted_database", commas, path, aside.c_str());
+    return;
+  }
   pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:tokens = %d, %s corrupted. So deleting it.\n",
          "VORI_check_for_corrupted_database", commas, path);
   VORI_delete_file(path);

@@ -64,10 +64,19 @@ void BuildPcie(std::uint8_t* out, const Template& t, const ConfiguredFunction* f
   const std::uint16_t number = f != nullptr ? f->number : t.func_number;
   const std::uint32_t word4 = Le32(out + kPfWordAt) & ~(kPfNumberMask << kPfNumberShift);
   PutLe32(out + kPfWordAt, word4 | ((number & kPfNumberMask) << kPfNumberShift));
+  if (f != nullptr && f->disabled) {
+    out[offsetof(ResDescPcie, pf_state)] = 0;
+    return;
+  }
   std::uint8_t state = 0, type = kPfTypeNic, sriov = 0;
   if (f != nullptr && f->protocol != kPfTypeNone) {
     state = 1;
     type = f->protocol;
+    if (f->sriov_fixed && profile_id != 24) {
+      out[offsetof(ResDescPcie, pf_state)] = state;
+      out[offsetof(ResDescPcie, pf_type)] = type;
+      return;
+    }
     sriov = (profile_id == 24 || f->sriov) ? 1 : 0;
   }
   out[offsetof(ResDescPcie, pf_state)] = state;
@@ -153,6 +162,12 @@ std::string ReadText(node* group, const char* name, bool* ok) {
   return text;
 }
 
+/* The function's State as the tree build (or a later Protocol set) left it. */
+std::string StoredState(node* function) {
+  char text[VORI_VALUE_SIZE] = {};
+  return Stored(function, "State", text) ? text : "";
+}
+
 /* Reads every port's MCType and every function's pending values. Return:
  * false for a missing Port or Function instance or an unreadable value. */
 bool ReadPending(node* configured, Pending* out) {
@@ -168,7 +183,10 @@ bool ReadPending(node* configured, Pending* out) {
       ConfiguredFunction c;
       c.protocol = profile_save::ProtocolCode(ReadText(f, "Protocol", &ok));
       c.number = static_cast<std::uint16_t>(std::strtoul(ReadText(f, "FunctionNumber", &ok).c_str(), nullptr, 16));
-      c.sriov = strcasecmp(ReadText(f, "SRIOVState", &ok).c_str(), "Enabled") == 0;
+      const std::string sriov = ReadText(f, "SRIOVState", &ok);
+      c.sriov = strcasecmp(sriov.c_str(), "Enabled") == 0;
+      c.sriov_fixed = strcasecmp(sriov.c_str(), "N/A") == 0;
+      c.disabled = StoredState(f) == "Disabled";
       out->functions.push_back(c);
     }
     if (!ok) return false;

@@ -35,11 +35,16 @@ struct Template {
   std::array<std::uint8_t, profile_layout::kResDescriptorSize> pcie_res_desc{};
 };
 
-/* One Function instance of the ConfiguredProfile tree. */
+/* One Function instance of the ConfiguredProfile tree. `sriov_fixed`: its
+ * SR-IOV state cannot be changed ("N/A") and stays as the template has it.
+ * `disabled`: the saved configuration has it switched off and its protocol
+ * was not set since; it stays off, as the template has it. */
 struct ConfiguredFunction {
   std::uint16_t number = 0;
   std::uint8_t protocol = profile_layout::kPfTypeNone;
   bool sriov = false;
+  bool sriov_fixed = false;
+  bool disabled = false;
 };
 
 /* `pf_type` of a pending Protocol text (without case); 15 for any other. */

@@ -232,7 +232,11 @@ VORI_status_t handle_ConfiguredProfile_Port_Function_Protocol(node* property, ch
   if (op != VORI_PROP_SET) return VORI_STATUS_SUCCESS;
   /* Function 0 cannot be switched off. */
   const char* protocol = strcasecmp(number, "0x0") == 0 && strcasecmp(value, "None") == 0 ? "NIC" : value;
-  return vori_set_pending_profile_field(property, vg, number, protocol, 1, kProtocol);
+  const VORI_status_t status = vori_set_pending_profile_field(property, vg, number, protocol, 1, kProtocol);
+  /* A protocol set on a function the saved configuration has disabled
+   * switches it on with the next save. */
+  if (status == VORI_STATUS_SUCCESS && strcasecmp(protocol, "None") != 0) Write(function, "State", "Enabled");
+  return status;
 }
 
 VORI_status_t handle_ConfiguredProfile_ProfileId(node* property, char* value, int op) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <algorithm>
 #include <functional>
@@ -86,6 +87,51 @@ TEST_F(SimulatedIscsi, TargetsOfTheDefaultFunction) {
   EXPECT_EQ(portals->Entries[1].Portal.port, 3260);
 }
 
+
+/* The whole text of a saved file ("" when there is none). */
+std::string SavedText(const char* path) {
+  std::string text;
+  if (FILE* f = std::fopen(path, "r")) {
+    char chunk[512];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
+/* A target's CHAP settings read back (its secrets as the mask) and written
+ * unchanged keep the stored secrets and change nothing saved. */
+TEST_F(SimulatedIscsi, ChapSettingsReadAndWrittenBackUnchanged) {
+  Build();
+  struct Case {
+    const char* what;
+    uint32_t method;
+    const char* initiatorName;
+    const char* initiatorSecret;
+  };
+  const Case cases[] = {{"one-way", RM_ISCSI_AUTH_ONE_WAY_CHAP, "", ""},
+                        {"mutual", RM_ISCSI_AUTH_MUTUAL_CHAP, "host-chap", "hostsecret4567"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto chap = std::make_unique<RM_ISCSI_AUTH_INFO>();
+    chap->method = c.method;
+    std::strcpy(chap->targetChapName, "array-chap");
+    std::strcpy(chap->targetSecret, "arraysecret123");
+    std::strcpy(chap->initiatorChapName, c.initiatorName);
+    std::strcpy(chap->initiatorSecret, c.initiatorSecret);
+    chap->targetNameValid = chap->targetSecretValid = chap->initiatorNameValid = chap->initiatorSecretValid = 1;
+    ASSERT_EQ(CRM_iSCSI_SetTargetLoginAuthProperties(Port(), kArchive, chap.get(), nullptr), RM_STATUS_OK);
+    const std::string saved = SavedText(VORI_SAVED_TARGETS);
+    ASSERT_NE(saved.find("arraysecret123"), std::string::npos) << "the secret is saved";
+
+    auto read = std::make_unique<RM_ISCSI_AUTH_INFO>();
+    RM_ISCSI_LOGIN_OPTIONS login{};
+    ASSERT_EQ(CRM_iSCSI_GetTargetLoginAuthProperties(Port(), kArchive, read.get(), &login), RM_STATUS_OK);
+    EXPECT_EQ(std::string(read->targetSecret).find("arraysecret"), std::string::npos) << "shown masked";
+    EXPECT_EQ(CRM_iSCSI_SetTargetLoginAuthProperties(Port(), kArchive, read.get(), &login), RM_STATUS_OK);
+    EXPECT_EQ(SavedText(VORI_SAVED_TARGETS), saved) << "the stored configuration is as it was";
+  }
+}
 
 /* Identifiers of the storage target's sessions: by TSIH while the TSIHs are
  * distinct and not 0; a session whose TSIH is 0 or shared is named by its

@@ -291,6 +291,99 @@ TEST_F(StoredValues, ThePortConfigurationReadChangedAndSaved) {
   EXPECT_EQ(after->Active.Ports[0].Functions[1].Protocol, RM_PROTOCOL_ISCSI) << "until the restart";
 }
 
+/* A configuration's descriptors behind their count word again. */
+std::vector<uint8_t> Assembled(const std::vector<std::vector<uint8_t>>& descriptors) {
+  std::vector<uint8_t> config(4);
+  sim::fc::PutU32LE(config, 0, static_cast<uint32_t>(descriptors.size()));
+  for (const auto& d : descriptors) config.insert(config.end(), d.begin(), d.end());
+  return config;
+}
+
+/* The PCI function a descriptor names (PCIe and protocol descriptors). */
+unsigned PfOf(const std::vector<uint8_t>& d) { return (sim::fc::GetU32LE(d, 4) >> 16) & 0x3FF; }
+
+/* A stored function that a profile write leaves alone must come back as
+ * it was from an unchanged read and write-back, and from a write that
+ * changes another function only. */
+TEST_F(StoredValues, FunctionsLeftAloneKeepTheirSavedState) {
+  constexpr size_t kSriovAt = 12, kStateAt = 13, kTypeAt = 14, kVfsAt = 16;
+  constexpr uint8_t kRoceType = 8, kRoceRole = 8;
+  struct Case {
+    const char* what;
+    unsigned pf;
+    void (*stored)(std::vector<std::vector<uint8_t>>& list);
+  };
+  const Case cases[] = {
+      {"a NIC function that also carries RoCE", 1,
+       [](std::vector<std::vector<uint8_t>>& list) {
+         for (size_t i = 0; i < list.size(); ++i) {
+           if (PfOf(list[i]) != 1) continue;
+           if (list[i][0] == sim::cna::RESC_PCIE) {
+             list[i][kTypeAt] = kRoceType;
+             list[i][20] |= kRoceRole;
+           } else if (list[i][0] == sim::cna::RESC_NIC) {
+             const std::vector<uint8_t> rdma = sim::cna::DescriptorList().Rdma(1).Bytes();
+             list.insert(list.begin() + static_cast<std::ptrdiff_t>(i) + 1, {rdma.begin() + 4, rdma.end()});
+             return;
+           }
+         }
+       }},
+      {"SR-IOV on with 32 VFs, not changeable", 0,
+       [](std::vector<std::vector<uint8_t>>& list) {
+         for (auto& d : list)
+           if (d[0] == sim::cna::RESC_PCIE && PfOf(d) == 0) {
+             d[kSriovAt] = 1;
+             sim::fc::PutU16LE(d, kVfsAt, 32);
+           }
+       }},
+      {"a function the saved configuration has disabled", 5,
+       [](std::vector<std::vector<uint8_t>>& list) {
+         for (auto& d : list)
+           if (d[0] == sim::cna::RESC_PCIE && PfOf(d) == 5) d[kStateAt] = 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const bool otherChanged : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (otherChanged ? ", PF 2 changed" : ", unchanged"));
+      sim::cna::Adapter a = sim::cna::MakeAdapter(0, 5, sim::cna::default_adapter::kPorts);
+      sim::cna::AddStoredProfiles(a);
+      for (std::vector<uint8_t>* stored : {&a.profiles.saved, &a.profiles.active, &a.profiles.census}) {
+        auto list = Descriptors(*stored);
+        c.stored(list);
+        *stored = Assembled(list);
+      }
+      sim::cna::TheSimulator().SetAdapters({a});
+      Build();
+      const std::vector<uint8_t> before = Adapter().profiles.saved;
+      auto config = std::make_unique<RM_ADAPTER_PORT_CONFIG>();
+      ASSERT_EQ(CRM_GetAdapterPortConfig(Nic(), config.get()), 0u);
+      if (otherChanged) {
+        for (RM_PROFILE_PORT& port : config->Configured.Ports)
+          for (RM_PROFILE_FUNCTION& f : port.Functions) f.Protocol = RM_PORT_CONFIG_UNCHANGED;
+        config->Configured.Ports[0].Functions[1].Protocol = RM_PROTOCOL_NIC;
+      }
+      ASSERT_EQ(CRM_SetAdapterPortConfig(Nic(), config.get()), 0u);
+      const std::vector<uint8_t> after = Adapter().profiles.saved;
+      if (!otherChanged) {
+        EXPECT_EQ(after, before) << "the stored configuration is as it was";
+        continue;
+      }
+      const auto pcie = [](const std::vector<uint8_t>& config, unsigned pf) {
+        for (const auto& d : Descriptors(config))
+          if (d[0] == sim::cna::RESC_PCIE && PfOf(d) == pf) return d;
+        return std::vector<uint8_t>{};
+      };
+      const std::vector<uint8_t> was = pcie(before, c.pf), is = pcie(after, c.pf);
+      ASSERT_FALSE(is.empty());
+      EXPECT_EQ(is[kStateAt], was[kStateAt]) << "pf_state";
+      EXPECT_EQ(is[kTypeAt], was[kTypeAt]) << "pf_type";
+      EXPECT_EQ(is[kSriovAt], was[kSriovAt]) << "sriov_state";
+      EXPECT_EQ(sim::fc::GetU16LE(is, kVfsAt), sim::fc::GetU16LE(was, kVfsAt)) << "number_vfs";
+      EXPECT_EQ(pcie(after, 2).at(kTypeAt), 1u) << "PF 2 became a NIC function";
+    }
+  }
+}
+
 /* ---- adapter settings ---- */
 
 uint32_t NextMaxFunction() { return sim::cna::TheSimulator().FindAdapter(0)->profiles.ari_word & 0xFF; }

@@ -609,7 +609,11 @@ TEST(ChannelTexts, ModesByPrefixAndWhole) {
   EXPECT_STREQ(ModeText(8), "");
   EXPECT_STREQ(ModeText(7), "HPQMC");
   EXPECT_EQ(FunctionProtocol("fcoe"), 3u);
-  EXPECT_EQ(FunctionProtocol("RoCE"), 0u);
+  EXPECT_EQ(FunctionProtocol("RoCE"), 4u);
+  EXPECT_EQ(FunctionProtocol("nic+roce"), 4u);
+  EXPECT_EQ(FunctionProtocol("N/A"), 0u);
+  EXPECT_TRUE(KnownFunctionProtocol("None"));
+  EXPECT_FALSE(KnownFunctionProtocol("N/A"));
   EXPECT_STREQ(FunctionProtocolText(4), "ROCE");
   EXPECT_STREQ(FunctionProtocolText(9), "");
   EXPECT_EQ(MultichannelClass("HPFLEX,NPAR,vNIC1"), 5u);

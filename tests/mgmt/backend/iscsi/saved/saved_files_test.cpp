@@ -257,7 +257,22 @@ TEST_F(SavedFilesTest, SecretsAreShownMaskedAndNeverLogged) {
   sim::cna::ClearPersistentLogins(TheFunction());
 }
 
-TEST_F(SavedFilesTest, StartUpCheckDeletesAFileWithABadLine) {
+/* The names in the saved files' directory that begin with `prefix`. */
+std::vector<std::string> NamesBeginning(const std::string& prefix) {
+  std::vector<std::string> names;
+  const std::string dir = prefix.substr(0, prefix.rfind('/') + 1);
+  const std::string start = prefix.substr(dir.size());
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (const dirent* e = ::readdir(d))
+      if (std::string(e->d_name).rfind(start, 0) == 0) names.push_back(dir + e->d_name);
+    ::closedir(d);
+  }
+  return names;
+}
+
+/* A file with a bad line is moved aside whole, owner-only, under a name
+ * that says it is damaged; the others are checked on their own. */
+TEST_F(SavedFilesTest, StartUpCheckMovesAsideAFileWithABadLine) {
   const struct {
     const char* path;
     std::string text;
@@ -281,6 +296,15 @@ TEST_F(SavedFilesTest, StartUpCheckDeletesAFileWithABadLine) {
     for (const auto& [path, text] : kGood) WriteFile(path, path == c.path ? c.text : text);
     EXPECT_EQ(VORI_check_for_corrupted_database(), 0);
     EXPECT_EQ(Exists(c.path), c.kept) << c.path << ": " << c.text;
+    const std::vector<std::string> aside = NamesBeginning(std::string(c.path) + ".damaged-");
+    EXPECT_EQ(aside.size(), c.kept ? 0u : 1u) << c.path;
+    if (!c.kept && aside.size() == 1) {
+      EXPECT_EQ(ReadFile(aside[0].c_str()), c.text) << "nothing of it is lost";
+      struct stat st {};
+      ASSERT_EQ(::lstat(aside[0].c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
+    for (const std::string& name : aside) ::unlink(name.c_str());
     for (const auto& [path, text] : kGood)
       if (path != c.path) {
         EXPECT_EQ(ReadFile(path), text) << "checked on its own: " << path;
