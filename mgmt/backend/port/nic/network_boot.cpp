@@ -154,6 +154,10 @@ VORI_status_t handle_VolatileMACAddress(node* property, char* value, int type) {
   PutLe32(BytesOf(record), kOemSet.Put(kOemMacv.Put(0, 1), 1));
   if (ioctl_set_oem_exec_cfg(function, &record, domain, port) != VORI_STATUS_SUCCESS)
     return Refuse(VORI_STATUS_SET_VOLATILE_MAC_FAILED);
+  /* The cached text is what the next set is compared with: it must name
+   * the address the firmware holds now, or setting back the address last
+   * read would be skipped. */
+  Write(b.boot, property->node_name, vori_nic_mac_text(record.mac));
   return VORI_STATUS_SUCCESS;
 }
 
