@@ -16,6 +16,7 @@
 #include "fc/features/feature_list.h"
 #include "mavrik/converged.h"
 #include "mavrik/entry_points.h"
+#include "mavrik/iscsi_writers.h"
 #include "mavrik/model_access.h"
 #include "mavrik/model_settings.h"
 #include "mavrik/nic.h"
@@ -173,6 +174,27 @@ TEST_F(SimulatedNic, ASettingSetBackToTheValueReadReachesTheFirmware) {
     ASSERT_EQ(c.set(original), RM_STATUS_OK);
     EXPECT_EQ(c.firmware(), original) << "the value set back reaches the firmware";
   }
+}
+
+/* A record the back end refuses in part changes nothing on the adapter:
+ * the function's current MAC cannot be set, so SR-IOV stays as stored. */
+TEST_F(SimulatedNic, ARefusedNicRecordSendsNothing) {
+  /* The stored profile lets the first NIC function change its SR-IOV state. */
+  const unsigned pf = Adapter().functions.at(0).function;
+  const auto profile = sim::cna::DescriptorList().Pcie(pf, 1, 1, 1, 0, false, true).Bytes();
+  Adapter().profiles.saved = Adapter().profiles.active = Adapter().profiles.census = profile;
+  Build();
+  const std::string sriov = ReadPath("/Vortigen0/NICPhysicalHBA0/SRIOVState");
+  ASSERT_EQ(sriov, "Disabled");
+  const auto saved = Adapter().profiles.saved;
+  MAL_NIC_PHYS_SETTINGS s{};
+  s.reserved = s.max_bits_per_second = s.vepa_state = MAL_UNCHANGED;
+  s.sriov_state = sriov == "Enabled" ? 0 : 1;
+  const uint8_t mac[6] = {0x00, 0x00, 0xc9, 0x12, 0x34, 0x56};
+  std::memcpy(s.mac, mac, sizeof mac);
+  EXPECT_EQ(MAL_SetNicPhysicalProperties(NicTag(), &s), RM_STATUS_ERROR_MAL_OR_VORI);
+  EXPECT_EQ(Adapter().profiles.saved, saved);
+  EXPECT_EQ(ReadPath("/Vortigen0/NICPhysicalHBA0/SRIOVState"), sriov);
 }
 
 TEST_F(SimulatedNic, AdvertisedLineRateOfAKnownPortIsNotSupported) {
