@@ -197,6 +197,25 @@ TEST_F(SimulatedNic, ARefusedNicRecordSendsNothing) {
   EXPECT_EQ(ReadPath("/Vortigen0/NICPhysicalHBA0/SRIOVState"), sriov);
 }
 
+/* The function's bandwidth limit is read-only: a QoS set, even of the
+ * limit just read, is not supported. */
+TEST_F(SimulatedNic, NicQosSetIsNotSupported) {
+  Build();
+  RM_QOS_INFO info;
+  std::memset(&info, 0, sizeof info);
+  ASSERT_EQ(CRM_NIC_GetQoS(FirstNic(), &info), RM_STATUS_OK);
+  RM_NIC_QOS_INFO read;
+  std::memcpy(&read, &info, sizeof read);
+  const std::string before = ReadPath("/Vortigen0/NICPhysicalHBA0/MaxBitsPerSecond");
+  for (const uint16_t limit : {read.MaxBitsPerSecond, uint16_t{500}}) {
+    SCOPED_TRACE(limit);
+    const RM_NIC_QOS_INFO set{RM_NIC_QOS_VERSION, RM_NIC_QOS_PROTOCOL, limit};
+    std::memcpy(&info, &set, sizeof set);
+    EXPECT_EQ(CRM_NIC_SetQoS(FirstNic(), &info), RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED);
+  }
+  EXPECT_EQ(ReadPath("/Vortigen0/NICPhysicalHBA0/MaxBitsPerSecond"), before);
+}
+
 TEST_F(SimulatedNic, AdvertisedLineRateOfAKnownPortIsNotSupported) {
   Build();
   EXPECT_EQ(LRM_SetAdvertisedLineRate(FirstNic(), 10000), RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED);
