@@ -353,6 +353,24 @@ TEST_F(NicFunctionsTest, VfSetsRunIpWithOneArgumentPerValue) {
   EXPECT_EQ(IpRuns().back(), (Args{"link", "set", "vmnic0", "vf", "0", "vlan", "7", "rate", "16"}));
 }
 
+/* The VLAN named is the number the model validated: a "0x" text is
+ * hexadecimal and a leading 0 octal. */
+TEST_F(NicFunctionsTest, VfVlanSetNamesTheVlanAsValidated) {
+  Start({WithVfs(2)});
+  group_NICPhysicalHBA(Nic());
+  ASSERT_EQ(set_prop_val(Nic(), "IfName", "%s", "vmnic0"), 0);
+  node* vf1 = Vfs(Nic()).at(1);
+  const struct {
+    const char *text, *named;
+  } kCases[] = {{"0x64", "100"}, {"010", "8"}, {"4094", "4094"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Set(vf1, "VLANID", c.text), VORI_STATUS_SUCCESS);
+    ASSERT_FALSE(IpRuns().empty());
+    EXPECT_EQ(IpRuns().back(), (std::vector<std::string>{"link", "set", "vmnic0", "vf", "1", "vlan", c.named}));
+  }
+}
+
 TEST_F(NicFunctionsTest, VfSetFailuresRunNothingOrReportTheExit) {
   Start({WithVfs(2)});
   group_NICPhysicalHBA(Nic());
