@@ -44,8 +44,8 @@ int VORI_update_fd_mac(std::int32_t vg_port_number, node* group, int selector);
  *   FunctionNumber, or a failed profile read (its status). */
 int VORI_get_last_configured_mac(node* phba, node* target, char* value, int selector);
 /* Writes `value` (six hexadecimal groups, "-" or ":") as the stored address
- * of function group `phba` with one descriptor (generation 2: the legacy
- * configuration).
+ * of function group `phba` with one descriptor, a virtual-function template
+ * passed over (generation 2: the legacy configuration).
  * Return: 0; 1 for a missing argument, another selector, no matching
  *   descriptor, a failed profile read; status 17
  *   (VORI_STATUS_API_INVALID_VALUE) for a refused text, 16

@@ -341,8 +341,11 @@ int VORI_set_last_configured_mac(node* phba, node* target, const char* value, in
   const Buffer cfg(VORI_get_profile(vg, kConfigActive, 0, 0));
   if (cfg == nullptr) return 1;
   std::span<const std::uint8_t> found;
+  /* As the read does, a virtual-function template is passed over: it is
+   * not the function's own descriptor. */
   profile_desc::WalkResources(std::span<const std::uint8_t>(cfg.get(), kConfigReplySize), [&](const Descriptor& d) {
-    if (d.type != wanted || profile_desc::PfNumber(d) != pf) return true;
+    const auto f = profile_desc::AsProtocol(d);
+    if (!f || f->type != wanted || f->vf_template || profile_desc::PfNumber(d) != pf) return true;
     found = d.bytes;
     return false;
   });

@@ -198,6 +198,21 @@ TEST_F(NicFunctionsTest, StoredMacReadSkipsAVirtualFunctionTemplate) {
   EXPECT_EQ(Cached(Nic(), "PermanentMACAddress"), before);
 }
 
+TEST_F(NicFunctionsTest, StoredMacWritePassesOverAVirtualFunctionTemplate) {
+  Start({Profiled(DescriptorList()
+                      .Protocol(RESC_NIC, 0, 0, {0xaa, 0, 0, 0, 0, 1}, true)
+                      .Protocol(RESC_NIC, 0, 0, {0xbb, 0, 0, 0, 0, 2}))});
+  EXPECT_EQ(VORI_set_last_configured_mac(Nic(), Nic(), "00-11-22-33-44-55", VORI_MAC_NIC), 0);
+  const auto sets = Commands(kCommon, kSetProfile);
+  ASSERT_EQ(sets.size(), 1u);
+  EXPECT_EQ(Request(sets[0])[8 + 3] & 0x08, 0) << "the function's own descriptor, not the template";
+
+  Stop();
+  Start({Profiled(DescriptorList().Protocol(RESC_NIC, 0, 0, {0xaa, 0, 0, 0, 0, 1}, true))});
+  EXPECT_EQ(VORI_set_last_configured_mac(Nic(), Nic(), "00-11-22-33-44-55", VORI_MAC_NIC), 1);
+  EXPECT_TRUE(Commands(kCommon, kSetProfile).empty());
+}
+
 /* A legacy configuration: `count` records, PCIe record `at` for PF `pf`
  * of `pf_type` and, behind it, the iSCSI address 00:aa:bb:cc:dd:ee. */
 sim::cna::CommandHandler Legacy(std::uint32_t count, std::size_t at, std::uint8_t pf, std::uint8_t pf_type) {
