@@ -301,7 +301,7 @@ int VORI_update_fd_mac(std::int32_t vg_port_number, node* group, int selector) {
   return Write(target, "FactoryDefaultMACAddress", text) == 0 ? 0 : 1;
 }
 
-int VORI_get_last_configured_mac(node* phba, node* target, char* /*value*/, int selector) {
+extern "C" int VORI_get_last_configured_mac(node* phba, node* target, char* /*value*/, int selector) {
   const char* fn = "VORI_get_last_configured_mac";
   node* vg = phba != nullptr ? phba->parent : nullptr;
   if (vg == nullptr || target == nullptr) return 1;
@@ -324,7 +324,7 @@ int VORI_get_last_configured_mac(node* phba, node* target, char* /*value*/, int 
   return 0;
 }
 
-int VORI_set_last_configured_mac(node* phba, node* target, const char* value, int selector) {
+extern "C" int VORI_set_last_configured_mac(node* phba, node* target, const char* value, int selector) {
   const char* fn = "VORI_set_last_configured_mac";
   node* vg = phba != nullptr ? phba->parent : nullptr;
   if (vg == nullptr || target == nullptr || value == nullptr) return 1;
