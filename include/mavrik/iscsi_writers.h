@@ -121,11 +121,13 @@ RM_API uint32_t MAL_SetiSCSIPhysicalProperties(uint32_t iscsiFunctionTag, const 
  * Return: RM_STATUS_ERROR_ADAPTER_BUSY (64), RM_STATUS_ERROR_MAL_OR_VORI (114) from the model. */
 RM_API uint32_t MAL_SetiSNSState(uint32_t iscsiFunctionTag, uint32_t state);
 
-/* Writes the NIC function's "MaxBitsPerSecond", "SRIOVState", "VEPAState"
- * and "MacAddress" (xx-xx-xx-xx-xx-xx), in that order, skipping unchanged fields.
+/* Writes the NIC function's "MacAddress" (xx-xx-xx-xx-xx-xx), "MaxBitsPerSecond",
+ * "SRIOVState" and "VEPAState", in that order, skipping unchanged fields. Every
+ * field is checked before the first write; the address goes first since the
+ * back end refuses it (model status 70), so that its refusal changes nothing.
  * Return: RM_STATUS_OK (0) written.
  * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record.
- * Return: RM_STATUS_ERROR_PARAM_VALUE_INVALID (21) a switch of another value; fields before it stay written.
+ * Return: RM_STATUS_ERROR_PARAM_VALUE_INVALID (21) a switch of another value; nothing is written.
  * Return: RM_STATUS_ERROR_ADAPTER_BUSY (64), RM_STATUS_ERROR_MAL_OR_VORI (114) from the model. */
 RM_API uint32_t MAL_SetNicPhysicalProperties(uint32_t nicTag, const MAL_NIC_PHYS_SETTINGS* settings);
 

@@ -99,14 +99,15 @@ RM_API uint32_t CRM_NIC_isBootEnabled(HBA_NAME port, uint8_t *enabled);
  * Return: the tag lookup's other failures (1 an unknown port); the read's failure (64, 114). */
 RM_API uint32_t CRM_NIC_GetQoS(HBA_NAME port, RM_QOS_INFO *info);
 
-/* Sets the NIC function's bandwidth limit from the NIC form of `info`;
- * nothing else of the function changes. The protocol word is not read.
- * Return: RM_STATUS_OK (0) written.
+/* Checks a new bandwidth limit for the NIC function in the NIC form of
+ * `info`. The function's limit is read-only in the model, so a request that
+ * passes the checks changes nothing. The protocol word is not read.
+ * Return: RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED (251) a valid request: the limit cannot be set.
  * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record.
  * Return: RM_STATUS_ERROR_ILLEGAL_MAC (106) the model cannot resolve the function.
  * Return: RM_STATUS_ERROR_EXCEEDS_MAXIMUM (107) a limit outside 10 to 1000.
  * Return: RM_STATUS_ERROR_QOS_VERSION (117) a version other than 1.
- * Return: the tag lookup's other failures; the write's failure (64, 114). */
+ * Return: the tag lookup's other failures. */
 RM_API uint32_t CRM_NIC_SetQoS(HBA_NAME port, const RM_QOS_INFO *info);
 
 /* Switches SR-IOV of a NIC function (enable 0 or 1).

@@ -179,25 +179,34 @@ uint32_t MAL_SetiSNSState(uint32_t function, uint32_t state) {
 
 uint32_t MAL_SetNicPhysicalProperties(uint32_t nic, const MAL_NIC_PHYS_SETTINGS* s) {
   if (s == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  /* Every field is checked before the first write: a record refused part
+   * way would leave its earlier fields applied to the adapter. */
+  const struct {
+    const char* name;
+    uint32_t value;
+  } switches[] = {{"SRIOVState", s->sriov_state}, {"VEPAState", s->vepa_state}};
+  for (const auto& w : switches)
+    if (w.value != MAL_UNCHANGED && PairText(w.value, "Enabled", "Disabled") == nullptr)
+      return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
+  /* The back end refuses a change of the function's current address
+   * without sending a command; written first, its refusal leaves every
+   * other field as it was. */
+  if (isNewMacAddress(s->mac) != 0) {
+    char mac[MAL_MAC_TEXT_SIZE];
+    MalMacText(s->mac, mac);
+    if (const uint32_t st = MalWriteProperty(nic, "MacAddress", mac); st != RM_STATUS_OK) return st;
+  }
   if (s->max_bits_per_second != MAL_UNCHANGED) {
     char text[MAL_VALUE_SIZE];
     std::snprintf(text, sizeof text, "%d", static_cast<int>(s->max_bits_per_second));
     if (const uint32_t st = MalWriteProperty(nic, "MaxBitsPerSecond", text); st != RM_STATUS_OK) return st;
   }
-  const struct {
-    const char* name;
-    uint32_t value;
-  } switches[] = {{"SRIOVState", s->sriov_state}, {"VEPAState", s->vepa_state}};
   for (const auto& w : switches) {
     if (w.value == MAL_UNCHANGED) continue;
-    const char* text = PairText(w.value, "Enabled", "Disabled");
-    if (text == nullptr) return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
-    if (const uint32_t st = MalWriteProperty(nic, w.name, text); st != RM_STATUS_OK) return st;
+    if (const uint32_t st = MalWriteProperty(nic, w.name, PairText(w.value, "Enabled", "Disabled")); st != RM_STATUS_OK)
+      return st;
   }
-  if (isNewMacAddress(s->mac) == 0) return RM_STATUS_OK;
-  char mac[MAL_MAC_TEXT_SIZE];
-  MalMacText(s->mac, mac);
-  return MalWriteProperty(nic, "MacAddress", mac);
+  return RM_STATUS_OK;
 }
 
 uint32_t MAL_SetPortPhysicalProperties(uint32_t port, const MAL_PORT_PHYS_SETTINGS* s) {

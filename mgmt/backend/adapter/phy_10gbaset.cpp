@@ -253,13 +253,19 @@ VORI_status_t handle_10baseT_nvpvalue(node* property, char* value, int type) {
     char current[VORI_VALUE_SIZE] = {};
     if (value == nullptr || !Stored(p.baseT, property->node_name, current)) return VORI_STATUS_FAILURE;
     if (strcasecmp(current, value) == 0) return VORI_STATUS_SUCCESS;
+    const std::int32_t nvp = static_cast<std::int32_t>(std::strtol(value, nullptr, 10));
     std::uint8_t request[VORI_NVP_SET_SIZE] = {};
     PutLe32(request + VORI_BASET_PHY_ADDR, a.port);
-    PutLe32(request + VORI_NVP_SET_VALUE, static_cast<std::uint32_t>(std::strtol(value, nullptr, 10)));
-    if (ioctl_set_nvp_value(a.function, request, a.domain, a.port, a.driver_type) == VORI_STATUS_SUCCESS)
-      return VORI_STATUS_SUCCESS;
-    vori_set_backend_status(VORI_STATUS_SET_BASET_NVPVALUE);
-    return VORI_STATUS_FAILURE;
+    PutLe32(request + VORI_NVP_SET_VALUE, static_cast<std::uint32_t>(nvp));
+    if (ioctl_set_nvp_value(a.function, request, a.domain, a.port, a.driver_type) != VORI_STATUS_SUCCESS) {
+      vori_set_backend_status(VORI_STATUS_SET_BASET_NVPVALUE);
+      return VORI_STATUS_FAILURE;
+    }
+    /* The cached text is what the next set is compared with: it must name
+     * the value the PHY holds now, or setting back the value last read
+     * would be skipped. */
+    Write(p.baseT, property->node_name, Shows(Shown::kSigned, static_cast<std::uint32_t>(nvp)));
+    return VORI_STATUS_SUCCESS;
   }
   if (type != VORI_PROP_GET) return VORI_STATUS_SUCCESS;
   if (InVirtualFunction()) {

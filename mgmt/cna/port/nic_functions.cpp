@@ -259,9 +259,10 @@ uint32_t CRM_NIC_SetQoS(HBA_NAME port, const RM_QOS_INFO* info) {
   }
   iSCSI_WriteDebugLog("%s: New QoS Information\n", kOperation);
   iSCSI_WriteDebugLog("  MaxBitsPerSecond  = %d\n", static_cast<int>(q.MaxBitsPerSecond));
-  MAL_NIC_PHYS_SETTINGS s = Unchanged();
-  s.max_bits_per_second = q.MaxBitsPerSecond;
-  return WriteSettings(kOperation, tags.physical, s);
+  /* The function's limit is shown by the read-only "MaxBitsPerSecond", and
+   * the model has no property that sets it: the model would refuse every
+   * write, so none is sent. */
+  return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
 }
 
 uint32_t CRM_NIC_SetSRIOVEnabled(HBA_NAME port, uint8_t enable) {

@@ -49,14 +49,21 @@ VORI_status_t vori_validate_val_string(const char* val, int32_t min, int32_t max
   return len >= min && len <= max ? VORI_STATUS_SUCCESS : VORI_STATUS_INVALID_SIZE;
 }
 
-VORI_status_t vori_validate_val_integer(const char* val, int32_t min, int32_t max) {
+VORI_status_t vori_parse_val_integer(const char* val, int32_t* number) {
   if (val == nullptr || val[0] == '\0') return VORI_STATUS_INVALID_VALUE;
   char* end = nullptr;
   errno = 0;
-  const long number = std::strtol(val, &end, 0);
+  const long parsed = std::strtol(val, &end, 0);
   if (end == val || *end != '\0') return VORI_STATUS_INVALID_VALUE;
   /* A number beyond the 32-bit range is out of range whatever the width of long. */
-  if (errno == ERANGE || number < INT32_MIN || number > INT32_MAX) return VORI_STATUS_VALUE_OUT_OF_RANGE;
+  if (errno == ERANGE || parsed < INT32_MIN || parsed > INT32_MAX) return VORI_STATUS_VALUE_OUT_OF_RANGE;
+  if (number != nullptr) *number = static_cast<int32_t>(parsed);
+  return VORI_STATUS_SUCCESS;
+}
+
+VORI_status_t vori_validate_val_integer(const char* val, int32_t min, int32_t max) {
+  int32_t number = 0;
+  if (const VORI_status_t st = vori_parse_val_integer(val, &number); st != VORI_STATUS_SUCCESS) return st;
   return number >= min && number <= max ? VORI_STATUS_SUCCESS : VORI_STATUS_VALUE_OUT_OF_RANGE;
 }
 

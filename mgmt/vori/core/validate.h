@@ -15,6 +15,12 @@
 VORI_status_t vori_validate(char* val, const char* list, int datatype, int32_t min, int32_t max);
 VORI_status_t vori_validate_val_string(const char* val, int32_t min, int32_t max);
 VORI_status_t vori_validate_val_integer(const char* val, int32_t min, int32_t max);
+/* The number of an integer text as the integer check reads it: the whole
+ * text, "0x" hexadecimal, a leading 0 octal, else decimal. Handlers that
+ * act on a validated integer read it with this, so that they send the
+ * number that was validated. `number` may be null.
+ * Return: 0; 6 not a number; 7 beyond the 32-bit range. */
+VORI_status_t vori_parse_val_integer(const char* val, int32_t* number);
 VORI_status_t vori_validate_ip(char* val);
 VORI_status_t vori_validate_ipv6(char* IPAddress);
 VORI_status_t vori_validate_subnetmask(const char* val);

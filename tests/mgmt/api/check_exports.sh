@@ -140,7 +140,8 @@ for name in \
   CvnCNASetVNTagState CvnCNASetVNTagConfigInfo CvnCNASetPhyPortSpeed CvnSetVoriDebugLevel CvnIsVoriRunning \
   CvnGetCNABoardCount CvnGetVpdSerialNumber CvnGetPortNumber CvnCNAEraseConfig CvnIsFCoEMapped CvnGetFcoeWwpn \
   CvnGetFunction0 CvnGetAsicNumber CvnIsVG2 CvnGetPermanentMACFromCurrentMAC \
-  do_NICPhysicalHBA_ResetMACAddress do_iSCSIPhysicalHBA_Network_NICConfiguration_ResetMACAddress
+  do_NICPhysicalHBA_ResetMACAddress do_iSCSIPhysicalHBA_Network_NICConfiguration_ResetMACAddress \
+  VORI_get_last_configured_mac VORI_set_last_configured_mac get_nicphba_params update_nic_ifname get_nic_count
 do
   if ! printf '%s\n' "$symbols" | grep -qx "$name"; then
     echo "not exported: $name"

@@ -179,10 +179,11 @@ TEST_F(GroupSetters, NicSettings) {
   const Case cases[] = {
       {{keep, keep, {0, 0, 0, 0, 0, 0}, keep, keep}, 0, {}},
       {{keep, keep, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, keep, keep}, 0, {}},
-      {{keep, 500, {0, 0, 0, 0, 0, 0}, 3, keep}, 21, {"MaxBitsPerSecond=500"}},
+      {{keep, 500, {0, 0, 0, 0, 0, 0}, 3, keep}, 21, {}},
       {{keep, keep, {0x00, 0x11, 0x22, 0xAA, 0xBB, 0xCC}, 1, 0}, 0,
-       {"SRIOVState=Enabled", "VEPAState=Disabled", "MacAddress=00-11-22-aa-bb-cc"}},
-      {{keep, 10000, {0x00, 0x11, 0x22, 0xAA, 0xBB, 0xCC}, keep, 7}, 21, {"MaxBitsPerSecond=10000"}},
+       {"MacAddress=00-11-22-aa-bb-cc", "SRIOVState=Enabled", "VEPAState=Disabled"}},
+      {{keep, 10000, {0x00, 0x11, 0x22, 0xAA, 0xBB, 0xCC}, keep, 7}, 21, {}},
+      {{keep, 500, {0, 0, 0, 0, 0, 0}, 1, keep}, 0, {"MaxBitsPerSecond=500", "SRIOVState=Enabled"}},
   };
   for (const Case& c : cases) {
     Journal::Reset();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "vori/core/hm.h"
+#include "vori/vori_nic_functions.h"
 
 /* ---- vNIC and logical link ---- */
 
@@ -34,18 +35,8 @@ int get_vnic_stats(std::int32_t vg_port_number, std::uint32_t domainid, std::uin
  *   iSCSI read fails, 1 when the store or the NIC driver read fails. */
 int get_logical_link_status(std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port,
                             node* group, std::int32_t selector, std::int32_t vg_instance);
-/* "MaxBitsPerSecond" of NIC function group `nic_phba` from its QoS.
- * Return: 0; 1 for no group; the command's status with status 114
- *   (VORI_STATUS_GET_QOS_FAILED) when it fails. */
-int get_nicphba_params(std::int32_t vg_port_number, node* nic_phba);
-/* Rewrites "IfName" of every NIC function with a handle. Return: 0. */
-int update_nic_ifname();
-/* The number of NIC functions of the adapter of `function_group` on its
- * physical port.
- * Return: the count (at least 1: the group itself counts when it is a NIC
- *   function); -1 when there is no adapter or NIC function, or a
- *   "PortNumber" cannot be read. */
-int get_nic_count(node* function_group);
+/* get_nicphba_params, update_nic_ifname and get_nic_count: the exported
+ * forms in vori/vori_nic_functions.h. */
 
 /* ---- port speed ---- */
 

@@ -130,7 +130,7 @@ int get_logical_link_status(std::int32_t vg_port_number, std::uint32_t domainid,
   return 0;
 }
 
-int get_nicphba_params(std::int32_t vg_port_number, node* nic_phba) {
+extern "C" int get_nicphba_params(std::int32_t vg_port_number, node* nic_phba) {
   if (nic_phba == nullptr) return 1;
   QosGet record{};
   const VORI_status_t st =
@@ -143,7 +143,7 @@ int get_nicphba_params(std::int32_t vg_port_number, node* nic_phba) {
   return 0;
 }
 
-int update_nic_ifname() {
+extern "C" int update_nic_ifname() {
   node* root = hm_get_root(vori_current_hierarchy);
   for (node* vg = root != nullptr ? get_first_instance(root, "Vortigen") : nullptr; vg != nullptr;
        vg = vori_next_instance(vg))
@@ -152,7 +152,7 @@ int update_nic_ifname() {
   return 0;
 }
 
-int get_nic_count(node* function_group) {
+extern "C" int get_nic_count(node* function_group) {
   node* vg = function_group != nullptr ? function_group->parent : nullptr;
   node* first = vg != nullptr ? get_first_instance(vg, "NICPhysicalHBA") : nullptr;
   char port[VORI_VALUE_SIZE] = {};

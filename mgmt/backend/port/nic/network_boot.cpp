@@ -21,6 +21,7 @@
 #include "backend/drivers/vori_glob.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
+#include "vori/core/validate.h"
 #include "vori/vori_backend_status.h"
 
 using namespace vori_props;
@@ -154,6 +155,10 @@ VORI_status_t handle_VolatileMACAddress(node* property, char* value, int type) {
   PutLe32(BytesOf(record), kOemSet.Put(kOemMacv.Put(0, 1), 1));
   if (ioctl_set_oem_exec_cfg(function, &record, domain, port) != VORI_STATUS_SUCCESS)
     return Refuse(VORI_STATUS_SET_VOLATILE_MAC_FAILED);
+  /* The cached text is what the next set is compared with: it must name
+   * the address the firmware holds now, or setting back the address last
+   * read would be skipped. */
+  Write(b.boot, property->node_name, vori_nic_mac_text(record.mac));
   return VORI_STATUS_SUCCESS;
 }
 
@@ -196,11 +201,17 @@ VORI_status_t do_NICPhysicalHBA_NetworkBootConfiguration_ConfigureVLAN(node* gro
   char priority[VORI_VALUE_SIZE] = {};
   std::snprintf(priority, sizeof priority, "%s", Param(params[1]));
   if (priority[0] == '\0' && !Stored(b.boot, "VLANPriority", priority)) return VORI_STATUS_FAILURE;
+  /* Both numbers read as the model's check read them, so that what is sent
+   * is what was validated ("0x64" is 100, "010" is 8). */
+  std::int32_t vlan_id = 0, vlan_prio = 0;
+  if (vori_parse_val_integer(Param(params[0]), &vlan_id) != VORI_STATUS_SUCCESS ||
+      vori_parse_val_integer(priority, &vlan_prio) != VORI_STATUS_SUCCESS)
+    return Refuse(VORI_STATUS_API_INVALID_VALUE);
   OemExecCfg record{};
   std::uint8_t* r = BytesOf(record);
   PutLe32(r, kOemSet.Put(kOemVlv.Put(0, 1), 1));
-  PutLe16(r + offsetof(OemExecCfg, vlan_id), static_cast<std::uint16_t>(std::strtoul(Param(params[0]), nullptr, 10)));
-  r[offsetof(OemExecCfg, vlan_prio)] = static_cast<std::uint8_t>(std::strtoul(priority, nullptr, 10));
+  PutLe16(r + offsetof(OemExecCfg, vlan_id), static_cast<std::uint16_t>(vlan_id));
+  r[offsetof(OemExecCfg, vlan_prio)] = static_cast<std::uint8_t>(vlan_prio);
   r[offsetof(OemExecCfg, vle)] = OEM_EXEC_VLE_BIT;
   if (ioctl_set_oem_exec_cfg(get_port_number(action), &record, get_domain_id(action),
                              get_phba_port_number(action)) != VORI_STATUS_SUCCESS)

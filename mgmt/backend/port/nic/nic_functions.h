@@ -15,10 +15,10 @@
 
 #include "vori/core/hm.h"
 #include "vori/vori_api.h"
+#include "vori/vori_nic_functions.h"
 
-/* MAC text selector of the function kinds. */
-inline constexpr int VORI_MAC_ISCSI = 1;
-inline constexpr int VORI_MAC_NIC = 2;
+/* The selectors of the function kinds, VORI_MAC_ISCSI and VORI_MAC_NIC,
+ * are in vori/vori_nic_functions.h. */
 
 /* The text of the six address bytes at `mac` that the NIC functions'
  * MAC properties show: lower-case hexadecimal pairs joined by "-". */
@@ -35,23 +35,8 @@ std::string vori_nic_mac_text(const std::uint8_t* mac);
  *   76 (VORI_STATUS_MAC_QUERY) when the command fails. */
 int VORI_update_fd_mac(std::int32_t vg_port_number, node* group, int selector);
 
-/* Fills PermanentMACAddress of `target` with the address the adapter's
- * saved profile keeps for function group `phba` (`selector` 2 NIC, 1
- * iSCSI); generation 2 reads the legacy configuration. A descriptor that is
- * a virtual-function template is passed over; without a match nothing is
- * written. `value` is not read.
- * Return: 0; 1 for a missing group or adapter, another selector, no
- *   FunctionNumber, or a failed profile read (its status). */
-int VORI_get_last_configured_mac(node* phba, node* target, char* value, int selector);
-/* Writes `value` (six hexadecimal groups, "-" or ":") as the stored address
- * of function group `phba` with one descriptor (generation 2: the legacy
- * configuration).
- * Return: 0; 1 for a missing argument, another selector, no matching
- *   descriptor, a failed profile read; status 17
- *   (VORI_STATUS_API_INVALID_VALUE) for a refused text, 16
- *   (VORI_STATUS_INSUFFICIENT_MEMORY) when memory is short, 161
- *   (VORI_STATUS_SET_LAST_MAC) when the set command fails. */
-int VORI_set_last_configured_mac(node* phba, node* target, const char* value, int selector);
+/* VORI_get_last_configured_mac and VORI_set_last_configured_mac: the
+ * exported forms in vori/vori_nic_functions.h. */
 /* The generation-2 forms; NIC or iSCSI by the name of `phba`. A match is a
  * PCIe record followed by its NIC or iSCSI record (of the first 16).
  * Return: 0; 1 for a missing group or property, no match (the write also

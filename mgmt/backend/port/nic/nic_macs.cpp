@@ -301,7 +301,7 @@ int VORI_update_fd_mac(std::int32_t vg_port_number, node* group, int selector) {
   return Write(target, "FactoryDefaultMACAddress", text) == 0 ? 0 : 1;
 }
 
-int VORI_get_last_configured_mac(node* phba, node* target, char* /*value*/, int selector) {
+extern "C" int VORI_get_last_configured_mac(node* phba, node* target, char* /*value*/, int selector) {
   const char* fn = "VORI_get_last_configured_mac";
   node* vg = phba != nullptr ? phba->parent : nullptr;
   if (vg == nullptr || target == nullptr) return 1;
@@ -324,7 +324,7 @@ int VORI_get_last_configured_mac(node* phba, node* target, char* /*value*/, int 
   return 0;
 }
 
-int VORI_set_last_configured_mac(node* phba, node* target, const char* value, int selector) {
+extern "C" int VORI_set_last_configured_mac(node* phba, node* target, const char* value, int selector) {
   const char* fn = "VORI_set_last_configured_mac";
   node* vg = phba != nullptr ? phba->parent : nullptr;
   if (vg == nullptr || target == nullptr || value == nullptr) return 1;
@@ -341,8 +341,11 @@ int VORI_set_last_configured_mac(node* phba, node* target, const char* value, in
   const Buffer cfg(VORI_get_profile(vg, kConfigActive, 0, 0));
   if (cfg == nullptr) return 1;
   std::span<const std::uint8_t> found;
+  /* As the read does, a virtual-function template is passed over: it is
+   * not the function's own descriptor. */
   profile_desc::WalkResources(std::span<const std::uint8_t>(cfg.get(), kConfigReplySize), [&](const Descriptor& d) {
-    if (d.type != wanted || profile_desc::PfNumber(d) != pf) return true;
+    const auto f = profile_desc::AsProtocol(d);
+    if (!f || f->type != wanted || f->vf_template || profile_desc::PfNumber(d) != pf) return true;
     found = d.bytes;
     return false;
   });

@@ -6,7 +6,6 @@
  * set. */
 #include <strings.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,6 +21,7 @@
 #include "backend/schema/handlers.h"
 #include "backend/values/value_helpers.h"
 #include "vori/core/status_texts.h"
+#include "vori/core/validate.h"
 #include "vori/vori_backend_status.h"
 
 using namespace vori_props;
@@ -148,9 +148,10 @@ VORI_status_t handle_niclogicalhba_vlanid(node* property, char* value, int op) {
   std::string ifname;
   if (value == nullptr || !VfOf(property, &vf) || !IfNameOf(vf, &ifname)) return VORI_STATUS_FAILURE;
   if (op != VORI_PROP_SET) return AnswerParam(property, vf, value, "0");
-  errno = 0;
-  const long vlan = std::strtol(value, nullptr, 10);
-  if (errno != 0 || vlan < 0 || vlan > kMaxVlan) {
+  /* Read as the model's check read it, so that the VLAN named is the one
+   * validated ("0x64" is 100, "010" is 8). */
+  std::int32_t vlan = -1;
+  if (vori_parse_val_integer(value, &vlan) != VORI_STATUS_SUCCESS || vlan < 0 || vlan > kMaxVlan) {
     vori_set_backend_status(VORI_STATUS_API_INVALID_VALUE);
     return VORI_STATUS_FAILURE;
   }

@@ -343,6 +343,9 @@ int VORI_set_SRIOVState(std::int32_t generation, node* nic, std::int32_t vg_port
     vori_set_backend_status(VORI_STATUS_SRIOV_NOT_SUPPORTED);
     return 1;
   }
+  /* The stored configuration already holds the state: rewriting it would
+   * change the VF counts and ask for a reboot for nothing. */
+  if (strcasecmp(current, value) == 0) return 0;
   char text[VORI_VALUE_SIZE] = {};
   long pf = 0;
   if (!FunctionNumberOf(nic, text) || !ParsePf(text, &pf)) {

@@ -26,9 +26,10 @@
  *   (VORI_STATUS_GET_PROFILE_CONFIG_FAILED) when the read fails. */
 int VORI_get_SRIOVState(std::int32_t generation, node* nic, std::int32_t vg_port_number, std::uint32_t domain,
                         std::uint32_t phba_port, node* vg, const char* pf_text, int config_type, node* target);
-/* Stores `value` as the SR-IOV state of NIC function `nic`.
- * Return: 0 with status 252 (VORI_STATUS_SRIOV_CHANGED_REBOOT), also for a
- *   missing argument (nothing changes); 288 on generations 2 and 4; 213
+/* Stores `value` as the SR-IOV state of NIC function `nic`; a state that
+ * reads as `value` already is left as it is, with nothing sent.
+ * Return: 0 with status 252 (VORI_STATUS_SRIOV_CHANGED_REBOOT); 0 without
+ *   a status when nothing changes (also for a missing argument); 288 on generations 2 and 4; 213
  *   when the firmware does not know the command (generation 3); 1 with
  *   status 247 (VORI_STATUS_SRIOV_NOT_SUPPORTED) when the state reads
  *   "N/A", 283 (VORI_STATUS_SET_PROFILE_CONFIG_FAILED) when the generation-3

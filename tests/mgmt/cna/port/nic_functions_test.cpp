@@ -181,13 +181,16 @@ RM_QOS_INFO Qos(uint16_t version, uint16_t maxBits) {
 
 /* ---- QoS ---- */
 
-TEST_F(NicFunctions, SetQosChecksVersionAndRangeAndWritesOnlyTheLimit) {
+/* The limit is read-only in the model: a request that passes the checks is
+ * not supported, and nothing is written even where the group would take it. */
+TEST_F(NicFunctions, SetQosChecksVersionAndRangeAndWritesNothing) {
   Start();
   struct Case {
     uint16_t version, maxBits;
     uint32_t status;
   } cases[] = {
-      {1, 10, RM_STATUS_OK},    {1, 1000, RM_STATUS_OK}, {1, 9, RM_STATUS_ERROR_EXCEEDS_MAXIMUM},
+      {1, 10, RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED},   {1, 1000, RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED},
+      {1, 9, RM_STATUS_ERROR_EXCEEDS_MAXIMUM},
       {1, 1001, RM_STATUS_ERROR_EXCEEDS_MAXIMUM},        {1, 0, RM_STATUS_ERROR_EXCEEDS_MAXIMUM},
       {2, 500, RM_STATUS_ERROR_QOS_VERSION},             {0, 500, RM_STATUS_ERROR_QOS_VERSION},
   };
@@ -196,10 +199,7 @@ TEST_F(NicFunctions, SetQosChecksVersionAndRangeAndWritesOnlyTheLimit) {
     Journal::Reset();
     const RM_QOS_INFO q = Qos(c.version, c.maxBits);
     EXPECT_EQ(CRM_NIC_SetQoS(kNic, &q), c.status);
-    const std::vector<std::string> want =
-        c.status == RM_STATUS_OK ? std::vector<std::string>{"MaxBitsPerSecond=" + std::to_string(c.maxBits)}
-                                 : std::vector<std::string>{};
-    EXPECT_EQ(Lines(), want) << "only the limit is written: SR-IOV, VEPA and MAC stay";
+    EXPECT_EQ(Lines(), std::vector<std::string>{}) << "SR-IOV, VEPA, MAC and the limit stay";
   }
   EXPECT_EQ(CRM_NIC_SetQoS(kNic, nullptr), RM_STATUS_ERROR_INVALID_ARGUMENT);
 }

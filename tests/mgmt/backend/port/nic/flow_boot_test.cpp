@@ -437,6 +437,27 @@ TEST_F(FlowBootTest, ConfigureVlanWithoutPriorityKeepsTheStoredPriority) {
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_CANNOT_SET_VLAN);
 }
 
+/* The numbers sent are those the model validated: a "0x" text is
+ * hexadecimal and a leading 0 octal. */
+TEST_F(FlowBootTest, ConfigureVlanSendsTheNumbersAsValidated) {
+  Start({sim::cna::MakeAdapter(0, 3, 2)});
+  const struct {
+    const char *id, *priority;
+    std::uint16_t sent_id;
+    std::uint8_t sent_priority;
+  } kCases[] = {{"0x64", "0x7", 100, 7}, {"010", "07", 8, 7}, {"100", "3", 100, 3}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.id);
+    Sim().ClearJournal();
+    ASSERT_EQ(Act(Boot(), "ConfigureVLAN", {c.id, c.priority}), VORI_STATUS_SUCCESS);
+    const auto sent = Sent(kOem, kOemExec, 16);
+    ASSERT_EQ(sent.size(), 16u);
+    EXPECT_EQ(sent[12] | sent[13] << 8, c.sent_id);
+    EXPECT_EQ(sent[14], c.sent_priority);
+    EXPECT_EQ(State().functions[0].vlan_id, c.sent_id);
+  }
+}
+
 TEST_F(FlowBootTest, GenerationTwoCannotConfigureTheBootVlan) {
   Start({sim::cna::MakeAdapter(0, 2, 2)});
   EXPECT_NE(Act(Boot(), "ConfigureVLAN", {"10", "1"}), VORI_STATUS_SUCCESS);

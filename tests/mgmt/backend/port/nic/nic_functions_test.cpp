@@ -198,6 +198,21 @@ TEST_F(NicFunctionsTest, StoredMacReadSkipsAVirtualFunctionTemplate) {
   EXPECT_EQ(Cached(Nic(), "PermanentMACAddress"), before);
 }
 
+TEST_F(NicFunctionsTest, StoredMacWritePassesOverAVirtualFunctionTemplate) {
+  Start({Profiled(DescriptorList()
+                      .Protocol(RESC_NIC, 0, 0, {0xaa, 0, 0, 0, 0, 1}, true)
+                      .Protocol(RESC_NIC, 0, 0, {0xbb, 0, 0, 0, 0, 2}))});
+  EXPECT_EQ(VORI_set_last_configured_mac(Nic(), Nic(), "00-11-22-33-44-55", VORI_MAC_NIC), 0);
+  const auto sets = Commands(kCommon, kSetProfile);
+  ASSERT_EQ(sets.size(), 1u);
+  EXPECT_EQ(Request(sets[0])[8 + 3] & 0x08, 0) << "the function's own descriptor, not the template";
+
+  Stop();
+  Start({Profiled(DescriptorList().Protocol(RESC_NIC, 0, 0, {0xaa, 0, 0, 0, 0, 1}, true))});
+  EXPECT_EQ(VORI_set_last_configured_mac(Nic(), Nic(), "00-11-22-33-44-55", VORI_MAC_NIC), 1);
+  EXPECT_TRUE(Commands(kCommon, kSetProfile).empty());
+}
+
 /* A legacy configuration: `count` records, PCIe record `at` for PF `pf`
  * of `pf_type` and, behind it, the iSCSI address 00:aa:bb:cc:dd:ee. */
 sim::cna::CommandHandler Legacy(std::uint32_t count, std::size_t at, std::uint8_t pf, std::uint8_t pf_type) {
@@ -351,6 +366,24 @@ TEST_F(NicFunctionsTest, VfSetsRunIpWithOneArgumentPerValue) {
   Sim().SetAnswerRewrite(sim::cna::Route::kNicCallback, sim::cna::CVNNET_CB_DRV_INFO, RewriteVf0);
   EXPECT_EQ(Set(Vfs(Nic()).at(0), "TxRate", "0x10"), VORI_STATUS_SUCCESS);
   EXPECT_EQ(IpRuns().back(), (Args{"link", "set", "vmnic0", "vf", "0", "vlan", "7", "rate", "16"}));
+}
+
+/* The VLAN named is the number the model validated: a "0x" text is
+ * hexadecimal and a leading 0 octal. */
+TEST_F(NicFunctionsTest, VfVlanSetNamesTheVlanAsValidated) {
+  Start({WithVfs(2)});
+  group_NICPhysicalHBA(Nic());
+  ASSERT_EQ(set_prop_val(Nic(), "IfName", "%s", "vmnic0"), 0);
+  node* vf1 = Vfs(Nic()).at(1);
+  const struct {
+    const char *text, *named;
+  } kCases[] = {{"0x64", "100"}, {"010", "8"}, {"4094", "4094"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Set(vf1, "VLANID", c.text), VORI_STATUS_SUCCESS);
+    ASSERT_FALSE(IpRuns().empty());
+    EXPECT_EQ(IpRuns().back(), (std::vector<std::string>{"link", "set", "vmnic0", "vf", "1", "vlan", c.named}));
+  }
 }
 
 TEST_F(NicFunctionsTest, VfSetFailuresRunNothingOrReportTheExit) {

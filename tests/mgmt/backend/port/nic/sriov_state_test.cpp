@@ -160,8 +160,43 @@ TEST_F(SriovStateTest, EnablingOnePfRewritesEveryPcieDescriptor) {
   EXPECT_EQ(Cached(ConfiguredFunction(0, 2), "SRIOVState"), "Enabled");
 
   Sim().FindAdapter(0)->profiles.refuse_set = true;
-  EXPECT_NE(Set(Nic(), "SRIOVState", "Enabled"), VORI_STATUS_SUCCESS);
+  EXPECT_NE(Set(Nic(), "SRIOVState", "Disabled"), VORI_STATUS_SUCCESS);
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_SAVE_PROFILE_FAILED);
+}
+
+/* A state written back as it reads sends nothing: the stored
+ * configuration, its VF counts and the reboot notice stay as they were. */
+TEST_F(SriovStateTest, AnUnchangedStateWrittenBackSendsNothing) {
+  DescriptorList enabled;
+  enabled.Port(0, 5, 4, 4).Pcie(0, 1, kPfNic, 1, 1, false, true).Protocol(RESC_NIC, 0, 0);
+  const struct {
+    const char* name;
+    sim::cna::Adapter adapter;
+    bool legacy;
+    const char *reads, *value;
+  } kCases[] = {
+      {"generation 5, disabled", Profiled(ThreeNics()), false, "Disabled", "disabled"},
+      {"generation 5, enabled", Profiled(enabled), false, "Enabled", "Enabled"},
+      {"generation 3, disabled", Profiled(ThreeNics(), 3), false, "Disabled", "Disabled"},
+      {"generation 3 legacy, enabled", sim::cna::MakeAdapter(0, 3, 2), true, "Enabled", "enabled"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Start({c.adapter});
+    if (c.legacy) {
+      Refuse(kGetProfile, kUnknownOpcode);
+      Sim().SetCommandHandler(kCommon, kGetConfV1, 1, LegacyV1(1));
+    }
+    ASSERT_EQ(Got(Nic(), "SRIOVState"), c.reads);
+    const auto saved = Sim().FindAdapter(0)->profiles.saved;
+    Sim().ClearJournal();
+    EXPECT_EQ(Set(Nic(), "SRIOVState", c.value), VORI_STATUS_SUCCESS);
+    EXPECT_TRUE(Commands(kCommon, kSetProfile).empty());
+    EXPECT_TRUE(Commands(kCommon, kSetConfV1).empty());
+    EXPECT_NE(LastStatusCode(), VORI_STATUS_SRIOV_CHANGED_REBOOT) << "no reboot is needed";
+    EXPECT_EQ(Sim().FindAdapter(0)->profiles.saved, saved);
+    Stop();
+  }
 }
 
 TEST_F(SriovStateTest, IsapNamesAtMostFourPorts) {
