@@ -174,21 +174,49 @@ void GroupsFromTlv(const MAL_PG_PROPERTIES& read, uint32_t w, RM_CNA_PG_SETTING*
 
 /* ---- application TLVs ---- */
 
-/* Entries of a caller's table up to the first with ProtocolID 0. */
-size_t UsedEntries(const RM_CNA_APP_TLV& t) {
-  size_t n = 0;
-  while (n < RM_CNA_APP_TLV_COUNT && t.Entries[n].ProtocolID != 0) ++n;
-  return n;
-}
+/* An entry of a caller's table that is in use: ProtocolID 0 marks a slot
+ * left empty (a table read back holds each entry at its slot). */
+bool InUse(const RM_CNA_APP_TLV_ENTRY& e) { return e.ProtocolID != 0; }
 
 /* RoCE v2 carries RoCE's priorities. */
 void ShareRocePriorities(RM_CNA_APP_TLV* t) {
-  const size_t used = UsedEntries(*t);
   RM_CNA_APP_TLV_ENTRY* first = t->Entries;
-  RM_CNA_APP_TLV_ENTRY* end = t->Entries + used;
-  auto roce = std::find_if(first, end, [](const auto& e) { return e.ProtocolID == kProtocolRoce; });
-  auto roceV2 = std::find_if(first, end, [](const auto& e) { return e.ProtocolID == kProtocolRoceV2; });
+  RM_CNA_APP_TLV_ENTRY* end = t->Entries + RM_CNA_APP_TLV_COUNT;
+  auto roce = std::find_if(first, end, [](const auto& e) { return InUse(e) && e.ProtocolID == kProtocolRoce; });
+  auto roceV2 = std::find_if(first, end, [](const auto& e) { return InUse(e) && e.ProtocolID == kProtocolRoceV2; });
   if (roce != end && roceV2 != end) roceV2->PriorityBitMap = roce->PriorityBitMap;
+}
+
+/* Whether the caller's table holds, slot by slot, what the adapter holds. */
+bool SameTlvs(const RM_CNA_APP_TLV& t, const MAL_APP_TLV (&held)[MAL_APP_TLV_COUNT]) {
+  for (uint32_t n = 0; n < RM_CNA_APP_TLV_COUNT; ++n) {
+    const RM_CNA_APP_TLV_ENTRY& e = t.Entries[n];
+    const MAL_APP_TLV& h = held[n];
+    if (!InUse(e) && h.protocol_id == 0) continue;
+    if (e.ProtocolSelector != h.protocol_selector || e.ProtocolID != h.protocol_id || e.OUI != h.oui ||
+        e.PriorityBitMap != h.priority_bit_map)
+      return false;
+  }
+  return true;
+}
+
+/* Adds the entries in use of `entries`, in slot order; the first failing add's status. */
+template <class Entry, class Fields>
+uint32_t AddTlvs(uint32_t tag, const Entry (&entries)[MAL_APP_TLV_COUNT], Fields fields) {
+  for (const Entry& e : entries) {
+    MAL_APP_TLV add = fields(e);
+    if (add.protocol_id == 0) continue;
+    if (const uint32_t st = MAL_AddAppTlv(tag, &add); st != RM_STATUS_OK) return st;
+  }
+  return RM_STATUS_OK;
+}
+
+MAL_APP_TLV AsModelTlv(const RM_CNA_APP_TLV_ENTRY& e) {
+  MAL_APP_TLV add{};
+  add.protocol_selector = e.ProtocolSelector;
+  add.protocol_id = e.ProtocolID;
+  add.priority_bit_map = e.PriorityBitMap;
+  return add;
 }
 
 /* The administrator TLVs, dumped as "Get TLV". */
@@ -554,15 +582,20 @@ uint32_t CVN_CNA_SetTLV(HBA_NAME port, RM_CNA_APP_TLV* t) {
   /* The adapter's TLVs are only replaced once the setting took: a failure
    * here must not leave the port without any. */
   if (status != RM_STATUS_OK) return status;
-  MAL_DelAppTlv(tag);  // what is left is overwritten by the adds below
+  MAL_APP_TLV_PROPERTIES held{};
+  const bool haveHeld = ReadTlvs(tag, &held) == RM_STATUS_OK;
   ShareRocePriorities(t);
-  const size_t used = UsedEntries(*t);
-  for (size_t n = 0; n < used && status == RM_STATUS_OK; ++n) {
-    MAL_APP_TLV add{};
-    add.protocol_selector = t->Entries[n].ProtocolSelector;
-    add.protocol_id = t->Entries[n].ProtocolID;
-    add.priority_bit_map = t->Entries[n].PriorityBitMap;
-    status = MAL_AddAppTlv(tag, &add);
+  /* The table the adapter already holds is not rewritten: the re-adds
+   * would move entries to the lowest slots and give them the default OUI. */
+  if (haveHeld && SameTlvs(*t, held.admin_tlv)) return RM_STATUS_OK;
+  /* Adds take the first free slot: a failed delete leaves entries that the
+   * adds would only join, so no add follows it. */
+  status = MAL_DelAppTlv(tag);
+  if (status == RM_STATUS_OK) status = AddTlvs(tag, t->Entries, AsModelTlv);
+  if (status != RM_STATUS_OK && haveHeld) {
+    /* Whatever failed, the adapter gets back the entries it held. */
+    MAL_DelAppTlv(tag);
+    AddTlvs(tag, held.admin_tlv, [](const MAL_APP_TLV& e) { return e; });
   }
   return status;
 }

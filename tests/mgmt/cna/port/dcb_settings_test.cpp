@@ -75,6 +75,15 @@ VORI_status_t Ran(node* context, node* action, char params[][VORI_VALUE_SIZE]) {
     line.insert(std::strlen(action->node_name), "[" + std::to_string(context->u.grp->multi_instance->instance) + "]");
   Journal::Get().lines.push_back(line);
   if (Journal::Fails(action->node_name)) return Failure(action->node_name);
+  /* A delete takes its instance away, as the adapter's does; one that
+   * names no instance fails. */
+  if (std::strcmp(action->node_name, "DeleteApplicationTLV") == 0) {
+    char name[40];
+    std::snprintf(name, sizeof name, "ApplicationTLV%s", params[0]);
+    node* tlv = internal_get_node(context, name, VORI_NODE_GROUP);
+    if (tlv == nullptr) return VORI_STATUS_FAILURE;
+    return delete_node(tlv);
+  }
   return VORI_STATUS_SUCCESS;
 }
 constexpr action kRan = {.func = Ran, .scope = 0, .p = {}, .builds_groups = 0, .secret_params = 0};
@@ -627,11 +636,12 @@ TEST_F(DcbSettings, TlvWriteGivesRoceV2TheRocePriorities) {
   RM_CNA_APP_TLV t{};
   t.Entries[0] = {1, 0x8915, 0, 0x08};
   t.Entries[1] = {1, 0x12B7, 0, 0x20};
-  t.Entries[3] = {1, 0x8906, 0, 0x01};  // after the end of the table
+  t.Entries[3] = {1, 0x8906, 0, 0x01};  // past an empty slot: in use too
   ASSERT_EQ(CVN_CNA_SetTLV(kNic, &t), RM_STATUS_OK);
   EXPECT_EQ(t.Entries[1].PriorityBitMap, 0x08u) << "the caller's record holds it too";
   EXPECT_EQ(Runs("AddApplicationTLV"),
-            (std::vector<std::string>{"AddApplicationTLV(1|35093|8|~)", "AddApplicationTLV(1|4791|8|~)"}));
+            (std::vector<std::string>{"AddApplicationTLV(1|35093|8|~)", "AddApplicationTLV(1|4791|8|~)",
+                                      "AddApplicationTLV(1|35078|1|~)"}));
   const auto w = Writes();
   EXPECT_EQ(w.front(), "AdministratorTLVSetting/Advertise=yes");
   EXPECT_EQ(Runs("DeleteApplicationTLV").size(), 15u);
@@ -651,7 +661,9 @@ TEST_F(DcbSettings, TlvWriteKeepsTheTlvsWhenTheSettingFails) {
   t.Entries[1] = {0, 0x8914, 0, 0x08};
   Journal::Fail("AddApplicationTLV", 0, 1);
   EXPECT_EQ(CVN_CNA_SetTLV(kNic, &t), RM_STATUS_ERROR_MAL_OR_VORI);
-  EXPECT_EQ(Runs("AddApplicationTLV").size(), 1u) << "the adds stop at the first failure";
+  EXPECT_EQ(Runs("AddApplicationTLV"),
+            (std::vector<std::string>{"AddApplicationTLV(1|35078|8|~)", "AddApplicationTLV(1|35078|8|~)"}))
+      << "the adds stop at the first failure, and the entry held before is added back";
 }
 
 /* ---- QCN ---- */
