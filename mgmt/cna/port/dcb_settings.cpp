@@ -113,7 +113,59 @@ bool IsRoce(HBA_NAME port) {
   return _IntGetHBAFeature(port, kRoceFeature, &answer) == RM_STATUS_OK && answer == 1;
 }
 
-/* The three array writers: read, then zero the part, then write it. */
+constexpr uint32_t kNoBandwidthLimit = 255;  // a group's share that sets no limit
+
+/* `value`, or `current` where it holds the unchanged marker. */
+uint32_t Kept(uint32_t value, uint32_t current) { return value == kUnchanged ? current : value; }
+
+/* The groups' shares and memberships a write leaves, checked before
+ * anything is written: each share 0-100 (or no limit), their sum at most
+ * 100, each membership 8 bits, no priority in two of groups 0-7. The back
+ * end would refuse a share total only half way through the groups, after
+ * the first write zeroed them. */
+bool PgWriteFits(const MAL_PG_PROPERTIES& w) {
+  uint32_t total = 0, claimed = 0;
+  for (uint32_t n = 0; n < MAL_PG_COUNT; ++n) {
+    const uint32_t share = w.admin_pg[n].bandwidth;
+    const uint32_t members = w.admin_pg[n].priority_membership;
+    if (share != kNoBandwidthLimit) {
+      if (share > kFullBandwidth) return false;
+      total += share;
+    }
+    if (members > kLowByte || (members & claimed) != 0) return false;
+    claimed |= members;
+  }
+  return total <= kFullBandwidth;
+}
+
+/* The second write with every kept value taken from `read`: the first
+ * write has already zeroed what the model would otherwise keep. */
+MAL_PG_PROPERTIES Resolved(MAL_PG_PROPERTIES w, const MAL_PG_PROPERTIES& read) {
+  for (uint32_t n = 0; n < MAL_PG_COUNT; ++n) {
+    w.admin_pg[n].priority_membership = Kept(w.admin_pg[n].priority_membership, read.admin_pg[n].priority_membership);
+    w.admin_pg[n].bandwidth = Kept(w.admin_pg[n].bandwidth, read.admin_pg[n].bandwidth);
+  }
+  return w;
+}
+
+/* Group 15 keeps the members read before that no other group now claims:
+ * its property only ever adds priorities, so the read value written back
+ * whole would pull the moved ones back into it. */
+uint32_t Pg15Left(const MAL_PG_PROPERTIES& w, uint32_t readPg15) {
+  uint32_t claimed = 0;
+  for (uint32_t n = 0; n < MAL_PG_COUNT; ++n) claimed |= w.admin_pg[n].priority_membership;
+  return readPg15 & ~claimed;
+}
+
+/* The two writes: the first clears the way, the second sets the groups.
+ * Return: the first failing write's status, else 0. */
+uint32_t WritePgTwice(uint32_t tag, const MAL_PG_PROPERTIES& first, const MAL_PG_PROPERTIES& second,
+                      const char* before, const char* after) {
+  if (const uint32_t st = WritePg(tag, first, before, after); st != RM_STATUS_OK) return st;
+  return WritePg(tag, second, before, after);
+}
+
+/* The three array writers: read, check, then zero the part, then write it. */
 uint32_t WritePgArray(HBA_NAME port, const uint32_t* values, PgPart part, bool extended) {
   uint32_t tag = 0;
   if (const uint32_t st = Resolve(values, port, &tag); st != RM_STATUS_OK) return st;
@@ -126,13 +178,16 @@ uint32_t WritePgArray(HBA_NAME port, const uint32_t* values, PgPart part, bool e
   const char* after = bandwidths ? "After Set PGBandwidth" : "After Set PGPriority";
   const uint32_t readPg15 = read.admin_pg15_priority_membership;
   if (bandwidths) {
-    WritePg(tag, PgWrite(read, part, nullptr, nullptr, readPg15), before, after);
-    return WritePg(tag, PgWrite(read, part, nullptr, values, readPg15), before, after);
+    const MAL_PG_PROPERTIES second = Resolved(PgWrite(read, part, nullptr, values, readPg15), read);
+    if (!PgWriteFits(second)) return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
+    return WritePgTwice(tag, PgWrite(read, part, nullptr, nullptr, readPg15), second, before, after);
   }
-  WritePg(tag, PgWrite(read, part, nullptr, nullptr, 0), before, after);
-  uint32_t pg15 = readPg15;
+  MAL_PG_PROPERTIES second = Resolved(PgWrite(read, part, values, nullptr, kUnchanged), read);
+  uint32_t pg15 = Pg15Left(second, readPg15);
   if (extended) pg15 = IsRoce(port) ? values[MAL_PG_COUNT] : kUnchanged;
-  return WritePg(tag, PgWrite(read, part, values, nullptr, pg15), before, after);
+  second.admin_pg15_priority_membership = pg15;
+  if (!PgWriteFits(second)) return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
+  return WritePgTwice(tag, PgWrite(read, part, nullptr, nullptr, 0), second, before, after);
 }
 
 /* Reads the groups' memberships or bandwidths of one setting. */
@@ -530,11 +585,22 @@ uint32_t CVN_CNA_SetPGSetting(HBA_NAME port, const RM_CNA_PG_SETTING* s) {
   uint32_t tag = 0;
   if (const uint32_t st = Resolve(s, port, &tag); st != RM_STATUS_OK) return st;
   const MAL_PG_PROPERTIES none{};
-  WritePg(tag, PgWrite(none, PgPart::kBoth, nullptr, nullptr, kUnchanged), "Before Set PG Setting",
-          "After Set PG Setting");
   const uint32_t pg15 = IsRoce(port) ? s->PG15PriorityMembership : kUnchanged;
-  uint32_t result = WritePg(tag, PgWrite(none, PgPart::kBoth, s->PriorityMembership, s->Bandwidth, pg15),
-                            "Before Set PG Setting", "After Set PG Setting");
+  MAL_PG_PROPERTIES second = PgWrite(none, PgPart::kBoth, s->PriorityMembership, s->Bandwidth, pg15);
+  /* A value kept is the group's value before the first write zeroes it. */
+  const bool keeps = std::any_of(std::begin(second.admin_pg), std::end(second.admin_pg), [](const MAL_PG_ENTRY& g) {
+    return g.priority_membership == kUnchanged || g.bandwidth == kUnchanged;
+  });
+  if (keeps) {
+    MAL_PG_PROPERTIES read;
+    if (const uint32_t st = DumpedRead(tag, &read, MAL_GetPGProperties, printMALGetProp, "Get PG Setting");
+        st != RM_STATUS_OK)
+      return st;
+    second = Resolved(second, read);
+  }
+  if (!PgWriteFits(second)) return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
+  uint32_t result = WritePgTwice(tag, PgWrite(none, PgPart::kBoth, nullptr, nullptr, kUnchanged), second,
+                                 "Before Set PG Setting", "After Set PG Setting");
   const MAL_PG_PROPERTIES on = PgFlags(1);
   if (const uint32_t st = MAL_SetPGProperties(tag, &on); st != RM_STATUS_OK) result = st;
   return result;

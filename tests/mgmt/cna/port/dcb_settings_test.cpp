@@ -483,8 +483,9 @@ TEST_F(DcbSettings, MembershipWritesAndGroupFifteen) {
     int roce;
     std::vector<std::string> pg15;  // its writes, first and second pass
   } cases[] = {
+      /* Group 15 keeps only the members read that no group now claims. */
       {"plain", false, -1, {"AdministratorPGSetting/PG15PriorityMembership=0",
-                            "AdministratorPGSetting/PG15PriorityMembership=64"}},
+                            "AdministratorPGSetting/PG15PriorityMembership=0"}},
       {"extended without RoCE", true, 0, {"AdministratorPGSetting/PG15PriorityMembership=0"}},
       {"extended with RoCE", true, 1, {"AdministratorPGSetting/PG15PriorityMembership=0",
                                        "AdministratorPGSetting/PG15PriorityMembership=32"}},
