@@ -467,6 +467,13 @@ uint32_t CVN_CNA_GetDcbxPortVars(HBA_NAME port, RM_CNA_DCBX_PORT_VARS* vars) {
 uint32_t CVN_CNA_SetDcbxPortVars(HBA_NAME port, const RM_CNA_DCBX_PORT_VARS* vars) {
   uint32_t tag = 0;
   if (const uint32_t st = Resolve(vars, port, &tag); st != RM_STATUS_OK) return st;
+  /* A mode read as neither CEE nor CIN (the automatic ones) is written back
+   * as it is: left unchanged. Anything else the model cannot express is
+   * refused before a first write. */
+  const uint32_t mode = vars->DCBXMode == kFlagUnread ? kUnchanged : vars->DCBXMode;
+  const uint32_t state = static_cast<uint32_t>(vars->DCBXState);
+  if ((mode > 1 && mode != kUnchanged) || (state > 1 && state != kUnchanged))
+    return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
   if (vars->DCBXState == 1) {  // DCBX on: the groups and TLVs it negotiates go on first
     const MAL_PG_PROPERTIES pg = PgFlags(1);
     MAL_SetPGProperties(tag, &pg);
@@ -474,8 +481,8 @@ uint32_t CVN_CNA_SetDcbxPortVars(HBA_NAME port, const RM_CNA_DCBX_PORT_VARS* var
     MAL_SetAppTlvProperties(tag, &tlv);
   }
   MAL_DCBX_PORT_VARS m{};
-  m.dcbx_mode = vars->DCBXMode;
-  m.dcbx_state = static_cast<uint32_t>(vars->DCBXState);
+  m.dcbx_mode = mode;
+  m.dcbx_state = state;
   return DumpedWrite(tag, m, MAL_SetDcbxPortVars, printMALDCBX, "Before Set MAL DCBX", "After Set MAL DCBX");
 }
 

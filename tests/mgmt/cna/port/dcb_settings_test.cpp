@@ -350,7 +350,7 @@ TEST_F(DcbSettings, DcbxReadAndWrite) {
         "AdministratorTLVSetting/Willing=yes", "DCBXPortVars/DCBXMode=CIN", "DCBXPortVars/DCBXState=enabled"}},
       {0, 1, RM_STATUS_OK, {"DCBXPortVars/DCBXMode=CEE", "DCBXPortVars/DCBXState=disabled"}},
       {-1, kAll, RM_STATUS_OK, {}},
-      {2, 1, RM_STATUS_ERROR_PARAM_VALUE_INVALID, {"DCBXPortVars/DCBXMode=CEE"}},
+      {2, 1, RM_STATUS_ERROR_PARAM_VALUE_INVALID, {}},  // refused before any write
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
