@@ -515,10 +515,24 @@ uint32_t CVN_CNA_GetPFC(HBA_NAME port, RM_CNA_PFC* pfc, uint8_t selector) {
 uint32_t CVN_CNA_SetPFC(HBA_NAME port, const RM_CNA_PFC* pfc) {
   uint32_t tag = 0;
   if (const uint32_t st = Resolve(pfc, port, &tag); st != RM_STATUS_OK) return st;
+  if (pfc->Enabled > 1 && pfc->Enabled != kUnchanged) return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
+  MAL_PFC_PROPERTIES read;
+  const bool haveRead = DumpedRead(tag, &read, MAL_GetPfcProperties, printMALPFC, "Get PFC") == RM_STATUS_OK;
   MAL_PFC_PROPERTIES m{};
   m.admin_priority_bit_map = pfc->PriorityBitMap;
   m.admin_enabled = m.admin_advertise = m.admin_willing = pfc->Enabled;
-  return DumpedWrite(tag, m, MAL_SetPfcProperties, printMALPFC, "Before Set PFC", "After Set PFC");
+  const uint32_t status = DumpedWrite(tag, m, MAL_SetPfcProperties, printMALPFC, "Before Set PFC", "After Set PFC");
+  if (status != RM_STATUS_OK && haveRead) {
+    /* The bit map goes first: a flag refused after it would leave the
+     * port half set, so the setting read goes back. */
+    MAL_PFC_PROPERTIES back{};
+    back.admin_priority_bit_map = read.admin_priority_bit_map;
+    back.admin_enabled = read.admin_enabled > 1 ? kUnchanged : read.admin_enabled;
+    back.admin_advertise = read.admin_advertise > 1 ? kUnchanged : read.admin_advertise;
+    back.admin_willing = read.admin_willing > 1 ? kUnchanged : read.admin_willing;
+    MAL_SetPfcProperties(tag, &back);
+  }
+  return status;
 }
 
 /* ---- priority groups ---- */

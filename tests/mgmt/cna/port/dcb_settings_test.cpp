@@ -931,8 +931,7 @@ TEST_F(DcbSettings, AllOnesWriteNothingAndTwoIsRefused) {
   EXPECT_EQ(CVN_CNA_SetDcbxPortVars(kNic, &dcbx2), RM_STATUS_ERROR_PARAM_VALUE_INVALID);
   EXPECT_EQ(CVN_CNA_SetPFC(kNic, &pfc2), RM_STATUS_ERROR_PARAM_VALUE_INVALID);
   EXPECT_EQ(CVN_CNA_SetQCNSetting(kNic, &qcn2), RM_STATUS_ERROR_PARAM_VALUE_INVALID);
-  EXPECT_EQ(Writes(), (std::vector<std::string>{"AdministratorPFCSetting/PriorityBitMap=0x2"}))
-      << "only the PFC bit map, written before its flags";
+  EXPECT_TRUE(Writes().empty()) << "a PFC flag of 2 is refused before the bit map is written";
 }
 
 TEST_F(DcbSettings, NullRecords) {
