@@ -163,11 +163,19 @@ uint32_t ReadPriorityGroups(uint32_t setting, MAL_PG_ENTRY (&pg)[MAL_PG_COUNT]) 
   return RM_STATUS_OK;
 }
 
-/* Instances "ApplicationTLV0" on of a setting group into `tlv`, up to the first missing one. */
+/* The "ApplicationTLV" instances of a setting group into `tlv`, each at
+ * its own instance number (the slot of its entry in the adapter's table):
+ * a slot left empty is no end of the list. */
 uint32_t ReadAppTlvs(uint32_t setting, MAL_APP_TLV (&tlv)[MAL_APP_TLV_COUNT]) {
-  for (uint32_t n = 0; n < MAL_APP_TLV_COUNT; ++n) {
+  uint32_t instances[MAL_TAG_LIST_SIZE] = {};
+  uint32_t count = 0;
+  if (const uint32_t st = MAL_get_valid_instances(setting, "ApplicationTLV", instances, &count); st != RM_STATUS_OK)
+    return st;
+  for (uint32_t i = 0; i < count && i < MAL_TAG_LIST_SIZE; ++i) {
+    const uint32_t n = instances[i];
+    if (n >= MAL_APP_TLV_COUNT) continue;
     uint32_t group = 0;
-    if (MalInstanceTag(setting, "ApplicationTLV", n, &group) != RM_STATUS_OK) break;
+    if (const uint32_t st = MalInstanceTag(setting, "ApplicationTLV", n, &group); st != RM_STATUS_OK) return st;
     MAL_APP_TLV& t = tlv[n];
     const uint32_t st = MalReads()
                             .Then(MAL_GetHexProperties, group,

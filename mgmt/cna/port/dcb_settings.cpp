@@ -113,7 +113,59 @@ bool IsRoce(HBA_NAME port) {
   return _IntGetHBAFeature(port, kRoceFeature, &answer) == RM_STATUS_OK && answer == 1;
 }
 
-/* The three array writers: read, then zero the part, then write it. */
+constexpr uint32_t kNoBandwidthLimit = 255;  // a group's share that sets no limit
+
+/* `value`, or `current` where it holds the unchanged marker. */
+uint32_t Kept(uint32_t value, uint32_t current) { return value == kUnchanged ? current : value; }
+
+/* The groups' shares and memberships a write leaves, checked before
+ * anything is written: each share 0-100 (or no limit), their sum at most
+ * 100, each membership 8 bits, no priority in two of groups 0-7. The back
+ * end would refuse a share total only half way through the groups, after
+ * the first write zeroed them. */
+bool PgWriteFits(const MAL_PG_PROPERTIES& w) {
+  uint32_t total = 0, claimed = 0;
+  for (uint32_t n = 0; n < MAL_PG_COUNT; ++n) {
+    const uint32_t share = w.admin_pg[n].bandwidth;
+    const uint32_t members = w.admin_pg[n].priority_membership;
+    if (share != kNoBandwidthLimit) {
+      if (share > kFullBandwidth) return false;
+      total += share;
+    }
+    if (members > kLowByte || (members & claimed) != 0) return false;
+    claimed |= members;
+  }
+  return total <= kFullBandwidth;
+}
+
+/* The second write with every kept value taken from `read`: the first
+ * write has already zeroed what the model would otherwise keep. */
+MAL_PG_PROPERTIES Resolved(MAL_PG_PROPERTIES w, const MAL_PG_PROPERTIES& read) {
+  for (uint32_t n = 0; n < MAL_PG_COUNT; ++n) {
+    w.admin_pg[n].priority_membership = Kept(w.admin_pg[n].priority_membership, read.admin_pg[n].priority_membership);
+    w.admin_pg[n].bandwidth = Kept(w.admin_pg[n].bandwidth, read.admin_pg[n].bandwidth);
+  }
+  return w;
+}
+
+/* Group 15 keeps the members read before that no other group now claims:
+ * its property only ever adds priorities, so the read value written back
+ * whole would pull the moved ones back into it. */
+uint32_t Pg15Left(const MAL_PG_PROPERTIES& w, uint32_t readPg15) {
+  uint32_t claimed = 0;
+  for (uint32_t n = 0; n < MAL_PG_COUNT; ++n) claimed |= w.admin_pg[n].priority_membership;
+  return readPg15 & ~claimed;
+}
+
+/* The two writes: the first clears the way, the second sets the groups.
+ * Return: the first failing write's status, else 0. */
+uint32_t WritePgTwice(uint32_t tag, const MAL_PG_PROPERTIES& first, const MAL_PG_PROPERTIES& second,
+                      const char* before, const char* after) {
+  if (const uint32_t st = WritePg(tag, first, before, after); st != RM_STATUS_OK) return st;
+  return WritePg(tag, second, before, after);
+}
+
+/* The three array writers: read, check, then zero the part, then write it. */
 uint32_t WritePgArray(HBA_NAME port, const uint32_t* values, PgPart part, bool extended) {
   uint32_t tag = 0;
   if (const uint32_t st = Resolve(values, port, &tag); st != RM_STATUS_OK) return st;
@@ -126,13 +178,16 @@ uint32_t WritePgArray(HBA_NAME port, const uint32_t* values, PgPart part, bool e
   const char* after = bandwidths ? "After Set PGBandwidth" : "After Set PGPriority";
   const uint32_t readPg15 = read.admin_pg15_priority_membership;
   if (bandwidths) {
-    WritePg(tag, PgWrite(read, part, nullptr, nullptr, readPg15), before, after);
-    return WritePg(tag, PgWrite(read, part, nullptr, values, readPg15), before, after);
+    const MAL_PG_PROPERTIES second = Resolved(PgWrite(read, part, nullptr, values, readPg15), read);
+    if (!PgWriteFits(second)) return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
+    return WritePgTwice(tag, PgWrite(read, part, nullptr, nullptr, readPg15), second, before, after);
   }
-  WritePg(tag, PgWrite(read, part, nullptr, nullptr, 0), before, after);
-  uint32_t pg15 = readPg15;
+  MAL_PG_PROPERTIES second = Resolved(PgWrite(read, part, values, nullptr, kUnchanged), read);
+  uint32_t pg15 = Pg15Left(second, readPg15);
   if (extended) pg15 = IsRoce(port) ? values[MAL_PG_COUNT] : kUnchanged;
-  return WritePg(tag, PgWrite(read, part, values, nullptr, pg15), before, after);
+  second.admin_pg15_priority_membership = pg15;
+  if (!PgWriteFits(second)) return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
+  return WritePgTwice(tag, PgWrite(read, part, nullptr, nullptr, 0), second, before, after);
 }
 
 /* Reads the groups' memberships or bandwidths of one setting. */
@@ -174,21 +229,49 @@ void GroupsFromTlv(const MAL_PG_PROPERTIES& read, uint32_t w, RM_CNA_PG_SETTING*
 
 /* ---- application TLVs ---- */
 
-/* Entries of a caller's table up to the first with ProtocolID 0. */
-size_t UsedEntries(const RM_CNA_APP_TLV& t) {
-  size_t n = 0;
-  while (n < RM_CNA_APP_TLV_COUNT && t.Entries[n].ProtocolID != 0) ++n;
-  return n;
-}
+/* An entry of a caller's table that is in use: ProtocolID 0 marks a slot
+ * left empty (a table read back holds each entry at its slot). */
+bool InUse(const RM_CNA_APP_TLV_ENTRY& e) { return e.ProtocolID != 0; }
 
 /* RoCE v2 carries RoCE's priorities. */
 void ShareRocePriorities(RM_CNA_APP_TLV* t) {
-  const size_t used = UsedEntries(*t);
   RM_CNA_APP_TLV_ENTRY* first = t->Entries;
-  RM_CNA_APP_TLV_ENTRY* end = t->Entries + used;
-  auto roce = std::find_if(first, end, [](const auto& e) { return e.ProtocolID == kProtocolRoce; });
-  auto roceV2 = std::find_if(first, end, [](const auto& e) { return e.ProtocolID == kProtocolRoceV2; });
+  RM_CNA_APP_TLV_ENTRY* end = t->Entries + RM_CNA_APP_TLV_COUNT;
+  auto roce = std::find_if(first, end, [](const auto& e) { return InUse(e) && e.ProtocolID == kProtocolRoce; });
+  auto roceV2 = std::find_if(first, end, [](const auto& e) { return InUse(e) && e.ProtocolID == kProtocolRoceV2; });
   if (roce != end && roceV2 != end) roceV2->PriorityBitMap = roce->PriorityBitMap;
+}
+
+/* Whether the caller's table holds, slot by slot, what the adapter holds. */
+bool SameTlvs(const RM_CNA_APP_TLV& t, const MAL_APP_TLV (&held)[MAL_APP_TLV_COUNT]) {
+  for (uint32_t n = 0; n < RM_CNA_APP_TLV_COUNT; ++n) {
+    const RM_CNA_APP_TLV_ENTRY& e = t.Entries[n];
+    const MAL_APP_TLV& h = held[n];
+    if (!InUse(e) && h.protocol_id == 0) continue;
+    if (e.ProtocolSelector != h.protocol_selector || e.ProtocolID != h.protocol_id || e.OUI != h.oui ||
+        e.PriorityBitMap != h.priority_bit_map)
+      return false;
+  }
+  return true;
+}
+
+/* Adds the entries in use of `entries`, in slot order; the first failing add's status. */
+template <class Entry, class Fields>
+uint32_t AddTlvs(uint32_t tag, const Entry (&entries)[MAL_APP_TLV_COUNT], Fields fields) {
+  for (const Entry& e : entries) {
+    MAL_APP_TLV add = fields(e);
+    if (add.protocol_id == 0) continue;
+    if (const uint32_t st = MAL_AddAppTlv(tag, &add); st != RM_STATUS_OK) return st;
+  }
+  return RM_STATUS_OK;
+}
+
+MAL_APP_TLV AsModelTlv(const RM_CNA_APP_TLV_ENTRY& e) {
+  MAL_APP_TLV add{};
+  add.protocol_selector = e.ProtocolSelector;
+  add.protocol_id = e.ProtocolID;
+  add.priority_bit_map = e.PriorityBitMap;
+  return add;
 }
 
 /* The administrator TLVs, dumped as "Get TLV". */
@@ -384,6 +467,13 @@ uint32_t CVN_CNA_GetDcbxPortVars(HBA_NAME port, RM_CNA_DCBX_PORT_VARS* vars) {
 uint32_t CVN_CNA_SetDcbxPortVars(HBA_NAME port, const RM_CNA_DCBX_PORT_VARS* vars) {
   uint32_t tag = 0;
   if (const uint32_t st = Resolve(vars, port, &tag); st != RM_STATUS_OK) return st;
+  /* A mode read as neither CEE nor CIN (the automatic ones) is written back
+   * as it is: left unchanged. Anything else the model cannot express is
+   * refused before a first write. */
+  const uint32_t mode = vars->DCBXMode == kFlagUnread ? kUnchanged : vars->DCBXMode;
+  const uint32_t state = static_cast<uint32_t>(vars->DCBXState);
+  if ((mode > 1 && mode != kUnchanged) || (state > 1 && state != kUnchanged))
+    return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
   if (vars->DCBXState == 1) {  // DCBX on: the groups and TLVs it negotiates go on first
     const MAL_PG_PROPERTIES pg = PgFlags(1);
     MAL_SetPGProperties(tag, &pg);
@@ -391,8 +481,8 @@ uint32_t CVN_CNA_SetDcbxPortVars(HBA_NAME port, const RM_CNA_DCBX_PORT_VARS* var
     MAL_SetAppTlvProperties(tag, &tlv);
   }
   MAL_DCBX_PORT_VARS m{};
-  m.dcbx_mode = vars->DCBXMode;
-  m.dcbx_state = static_cast<uint32_t>(vars->DCBXState);
+  m.dcbx_mode = mode;
+  m.dcbx_state = state;
   return DumpedWrite(tag, m, MAL_SetDcbxPortVars, printMALDCBX, "Before Set MAL DCBX", "After Set MAL DCBX");
 }
 
@@ -425,10 +515,24 @@ uint32_t CVN_CNA_GetPFC(HBA_NAME port, RM_CNA_PFC* pfc, uint8_t selector) {
 uint32_t CVN_CNA_SetPFC(HBA_NAME port, const RM_CNA_PFC* pfc) {
   uint32_t tag = 0;
   if (const uint32_t st = Resolve(pfc, port, &tag); st != RM_STATUS_OK) return st;
+  if (pfc->Enabled > 1 && pfc->Enabled != kUnchanged) return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
+  MAL_PFC_PROPERTIES read;
+  const bool haveRead = DumpedRead(tag, &read, MAL_GetPfcProperties, printMALPFC, "Get PFC") == RM_STATUS_OK;
   MAL_PFC_PROPERTIES m{};
   m.admin_priority_bit_map = pfc->PriorityBitMap;
   m.admin_enabled = m.admin_advertise = m.admin_willing = pfc->Enabled;
-  return DumpedWrite(tag, m, MAL_SetPfcProperties, printMALPFC, "Before Set PFC", "After Set PFC");
+  const uint32_t status = DumpedWrite(tag, m, MAL_SetPfcProperties, printMALPFC, "Before Set PFC", "After Set PFC");
+  if (status != RM_STATUS_OK && haveRead) {
+    /* The bit map goes first: a flag refused after it would leave the
+     * port half set, so the setting read goes back. */
+    MAL_PFC_PROPERTIES back{};
+    back.admin_priority_bit_map = read.admin_priority_bit_map;
+    back.admin_enabled = read.admin_enabled > 1 ? kUnchanged : read.admin_enabled;
+    back.admin_advertise = read.admin_advertise > 1 ? kUnchanged : read.admin_advertise;
+    back.admin_willing = read.admin_willing > 1 ? kUnchanged : read.admin_willing;
+    MAL_SetPfcProperties(tag, &back);
+  }
+  return status;
 }
 
 /* ---- priority groups ---- */
@@ -502,11 +606,22 @@ uint32_t CVN_CNA_SetPGSetting(HBA_NAME port, const RM_CNA_PG_SETTING* s) {
   uint32_t tag = 0;
   if (const uint32_t st = Resolve(s, port, &tag); st != RM_STATUS_OK) return st;
   const MAL_PG_PROPERTIES none{};
-  WritePg(tag, PgWrite(none, PgPart::kBoth, nullptr, nullptr, kUnchanged), "Before Set PG Setting",
-          "After Set PG Setting");
   const uint32_t pg15 = IsRoce(port) ? s->PG15PriorityMembership : kUnchanged;
-  uint32_t result = WritePg(tag, PgWrite(none, PgPart::kBoth, s->PriorityMembership, s->Bandwidth, pg15),
-                            "Before Set PG Setting", "After Set PG Setting");
+  MAL_PG_PROPERTIES second = PgWrite(none, PgPart::kBoth, s->PriorityMembership, s->Bandwidth, pg15);
+  /* A value kept is the group's value before the first write zeroes it. */
+  const bool keeps = std::any_of(std::begin(second.admin_pg), std::end(second.admin_pg), [](const MAL_PG_ENTRY& g) {
+    return g.priority_membership == kUnchanged || g.bandwidth == kUnchanged;
+  });
+  if (keeps) {
+    MAL_PG_PROPERTIES read;
+    if (const uint32_t st = DumpedRead(tag, &read, MAL_GetPGProperties, printMALGetProp, "Get PG Setting");
+        st != RM_STATUS_OK)
+      return st;
+    second = Resolved(second, read);
+  }
+  if (!PgWriteFits(second)) return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
+  uint32_t result = WritePgTwice(tag, PgWrite(none, PgPart::kBoth, nullptr, nullptr, kUnchanged), second,
+                                 "Before Set PG Setting", "After Set PG Setting");
   const MAL_PG_PROPERTIES on = PgFlags(1);
   if (const uint32_t st = MAL_SetPGProperties(tag, &on); st != RM_STATUS_OK) result = st;
   return result;
@@ -554,15 +669,20 @@ uint32_t CVN_CNA_SetTLV(HBA_NAME port, RM_CNA_APP_TLV* t) {
   /* The adapter's TLVs are only replaced once the setting took: a failure
    * here must not leave the port without any. */
   if (status != RM_STATUS_OK) return status;
-  MAL_DelAppTlv(tag);  // what is left is overwritten by the adds below
+  MAL_APP_TLV_PROPERTIES held{};
+  const bool haveHeld = ReadTlvs(tag, &held) == RM_STATUS_OK;
   ShareRocePriorities(t);
-  const size_t used = UsedEntries(*t);
-  for (size_t n = 0; n < used && status == RM_STATUS_OK; ++n) {
-    MAL_APP_TLV add{};
-    add.protocol_selector = t->Entries[n].ProtocolSelector;
-    add.protocol_id = t->Entries[n].ProtocolID;
-    add.priority_bit_map = t->Entries[n].PriorityBitMap;
-    status = MAL_AddAppTlv(tag, &add);
+  /* The table the adapter already holds is not rewritten: the re-adds
+   * would move entries to the lowest slots and give them the default OUI. */
+  if (haveHeld && SameTlvs(*t, held.admin_tlv)) return RM_STATUS_OK;
+  /* Adds take the first free slot: a failed delete leaves entries that the
+   * adds would only join, so no add follows it. */
+  status = MAL_DelAppTlv(tag);
+  if (status == RM_STATUS_OK) status = AddTlvs(tag, t->Entries, AsModelTlv);
+  if (status != RM_STATUS_OK && haveHeld) {
+    /* Whatever failed, the adapter gets back the entries it held. */
+    MAL_DelAppTlv(tag);
+    AddTlvs(tag, held.admin_tlv, [](const MAL_APP_TLV& e) { return e; });
   }
   return status;
 }

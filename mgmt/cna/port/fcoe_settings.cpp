@@ -58,6 +58,8 @@ constexpr size_t kWwnBytes = 8;
 constexpr uint8_t kNoName = 0xFF;
 /* Connect-list flags: the low 16 bits travel. */
 constexpr uint32_t kTravellingFlags = 0xFFFFu;
+/* The largest VLAN id (12 bits). */
+constexpr uint16_t kMaxVlanId = 0xFFF;
 /* The library's connect-list record holds one entry. */
 constexpr uint8_t kConnectEntries = 1;
 
@@ -222,6 +224,9 @@ uint32_t CVN_CNA_FCOE_GetFIPParams(HBA_NAME port, RM_FCOE_FIP_PARAMS* params) {
 uint32_t CVN_CNA_FCOE_SetFIPParams(HBA_NAME port, const RM_FCOE_FIP_PARAMS* params) {
   int32_t board = -1;
   if (const uint32_t st = FcoeBoard(port, params, &board); st != RM_STATUS_OK) return st;
+  /* The region keeps 12 bits of a VLAN id: a larger one would be stored as
+   * another VLAN. */
+  if (params->VLanValid == 1 && params->VLanId > kMaxVlanId) return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
   VRK_FIP_PARAMS record{};
   record.version = kRecordVersion;
   std::memcpy(record.FCMap, params->FCMap, sizeof record.FCMap);

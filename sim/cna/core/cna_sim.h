@@ -436,6 +436,9 @@ struct Fault {
   std::uint32_t value = 0;
   sim::cna::Function function{};
   unsigned count = 1;
+  /* The first `after` matching commands pass untouched (a mailbox fault
+   * then hits the (after+1)-th). */
+  unsigned after = 0;
 
   static Fault CommandStatus(std::uint32_t adapter, std::uint8_t status, std::uint16_t additional,
                              unsigned count = 1);

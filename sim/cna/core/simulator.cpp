@@ -282,6 +282,10 @@ std::optional<Fault> Simulator::TakeFault(const Arrival& a) {
     if (IsCallbackFault(k) && !IsCallbackRoute(a.route)) continue;
     if (k == Fault::Kind::kIoctlErrno && IsCallbackRoute(a.route)) continue;
     if (!Matches(*it, a.route, a.request, a.adapter, a.subsystem, a.opcode)) continue;
+    if (it->after > 0) {
+      --it->after;
+      continue;
+    }
     Fault taken = *it;
     if (--it->count == 0) faults_.erase(it);
     return taken;

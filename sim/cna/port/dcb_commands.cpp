@@ -31,7 +31,7 @@ void PutView(std::span<std::uint8_t> r, const DcbxView& v, bool v1) {
   fc::PutU8(r, 3, v.pgs_supported);
   fc::PutU32LE(r, 4, v.pg_state);
   fc::PutU32LE(r, 8, v.pfc_state);
-  fc::PutU32LE(r, 12, v.bcn_state);
+  fc::PutU32LE(r, 12, v1 ? v.qcn_state : v.bcn_state);
   fc::PutU32LE(r, 16, v.appl_state);
   fc::PutU32LE(r, 20, v.logical_link_state);
   for (std::size_t i = 0; i < 8; ++i) {
@@ -59,7 +59,9 @@ void TakeView(std::span<const std::uint8_t> r, DcbxView* v, bool v1) {
   v->app_entries = r[1];
   v->pg_state = fc::GetU32LE(r, 4);
   v->pfc_state = fc::GetU32LE(r, 8);
-  v->bcn_state = fc::GetU32LE(r, 12);
+  /* Offset 12 is the QCN state only in the version-1 record; in version 0
+   * it is the reserved word, and the QCN state stays as it was. */
+  (v1 ? v->qcn_state : v->bcn_state) = fc::GetU32LE(r, 12);
   v->appl_state = fc::GetU32LE(r, 16);
   v->logical_link_state = fc::GetU32LE(r, 20);
   for (std::size_t i = 0; i < 8; ++i) {

@@ -29,7 +29,8 @@ struct DcbxView {
   std::uint8_t pgs_supported = 8;
   std::uint32_t pg_state = 0x7;
   std::uint32_t pfc_state = 0x7;
-  std::uint32_t bcn_state = 0; /* version 1: qcn_state */
+  std::uint32_t bcn_state = 0; /* offset 12 of the version-0 layout: reserved */
+  std::uint32_t qcn_state = 0; /* offset 12 of the version-1 layout */
   std::uint32_t appl_state = 0x7;
   std::uint32_t logical_link_state = 0;
   std::array<std::uint8_t, 8> bandwidth{50, 50, 0, 0, 0, 0, 0, 0};

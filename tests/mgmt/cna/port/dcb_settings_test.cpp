@@ -75,6 +75,15 @@ VORI_status_t Ran(node* context, node* action, char params[][VORI_VALUE_SIZE]) {
     line.insert(std::strlen(action->node_name), "[" + std::to_string(context->u.grp->multi_instance->instance) + "]");
   Journal::Get().lines.push_back(line);
   if (Journal::Fails(action->node_name)) return Failure(action->node_name);
+  /* A delete takes its instance away, as the adapter's does; one that
+   * names no instance fails. */
+  if (std::strcmp(action->node_name, "DeleteApplicationTLV") == 0) {
+    char name[40];
+    std::snprintf(name, sizeof name, "ApplicationTLV%s", params[0]);
+    node* tlv = internal_get_node(context, name, VORI_NODE_GROUP);
+    if (tlv == nullptr) return VORI_STATUS_FAILURE;
+    return delete_node(tlv);
+  }
   return VORI_STATUS_SUCCESS;
 }
 constexpr action kRan = {.func = Ran, .scope = 0, .p = {}, .builds_groups = 0, .secret_params = 0};
@@ -341,7 +350,7 @@ TEST_F(DcbSettings, DcbxReadAndWrite) {
         "AdministratorTLVSetting/Willing=yes", "DCBXPortVars/DCBXMode=CIN", "DCBXPortVars/DCBXState=enabled"}},
       {0, 1, RM_STATUS_OK, {"DCBXPortVars/DCBXMode=CEE", "DCBXPortVars/DCBXState=disabled"}},
       {-1, kAll, RM_STATUS_OK, {}},
-      {2, 1, RM_STATUS_ERROR_PARAM_VALUE_INVALID, {"DCBXPortVars/DCBXMode=CEE"}},
+      {2, 1, RM_STATUS_ERROR_PARAM_VALUE_INVALID, {}},  // refused before any write
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
@@ -474,8 +483,9 @@ TEST_F(DcbSettings, MembershipWritesAndGroupFifteen) {
     int roce;
     std::vector<std::string> pg15;  // its writes, first and second pass
   } cases[] = {
+      /* Group 15 keeps only the members read that no group now claims. */
       {"plain", false, -1, {"AdministratorPGSetting/PG15PriorityMembership=0",
-                            "AdministratorPGSetting/PG15PriorityMembership=64"}},
+                            "AdministratorPGSetting/PG15PriorityMembership=0"}},
       {"extended without RoCE", true, 0, {"AdministratorPGSetting/PG15PriorityMembership=0"}},
       {"extended with RoCE", true, 1, {"AdministratorPGSetting/PG15PriorityMembership=0",
                                        "AdministratorPGSetting/PG15PriorityMembership=32"}},
@@ -627,11 +637,12 @@ TEST_F(DcbSettings, TlvWriteGivesRoceV2TheRocePriorities) {
   RM_CNA_APP_TLV t{};
   t.Entries[0] = {1, 0x8915, 0, 0x08};
   t.Entries[1] = {1, 0x12B7, 0, 0x20};
-  t.Entries[3] = {1, 0x8906, 0, 0x01};  // after the end of the table
+  t.Entries[3] = {1, 0x8906, 0, 0x01};  // past an empty slot: in use too
   ASSERT_EQ(CVN_CNA_SetTLV(kNic, &t), RM_STATUS_OK);
   EXPECT_EQ(t.Entries[1].PriorityBitMap, 0x08u) << "the caller's record holds it too";
   EXPECT_EQ(Runs("AddApplicationTLV"),
-            (std::vector<std::string>{"AddApplicationTLV(1|35093|8|~)", "AddApplicationTLV(1|4791|8|~)"}));
+            (std::vector<std::string>{"AddApplicationTLV(1|35093|8|~)", "AddApplicationTLV(1|4791|8|~)",
+                                      "AddApplicationTLV(1|35078|1|~)"}));
   const auto w = Writes();
   EXPECT_EQ(w.front(), "AdministratorTLVSetting/Advertise=yes");
   EXPECT_EQ(Runs("DeleteApplicationTLV").size(), 15u);
@@ -651,7 +662,9 @@ TEST_F(DcbSettings, TlvWriteKeepsTheTlvsWhenTheSettingFails) {
   t.Entries[1] = {0, 0x8914, 0, 0x08};
   Journal::Fail("AddApplicationTLV", 0, 1);
   EXPECT_EQ(CVN_CNA_SetTLV(kNic, &t), RM_STATUS_ERROR_MAL_OR_VORI);
-  EXPECT_EQ(Runs("AddApplicationTLV").size(), 1u) << "the adds stop at the first failure";
+  EXPECT_EQ(Runs("AddApplicationTLV"),
+            (std::vector<std::string>{"AddApplicationTLV(1|35078|8|~)", "AddApplicationTLV(1|35078|8|~)"}))
+      << "the adds stop at the first failure, and the entry held before is added back";
 }
 
 /* ---- QCN ---- */
@@ -918,8 +931,7 @@ TEST_F(DcbSettings, AllOnesWriteNothingAndTwoIsRefused) {
   EXPECT_EQ(CVN_CNA_SetDcbxPortVars(kNic, &dcbx2), RM_STATUS_ERROR_PARAM_VALUE_INVALID);
   EXPECT_EQ(CVN_CNA_SetPFC(kNic, &pfc2), RM_STATUS_ERROR_PARAM_VALUE_INVALID);
   EXPECT_EQ(CVN_CNA_SetQCNSetting(kNic, &qcn2), RM_STATUS_ERROR_PARAM_VALUE_INVALID);
-  EXPECT_EQ(Writes(), (std::vector<std::string>{"AdministratorPFCSetting/PriorityBitMap=0x2"}))
-      << "only the PFC bit map, written before its flags";
+  EXPECT_TRUE(Writes().empty()) << "a PFC flag of 2 is refused before the bit map is written";
 }
 
 TEST_F(DcbSettings, NullRecords) {

@@ -164,13 +164,23 @@ TEST_F(FcoeSettings, FipParametersRoundTrip) {
   EXPECT_EQ(Of(read.FCMap), Of(fcMap));
   EXPECT_EQ(read.VLanId, 100);
 
-  /* Hostile values: only VLAN valid 1 keeps a VLAN, of 12 bits. */
+  /* A VLAN id of more than 12 bits would be stored as another VLAN: refused,
+   * the stored one stays. */
+  for (const uint16_t id : {uint16_t{5000}, uint16_t{0x1000}, uint16_t{0xFFFF}}) {
+    set.VLanValid = 1;
+    set.VLanId = id;
+    EXPECT_EQ(LRM_CNA_FCOE_SetFIPParams(NameOf(kFcoe), &set), RM_STATUS_ERROR_PARAM_VALUE_INVALID) << id;
+    ASSERT_EQ(LRM_CNA_FCOE_GetFIPParams(NameOf(kFcoe), &read), RM_STATUS_OK);
+    EXPECT_EQ(read.VLanId, 100) << id;
+  }
+
+  /* Hostile values: only VLAN valid 1 keeps a VLAN. */
   struct Case {
     uint8_t valid;
     uint16_t id;
     uint8_t wantValid;
     uint16_t wantId;
-  } cases[] = {{2, 100, 0, 0}, {0xFF, 0xFFFF, 0, 0}, {1, 0xFFFF, 1, 0xFFF}};
+  } cases[] = {{2, 100, 0, 0}, {0xFF, 0xFFFF, 0, 0}, {1, 0xFFF, 1, 0xFFF}};
   for (const Case& c : cases) {
     set.VLanValid = c.valid;
     set.VLanId = c.id;

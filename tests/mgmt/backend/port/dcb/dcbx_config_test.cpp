@@ -74,11 +74,11 @@ TEST_F(DcbxConfigTest, QcnRefusedBeforeGenerationFive) {
 TEST_F(DcbxConfigTest, QcnViewsAndBitMaps) {
   Start({MakeAdapter(0, 5, 2)});
   View(0).qcn_cnpv = 0xff;
-  View(0).bcn_state = 0x5;
+  View(0).qcn_state = 0x5;
   View(2).qcn_cnpv = 0x8;
   View(2).qcn_ready = 0x8;
-  View(2).bcn_state = 0x80000002;
-  View(1).bcn_state = 0x40000009;
+  View(2).qcn_state = 0x80000002;
+  View(1).qcn_state = 0x40000009;
   View(1).qcn_ready = 0x11;
   node* admin = Qcn("AdministratorQCNSetting");
   EXPECT_EQ(Got(admin, "CNPVBitMap"), "0xff");
@@ -94,7 +94,7 @@ TEST_F(DcbxConfigTest, QcnViewsAndBitMaps) {
   EXPECT_EQ(Got(op, "OperationalMode"), "N/A");
   EXPECT_EQ(Cached(op, "Synced"), "Yes");
   EXPECT_EQ(Cached(op, "ReadyBitMap"), "0x11");
-  View(1).bcn_state = 0x1;
+  View(1).qcn_state = 0x1;
   EXPECT_EQ(Got(op, "OperationalMode"), "True");
   const auto gets = Sent(kGetCfg);
   ASSERT_EQ(gets.size(), 4u);
@@ -127,7 +127,7 @@ TEST_F(DcbxConfigTest, QcnRefusedRead) {
 TEST_F(DcbxConfigTest, QcnSetChangesItsBitOnly) {
   Start({MakeAdapter(0, 5, 2)});
   sim::cna::DcbxView& admin = View(0);
-  admin.bcn_state = 0x6;
+  admin.qcn_state = 0x6;
   admin.qcn_cnpv = 0x21;
   admin.app_entries = 1;
   admin.apps[0] = {0x8906, 0, 1, 0x1b21, {0, 0, 0, 1, 0, 0, 0, 0}};
@@ -139,7 +139,7 @@ TEST_F(DcbxConfigTest, QcnSetChangesItsBitOnly) {
   } kCases[] = {{"Enabled", "Yes", 0x7, 0x21}, {"Willing", "No", 0x2, 0x21}, {"Advertise", "Yes", 0x6, 0x21}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    admin.bcn_state = c.name[0] == 'A' ? 0x4 : 0x6;
+    admin.qcn_state = c.name[0] == 'A' ? 0x4 : 0x6;
     Sim().ClearJournal();
     ASSERT_EQ(Set(Qcn("AdministratorQCNSetting"), c.name, c.value), VORI_STATUS_SUCCESS);
     const auto sets = Sent(kSetCfg);
