@@ -140,7 +140,10 @@ for name in \
   CvnCNASetVNTagState CvnCNASetVNTagConfigInfo CvnCNASetPhyPortSpeed CvnSetVoriDebugLevel CvnIsVoriRunning \
   CvnGetCNABoardCount CvnGetVpdSerialNumber CvnGetPortNumber CvnCNAEraseConfig CvnIsFCoEMapped CvnGetFcoeWwpn \
   CvnGetFunction0 CvnGetAsicNumber CvnIsVG2 CvnGetPermanentMACFromCurrentMAC \
-  do_NICPhysicalHBA_ResetMACAddress do_iSCSIPhysicalHBA_Network_NICConfiguration_ResetMACAddress
+  do_NICPhysicalHBA_ResetMACAddress do_iSCSIPhysicalHBA_Network_NICConfiguration_ResetMACAddress \
+  CvnOBTcpSockInit CvnOBTcpSockUninit CvnOBTcpSockStartServer CvnOBTcpSockStopServer \
+  CvnOBTcpSockOpenRemoteHost CvnOBTcpSockOpenRemoteHostIPv6 CvnOBTcpSockCloseRemoteHost \
+  CvnOBTcpSockSendReq CvnOBTcpSockSendResp CvnOBGetConnIpAddress CvnOBHostStr2Net CvnOBHostStr2Net6
 do
   if ! printf '%s\n' "$symbols" | grep -qx "$name"; then
     echo "not exported: $name"
