@@ -239,16 +239,20 @@ RM_API int32_t GetSupportedLinkSpeedv2(HBA_NAME portName);
  *                                         pointer (nothing copied)
  */
 RM_API uint32_t BFS_XfrBootParams(void* destination, const void* source, uint32_t kind, uint32_t mode);
+/* A record of one kind with its words byte-reversed (as mode 1 above).
+ * Return: none; nothing is copied when either pointer is null. */
 RM_API void BFS_XfrBootParamsX86(BootParamsX86* destination, const BootParamsX86* source);
 RM_API void BFS_XfrBootParamsEFI(BootParamsEFI* destination, const BootParamsEFI* source);
 RM_API void BFS_XfrBootParamsOB(BootParamsOB* destination, const BootParamsOB* source);
 /* Byte-reverses the four words of a slot in place. */
 RM_API void BFS_SwapHbaParam(BootParamEntry* entry);
 /* A port name between plain order and the order of regions 8, 9 and 10
- * (each 4-byte half reversed); the same both ways. */
+ * (each 4-byte half reversed); the same both ways.
+ * Return: none; nothing is written when either pointer is null. */
 RM_API void BFS_SwapLEWwpnParam(const uint8_t in[8], uint8_t out[8]);
 /* The first two LUN bytes of an EFI record into a region 10 entry's LUN
- * (swapped, six zero bytes after), and the same way back. */
+ * (swapped, six zero bytes after), and the same way back.
+ * Return: none; nothing is written when either pointer is null. */
 RM_API void BFS_SwapEfiLunParam(const uint8_t in[8], uint8_t out[8]);
 
 #ifdef __cplusplus

@@ -196,6 +196,9 @@ RM_API uint32_t CvnOBTcpSockStartServer(uint16_t port, CvnOBServerCallback callb
  *   CVN_OB_STATUS_OK (0)               listening.
  *   CVN_OB_STATUS_BIND_FAILED (1006)   the port could not be bound.
  *   CVN_OB_STATUS_SOCKET_FAILED (1007) no IPv6 socket, or listen failed.
+ *   CVN_OB_STATUS_NOT_INITIALISED (1011) no server is starting or running
+ *                                      (nothing done).
+ *   CVN_OB_STATUS_ALREADY_INITIALISED (1010) an IPv6 listener runs already.
  *   CVN_OB_STATUS_THREAD_FAILED (1022) its thread could not be started.
  */
 RM_API uint32_t StartServer_IPv6(uint16_t port);

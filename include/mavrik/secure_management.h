@@ -50,13 +50,17 @@ typedef struct RM_ISCSI_AUTH_INFO {
   uint8_t targetSecretValid;
 } RM_ISCSI_AUTH_INFO;
 
-/* Starts a hash: the initial value and a zero bit count. */
+/* Starts a hash: the initial value and a zero bit count.
+ * Return: none; a null context is left alone. */
 RM_API void SHA1Init(SHA1_CTX *context);
-/* Hashes `length` bytes of `data`. */
+/* Hashes `length` bytes of `data`.
+ * Return: none; nothing is hashed for a null context or null data. */
 RM_API void SHA1Update(SHA1_CTX *context, const uint8_t *data, uint32_t length);
-/* Completes the message, writes the 20-byte digest and wipes the context. */
+/* Completes the message, writes the 20-byte digest and wipes the context.
+ * Return: none; nothing is done for a null digest or context. */
 RM_API void SHA1Final(uint8_t digest[20], SHA1_CTX *context);
-/* One compression of a 64-byte block into `state`. */
+/* One compression of a 64-byte block into `state`.
+ * Return: none; nothing is done for a null state or block. */
 RM_API void SHA1Transform(uint32_t state[5], const uint8_t block[64]);
 
 /* The anti-replay digest of `text` (at most 96 characters, `length` of

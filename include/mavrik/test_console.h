@@ -32,7 +32,7 @@ RM_API uint32_t MAL_StrToMacAddress(uint8_t* mac, const char* text);
 
 /* Print the six bytes as "xx-xx-xx-xx-xx-xx", the four bytes as
  * "%d.%d.%d.%d", on standard output without a line break.
- * Return: none. */
+ * Return: none; a null address prints nothing. */
 RM_API void MALTST_PrintMacAddress(const uint8_t* mac);
 RM_API void MALTST_PrintIpAddress(const uint8_t* address);
 

@@ -85,9 +85,13 @@ void Reverse32(uint32_t& word) { word = __builtin_bswap32(word); }
 
 extern "C" {
 
-void BFS_SwapLEWwpnParam(const uint8_t in[8], uint8_t out[8]) { fc::SwapNameHalves(in, out); }
+void BFS_SwapLEWwpnParam(const uint8_t in[8], uint8_t out[8]) {
+  if (in == nullptr || out == nullptr) return;
+  fc::SwapNameHalves(in, out);
+}
 
 void BFS_SwapEfiLunParam(const uint8_t in[8], uint8_t out[8]) {
+  if (in == nullptr || out == nullptr) return;
   const uint8_t first = in[0], second = in[1];
   std::memset(out, 0, 8);
   out[0] = second;
@@ -287,6 +291,7 @@ void SwapSlots(Record& r) {
 extern "C" {
 
 void BFS_XfrBootParamsX86(BootParamsX86* destination, const BootParamsX86* source) {
+  if (destination == nullptr || source == nullptr) return;
   *destination = *source;
   SwapSlots(*destination);
   for (BootDeviceX86& d : destination->device) {
@@ -296,6 +301,7 @@ void BFS_XfrBootParamsX86(BootParamsX86* destination, const BootParamsX86* sourc
 }
 
 void BFS_XfrBootParamsEFI(BootParamsEFI* destination, const BootParamsEFI* source) {
+  if (destination == nullptr || source == nullptr) return;
   *destination = *source;
   SwapSlots(*destination);
   for (BootDeviceEFI& d : destination->device) {
@@ -305,6 +311,7 @@ void BFS_XfrBootParamsEFI(BootParamsEFI* destination, const BootParamsEFI* sourc
 }
 
 void BFS_XfrBootParamsOB(BootParamsOB* destination, const BootParamsOB* source) {
+  if (destination == nullptr || source == nullptr) return;
   *destination = *source;
   SwapSlots(*destination);
   Reverse32(destination->did);

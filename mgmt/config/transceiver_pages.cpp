@@ -239,13 +239,26 @@ void PutPagesInHostOrder(PageOrderKind kind, uint32_t hostEndian, uint32_t statu
   }
 }
 
+/* The identifier, byte 0 of page A0 in host order, read before the page
+ * is put in that order: where the road reverses the bytes of each word it
+ * is delivered as byte 3. The road's reversal does not depend on the
+ * identifier (an SFP and a QSFP differ in their field swaps only). */
+uint8_t DeliveredIdentifier(uint32_t family, uint32_t hostEndian, const uint8_t* pageA0) {
+  const PageOrderKind kind = PageOrderKindOf(family, false);
+  const auto row = std::find_if(std::begin(kOrderRows), std::end(kOrderRows),
+                                [&](const OrderRow& r) { return r.kind == kind; });
+  if (row == std::end(kOrderRows)) return pageA0[0];
+  const OrderStep step = hostEndian == 1 ? row->hostFlag1 : row->hostFlag0;
+  return step == OrderStep::kNormal || step == OrderStep::kReverseWords ? pageA0[3] : pageA0[0];
+}
+
 uint32_t DecodeTransceiverPages(uint32_t family, uint32_t hostEndian, uint32_t statusA0, uint32_t statusA2,
                                 uint8_t* pageA0, uint8_t* pageA2, uint8_t* outA0, uint8_t* outA2,
                                 uint8_t* summary) {
   if (statusA0 != 0 && statusA2 != 0) return RM_STATUS_ERROR;
   TransceiverSummary s;
   std::memcpy(&s, summary, kTransceiverSummaryBytes);
-  const bool qsfp = pageA0[0] == kQsfpIdentifier;
+  const bool qsfp = DeliveredIdentifier(family, hostEndian, pageA0) == kQsfpIdentifier;
   s.isQsfp = qsfp ? 1 : 0;
   if (statusA0 == 0 && !A0Plausible(pageA0, qsfp)) {
     // An implausible page counts as unread: its bytes reach nothing below.

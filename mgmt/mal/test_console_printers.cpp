@@ -147,10 +147,14 @@ void PrintPgList(const MAL_PG_ENTRY* groups, int32_t index, const char* format) 
 }  // namespace
 
 void MALTST_PrintMacAddress(const uint8_t* m) {
+  if (m == nullptr) return;
   rm_printf("%02x-%02x-%02x-%02x-%02x-%02x", m[0], m[1], m[2], m[3], m[4], m[5]);
 }
 
-void MALTST_PrintIpAddress(const uint8_t* a) { rm_printf("%d.%d.%d.%d", a[0], a[1], a[2], a[3]); }
+void MALTST_PrintIpAddress(const uint8_t* a) {
+  if (a == nullptr) return;
+  rm_printf("%d.%d.%d.%d", a[0], a[1], a[2], a[3]);
+}
 
 uint32_t ConsoleCheckIndex(int32_t index, uint32_t count) {
   return index == -1 || static_cast<uint32_t>(index) < count ? RM_STATUS_OK : RM_STATUS_ERROR_ILLEGAL_INDEX;

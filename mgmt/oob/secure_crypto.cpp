@@ -159,12 +159,14 @@ bool FillRandom(uint8_t* bytes, size_t size) {
 extern "C" {
 
 void SHA1Init(SHA1_CTX* context) {
+  if (context == nullptr) return;
   static constexpr uint32_t kInitial[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
   std::memcpy(context->state, kInitial, sizeof kInitial);
   context->count[0] = context->count[1] = 0;
 }
 
 void SHA1Transform(uint32_t state[5], const uint8_t block[64]) {
+  if (state == nullptr || block == nullptr) return;
   SHA_CTX c{};
   c.h0 = state[0], c.h1 = state[1], c.h2 = state[2], c.h3 = state[3], c.h4 = state[4];
   SHA1_Transform(&c, block);
@@ -173,6 +175,7 @@ void SHA1Transform(uint32_t state[5], const uint8_t block[64]) {
 }
 
 void SHA1Update(SHA1_CTX* context, const uint8_t* data, uint32_t length) {
+  if (context == nullptr || data == nullptr) return;
   size_t pending = (context->count[0] >> 3) & (kBlock - 1);
   const uint32_t bits = length << 3;
   context->count[0] += bits;
@@ -190,6 +193,7 @@ void SHA1Update(SHA1_CTX* context, const uint8_t* data, uint32_t length) {
 }
 
 void SHA1Final(uint8_t digest[20], SHA1_CTX* context) {
+  if (digest == nullptr || context == nullptr) return;
   uint8_t count[8];
   for (int i = 0; i < 8; ++i) count[i] = static_cast<uint8_t>(context->count[i < 4 ? 1 : 0] >> ((3 - (i & 3)) * 8));
   static constexpr uint8_t kPad[kBlock] = {0x80};

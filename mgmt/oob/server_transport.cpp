@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -547,6 +548,13 @@ bool CvnOBSrvSending() { return cvnOBSrvSendThreadRun.load(); }
 extern "C" {
 
 uint32_t StartServer_IPv6(uint16_t port) {
+  /* The listener belongs to a server whose threads run (the stop joins
+   * it), and there is one at a time: a second start would replace the
+   * handle of a thread that has not been joined. */
+  static std::mutex starting;
+  std::lock_guard<std::mutex> hold(starting);
+  if (!cvnOBSrvListenThreadRun.load()) return CVN_OB_STATUS_NOT_INITIALISED;
+  if (cvnOBTcpSockSrvListenHandle_IPv6.joinable()) return CVN_OB_STATUS_ALREADY_INITIALISED;
   port::SocketOps& ops = port::CurrentSockets();
   const int socket = ops.Socket(AF_INET6, SOCK_STREAM, 0);
   if (socket < 0) {

@@ -45,6 +45,15 @@ constexpr std::uint32_t kTessalySliIntf = 0xC0010A40;
 /* When the properties command fails outright, the chip is taken as dead
  * with this many components. */
 constexpr std::uint32_t kDeadComponents = 7;
+/* The most a listed component may ask for: as many segments as the
+ * largest template has segment ids, as many instances as the most a
+ * template reads (4,096), and segments no longer than the largest a
+ * template reads (the DRAM of the sixth generation). A firmware that lists
+ * more is not followed: its component or segment is skipped with the
+ * status of a failed properties query. */
+constexpr std::uint32_t kMostListedSegments = 338;
+constexpr std::uint32_t kMostSegmentInstance = 4095;
+constexpr std::uint32_t kMostSegmentLength = 0x10000000;
 constexpr std::size_t kSystemNameMax = 31;
 constexpr const char* kOsName = "VMWare ESX Server";
 
@@ -177,6 +186,12 @@ void CollectComponent(std::uint32_t c, std::int32_t port, std::uint32_t domain, 
   if (VORI_get_coredump_comp_props(c, port, domain, phba_port, vg, &num_segs, &comp_status) != 0 ||
       comp_status != 0 || num_segs == 0)
     return;
+  if (num_segs > kMostListedSegments) {
+    pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:component %u lists %u segments, more than %u\n", __func__,
+           static_cast<unsigned>(c), static_cast<unsigned>(num_segs), static_cast<unsigned>(kMostListedSegments));
+    vori_set_backend_status(VORI_STATUS_GET_COREDUMP_COMP_PROPS_FAILED);
+    return;
+  }
   for (std::uint32_t j = 0; j < num_segs; ++j) {
     std::uint32_t max_instance = 0, seg_status = 0, max_length = 0;
     std::uint8_t lo = 0, hi = 0;
@@ -184,6 +199,15 @@ void CollectComponent(std::uint32_t c, std::int32_t port, std::uint32_t domain, 
                                     &hi) != 0 ||
         seg_status != 0)
       continue;
+    if (max_instance > kMostSegmentInstance || max_length > kMostSegmentLength) {
+      pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR,
+             "%s:segment %u of component %u lists instances 0 to %u of %u bytes, more than %u of %u\n", __func__,
+             static_cast<unsigned>(j), static_cast<unsigned>(c), static_cast<unsigned>(max_instance),
+             static_cast<unsigned>(max_length), static_cast<unsigned>(kMostSegmentInstance),
+             static_cast<unsigned>(kMostSegmentLength));
+      vori_set_backend_status(VORI_STATUS_GET_COREDUMP_SEG_PROPS_FAILED);
+      continue;
+    }
     for (std::uint64_t inst = 0; inst <= max_instance; ++inst) {
       VORI_start_clock(vg);
       VORI_write_each_segment_data(c, j, static_cast<std::uint32_t>(inst), 0, max_length, 0, nullptr, file, vg, 0,

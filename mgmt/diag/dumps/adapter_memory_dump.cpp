@@ -24,6 +24,7 @@ using Mailbox = fc::Mailbox<dump_memory::kMailboxBytes>;
 
 constexpr char kSection[] = "HBA Memory Dump";
 constexpr char kItem[] = "Dump Table";
+constexpr uint64_t kAddressSpaceBytes = uint64_t{1} << 32;
 
 bool Tracing() { return (Options.LOG_MODE & kLogDumpCollection) != 0; }
 
@@ -160,6 +161,14 @@ uint32_t DumpArea(uint32_t board, FILE* dmp, uint32_t w0, uint32_t w1, bool* fat
     return status;
   }
   const uint32_t length = DumpAreaLength(w0);
+  /* An area must lie within the adapter's 32-bit address space: one that
+   * would run past its end (an indirect address near it) would read from
+   * address 0 on. */
+  if (uint64_t{address} + length > kAddressSpaceBytes) {
+    rm_fprintf(LogFp, "\n ERROR: DUMP area (%08" PRIx32 ", %" PRIu32 " bytes) runs past the address space", address,
+               length);
+    return RM_STATUS_ERROR_BAD_DATA;
+  }
   std::vector<uint32_t> area;
   try {
     area.resize((size_t{length} + 3) / 4);

@@ -257,19 +257,24 @@ uint32_t Dump_BramwickLogs_v2(uint32_t board, FILE* cee) {
     DiagLogLine("\nOMI GetConfig Error; RmStatus=%d", static_cast<int>(st));
     return st;
   }
-  const uint64_t tableBytes = uint64_t{config.LogConfigSize} + kObrenneLogHeadBytes;
-  Bytes table = tableBytes <= std::numeric_limits<uint32_t>::max() ? Allocate(tableBytes) : nullptr;
+  if (config.LogConfigSize > kAsicLogMostDescBytes) {
+    DiagLogLine("\nDump_BramwickLogs_v2: LogConfigSize %" PRIu32 " is more than a table holds (%" PRIu32 ")",
+                config.LogConfigSize, kAsicLogMostDescBytes);
+    return RM_STATUS_ERROR_BAD_DATA;
+  }
+  const uint32_t tableBytes = config.LogConfigSize + kObrenneLogHeadBytes;
+  Bytes table = Allocate(tableBytes);
   if (!table) {
     DiagLogLine("\nDump_BramwickLogs_v2: Malloc Error(1)");
     return RM_STATUS_ERROR_NO_MEMORY;
   }
   if (Tracing()) rm_printf("\nIssuing OMI GetLogConfig, Board=%d", static_cast<int>(board));
-  st = asic.get_log_config(board, table.get(), static_cast<uint32_t>(tableBytes));
+  st = asic.get_log_config(board, table.get(), tableBytes);
   if (st != RM_STATUS_OK) {
     DiagLogLine("\nOMI GetLogConfig Error; RmStatus=%d", static_cast<int>(st));
     return st;
   }
-  const std::span<const uint8_t> logs(table.get(), static_cast<size_t>(tableBytes));
+  const std::span<const uint8_t> logs(table.get(), tableBytes);
   st = Dump_WriteStringToTxtFile(cee, "", kCeeSection, "");
   if (st == RM_STATUS_OK) st = PutText(cee, AsicLogTableText(logs));
   if (st != RM_STATUS_OK) return st;

@@ -36,6 +36,10 @@ RegisteredTable<AsicLogCommands>& TheAsicLogCommands();
  * description. */
 inline constexpr uint32_t kAsicLogTableHead = offsetof(ObrenneLogConfig, Logs);
 inline constexpr uint32_t kAsicLogDescBytes = sizeof(ObrenneLogDesc);
+/* The most bytes of descriptions a table can hold: its count is 16 bits.
+ * A configuration that declares more is not believed (188, nothing
+ * written). */
+inline constexpr uint32_t kAsicLogMostDescBytes = 0xFFFF * kAsicLogDescBytes;
 
 /* The descriptions of a table reply of `table.size()` bytes that the
  * reply holds whole: at most its count, at most what fits. */

@@ -31,14 +31,14 @@ inline constexpr uint32_t kInUseBoards = 256;
 /* Clears the map the first time it is called and counts the adapters
  * once; later calls do nothing. */
 void Diag_Init();
-/* Set or clear bit (test modulo 32) of the board's word; boards of 256 and
- * above are ignored. */
+/* Set or clear bit (test modulo 32) of the board's word. Boards of 256 and
+ * above, past the map, have words of their own beside it, so that a test
+ * runs once at a time on them too. */
 void SetInUse(uint32_t board, uint32_t test);
 void ClearInUse(uint32_t board, uint32_t test);
-/* 1 when the board is below 256 and the bit is set, else 0. */
+/* 1 when the bit is set, else 0. */
 int IsSameTestRunning(uint32_t board, int test);
-/* Sets the bit and tells whether this call set it (false: it was set);
- * true for boards of 256 and above, which the map does not hold. */
+/* Sets the bit and tells whether this call set it (false: it was set). */
 bool TryStartTest(uint32_t board, uint32_t test);
 
 /* The beacon's state into *state (preset to 1, unknown; 2 off, 3 on).

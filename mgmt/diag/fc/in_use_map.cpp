@@ -1,6 +1,7 @@
 /* The per-board map of running Fibre Channel tests. */
 #include "diag/fc/in_use_map.h"
 
+#include <map>
 #include <mutex>
 
 #include "fc/inventory/board_map.h"
@@ -11,6 +12,25 @@ std::atomic<bool> DiagInitFlag{false};
 namespace {
 
 uint32_t BitOf(uint32_t test) { return 1u << (test % 32); }
+
+/* Boards numbered past the map (the converged functions, 256 and up) are
+ * guarded the same way: their words live here while a test runs. */
+std::mutex beyondMutex;
+std::map<uint32_t, uint32_t> beyondMap;  // guarded by beyondMutex; no zero words
+
+/* Applies `change` to the word of a board past the map; the word before. */
+template <class Change>
+uint32_t ChangeBeyond(uint32_t board, Change&& change) {
+  std::lock_guard<std::mutex> hold(beyondMutex);
+  const auto it = beyondMap.find(board);
+  const uint32_t before = it != beyondMap.end() ? it->second : 0;
+  const uint32_t after = change(before);
+  if (after != 0)
+    beyondMap[board] = after;
+  else if (it != beyondMap.end())
+    beyondMap.erase(it);
+  return before;
+}
 
 }  // namespace
 
@@ -24,19 +44,27 @@ void Diag_Init() {
 }
 
 void SetInUse(uint32_t board, uint32_t test) {
-  if (board < kInUseBoards) inUse[board].fetch_or(BitOf(test), std::memory_order_acq_rel);
+  if (board < kInUseBoards)
+    inUse[board].fetch_or(BitOf(test), std::memory_order_acq_rel);
+  else
+    ChangeBeyond(board, [&](uint32_t w) { return w | BitOf(test); });
 }
 
 void ClearInUse(uint32_t board, uint32_t test) {
-  if (board < kInUseBoards) inUse[board].fetch_and(~BitOf(test), std::memory_order_acq_rel);
+  if (board < kInUseBoards)
+    inUse[board].fetch_and(~BitOf(test), std::memory_order_acq_rel);
+  else
+    ChangeBeyond(board, [&](uint32_t w) { return w & ~BitOf(test); });
 }
 
 int IsSameTestRunning(uint32_t board, int test) {
-  if (board >= kInUseBoards) return 0;
-  return (inUse[board].load(std::memory_order_acquire) & BitOf(static_cast<uint32_t>(test))) != 0 ? 1 : 0;
+  const uint32_t bit = BitOf(static_cast<uint32_t>(test));
+  const uint32_t word = board < kInUseBoards ? inUse[board].load(std::memory_order_acquire)
+                                             : ChangeBeyond(board, [](uint32_t w) { return w; });
+  return (word & bit) != 0 ? 1 : 0;
 }
 
 bool TryStartTest(uint32_t board, uint32_t test) {
-  if (board >= kInUseBoards) return true;  // the map holds no such board
-  return (inUse[board].fetch_or(BitOf(test), std::memory_order_acq_rel) & BitOf(test)) == 0;
+  if (board < kInUseBoards) return (inUse[board].fetch_or(BitOf(test), std::memory_order_acq_rel) & BitOf(test)) == 0;
+  return (ChangeBeyond(board, [&](uint32_t w) { return w | BitOf(test); }) & BitOf(test)) == 0;
 }

@@ -141,7 +141,10 @@ for name in \
   CvnGetCNABoardCount CvnGetVpdSerialNumber CvnGetPortNumber CvnCNAEraseConfig CvnIsFCoEMapped CvnGetFcoeWwpn \
   CvnGetFunction0 CvnGetAsicNumber CvnIsVG2 CvnGetPermanentMACFromCurrentMAC \
   do_NICPhysicalHBA_ResetMACAddress do_iSCSIPhysicalHBA_Network_NICConfiguration_ResetMACAddress \
-  VORI_get_last_configured_mac VORI_set_last_configured_mac get_nicphba_params update_nic_ifname get_nic_count
+  VORI_get_last_configured_mac VORI_set_last_configured_mac get_nicphba_params update_nic_ifname get_nic_count \
+  CvnOBTcpSockInit CvnOBTcpSockUninit CvnOBTcpSockStartServer CvnOBTcpSockStopServer \
+  CvnOBTcpSockOpenRemoteHost CvnOBTcpSockOpenRemoteHostIPv6 CvnOBTcpSockCloseRemoteHost \
+  CvnOBTcpSockSendReq CvnOBTcpSockSendResp CvnOBGetConnIpAddress CvnOBHostStr2Net CvnOBHostStr2Net6
 do
   if ! printf '%s\n' "$symbols" | grep -qx "$name"; then
     echo "not exported: $name"

@@ -285,6 +285,31 @@ TEST_F(TransceiverReads, PartialReadsOnTheDumpRoad) {
   }
 }
 
+/* A QSFP is told by byte 0 of its page A0 on the dump road too, where
+ * the page arrives with each word byte-reversed; an SFP whose byte 3
+ * happens to hold 13 stays an SFP. */
+TEST_F(TransceiverReads, QsfpIdentifierOnTheDumpRoad) {
+  Page qsfp{};
+  qsfp[0] = qsfp[128] = kQsfpIdentifier;
+  std::fill(qsfp.begin() + 148, qsfp.begin() + 220, ' ');
+  PutText(qsfp, 148, "CORVANE");
+  Page sfp = SfpA0();
+  sfp[3] = kQsfpIdentifier;
+  for (uint32_t board : {0u, 1u}) {
+    SCOPED_TRACE(board);
+    for (const auto& [page, isQsfp] : {std::pair{qsfp, 1}, std::pair{sfp, 0}}) {
+      HoldPages(board, page, SfpA2());
+      Page a0{}, a2{};
+      std::array<uint8_t, sizeof(TransceiverSummary)> bytes{};
+      ASSERT_EQ(Read(board, a0, a2, bytes), RM_STATUS_OK);
+      const TransceiverSummary s = Summary(bytes);
+      EXPECT_EQ(s.isQsfp, isQsfp);
+      EXPECT_EQ(s.identifier, page[isQsfp ? 128 : 0]);
+      EXPECT_EQ(s.identityValid, 1);
+    }
+  }
+}
+
 TEST_F(TransceiverReads, BothPagesUnreadableLeaveTheSummary) {
   Regions(0).unreadable = {0xA0, 0xA2};
   Page a0{}, a2{};
@@ -452,11 +477,11 @@ TEST_F(MaintenanceDump, TransceiverSummaryOfAnSfp) {
   EXPECT_EQ(status, RM_STATUS_ERROR);
 }
 
-/* A QSFP on the dump road. The identifier test reads the A0 buffer as
- * delivered, before the word reversal: here byte 3 of the page. */
+/* A QSFP on the dump road (its identifier in byte 0 of page A0, as on
+ * every road). */
 TEST_F(MaintenanceDump, QsfpPrintsNoTransmitPower) {
   Page a0{};
-  a0[3] = a0[128] = kQsfpIdentifier;
+  a0[0] = a0[128] = kQsfpIdentifier;
   std::fill(a0.begin() + 148, a0.begin() + 220, ' ');
   a0[220] = 0x08;
   HoldPages(0, a0, Page{});

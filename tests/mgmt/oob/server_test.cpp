@@ -194,6 +194,16 @@ TEST_F(OobServer, StartsOnceStopsOnceAndStartsAgainOnTheSamePort) {
   EXPECT_EQ(answer->payload, "again");
 }
 
+/* The IPv6 listener on its own: refused without a server, and refused
+ * again beside the one a running server has (one thread per handle). */
+TEST_F(OobServer, IPv6ListenerStartsOnlyWithAServerAndOnce) {
+  EXPECT_EQ(StartServer_IPv6(sim::oob::FreePort()), uint32_t{CVN_OB_STATUS_NOT_INITIALISED});
+  Start();
+  EXPECT_EQ(StartServer_IPv6(sim::oob::FreePort()), uint32_t{CVN_OB_STATUS_ALREADY_INITIALISED});
+  ASSERT_EQ(CvnOBTcpSockStopServer(), uint32_t{CVN_OB_STATUS_OK});
+  EXPECT_EQ(StartServer_IPv6(sim::oob::FreePort()), uint32_t{CVN_OB_STATUS_NOT_INITIALISED});
+}
+
 TEST_F(OobServer, CallbackGetsTagAndHandleAndItsResponseReachesTheClient) {
   Start();
   script_->echo = true;

@@ -244,9 +244,19 @@ int get_all_targets(node* lhba, std::int32_t vg_port_number, std::uint32_t domai
 
 namespace {
 
+/* True when `target` holds as many portals as its table allows. */
+bool PortalTableFull(node* target) {
+  node* first = get_first_instance(target, "TargetPortal");
+  if (first == nullptr || first->u.grp == nullptr || first->u.grp->multi_instance == nullptr) return false;
+  std::size_t held = 0;
+  for (node* g = first; g != nullptr; g = vori_next_instance(g)) ++held;
+  return held >= first->u.grp->multi_instance->max_instance;
+}
+
 /* Adds the portals of one parsed record to `target`, each with its saved
- * line; with `only_new`, those it lacks. False when a portal cannot be
- * made. */
+ * line; with `only_new`, those it lacks. Portals past what the target's
+ * table holds are left out (the target keeps those it has). False when
+ * another portal cannot be made. */
 bool AddParsedPortals(node* lhba, node* target, const std::string& name, const std::uint8_t* entries, std::uint32_t n,
                       node* context, bool only_new) {
   for (std::uint32_t i = 0; i < n; ++i) {
@@ -254,6 +264,11 @@ bool AddParsedPortals(node* lhba, node* target, const std::string& name, const s
     std::memcpy(&e, entries + sizeof e * i, sizeof e);
     const PortalText p = TextOf(e.portal, e.pg_tag);
     if (only_new && ExactPortal(target, p) != nullptr) continue;
+    if (PortalTableFull(target)) {
+      pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "BuildTargetInfoList:%s holds its most portals; %u of %u left out\n",
+             name.c_str(), static_cast<unsigned>(n - i), static_cast<unsigned>(n));
+      return true;
+    }
     if (setup_portal(target, p.address.c_str(), p.port.c_str(), p.tag.c_str(), nullptr, nullptr, nullptr) == nullptr)
       return false;
     char persistent[] = "True";

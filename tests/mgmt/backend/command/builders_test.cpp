@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backend_fixture.h"
+#include "host_view.h"
 #include "backend/command/ioctl_builders.h"
 #include "backend/command/ioctl_path.h"
 #include "backend/command/mailbox_status.h"
@@ -234,6 +235,9 @@ TEST_F(BuildersTest, PersonalitiesSendTheCallersBufferInPlace) {
 }
 
 TEST_F(BuildersTest, ConfigurationSignatureByTheAdaptersProtocols) {
+  /* The signature lives in the adapter's flash, which outlasts a test:
+   * the adapter starts fresh, as after an earlier run of this one. */
+  ASSERT_TRUE(sim::cna::WriteFlashObject(Sim().FindAdapter(0)->serial, "config-signature", {}));
   std::vector<std::uint8_t> record(132, 0x77);
   const std::vector<std::uint8_t> before = record;
   vori_glob.protocols_bitmap[0] = VORI_PROTOCOL_NIC;

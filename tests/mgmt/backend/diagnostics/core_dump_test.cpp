@@ -253,6 +253,58 @@ void ShortAnswers(std::uint32_t piece, int fail_at) {
   });
 }
 
+/* A firmware that lists the segments of component 4 as it likes: its
+ * segment count, and each segment's last instance and length. */
+void ListedSegments(std::uint32_t count, std::uint32_t max_instance, std::uint32_t length) {
+  constexpr std::uint8_t kOpSegmentProps = 23;
+  Sim().SetCommandHandler(kSubsystemLowLevel, kOpComponent, 0, [=](sim::cna::Command& cmd) {
+    auto p = cmd.Payload();
+    const bool listed = Le32(p.data(), 0) == 4;
+    PutLe32(p.data(), 0, listed ? count : 0);
+    PutLe32(p.data(), 4, 0);
+  });
+  Sim().SetCommandHandler(kSubsystemLowLevel, kOpSegmentProps, 0, [=](sim::cna::Command& cmd) {
+    auto p = cmd.Payload();
+    std::fill(p.begin(), p.end(), std::uint8_t{0});
+    PutLe32(p.data(), 8, max_instance);
+    PutLe32(p.data(), 12, length);
+  });
+}
+
+TEST_F(CoreDumpTest, ListedSegmentsBeyondTheirBoundsAreSkipped) {
+  struct Case {
+    std::uint32_t count, max_instance, length;
+    std::size_t reads;    /* segment reads of component 4 */
+    VORI_status_t status; /* the dump's status after a refused listing */
+  };
+  const Case cases[] = {
+      {0xFFFFFFFF, 0, 0x40, 0, VORI_STATUS_GET_COREDUMP_COMP_PROPS_FAILED},
+      {339, 0, 0x40, 0, VORI_STATUS_GET_COREDUMP_COMP_PROPS_FAILED},
+      {338, 0, 0x40, 338, VORI_STATUS_SUCCESS},
+      {1, 0xFFFFFFFF, 0x40, 0, VORI_STATUS_GET_COREDUMP_SEG_PROPS_FAILED},
+      {1, 4096, 0x40, 0, VORI_STATUS_GET_COREDUMP_SEG_PROPS_FAILED},
+      {1, 4095, 4, 4096, VORI_STATUS_SUCCESS},
+      {1, 0, 0xFFFFFFFF, 0, VORI_STATUS_GET_COREDUMP_SEG_PROPS_FAILED},
+      {1, 0, 0x10000001, 0, VORI_STATUS_GET_COREDUMP_SEG_PROPS_FAILED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " segments, instances to " << c.max_instance << ", "
+                                    << c.length << " bytes");
+    Start();
+    ListedSegments(c.count, c.max_instance, c.length);
+    ASSERT_EQ(Dump("live"), VORI_STATUS_SUCCESS);
+    std::size_t reads = 0;
+    for (const auto& p : Sent(kOpSegment)) reads += Le32(p, 0) == 4 ? 1 : 0;
+    EXPECT_EQ(reads, c.reads);
+    if (c.reads == 0) {
+      EXPECT_EQ(LastStatusCode(), c.status);
+    }
+    EXPECT_TRUE(Parse(Slurp(path_)).whole);
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(CoreDumpTest, PiecesMakeContiguousDataAndAnUnreadablePieceEndsTheSegment) {
   Start();
   VoriOutputFile file = VoriOutputFile::Create(path_.c_str());

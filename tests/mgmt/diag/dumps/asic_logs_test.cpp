@@ -227,6 +227,31 @@ TEST_F(AsicLogs, FailuresOfTheQueries) {
   EXPECT_EQ(Dump_BramwickLogs_v2(0, nullptr), RM_STATUS_ERROR_DUMP_NO_STREAM);
 }
 
+TEST_F(AsicLogs, TableSizeBeyondWhatATableHoldsIsRefused) {
+  struct Case {
+    uint32_t declared;
+    uint32_t result;
+  };
+  const Case cases[] = {
+      {0xFFFF * kAsicLogDescBytes, RM_STATUS_OK},
+      {0xFFFF * kAsicLogDescBytes + 1, RM_STATUS_ERROR_BAD_DATA},
+      {0xFFFFFFF8, RM_STATUS_ERROR_BAD_DATA},
+      {0xFFFFFFFF, RM_STATUS_ERROR_BAD_DATA},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.declared);
+    std::fclose(cee_);
+    cee_ = std::tmpfile();
+    g = Asic{};
+    Use({{1, 2, 8, "trace"}}, PanicReply(1, 8, 1, Slots({"p0"}, 8)));
+    g.logs = {LogReply(1, Slots({"a", ""}, 8))};
+    g.config.LogConfigSize = c.declared;
+    EXPECT_EQ(Dump_BramwickLogs_v2(0, cee_), c.result);
+    EXPECT_EQ(Dumped().empty(), c.result != RM_STATUS_OK);
+    EXPECT_EQ(g.sizes.empty(), c.result != RM_STATUS_OK) << "no table asked for";
+  }
+}
+
 TEST_F(AsicLogs, PanicSlotsPastTheRecordAreNotRead) {
   /* Five slots declared, the record's size holding two. */
   Use({}, PanicReply(5, 8, 5, Slots({"p0", "p1"}, 8)));

@@ -184,6 +184,24 @@ TEST_F(MemoryDump, SkippedAndIndirectAddresses) {
   EXPECT_EQ(records[0].data, Expected(kReal, 8));
 }
 
+/* An area whose indirect address lies so near the end of the address
+ * space that the area would run past it is left out, unread; the next
+ * one is written. */
+TEST_F(MemoryDump, AreaPastTheEndOfTheAddressSpaceIsLeftOut) {
+  constexpr uint32_t kPointerWord = 0x3000;
+  LayTable({0x00000100, 0x80000000 | kPointerWord, 0x00000010, 0x8000, kEnd});
+  Put(kPointerWord, 0xFFFFFF80);
+  Fill(0x8000, 0x10);
+  ClearReads();
+  ScratchFiles files;
+  EXPECT_EQ(Dump_HbaDump(0, files.txt, files.dmp), RM_STATUS_OK);
+  EXPECT_TRUE(PiecesAt(0xFFFFFF80, 0xFFFFFFFF).empty());
+  EXPECT_TRUE(PiecesAt(0, 0x80).empty()) << "no read wrapped to address 0";
+  const std::vector<PortRecord> records = report_test::PortRecords(files.Dmp());
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].address, 0x8000u);
+}
+
 /* A failed piece leaves its area out and the next one is written; a
  * failed indirect read ends the memory dump with its status. */
 TEST_F(MemoryDump, FailedReads) {

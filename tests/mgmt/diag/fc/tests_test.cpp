@@ -18,9 +18,22 @@ namespace {
 using namespace std::chrono_literals;
 namespace cb = sim::fc::cb;
 
-TEST_F(FcDiag, InUseMapIgnoresHighBoardsAndTakesTestsModulo32) {
-  SetInUse(300, 1);
-  EXPECT_EQ(IsSameTestRunning(300, 1), 0);
+TEST_F(FcDiag, InUseMapGuardsBoardsPastItAndTakesTestsModulo32) {
+  for (uint32_t board : {255u, 256u, 300u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(board);
+    EXPECT_TRUE(TryStartTest(board, 1));
+    EXPECT_FALSE(TryStartTest(board, 1)) << "the same test a second time";
+    EXPECT_EQ(IsSameTestRunning(board, 1), 1);
+    EXPECT_EQ(IsSameTestRunning(board, 2), 0);
+    EXPECT_EQ(IsSameTestRunning(board + 1, 1), 0) << "the next board";
+    ClearInUse(board, 1);
+    EXPECT_EQ(IsSameTestRunning(board, 1), 0);
+    SetInUse(board, 35);
+    EXPECT_EQ(IsSameTestRunning(board, 3), 1);
+    ClearInUse(board, 3);
+    EXPECT_TRUE(TryStartTest(board, 3));
+    ClearInUse(board, 3);
+  }
   SetInUse(0, 33);
   EXPECT_EQ(IsSameTestRunning(0, 1), 1);
   EXPECT_EQ(IsSameTestRunning(0, 33), 1);

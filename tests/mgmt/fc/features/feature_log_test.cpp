@@ -48,6 +48,7 @@ TEST(FeatureLog, StartsAnExistingFileAfreshOwnerOnlyWithItsLineForms) {
   const std::size_t date = text.find("Run date: ") + 10;
   EXPECT_EQ(text.substr(date + 24), "\n\n" + rule + "\n") << "the ctime text, its line break, an empty line";
   EXPECT_EQ(HBAFeatureLogFile::todayDate().size(), 25u);
+  ::unlink(kLog);
 }
 
 TEST(FeatureLog, ALinkAFileOfTwoNamesOrAMissingDirectoryLeaveItInvalid) {
@@ -59,6 +60,7 @@ TEST(FeatureLog, ALinkAFileOfTwoNamesOrAMissingDirectoryLeaveItInvalid) {
   EXPECT_EQ(Contents("/tmp/elsewhere"), "kept\n");
   EXPECT_FALSE(HBAFeatureLogFile("/tmp/no/such/dir.log").isLogValid());
   EXPECT_FALSE(HBAFeatureLogFile(static_cast<const char*>(nullptr)).isLogValid());
+  for (const char* made : {"/tmp/linked.log", "/tmp/second_name.log", "/tmp/elsewhere"}) ::unlink(made);
 }
 
 TEST(Convert, TextsOfBytesNamesAndMacs) {

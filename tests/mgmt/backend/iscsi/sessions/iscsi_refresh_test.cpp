@@ -211,6 +211,23 @@ TEST_F(SendTargetsTest, AtMost128OnAGenerationThreeAdapter) {
   EXPECT_EQ(TargetNames().size(), 128u);
 }
 
+/* Targets listing more portals than a target's table holds (64) keep the
+ * first 64 each, and every target of the answer is built. */
+TEST_F(SendTargetsTest, TargetsWithMorePortalsThanTheirTableAreAllBuilt) {
+  StartWith([](IscsiFunction&) {});
+  SendTargets answer;
+  for (int i = 0; i < 5; ++i) answer.Add("iqn.wide" + std::to_string(i), 200);
+  EXPECT_EQ(Build(answer.Bytes()), 0);
+  ASSERT_EQ(TargetNames().size(), 5u);
+  for (const std::string& name : TargetNames()) {
+    SCOPED_TRACE(name);
+    const auto portals = Instances(TargetNamed(name.c_str()), "TargetPortal");
+    ASSERT_EQ(portals.size(), 64u);
+    EXPECT_EQ(Cached(portals.back(), "TargetIPAddress"), "10.1.0.64");
+  }
+  EXPECT_EQ(Build(answer.Bytes()), 0) << "the same answer again";
+}
+
 TEST_F(SendTargetsTest, NamesThatCannotBeSavedAndRecordsPastTheAnswer) {
   StartWith([](IscsiFunction&) {});
   const std::string long_name(224, 'a');

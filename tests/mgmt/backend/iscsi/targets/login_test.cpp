@@ -6,10 +6,6 @@
 
 #include "iscsi_fixture.h"
 #include "scoped_paths.h"
-#include "backend/iscsi/boot/boot_target.h"
-#include "backend/iscsi/nodes/iscsi_tree.h"
-#include "backend/iscsi/targets/login.h"
-#include "backend/iscsi/saved/saved_files.h"
 #include "vori/core/persist.h"
 #include "vori/vori_persist.h"
 #include "backend/iscsi/boot/boot_target.h"
