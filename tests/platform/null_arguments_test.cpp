@@ -22,12 +22,15 @@ namespace null_arguments {
 namespace {
 
 /* Functions not called: their purpose is to end the calling thread, to
- * wait (here on the lock of descriptor 0) or to run until the process
- * stops (the automatic dump's poll). */
+ * wait (here on the lock of descriptor 0), to run until the process stops
+ * (the automatic dump's poll), or to take and give back the model's
+ * process-wide lock, which a caller pairs. */
 constexpr std::string_view kNotCalled[] = {
     "RM_ThreadExit",
     "RM_acquireSemaphore",
     "Dump_VGAutoDump",
+    "MAL_EnterCriticalSection",
+    "MAL_LeaveCriticalSection",
 };
 
 bool Called(std::string_view name) {
