@@ -163,7 +163,10 @@ void OpenLogFile() {
     rm_printf("\nFile Open Error:   file=%s", LogFnFull);
     return;
   }
-  if (g_logStream == nullptr)
+  /* A stream no longer in LogFp (a failed open published none, or a
+   * caller closed it) is not moved: it may have been freed. The new file
+   * becomes the stream kept from here on. */
+  if (g_logStream == nullptr || LogFp != g_logStream)
     g_logStream = log;
   else
     MoveLogStream(log);

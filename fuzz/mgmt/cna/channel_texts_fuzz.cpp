@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace channel_texts;
   if (ModeOfPrefix(t) > 8 || ModeOfWhole(t) > 8 || MultichannelClass(t) > 8) std::abort();
   if ((SupportedBits(t) & ~0x3F) != 0 || (SettableMask(t) & ~0x3Cu) != 0) std::abort();
-  if (ChannelType(t) > 8 || FunctionProtocol(t) > 3) std::abort();
+  if (ChannelType(t) > 8 || FunctionProtocol(t) > 4) std::abort();  // 4: NIC+RoCE
   (void)SlowPort(t);
   (void)ListsPrefix(t, "HPQMC");
   const uint32_t code = in.ConsumeIntegral<uint32_t>();

@@ -385,6 +385,8 @@ TEST_F(FirmwareLoggingTest, AFailedFatQueryGives65) {
 
 TEST_F(FirmwareLoggingTest, Generation4KeepsItsFatDataInAFlashObject) {
   Start({sim::cna::MakeAdapter(0, 4, 2)});
+  /* The flash object outlives a test; an empty one is no FAT data. */
+  ASSERT_TRUE(sim::cna::WriteFlashObject(Adapter().serial, "/dbg/dump.bin", {}));
   EXPECT_EQ(Module(0), nullptr) << "no extended trace on generation 4";
   EXPECT_EQ(Value(Fat(), "FATDataValid"), "No");
   const std::vector<std::uint8_t> dump(40000, 0xD4);
@@ -398,6 +400,7 @@ TEST_F(FirmwareLoggingTest, Generation4KeepsItsFatDataInAFlashObject) {
   /* A second run makes the file afresh rather than appending. */
   EXPECT_EQ(Run(Fat(), "RetrieveFATData", {path_}), VORI_STATUS_SUCCESS);
   EXPECT_EQ(Slurp(path_), dump);
+  EXPECT_TRUE(sim::cna::WriteFlashObject(Adapter().serial, "/dbg/dump.bin", {}));
 }
 
 TEST_F(FirmwareLoggingTest, Generation4RefusesAFatFileSomeoneElseLeftAtTheName) {
@@ -412,6 +415,7 @@ TEST_F(FirmwareLoggingTest, Generation4RefusesAFatFileSomeoneElseLeftAtTheName) 
   EXPECT_NE(Run(Fat(), "RetrieveFATData", {path_}), VORI_STATUS_SUCCESS);
   EXPECT_EQ(LastStatusCode(), VORI_STATUS_INVALID_FAT_FILE);
   EXPECT_EQ(fs::file_size(path_), 6u) << "their file is left as it was";
+  EXPECT_TRUE(sim::cna::WriteFlashObject(Adapter().serial, "/dbg/dump.bin", {}));
 }
 
 }  // namespace
