@@ -21,8 +21,7 @@
 
 #include "mavrik/encryption.h"
 
-/* The library file the bridge opens. */
-inline constexpr char kCvnSecLibraryPath[] = "/usr/local/lib/libvaultcli.so";
+/* The library file the bridge opens: its directory and its name there. */
 inline constexpr char kCvnSecLibraryDirectory[] = "/usr/local/lib";
 inline constexpr char kCvnSecLibraryName[] = "libvaultcli.so";
 
