@@ -430,13 +430,14 @@ RM_API uint32_t CRM_iSCSI_GetTargets(HBA_NAME port, uint8_t refresh, RM_ISCSI_TA
 RM_API uint32_t CRM_AddTargetPortalToTarget(HBA_NAME port, const char *target, const _RM_IP_INFO *portal);
 /* Adds a target at `portal`, or adds the portal to the target of that
  * name that exists (and, with `bootTarget`, marks its session to that
- * portal as boot session); writes the login options and CHAP settings
- * given; logs in when `logIn` is not 0.
+ * portal as boot session; a refused mark is logged and passed over);
+ * writes the login options and CHAP settings given; logs in when `logIn`
+ * is not 0.
  * Return: RM_STATUS_OK (0).
  * Return: RM_STATUS_ERROR_PARAM_VALUE_INVALID (21) an empty name, an address of all 0 or all 0xFF, port 0.
  * Return: RM_STATUS_ERROR_DUPLICATE (120) the target exists with that portal.
  * Return: RM_STATUS_ERROR_TARGET_LOGIN_FAILED (98) the login failed.
- * Return: the boot mark's failure when all else succeeded. */
+ * Return: the model's failure of a step (64, 114). */
 RM_API uint32_t CRM_iSCSI_AddTarget(HBA_NAME port, uint8_t logIn, uint8_t bootTarget, const char *target,
                                     const _RM_IP_INFO *portal, const RM_ISCSI_LOGIN_OPTIONS *login,
                                     const RM_ISCSI_AUTH_INFO *auth);
@@ -525,15 +526,17 @@ RM_API uint32_t CRM_Ini_GetNetworkProperties(HBA_NAME port, RM_ISCSI_NETWORK_PRO
  * nothing when none differs. With DHCP on the IPv4 fields are ignored; a
  * gateway of 255.255.255.255 is left as it is; the IPv6 fields count only
  * when the adapter has IPv6 enabled, and an address of sixteen 0xFF bytes
- * is left as it is.
+ * is left as it is; IPv6 settings not changed are not sent again.
  * Return: RM_STATUS_OK (0).
  * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record.
  * Return: RM_STATUS_ERROR_PARAM_VALUE_INVALID (21) a VLAN id above 4094 or a priority above 7
- *         (VLAN on or off); nothing written.
+ *         (VLAN on or off); a changed IPv6 address not of its field's kind (link-local: fe80::/10;
+ *         routable: no link-local, multicast or loopback address; gateway: no multicast or
+ *         loopback address); nothing written.
  * Return: RM_STATUS_ERROR_IPV4_ALL_ZEROES (445) DHCP off with an address or mask of 0.0.0.0;
  *         nothing written.
  * Return: RM_STATUS_ERROR_ILLEGAL_MAC (106), 1 as for the initiator.
- * Return: the model's failure of the read or of the write (21, 64, 114, 121). */
+ * Return: the model's failure of the read or of the write (21, 64, 114, 120, 121). */
 RM_API uint32_t CRM_Ini_SetNetworkProperties(HBA_NAME port, const RM_ISCSI_NETWORK_PROPERTIES *network);
 /* Pings `host` (IPv6 when its flags bit 0 is set) from the function;
  * `*reachable` 1 when it answered, else 0 (not written when the port is
@@ -584,10 +587,13 @@ RM_API uint32_t CRM_iSCSI_DiscoveriSNSServersViaDHCP(HBA_NAME port);
  * Return: RM_STATUS_OK (0).
  * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record; (add) an address, MAC or gateway
  *         all 0 or all 0xFF.
- * Return: RM_STATUS_ERROR_MORE_DATA (7) (list) the capacity is short; `Count` holds the number needed.
+ * Return: RM_STATUS_ERROR_MORE_DATA (7) (list) the capacity is short; `Count` holds the number needed,
+ *         which can pass MaxEntries: the firmware may hold more routes than 64, and the list then
+ *         takes them all when the capacity allows.
  * Return: RM_STATUS_ERROR_NO_ENTITY (108) (delete) no such entry.
  * Return: RM_STATUS_ERROR_ILLEGAL_MAC (106), 1 as for the initiator.
- * Return: the model's failure (21, 64, 114). */
+ * Return: the model's failure (21, 64, 114); (ARP add) 114 also for an entry past the 64 the table
+ *         holds, which the firmware is made to drop again. */
 RM_API uint32_t CRM_Ini_GetARPTable(HBA_NAME port, RM_ISCSI_ARP_TABLE *table);
 RM_API uint32_t CRM_Ini_AddARPTableEntry(HBA_NAME port, const RM_ISCSI_ARP_ENTRY *entry);
 RM_API uint32_t CRM_Ini_DeleteARPTableEntry(HBA_NAME port, const RM_ISCSI_ARP_ENTRY *entry);

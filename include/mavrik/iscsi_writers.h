@@ -167,14 +167,17 @@ RM_API uint32_t MAL_DeleteCHAP(uint32_t authenticationTag);
  * "Network" / "TCPIPConfiguration" (and its "IPv6Configuration") in a
  * fixed order: VLAN (restarting DHCP when it is on and the request leaves
  * it), DHCP, IPv4 gateway, address and mask, then, with IPv6 enabled, the
- * auto-assignment, IPv6 gateway and addresses. Current values fill the
- * member of a pair that was not given. Steps done stay done.
+ * auto-assignment (all ones: left as it is), IPv6 gateway and the IPv6
+ * addresses given (only those). Current values fill the member of an
+ * IPv4 address and mask pair that was not given. Steps done stay done.
  * Return: RM_STATUS_OK (0) at least one change asked and applied.
  * Return: RM_STATUS_ERROR_BAD_PARAM_NAME (215) no change asked.
  * Return: RM_STATUS_ERROR_INVALID_ARGUMENT (4) a null record.
  * Return: RM_STATUS_ERROR_PARAM_VALUE_INVALID (21) a DHCP field other than 0, 1 or all ones, or a
  *         gateway outside the address's subnet.
  * Return: RM_STATUS_ERROR_DHCP_NO_ADDRESS (121) DHCP was enabled but got no address; later steps not run.
+ * Return: RM_STATUS_ERROR_DUPLICATE (120) the model found the address in use on the network: an
+ *         IPv4 address is configured all the same, an IPv6 one is not; later steps not run.
  * Return: RM_STATUS_ERROR_ADAPTER_BUSY (64), RM_STATUS_ERROR_MAL_OR_VORI (114) the first step that
  *         failed; a DHCP restart that failed, its last enable's status. */
 RM_API uint32_t MAL_SetTcpIpConfig(uint32_t iscsiFunctionTag, const MAL_TCPIP_CONFIG* config);

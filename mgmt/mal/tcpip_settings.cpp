@@ -37,6 +37,14 @@ uint32_t DhcpEnableOutcome(uint32_t st) {
   return MalMapLastStatus(kRows, RM_STATUS_OK);
 }
 
+/* The outcome of an address action: a duplicate address the model
+ * reports (the IPv4 one configured all the same, the IPv6 one refused)
+ * gives 120, so the caller learns of the conflict. */
+uint32_t AddressOutcome(uint32_t st) {
+  static constexpr MalStatusRow kRows[] = {{VORI_STATUS_IPADDR_DUP_DETECTED, RM_STATUS_ERROR_DUPLICATE}};
+  return MalMapLastStatus(kRows, st);
+}
+
 /* The current text of `name`, or `fallback` when it reads exactly `stands`. */
 uint32_t CurrentText(uint32_t group, const char* name, const char* stands, const char* fallback, char* text) {
   if (const uint32_t st = MalValueText(group, name, text); st != RM_STATUS_OK) return st;
@@ -121,43 +129,45 @@ uint32_t ApplyIpv4Address(const TcpIpGroups& g, const MAL_TCPIP_CONFIG& c, bool&
   else if (const uint32_t st = CurrentText(g.tcpip, "InitiatorSubnetMask", "0.0.0.0", "255.255.255.0", block.params[1]);
            st != RM_STATUS_OK)
     return st;
-  return MalRunAction(g.tcpip, "ConfigureIPAddress", block);
+  return AddressOutcome(MalRunAction(g.tcpip, "ConfigureIPAddress", block));
 }
 
-/* The three IPv6 addresses, each sent with its address type; the ones
- * not given as they read now. */
+/* The IPv6 addresses given, each sent with its address type. One not
+ * given is not sent again: configuring an address removes and re-adds it,
+ * and a routable one switches automatic assignment off. */
 uint32_t ApplyIpv6Addresses(const TcpIpGroups& g, const MAL_TCPIP_CONFIG& c, bool& changed) {
   const struct {
     const char* type;
-    const char* property;
     const MAL_IPV6_FIELD& field;
-  } addresses[] = {{"0", "InitiatorLinkLocalAddress", c.link_local},
-                   {"1", "InitiatorRoutableAddress1", c.routable1},
-                   {"2", "InitiatorRoutableAddress2", c.routable2}};
+  } addresses[] = {{"0", c.link_local}, {"1", c.routable1}, {"2", c.routable2}};
   bool any = false;
-  for (const auto& a : addresses) any = any || isNewIpv6Address(a.field.address) != 0;
-  if (!any) return changed ? RM_STATUS_OK : RM_STATUS_ERROR_BAD_PARAM_NAME;
-  changed = true;
   for (const auto& a : addresses) {
+    if (isNewIpv6Address(a.field.address) == 0) continue;
+    any = true;
     MalActionBlock block;
-    MalPutParam(block, 0, a.type);  // AddressType
-    if (isNewIpv6Address(a.field.address) != 0)
-      Ipv6AddressToString(a.field.address, block.params[1]);  // IPAddress
-    else if (const uint32_t st = MalValueText(g.ipv6, a.property, block.params[1]); st != RM_STATUS_OK)
+    MalPutParam(block, 0, a.type);                          // AddressType
+    Ipv6AddressToString(a.field.address, block.params[1]);  // IPAddress
+    if (const uint32_t st = AddressOutcome(MalRunAction(g.ipv6, "ConfigureIPv6Address", block)); st != RM_STATUS_OK)
       return st;
-    if (const uint32_t st = MalRunAction(g.ipv6, "ConfigureIPv6Address", block); st != RM_STATUS_OK) return st;
   }
-  return RM_STATUS_OK;
+  if (any) changed = true;
+  return changed ? RM_STATUS_OK : RM_STATUS_ERROR_BAD_PARAM_NAME;
+}
+
+/* Auto-assignment on or off; all ones leaves it as it is, since an enable
+ * re-makes the gateway and the routable addresses. Being asked for, it
+ * counts as a change. */
+uint32_t ApplyAutoAssign(const TcpIpGroups& g, uint32_t autoAssign, bool& changed) {
+  if (autoAssign == MAL_UNCHANGED) return RM_STATUS_OK;
+  changed = true;
+  MalActionBlock block;
+  const bool automatic = autoAssign != 0;
+  MalPutParam(block, 0, automatic ? "Auto" : nullptr);  // Type
+  return MalRunAction(g.ipv6, automatic ? "AutoAssignEnable" : "AutoAssignDisable", block);
 }
 
 uint32_t ApplyIpv6(const TcpIpGroups& g, const MAL_TCPIP_CONFIG& c, bool& changed) {
-  /* The auto-assignment is sent on every call and counts as no change. */
-  MalActionBlock block;
-  const bool automatic = c.ipv6_auto_assign != 0;
-  MalPutParam(block, 0, automatic ? "Auto" : nullptr);  // Type
-  if (const uint32_t st = MalRunAction(g.ipv6, automatic ? "AutoAssignEnable" : "AutoAssignDisable", block);
-      st != RM_STATUS_OK)
-    return st;
+  if (const uint32_t st = ApplyAutoAssign(g, c.ipv6_auto_assign, changed); st != RM_STATUS_OK) return st;
   const uint8_t* gateway = c.default_ipv6_gateway.address;
   char text[MAL_VALUE_SIZE] = {};
   Ipv6AddressToString(gateway, text);

@@ -5,7 +5,9 @@
  * only what changed; the TCP/IP setter checks every limit before its one
  * write. Secrets never reach the debug log.
  */
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <strings.h>
 
@@ -15,6 +17,7 @@
 #include "mavrik/iscsi.h"
 #include "mavrik/iscsi_writers.h"
 #include "mavrik/status.h"
+#include "vori/core/validate.h"
 
 namespace {
 
@@ -219,18 +222,22 @@ void Ipv4Part(const RM_ISCSI_NETWORK_PROPERTIES& asked, const MAL_TCPIP_CONFIG& 
   std::memcpy(out->default_gateway, asked.DefaultGateway.address, 4);
 }
 
+/* A new IPv6 address into `out` (changed); an unchanged one keeps the
+ * leave-unchanged mark `out` starts with, so that nothing is sent for it. */
 void Ipv6Address(const _RM_IP_INFO& asked, const MAL_IPV6_FIELD& now, MAL_IPV6_FIELD* out, bool* changed) {
-  *out = now;
   if (AllOnes(asked.address, 16) || std::memcmp(asked.address, now.address, 16) == 0) return;
   std::memcpy(out->address, asked.address, 16);
   out->text[0] = '\0';
   *changed = true;
 }
 
+/* The IPv6 fields: only those the caller changed are taken; the
+ * auto-assignment stays marked unchanged unless it is switched. */
 void Ipv6Part(const RM_ISCSI_NETWORK_PROPERTIES& asked, const MAL_TCPIP_CONFIG& now, MAL_TCPIP_CONFIG* out,
               bool* changed) {
   if (now.ipv6_enabled == 0) return;
   out->ipv6_enabled = now.ipv6_enabled;
+  out->ipv6_auto_assign = MAL_UNCHANGED;
   if ((asked.IPv6AutoAssign != 0) != (now.ipv6_auto_assign != 0)) {
     out->ipv6_auto_assign = asked.IPv6AutoAssign != 0 ? 1 : 0;
     *changed = true;
@@ -272,6 +279,21 @@ uint32_t CheckLimits(const RM_ISCSI_NETWORK_PROPERTIES& asked) {
   }
   if (asked.VLANId > kVlanIdMost || asked.VLANPriority > kPriorityMost) return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
   return RM_STATUS_OK;
+}
+
+/* Whether an IPv6 field taken for the write holds the kind of address it
+ * takes: the link-local address one of fe80::/10, a routable address a
+ * routable one, the gateway no loopback or multicast address. Zero (a
+ * delete) and the leave-unchanged mark fit every field. */
+bool Ipv6KindsFit(const MAL_TCPIP_CONFIG& out) {
+  const auto fits = [](const MAL_IPV6_FIELD& f, std::initializer_list<VoriIpv6Kind> kinds) {
+    if (AllOnes(f.address, 16)) return true;
+    const VoriIpv6Kind kind = vori_ipv6_kind(f.address);
+    return kind == VoriIpv6Kind::kUnspecified || std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+  };
+  return fits(out.link_local, {VoriIpv6Kind::kLinkLocal}) && fits(out.routable1, {VoriIpv6Kind::kRoutable}) &&
+         fits(out.routable2, {VoriIpv6Kind::kRoutable}) &&
+         fits(out.default_ipv6_gateway, {VoriIpv6Kind::kLinkLocal, VoriIpv6Kind::kRoutable});
 }
 
 }  // namespace
@@ -368,6 +390,10 @@ uint32_t CRM_Ini_SetNetworkProperties(HBA_NAME port, const RM_ISCSI_NETWORK_PROP
   Ipv4Part(*network, *now, out.get(), &changed);
   if (const uint32_t status = CheckLimits(*network); status != RM_STATUS_OK) return status;
   Ipv6Part(*network, *now, out.get(), &changed);
+  if (!Ipv6KindsFit(*out)) {
+    iSCSI_WriteDebugLog("An IPv6 address is not of the kind its field takes.");
+    return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
+  }
   VlanPart(*network, *now, out.get(), &changed);
   if (!changed) return RM_STATUS_OK;
   if (const uint32_t status = MAL_SetTcpIpConfig(tags.physical, out.get()); status != RM_STATUS_OK) {

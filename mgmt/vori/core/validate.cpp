@@ -156,3 +156,13 @@ VORI_status_t vori_validate(char* val, const char* list, int datatype, int32_t m
     default: return VORI_STATUS_SUCCESS;
   }
 }
+
+VoriIpv6Kind vori_ipv6_kind(const std::uint8_t* bytes) {
+  bool zero_but_last = true;
+  for (int i = 0; i < 15; ++i) zero_but_last = zero_but_last && bytes[i] == 0;
+  if (zero_but_last && bytes[15] == 0) return VoriIpv6Kind::kUnspecified;
+  if (zero_but_last && bytes[15] == 1) return VoriIpv6Kind::kLoopback;
+  if (bytes[0] == 0xFF) return VoriIpv6Kind::kMulticast;
+  if (bytes[0] == 0xFE && (bytes[1] & 0xC0) == 0x80) return VoriIpv6Kind::kLinkLocal;
+  return VoriIpv6Kind::kRoutable;
+}

@@ -24,6 +24,11 @@ VORI_status_t vori_parse_val_integer(const char* val, int32_t* number);
 VORI_status_t vori_validate_ip(char* val);
 VORI_status_t vori_validate_ipv6(char* IPAddress);
 VORI_status_t vori_validate_subnetmask(const char* val);
+
+/* The kind of a 16-byte IPv6 address, for the fields that take one kind:
+ * all zero, ::1, ff00::/8, fe80::/10, or any other (a routable one). */
+enum class VoriIpv6Kind { kUnspecified, kLoopback, kMulticast, kLinkLocal, kRoutable };
+VoriIpv6Kind vori_ipv6_kind(const std::uint8_t* bytes);
 VORI_status_t vori_validate_list(const char* val, const char* list);
 
 #endif

@@ -18,7 +18,9 @@
  *   (2, 22) the gateway (ip_type 16) as a 24-byte address record
  *   (2, 23) gateway add (type 16; refused while there is one, and for the
  *           `refused` address) or delete (of the current one only)
- *   (2, 17), (2, 18) with ip_type 144: automatic assignment on and off
+ *   (2, 17), (2, 18) with ip_type 144: automatic assignment on and off;
+ *           config_states follows (0x400 on; off: 0x100 again unless 0x200,
+ *           DHCP, is set)
  */
 #ifndef SIM_CNA_ISCSI_IPV6_H
 #define SIM_CNA_ISCSI_IPV6_H

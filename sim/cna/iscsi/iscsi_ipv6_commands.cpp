@@ -17,6 +17,10 @@ constexpr std::uint8_t kTypeLinkLocal = 80;
 constexpr std::uint8_t kTypeAuto = 144;
 constexpr std::uint32_t kAdd = 1;
 constexpr std::uint32_t kDelete = 2;
+/* Bits of config_states. */
+constexpr std::uint16_t kStateAutoAssign = 0x400;
+constexpr std::uint16_t kStateDhcp = 0x200;
+constexpr std::uint16_t kStateStatic = 0x100;
 /* Additional status of a request the firmware does not support. */
 constexpr std::uint16_t kAddlInvalidRequest = 75;
 
@@ -140,7 +144,16 @@ bool ServeIpv6GatewayChange(Command& cmd, std::span<std::uint8_t> p) {
 
 bool ServeIpv6AutoAssign(Command& cmd, std::span<std::uint8_t> p, bool on) {
   if (fc::GetU32LE(p, 4) != kTypeAuto) return false;
-  V6(cmd).auto_assign = on;
+  IscsiIpv6& v6 = V6(cmd);
+  v6.auto_assign = on;
+  /* The configuration state follows: automatic on, or static again
+   * (unless DHCP holds the interface). */
+  if (on) {
+    v6.config_states = static_cast<std::uint16_t>((v6.config_states & ~kStateStatic) | kStateAutoAssign);
+  } else {
+    v6.config_states = static_cast<std::uint16_t>(v6.config_states & ~kStateAutoAssign);
+    if ((v6.config_states & kStateDhcp) == 0) v6.config_states = static_cast<std::uint16_t>(v6.config_states | kStateStatic);
+  }
   return true;
 }
 

@@ -113,10 +113,13 @@ TEST_F(TcpIpSettings, Steps) {
   };
   const Case cases[] = {
       {"nothing", [](MAL_TCPIP_CONFIG&) {}, {}, {}, 215, {}},
-      {"auto-assign only", [](MAL_TCPIP_CONFIG& c) { c.ipv6_enabled = 1, c.ipv6_auto_assign = 1; }, {}, {}, 215,
+      /* An auto-assignment asked for is a change applied. */
+      {"auto-assign only", [](MAL_TCPIP_CONFIG& c) { c.ipv6_enabled = 1, c.ipv6_auto_assign = 1; }, {}, {}, 0,
        {"AutoAssignEnable(Auto)"}},
-      {"auto-assign off", [](MAL_TCPIP_CONFIG& c) { c.ipv6_enabled = 1, c.ipv6_auto_assign = 0; }, {}, {}, 215,
+      {"auto-assign off", [](MAL_TCPIP_CONFIG& c) { c.ipv6_enabled = 1, c.ipv6_auto_assign = 0; }, {}, {}, 0,
        {"AutoAssignDisable(~)"}},
+      {"IPv6 on, nothing asked", [](MAL_TCPIP_CONFIG& c) { c.ipv6_enabled = 1, c.ipv6_auto_assign = MAL_UNCHANGED; },
+       {}, {}, 215, {}},
       {"mask on 0.0.0.0", [](MAL_TCPIP_CONFIG& c) { Ipv4(c.subnet_mask, 255, 255, 0, 0); },
        {{"InitiatorIPAddress", "0.0.0.0"}}, {}, 0, {"ConfigureIPAddress(169.254.1.109|255.255.0.0)"}},
       {"address on mask 0.0.0.0", [](MAL_TCPIP_CONFIG& c) { Ipv4(c.initiator_ip, 192, 168, 1, 20); },
@@ -169,8 +172,12 @@ TEST_F(TcpIpSettings, Steps) {
          const uint8_t a[16] = {0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x2a};
          std::memcpy(c.routable2.address, a, 16);
        }, {}, {}, 0,
-       {"AutoAssignDisable(~)", "ConfigureIPv6Address(0|fe80::1)", "ConfigureIPv6Address(1|2001:db8::1)",
-        "ConfigureIPv6Address(2|2001:0db8:0000:0000:0000:0000:0000:002a)"}},
+       {"AutoAssignDisable(~)", "ConfigureIPv6Address(2|2001:0db8:0000:0000:0000:0000:0000:002a)"}},
+      /* The auto-assignment left unchanged and no address given: nothing IPv6 is sent. */
+      {"IPv6 left as it is", [](MAL_TCPIP_CONFIG& c) {
+         c.ipv6_enabled = 1, c.ipv6_auto_assign = MAL_UNCHANGED;
+         Ipv4(c.initiator_ip, 192, 168, 1, 20);
+       }, {}, {}, 0, {"ConfigureIPAddress(192.168.1.20|255.255.0.0)"}},
   };
   for (const Case& c : cases) {
     Journal::Reset();

@@ -18,6 +18,7 @@
 #include "backend/values/value_helpers.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
+#include "vori/core/validate.h"
 
 using namespace vori_iscsi;
 
@@ -203,11 +204,17 @@ int ReadGateway(const Context& ctx, Address gateway) {
   return 0;
 }
 
+/* A gateway is a link-local or a routable address. */
+bool GatewayKind(const std::uint8_t* a) {
+  const VoriIpv6Kind kind = vori_ipv6_kind(a);
+  return kind == VoriIpv6Kind::kLinkLocal || kind == VoriIpv6Kind::kRoutable;
+}
+
 VORI_status_t SetGateway(node* ipv6, const Context& ctx, const char* value) {
   const char* fn = "handle_DefaultIPv6Gateway";
   char full[VORI_IPV6_TEXT_SIZE];
   Address wanted{};
-  if (!ParseIpv6(value, full, wanted) || IsZero(wanted)) return Fail(VORI_STATUS_API_INVALID_VALUE);
+  if (!ParseIpv6(value, full, wanted) || !GatewayKind(wanted)) return Fail(VORI_STATUS_API_INVALID_VALUE);
   if (VORI_delete_IPv6Gateway(ctx.vg_port_number, ctx.domain, ctx.phba_port, ipv6) != 0)
     return Fail(VORI_STATUS_CANNOT_SET_GATEWAY);
   Address old{};
@@ -219,18 +226,20 @@ VORI_status_t SetGateway(node* ipv6, const Context& ctx, const char* value) {
   return 0;
 }
 
-/* The property and address type an AddressType selects. */
+/* The property and address type an AddressType selects, and the kind of
+ * address it takes. */
 struct Selected {
   const char* property;
   std::uint8_t ip_type;
+  VoriIpv6Kind kind;
 };
 bool Select(const std::string& address_type, Selected* out) {
   static constexpr struct {
     const char* code;
     Selected selected;
-  } kTypes[] = {{"0", {"InitiatorLinkLocalAddress", VORI_IP_TYPE_V6_LINK_LOCAL}},
-                {"1", {"InitiatorRoutableAddress1", VORI_IP_TYPE_V6_ROUTABLE}},
-                {"2", {"InitiatorRoutableAddress2", VORI_IP_TYPE_V6_ROUTABLE}}};
+  } kTypes[] = {{"0", {"InitiatorLinkLocalAddress", VORI_IP_TYPE_V6_LINK_LOCAL, VoriIpv6Kind::kLinkLocal}},
+                {"1", {"InitiatorRoutableAddress1", VORI_IP_TYPE_V6_ROUTABLE, VoriIpv6Kind::kRoutable}},
+                {"2", {"InitiatorRoutableAddress2", VORI_IP_TYPE_V6_ROUTABLE, VoriIpv6Kind::kRoutable}}};
   for (const auto& t : kTypes)
     if (address_type == t.code) {
       *out = t.selected;
@@ -413,6 +422,8 @@ VORI_status_t do_ConfigureIPv6Address(node* context, node* /*action*/, char para
   char full[VORI_IPV6_TEXT_SIZE];
   Address wanted{};
   if (!ParseIpv6(Param(params[1]), full, wanted)) return Fail(VORI_STATUS_API_INVALID_VALUE);
+  /* The zero address deletes; any other is of the kind the field takes. */
+  if (!IsZero(wanted) && vori_ipv6_kind(wanted) != s.kind) return Fail(VORI_STATUS_API_INVALID_VALUE);
   if (VORI_delete_ipv6_address(context, s.property, s.ip_type, f.ctx.vg_port_number, f.ctx.domain, f.ctx.phba_port,
                                f.interface_handle) != 0)
     return 1;

@@ -43,14 +43,29 @@ class SimulatedIscsiFunction : public testing::Test {
     sim::cna::TheSimulator().SetAdapters(adapters);
     started_converged::RebuildModel();
   }
-  /* The simulated port-0 iSCSI function and its firmware state. */
-  static sim::cna::Function& Function() {
-    for (auto& f : sim::cna::TheSimulator().FindAdapter(0)->functions)
+  /* The default adapters and beside them a generation-5 adapter (instance
+   * 1, with IPv6) of one port's NIC and iSCSI functions, `shape` applied to
+   * its iSCSI function's firmware state; the model rebuilt over them. */
+  static void BuildWithGeneration5(const std::function<void(sim::cna::IscsiFunction&)>& shape = {}) {
+    std::vector<sim::cna::Adapter> adapters = sim::cna::DefaultAdapters();
+    sim::cna::Adapter five = sim::cna::MakeAdapter(1, 5, 1);
+    std::erase_if(five.functions, [](const sim::cna::Function& f) { return f.kind == sim::cna::Kind::kFcoe; });
+    for (auto& f : five.functions)
+      if (f.kind == sim::cna::Kind::kIscsi && shape) shape(sim::cna::IscsiOf(f));
+    adapters.push_back(std::move(five));
+    sim::cna::TheSimulator().SetAdapters(adapters);
+    started_converged::RebuildModel();
+  }
+  /* The simulated port-0 iSCSI function of adapter `instance` and its firmware state. */
+  static sim::cna::Function& Function(std::uint32_t instance = 0) {
+    for (auto& f : sim::cna::TheSimulator().FindAdapter(instance)->functions)
       if (f.kind == sim::cna::Kind::kIscsi && f.port == 0) return f;
     throw std::logic_error("no port-0 iSCSI function");
   }
-  static sim::cna::IscsiFunction& Firmware() { return sim::cna::IscsiOf(Function()); }
-  static HBA_NAME Port() { return gMainFeatureList.GetCNAMgmt()->Adapters().at(0)->ISCSIs.at(0)->HbaName; }
+  static sim::cna::IscsiFunction& Firmware(std::uint32_t instance = 0) { return sim::cna::IscsiOf(Function(instance)); }
+  static HBA_NAME Port(std::size_t adapter = 0) {
+    return gMainFeatureList.GetCNAMgmt()->Adapters().at(adapter)->ISCSIs.at(0)->HbaName;
+  }
 };
 
 #endif

@@ -220,6 +220,32 @@ TEST_F(Ipv6Test, BadAddressTextsAreRefusedWithNothingSent) {
   EXPECT_EQ(V6State().entries.size(), 1u);
 }
 
+/* Each field takes its kind of address: nothing is sent for another kind. */
+TEST_F(Ipv6Test, AddressesOfTheWrongKindAreRefusedWithNothingSent) {
+  StartWith([](IscsiIpv6& v6) {
+    v6.gateway = V6("fe80::1");
+    v6.entries = {{VORI_IP_TYPE_V6_ROUTABLE, V6("2001:db8::5")}};
+  });
+  ReadInterface();
+  const struct {
+    const char* type;  // AddressType, or null for the gateway
+    const char* text;
+  } kRefused[] = {{"0", "2001:db8::9"}, {"0", "ff02::1"},   {"1", "fe80::9"}, {"1", "::1"},
+                  {"2", "ff02::1"},     {nullptr, "::1"}, {nullptr, "ff02::1"}};
+  for (const auto& c : kRefused) {
+    SCOPED_TRACE(std::string(c.type != nullptr ? c.type : "gateway") + " " + c.text);
+    Sim().ClearJournal();
+    vori_reset_last_status();
+    const VORI_status_t st = c.type != nullptr ? Act(Ipv6Group(), "ConfigureIPv6Address", {c.type, c.text})
+                                               : Set(Ipv6Group(), "DefaultIPv6Gateway", c.text);
+    EXPECT_NE(st, VORI_STATUS_SUCCESS);
+    EXPECT_EQ(LastStatusCode(), VORI_STATUS_API_INVALID_VALUE);
+    EXPECT_TRUE(NetworkOpcodes().empty());
+  }
+  EXPECT_EQ(V6State().gateway, V6("fe80::1"));
+  EXPECT_EQ(V6State().entries.size(), 1u);
+}
+
 TEST_F(Ipv6Test, FailedChangesPutTheOldAddressBack) {
   StartWith([](IscsiIpv6& v6) {
     v6.gateway = V6("fe80::1");
