@@ -51,11 +51,14 @@ VORI_status_t handle_boot_session(node* property, char* value, int type) {
   node* session = property->parent;
   const Context ctx = ContextOf(property);
   /* Only a write carries a value to compare; a read always asks the
-   * firmware. */
-  if (type == VORI_PROP_SET && Is(StoredText(session, property->node_name).c_str(), value))
-    return VORI_STATUS_SUCCESS;
+   * firmware. A "True" already stored still goes on to the flash step on
+   * generation 5 (it is idempotent), so that a boot record a failed flash
+   * write left out is written by the retry. */
+  const bool stored = type == VORI_PROP_SET && Is(StoredText(session, property->node_name).c_str(), value);
+  if (stored && !Is(value, "True")) return VORI_STATUS_SUCCESS;
   const std::int32_t generation = vori_adapter_generation(property, fn);
   if (generation == VORI_VG_TYPE_FAILED) return VORI_STATUS_FAILURE;
+  if (stored && generation != VORI_VG_TYPE_WRENFOLD) return VORI_STATUS_SUCCESS;
   const node_handle* h = HandleOf(session);
   if (h == nullptr) {
     pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:the session has no handle data.\n", fn);

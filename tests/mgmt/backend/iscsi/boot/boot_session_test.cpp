@@ -34,6 +34,14 @@ std::size_t FlagCommands() {
   return n;
 }
 
+/* The boot records (type 3) of the flash region `object` of adapter 0. */
+int BootRecords(const std::string& object) {
+  const auto r = Sim().ReadFlash(0, object);
+  int n = 0;
+  for (std::size_t at = 16; at + 3 <= r.size(); at += 3 + (r[at + 1] | r[at + 2] << 8)) n += r[at] == 3;
+  return n;
+}
+
 /* The flash region's record calls, counted; the boot flag stays the real
  * call. `flag_commands` is the number of boot-flag commands sent when the
  * record call came. */
@@ -183,17 +191,33 @@ TEST_F(BootSessionTest, GenerationFiveKeepsTheFlashBootRecord) {
   /* A header (signature, length 4, ids, flags) and one record of another type. */
   const std::vector<std::uint8_t> region{0xA5, 0xA5, 0x5A, 0x5A, 4, 0, 0, 0, 1, 2, 3, 0, 0, 0, 1, 0, 9, 1, 0, 0xEE};
   ASSERT_TRUE(Sim().WriteFlash(0, object, region));
-  auto boot_records = [&] {
-    const auto r = Sim().ReadFlash(0, object);
-    int n = 0;
-    for (std::size_t at = 16; at + 3 <= r.size(); at += 3 + (r[at + 1] | r[at + 2] << 8)) n += r[at] == 3;
-    return n;
-  };
+  auto boot_records = [&] { return BootRecords(object); };
   EXPECT_EQ(Set(Sessions()[0], "iSCSIBoot", "True"), VORI_STATUS_SUCCESS);
   EXPECT_EQ(boot_records(), 1);
   EXPECT_EQ(Set(Sessions()[0], "iSCSIBoot", "False"), VORI_STATUS_SUCCESS);
   EXPECT_EQ(boot_records(), 0);
   EXPECT_EQ(FirmwareFlags(0), 0u);
+  Sim().WriteFlash(0, object, {});
+}
+
+/* A boot mark whose flash step failed (the region unusable, the firmware's
+ * flag set) is repaired by the same mark once the region is sound again. */
+TEST_F(BootSessionTest, GenerationFiveRetryWritesTheBootRecordAFailedMarkLeftOut) {
+  vori_set_boot_target_calls(saved_calls_);
+  StartSessions({0}, 5);
+  const std::string object = "/iscsidata/Port" + std::to_string(Port()) + "/Instance0/Region3";
+  const std::vector<std::uint8_t> sound{0xA5, 0xA5, 0x5A, 0x5A, 4, 0, 0, 0, 1, 2, 3, 0, 0, 0, 1, 0, 9, 1, 0, 0xEE};
+  std::vector<std::uint8_t> damaged = sound;
+  damaged[4] = 0;  // a header that says the region holds nothing
+  ASSERT_TRUE(Sim().WriteFlash(0, object, damaged));
+  EXPECT_EQ(Set(Sessions()[0], "iSCSIBoot", "True"), VORI_STATUS_FAILURE);
+  EXPECT_EQ(LastStatusCode(), VORI_STATUS_ADD_BOOT_TLV_FAILED);
+  EXPECT_EQ(FirmwareFlags(0), kBootFlag);
+
+  ASSERT_TRUE(Sim().WriteFlash(0, object, sound));
+  EXPECT_EQ(Set(Sessions()[0], "iSCSIBoot", "True"), VORI_STATUS_SUCCESS);
+  EXPECT_EQ(BootRecords(object), 1);
+  EXPECT_TRUE(Commands(kInitiator, kSetBootTarget).size() == 1) << "the flag was set once";
   Sim().WriteFlash(0, object, {});
 }
 
