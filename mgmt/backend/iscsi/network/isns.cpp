@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "backend/iscsi/network/discovery_records.h"
 #include "backend/iscsi/nodes/iscsi_nodes.h"
@@ -123,6 +124,57 @@ int AddServerInstance(node* isns, node* context, node* action, const std::string
   return 0;
 }
 
+/* The generation of the adapter above `phba`, or VORI_VG_TYPE_FAILED. */
+std::int32_t GenerationAbove(node* phba) {
+  node* vg = phba != nullptr ? phba->parent : nullptr;
+  return vg != nullptr ? get_vg_type(vg) : VORI_VG_TYPE_FAILED;
+}
+
+/* The servers the firmware holds: the first srv_count entries of its
+ * table, one on generation 3, which takes no more. */
+std::uint32_t HeldServers(const DISCOVERY_PARAMS& d, std::int32_t generation) {
+  const std::uint32_t most = generation == VORI_VG_TYPE_VG3 ? 1 : VORI_ISNS_SERVERS;
+  return std::min(d.isns_param.srv_count, most);
+}
+
+/* A server entry as the nodes show it: address text and port text. */
+struct ServerTexts {
+  std::string address;
+  std::string port;
+  bool operator==(const ServerTexts&) const = default;
+};
+ServerTexts TextsOf(const MGMT_ISNS_SERVER& s) {
+  char address[VORI_IPV6_TEXT_SIZE] = {};
+  ipaddr_to_string(s.ipaddr.IPAddress, address, s.ipaddr.IPType);
+  return {address, std::to_string(s.tcp_port)};
+}
+
+/* The table index of the held server with the address of `wanted`, or
+ * `held` when there is none. */
+std::uint32_t IndexOfAddress(const DISCOVERY_PARAMS& d, std::uint32_t held, const IP_ADDRESS_FORMAT& wanted) {
+  for (std::uint32_t i = 0; i < held; ++i) {
+    const IP_ADDRESS_FORMAT& a = d.isns_param.srv_list[i].ipaddr;
+    if (a.IPType == wanted.IPType && std::memcmp(a.IPAddress, wanted.IPAddress, sizeof a.IPAddress) == 0) return i;
+  }
+  return held;
+}
+
+/* The table index of the held server whose address text is `address`, or
+ * `held` when there is none. */
+std::uint32_t IndexOfText(const DISCOVERY_PARAMS& d, std::uint32_t held, const std::string& address) {
+  for (std::uint32_t i = 0; i < held; ++i)
+    if (TextsOf(d.isns_param.srv_list[i]).address == address) return i;
+  return held;
+}
+
+/* The server `index` taken out of the table; the ones after it move up. */
+void RemoveServer(DISCOVERY_PARAMS* d, std::uint32_t held, std::uint32_t index) {
+  MGMT_ISNS_SERVER* list = d->isns_param.srv_list;
+  std::copy(list + index + 1, list + held, list + index);
+  list[held - 1] = {};
+  d->isns_param.srv_count = held - 1;
+}
+
 }  // namespace
 
 VORI_status_t group_iSNS(node* grp) {
@@ -138,18 +190,27 @@ int get_all_isns(node* iscsi_phba, std::int32_t vg_port_number, std::uint32_t do
   DISCOVERY_PARAMS d;
   if (const int rc = ReadDiscovery({vg_port_number, domainid, phba_port}, &d, "get_all_isns"); rc != 0) return rc;
   if (d.isns_param.srv_count == 0) return purge_nodes_within(context, kServer) == VORI_STATUS_SUCCESS ? 0 : 1;
-  const MGMT_ISNS_SERVER& first = d.isns_param.srv_list[0];
-  char address[VORI_IPV6_TEXT_SIZE] = {};
-  ipaddr_to_string(first.ipaddr.IPAddress, address, first.ipaddr.IPType);
-  const std::string port = std::to_string(first.tcp_port);
   node* isns = Child(iscsi_phba, "iSNS");
   if (isns == nullptr) return 1;
-  if (node* shown = get_first_instance(isns, kServer)) {
+  const std::uint32_t held = HeldServers(d, GenerationAbove(iscsi_phba));
+  std::vector<ServerTexts> wanted;
+  for (std::uint32_t i = 0; i < held; ++i) wanted.push_back(TextsOf(d.isns_param.srv_list[i]));
+  /* The nodes show what the firmware holds: one it no longer holds goes,
+   * one it holds and no node shows is made. */
+  std::vector<node*> stale;
+  for (node* shown = get_first_instance(isns, kServer); shown != nullptr; shown = vori_next_instance(shown)) {
     char ip[VORI_VALUE_SIZE], tcp[VORI_VALUE_SIZE];
     if (!Stored(shown, "IPAddress", ip) || !Stored(shown, "PortNumber", tcp)) return 1;
-    if (address == std::string(ip) && port == tcp) return 0;
+    const auto at = std::find(wanted.begin(), wanted.end(), ServerTexts{ip, tcp});
+    if (at != wanted.end())
+      wanted.erase(at);
+    else
+      stale.push_back(shown);
   }
-  return AddServerInstance(isns, context, action, address, port);
+  for (node* n : stale) vori_delete_with_handles(n);
+  for (const ServerTexts& w : wanted)
+    if (const int rc = AddServerInstance(isns, context, action, w.address, w.port); rc != 0) return rc;
+  return 0;
 }
 
 int get_discovery_params(std::int32_t vg_port_number, std::uint32_t domainid, std::uint32_t phba_port, node* isns) {
@@ -191,8 +252,7 @@ VORI_status_t do_ConfigureiSNSServer(node* context, node* action, char params[][
   const char* fn = "do_ConfigureiSNSServer";
   if (context == nullptr || params == nullptr) return 1;
   const IsnsContext g = ContextOfGroup(context, get_domain_id(action != nullptr ? action : context));
-  node* vg = g.phba != nullptr ? g.phba->parent : nullptr;
-  const std::int32_t generation = vg != nullptr ? get_vg_type(vg) : VORI_VG_TYPE_FAILED;
+  const std::int32_t generation = GenerationAbove(g.phba);
   if (generation == VORI_VG_TYPE_FAILED || get_first_instance(g.phba, "LogicalHBA") == nullptr) return 1;
   if (generation == VORI_VG_TYPE_VG3 && get_first_instance(context, kServer) != nullptr) {
     pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:this adapter takes one iSNS server.\n", fn);
@@ -208,12 +268,28 @@ VORI_status_t do_ConfigureiSNSServer(node* context, node* action, char params[][
   if (port.empty()) port = kDefaultPort;
   DISCOVERY_PARAMS d;
   if (const int rc = ReadDiscovery(g.ctx, &d, fn); rc != 0) return rc;
-  if (d.isns_param.srv_count == 0) d.isns_param.srv_count = 1;
-  MGMT_ISNS_SERVER& first = d.isns_param.srv_list[0];
-  first = {};
-  std::memcpy(first.ipaddr.IPAddress, address.IPAddress, sizeof first.ipaddr.IPAddress);
-  first.ipaddr.IPType = address.IPType;
-  first.tcp_port = static_cast<std::uint16_t>(std::strtoul(port.c_str(), nullptr, 10));
+  /* Generation 3 holds its one server in the first entry; the others take
+   * up to four: a server already held keeps its entry, a new one takes the
+   * first free entry. */
+  std::uint32_t index = 0;
+  if (generation == VORI_VG_TYPE_VG3) {
+    if (d.isns_param.srv_count == 0) d.isns_param.srv_count = 1;
+  } else {
+    const std::uint32_t held = HeldServers(d, generation);
+    index = IndexOfAddress(d, held, address);
+    if (index == VORI_ISNS_SERVERS) {
+      pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:the adapter holds %u iSNS servers already.\n", fn,
+             static_cast<unsigned>(held));
+      vori_set_backend_status(VORI_STATUS_SET_DISCOVERY_FAILED);
+      return 1;
+    }
+    if (index == held) d.isns_param.srv_count = held + 1;
+  }
+  MGMT_ISNS_SERVER& entry = d.isns_param.srv_list[index];
+  entry = {};
+  std::memcpy(entry.ipaddr.IPAddress, address.IPAddress, sizeof entry.ipaddr.IPAddress);
+  entry.ipaddr.IPType = address.IPType;
+  entry.tcp_port = static_cast<std::uint16_t>(std::strtoul(port.c_str(), nullptr, 10));
   if (const int rc = PutEntity(context, g.ctx.domain, &d); rc != 0) return rc;
   MarkSource(&d, true);
   if (const int rc = WriteOrGoOn(g.ctx, d, fn); rc != 0) return rc;
@@ -228,18 +304,36 @@ VORI_status_t do_DeleteiSNSServer(node* context, node* /*action*/, char params[]
     vori_set_backend_status(VORI_STATUS_INVALID_INSTANCE_NUM);
     return 1;
   }
-  const Context ctx = ContextOfGroup(context, 0).ctx;
+  const IsnsContext g = ContextOfGroup(context, 0);
+  const Context& ctx = g.ctx;
+  const std::int32_t generation = GenerationAbove(g.phba);
   DISCOVERY_PARAMS d;
   if (const int rc = ReadDiscovery(ctx, &d, fn); rc != 0) return rc;
-  /* A count already 0 stays 0, never wrapping round. */
-  if (d.isns_param.srv_count > 0) --d.isns_param.srv_count;
-  const std::int32_t index = InstanceOf(server);
-  if (index >= 0 && static_cast<std::uint32_t>(index) < VORI_ISNS_SERVERS) d.isns_param.srv_list[index] = {};
+  char address[VORI_VALUE_SIZE] = {};
+  const bool by_address = generation != VORI_VG_TYPE_VG3 && Stored(server, "IPAddress", address);
+  if (by_address) {
+    /* The server is found in the table by its address; one the firmware
+     * no longer holds only leaves the view. */
+    const std::uint32_t held = HeldServers(d, generation);
+    const std::uint32_t index = IndexOfText(d, held, address);
+    if (index == held) {
+      vori_delete_with_handles(server);
+      return 0;
+    }
+    RemoveServer(&d, held, index);
+  } else {
+    /* A count already 0 stays 0, never wrapping round. */
+    if (d.isns_param.srv_count > 0) --d.isns_param.srv_count;
+    const std::int32_t index = InstanceOf(server);
+    if (index >= 0 && static_cast<std::uint32_t>(index) < VORI_ISNS_SERVERS) d.isns_param.srv_list[index] = {};
+  }
   MarkSource(&d, true);
   if (const VORI_status_t st = WriteDiscovery(ctx, d); st != VORI_STATUS_SUCCESS) {
     DISCOVERY_PARAMS now;
     if (const int rc = ReadDiscovery(ctx, &now, fn); rc != 0) return rc;
-    if (now.isns_param.srv_count != 1) {
+    const bool gone = by_address && IndexOfText(now, HeldServers(now, generation), address) ==
+                                        HeldServers(now, generation);
+    if (by_address ? !gone : now.isns_param.srv_count != 1) {
       pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:the discovery parameters cannot be set (%d).\n", fn,
              static_cast<int>(st));
       vori_set_backend_status(st == VORI_STATUS_DEST_HOST_UNREACHABLE ? VORI_STATUS_DEST_HOST_UNREACHABLE

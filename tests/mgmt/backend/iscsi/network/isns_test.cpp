@@ -69,10 +69,10 @@ TEST_F(IsnsTest, RefreshShowsTheFirstServer) {
   ASSERT_EQ(group_iSNS(Isns()), VORI_STATUS_SUCCESS);
   ASSERT_EQ(group_iSNS(Isns()), VORI_STATUS_SUCCESS);
   EXPECT_EQ(Shown(), (std::vector<std::string>{"10.0.0.7:3205"})) << "a server already shown is not added again";
-  /* Another first server is added beside the one shown. */
+  /* Another first server takes the place of the one shown. */
   PutServer(Record(), 0, 16, {0xfe, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x1a}, 5000);
   ASSERT_EQ(group_iSNS(Isns()), VORI_STATUS_SUCCESS);
-  EXPECT_EQ(Shown(), (std::vector<std::string>{"10.0.0.7:3205", "FE80:0000:0000:0000:0000:0000:0000:001A:5000"}));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"FE80:0000:0000:0000:0000:0000:0000:001A:5000"}));
   /* No server in the firmware: every instance goes. */
   PutLe32(Record().data(), kCount, 0);
   ASSERT_EQ(group_iSNS(Isns()), VORI_STATUS_SUCCESS);
