@@ -71,4 +71,15 @@ struct MalActionBlock {
  * Return: the look-up's or MAL_do_action's status. */
 uint32_t MalRunAction(uint32_t context, const char* name, MalActionBlock& block);
 
+/* The ARP or route table of an iSCSI function from its `first`-th entry on,
+ * in the model's order: at most MAL_TABLE_ENTRIES entries into `entries`,
+ * their number into `count` and the number the model holds into `total`,
+ * both only when every entry was read; so a table longer than one read is
+ * read in windows.
+ * Return: as MAL_GetArpTable. */
+uint32_t MalGetArpTableFrom(uint32_t function, uint32_t first, uint32_t* count, uint32_t* total,
+                            MAL_ARP_TABLE_ENTRY* entries);
+uint32_t MalGetRouteTableFrom(uint32_t function, uint32_t first, uint32_t* count, uint32_t* total,
+                              MAL_ROUTE_TABLE_ENTRY* entries);
+
 #endif

@@ -43,22 +43,38 @@ struct Instances {
   }
 };
 
-/* The table `table` of the function's TCP/IP group, its instances of
- * `entryGroup`, each read by `read` into entries[i] after its tag. */
+/* The table `table` of the function's TCP/IP group: its instances of
+ * `entryGroup` from the `first`-th on, at most MAL_TABLE_ENTRIES, each read
+ * by `read` into entries[i] after its tag; `total` the number it holds. */
 template <class Entry, class Read>
-uint32_t ReadTable(uint32_t function, const char* table, const char* entryGroup, uint32_t* count, Entry* entries,
-                   Read read) {
+uint32_t ReadTable(uint32_t function, const char* table, const char* entryGroup, uint32_t first, uint32_t* count,
+                   uint32_t* total, Entry* entries, Read read) {
   if (count == nullptr || entries == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   uint32_t tcpip = 0, group = 0;
   if (const uint32_t st = TcpIpGroup(function, &tcpip); st != RM_STATUS_OK) return st;
   if (const uint32_t st = MalChildGroup(tcpip, table, &group); st != RM_STATUS_OK) return st;
   const auto instances = std::make_unique<Instances>();
-  if (const uint32_t st = instances->Read(group, entryGroup, MAL_TABLE_ENTRIES); st != RM_STATUS_OK) return st;
-  for (uint32_t i = 0; i < instances->count; ++i) entries[i].tag = instances->list[i];
-  for (uint32_t i = 0; i < instances->count; ++i)
+  if (const uint32_t st = instances->Read(group, entryGroup, MAL_TAG_LIST_SIZE); st != RM_STATUS_OK) return st;
+  const uint32_t from = std::min(first, instances->count);
+  const uint32_t n = std::min<uint32_t>(instances->count - from, MAL_TABLE_ENTRIES);
+  for (uint32_t i = 0; i < n; ++i) entries[i].tag = instances->list[from + i];
+  for (uint32_t i = 0; i < n; ++i)
     if (const uint32_t st = read(entries[i]); st != RM_STATUS_OK) return st;
-  *count = instances->count;
+  *count = n;
+  if (total != nullptr) *total = instances->count;
   return RM_STATUS_OK;
+}
+
+uint32_t ReadArpEntry(MAL_ARP_TABLE_ENTRY& e) {
+  MAL_PROP_ENTRY ip[] = {{"IPAddress", e.ip, 4}};
+  if (const uint32_t st = MalRead(MAL_GetIpAddrProperties, e.tag, ip); st != RM_STATUS_OK) return st;
+  MAL_PROP_ENTRY mac[] = {{"MACAddress", e.mac, 6}};
+  return MalRead(MAL_GetMacAddrProperties, e.tag, mac);
+}
+
+uint32_t ReadRouteEntry(MAL_ROUTE_TABLE_ENTRY& e) {
+  MAL_PROP_ENTRY v4[] = {{"Destination", e.destination, 4}, {"SubnetMask", e.subnet_mask, 4}, {"Gateway", e.gateway, 4}};
+  return MalRead(MAL_GetIpAddrProperties, e.tag, v4);
 }
 
 /* One iSNS server's address (its form chosen by the text) and port. */
@@ -169,21 +185,11 @@ uint32_t MAL_GetiSCSILogicalLinkStatus(uint32_t function, char* text) {
 }
 
 uint32_t MAL_GetArpTable(uint32_t function, uint32_t* count, MAL_ARP_TABLE_ENTRY* entries) {
-  return ReadTable(function, "ARPTable", "ARPTableEntry", count, entries, [](MAL_ARP_TABLE_ENTRY& e) {
-    MAL_PROP_ENTRY ip[] = {{"IPAddress", e.ip, 4}};
-    if (const uint32_t st = MalRead(MAL_GetIpAddrProperties, e.tag, ip); st != RM_STATUS_OK) return st;
-    MAL_PROP_ENTRY mac[] = {{"MACAddress", e.mac, 6}};
-    return MalRead(MAL_GetMacAddrProperties, e.tag, mac);
-  });
+  return MalGetArpTableFrom(function, 0, count, nullptr, entries);
 }
 
 uint32_t MAL_GetRouteTable(uint32_t function, uint32_t* count, MAL_ROUTE_TABLE_ENTRY* entries) {
-  return ReadTable(function, "RouteTable", "RouteTableEntry", count, entries, [](MAL_ROUTE_TABLE_ENTRY& e) {
-    MAL_PROP_ENTRY v4[] = {{"Destination", e.destination, 4},
-                           {"SubnetMask", e.subnet_mask, 4},
-                           {"Gateway", e.gateway, 4}};
-    return MalRead(MAL_GetIpAddrProperties, e.tag, v4);
-  });
+  return MalGetRouteTableFrom(function, 0, count, nullptr, entries);
 }
 
 uint32_t MAL_GetiSNSProperties(uint32_t function, uint32_t* count, MAL_ISNS_PROPERTIES* p) {
@@ -202,6 +208,16 @@ uint32_t MAL_GetiSNSProperties(uint32_t function, uint32_t* count, MAL_ISNS_PROP
 }
 
 }  // extern "C"
+
+uint32_t MalGetArpTableFrom(uint32_t function, uint32_t first, uint32_t* count, uint32_t* total,
+                            MAL_ARP_TABLE_ENTRY* entries) {
+  return ReadTable(function, "ARPTable", "ARPTableEntry", first, count, total, entries, ReadArpEntry);
+}
+
+uint32_t MalGetRouteTableFrom(uint32_t function, uint32_t first, uint32_t* count, uint32_t* total,
+                              MAL_ROUTE_TABLE_ENTRY* entries) {
+  return ReadTable(function, "RouteTable", "RouteTableEntry", first, count, total, entries, ReadRouteEntry);
+}
 
 static_assert(sizeof(MAL_TCPIP_CONFIG) == 356 && offsetof(MAL_TCPIP_CONFIG, link_local) == 12 &&
               offsetof(MAL_TCPIP_CONFIG, default_ipv6_gateway) == 252 &&

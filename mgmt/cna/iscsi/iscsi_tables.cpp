@@ -11,6 +11,7 @@
 #include "cna/iscsi/iscsi_records.h"
 #include "cna/iscsi/iscsi_services.h"
 #include "cna/iscsi/iscsi_steps.h"
+#include "mal/model_access.h"
 #include "mavrik/iscsi.h"
 #include "mavrik/iscsi_writers.h"
 #include "mavrik/model_access.h"
@@ -76,7 +77,9 @@ struct ArpTable {
   static constexpr const char* kRead = "MAL_GetArpTable";
   static constexpr const char* kAdd = "MAL_AddArpTableEntry";
   static constexpr const char* kDelete = "MAL_DeleteArpTableEntry";
-  static uint32_t Read(uint32_t f, uint32_t* n, Model* e) { return MAL_GetArpTable(f, n, e); }
+  static uint32_t Read(uint32_t f, uint32_t first, uint32_t* n, uint32_t* total, Model* e) {
+    return MalGetArpTableFrom(f, first, n, total, e);
+  }
   static uint32_t Add(uint32_t f, const Model* e) { return MAL_AddArpTableEntry(f, e); }
   static uint32_t Delete(uint32_t f, uint32_t tag) { return MAL_DeleteArpTableEntry(f, tag); }
   static void FromModel(Entry* to, const Model& from) { iSCSI_CopyFromMal_ARPTableEntry(to, &from); }
@@ -100,7 +103,9 @@ struct RouteTable {
   static constexpr const char* kRead = "MAL_GetRouteTable";
   static constexpr const char* kAdd = "MAL_AddRouteTableEntry";
   static constexpr const char* kDelete = "MAL_DeleteRouteTableEntry";
-  static uint32_t Read(uint32_t f, uint32_t* n, Model* e) { return MAL_GetRouteTable(f, n, e); }
+  static uint32_t Read(uint32_t f, uint32_t first, uint32_t* n, uint32_t* total, Model* e) {
+    return MalGetRouteTableFrom(f, first, n, total, e);
+  }
   static uint32_t Add(uint32_t f, const Model* e) { return MAL_AddRouteTableEntry(f, e); }
   static uint32_t Delete(uint32_t f, uint32_t tag) { return MAL_DeleteRouteTableEntry(f, tag); }
   static void FromModel(Entry* to, const Model& from) { iSCSI_CopyFromMal_RouteTableEntry(to, &from); }
@@ -118,20 +123,28 @@ struct RouteTable {
   }
 };
 
+/* One window of a table: the entries from `first` on (at most
+ * MAL_TABLE_ENTRIES), and the number of entries the model holds. */
 template <class T>
 struct Table {
   uint32_t count = 0;
+  uint32_t total = 0;
   typename T::Model entries[MAL_TABLE_ENTRIES] = {};
 };
 
 template <class T>
-uint32_t ReadTable(const char* operation, uint32_t function, Table<T>* table) {
-  if (const uint32_t status = T::Read(function, &table->count, table->entries); status != RM_STATUS_OK)
+uint32_t ReadTable(const char* operation, uint32_t function, uint32_t first, Table<T>* table) {
+  if (const uint32_t status = T::Read(function, first, &table->count, &table->total, table->entries);
+      status != RM_STATUS_OK)
     return Failed(operation, T::kRead, status);
   if (table->count > MAL_TABLE_ENTRIES) table->count = MAL_TABLE_ENTRIES;
   return RM_STATUS_OK;
 }
 
+/* Every entry of the table, window by window, into the caller's list; the
+ * table may hold more than one window (the firmware keeps more routes than
+ * the model's record does). A table that shrinks meanwhile ends the list
+ * where it ends. */
 template <class T>
 uint32_t ListTable(const char* operation, HBA_NAME port, typename T::List* list) {
   if (list == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
@@ -139,14 +152,21 @@ uint32_t ListTable(const char* operation, HBA_NAME port, typename T::List* list)
   uint32_t function = 0;
   if (const uint32_t status = Function(port, &function); status != RM_STATUS_OK) return status;
   auto table = std::make_unique<Table<T>>();
-  if (const uint32_t status = ReadTable(operation, function, table.get()); status != RM_STATUS_OK) return status;
-  if (list->Count < table->count) {
-    iSCSI_WriteDebugLog("%s(): room for %u entries, %u needed", operation, list->Count, table->count);
-    list->Count = table->count;
+  if (const uint32_t status = ReadTable(operation, function, 0, table.get()); status != RM_STATUS_OK) return status;
+  const uint32_t total = table->total;
+  if (list->Count < total) {
+    iSCSI_WriteDebugLog("%s(): room for %u entries, %u needed", operation, list->Count, total);
+    list->Count = total;
     return RM_STATUS_ERROR_MORE_DATA;
   }
-  list->Count = table->count;
-  for (uint32_t i = 0; i < table->count; ++i) T::FromModel(&list->Entries[i], table->entries[i]);
+  uint32_t filled = 0;
+  while (table->count > 0) {
+    for (uint32_t i = 0; i < table->count && filled < total; ++i) T::FromModel(&list->Entries[filled++], table->entries[i]);
+    if (filled >= total) break;
+    if (const uint32_t status = ReadTable(operation, function, filled, table.get()); status != RM_STATUS_OK)
+      return status;
+  }
+  list->Count = filled;
   return RM_STATUS_OK;
 }
 
@@ -168,12 +188,16 @@ uint32_t DeleteTableEntry(const char* operation, HBA_NAME port, const typename T
   uint32_t function = 0;
   if (const uint32_t status = Function(port, &function); status != RM_STATUS_OK) return status;
   auto table = std::make_unique<Table<T>>();
-  if (const uint32_t status = ReadTable(operation, function, table.get()); status != RM_STATUS_OK) return status;
-  for (uint32_t i = 0; i < table->count; ++i) {
-    if (!T::Matches(table->entries[i], *entry)) continue;
-    if (const uint32_t status = T::Delete(function, table->entries[i].tag); status != RM_STATUS_OK)
-      return Failed(operation, T::kDelete, status);
-    return RM_STATUS_OK;
+  for (uint32_t first = 0;; first += table->count) {
+    if (const uint32_t status = ReadTable(operation, function, first, table.get()); status != RM_STATUS_OK)
+      return status;
+    if (table->count == 0) break;
+    for (uint32_t i = 0; i < table->count; ++i) {
+      if (!T::Matches(table->entries[i], *entry)) continue;
+      if (const uint32_t status = T::Delete(function, table->entries[i].tag); status != RM_STATUS_OK)
+        return Failed(operation, T::kDelete, status);
+      return RM_STATUS_OK;
+    }
   }
   T::LogMissing(*entry);
   return RM_STATUS_ERROR_NO_ENTITY;

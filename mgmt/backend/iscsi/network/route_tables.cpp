@@ -113,6 +113,19 @@ int EditArp(node* table, std::uint32_t type, const std::uint8_t* address, const 
   return Fail(VORI_STATUS_CANNOT_SAVE_ARP);
 }
 
+/* The number of ARP entries the firmware reports. Return: false when the
+ * table cannot be fetched. */
+bool FirmwareArpCount(node* table, std::uint32_t* count) {
+  vori_props::Buffer buffer = vori_props::Allocate(sizeof(GET_ARP_TABLE_PARAMS));
+  if (buffer == nullptr) return false;
+  const Context ctx = TableContext(table);
+  if (ioctl_Fetch_ARP_Table(ctx.vg_port_number, buffer.get(), sizeof(GET_ARP_TABLE_PARAMS), ctx.domain,
+                            ctx.phba_port) != VORI_STATUS_SUCCESS)
+    return false;
+  *count = reinterpret_cast<const GET_ARP_TABLE_PARAMS*>(buffer.get())->arp_entry_count;
+  return true;
+}
+
 int RebuildArp(node* table, node* context, node* action, char params[][VORI_VALUE_SIZE]) {
   const Context ctx = TableContext(table);
   return get_Arp_Entry_attribs(ctx.vg_port_number, ctx.domain, ctx.phba_port, table != nullptr ? table->parent : nullptr,
@@ -229,7 +242,17 @@ VORI_status_t do_AddARPTableEntry(node* context, node* action, char params[][VOR
       validateMACAddress(ParamText(params[1]).c_str(), mac) != 1)
     return Fail(VORI_STATUS_API_INVALID_VALUE);
   if (EditArp(context, VORI_TABLE_ENTRY_ADD, address, mac) != 0) return 1;
-  return RebuildArp(context, context, action, params);
+  if (RebuildArp(context, context, action, params) == 0) return 0;
+  /* The firmware took an entry past the ones its reply (and so the
+   * table) can show: it is taken out again, so that the firmware and the
+   * table agree and the refusal holds. */
+  std::uint32_t count = 0;
+  if (!FirmwareArpCount(context, &count) || count <= VORI_ARP_TABLE_MOST) return 1;
+  pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "do_AddARPTableEntry:%u ARP entries, at most %u are shown; the new one goes.\n",
+         static_cast<unsigned>(count), static_cast<unsigned>(VORI_ARP_TABLE_MOST));
+  const int undone = EditArp(context, VORI_TABLE_ENTRY_DELETE, address, mac);
+  RebuildArp(context, context, action, params);
+  return undone != 0 ? 1 : Fail(VORI_STATUS_CANNOT_SAVE_ARP);
 }
 
 VORI_status_t do_DeleteARPTableEntry(node* context, node* action, char params[][VORI_VALUE_SIZE]) {
