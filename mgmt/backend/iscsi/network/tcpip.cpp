@@ -16,6 +16,7 @@
 #include "backend/values/value_helpers.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
+#include "vori/core/validate.h"
 
 using namespace vori_iscsi;
 
@@ -123,17 +124,18 @@ int RemoveGateway(const Context& ctx, const std::uint8_t* address) {
 
 /* After a failed add, puts back what was removed for it, so that the
  * interface is not left without one; the add's failure is reported. */
-void RestoreGateway(const Context& ctx, const std::uint8_t* old) {
+void RestoreGateway(const char* fn, const Context& ctx, const std::uint8_t* old) {
   const VORI_status_t st = ModifyGateway(ctx, VORI_IP_ACTION_ADD, old);
   pdebug(VORI_AREA_BACKEND, st == VORI_STATUS_SUCCESS ? VORI_LOG_WARNING : VORI_LOG_ERROR,
-         "handle_DefaultGateway:the new gateway was refused; putting back %s %s.\n", Dotted(old).c_str(),
+         "%s:the change was refused; putting back the gateway %s %s.\n", fn, Dotted(old).c_str(),
          st == VORI_STATUS_SUCCESS ? "done" : "failed");
 }
 
-void RestoreIpEntry(const vori_tcpip_interface& f, const std::uint8_t* address, const std::uint8_t* mask) {
+void RestoreIpEntry(const char* fn, const vori_tcpip_interface& f, const std::uint8_t* address,
+                    const std::uint8_t* mask) {
   const VORI_status_t st = ModifyIpEntry(f, VORI_IP_ACTION_ADD, address, mask, nullptr);
   pdebug(VORI_AREA_BACKEND, st == VORI_STATUS_SUCCESS ? VORI_LOG_WARNING : VORI_LOG_ERROR,
-         "do_ConfigureIPAddress:the new address was refused; putting back %s/%s %s.\n", Dotted(address).c_str(),
+         "%s:the change was refused; putting back the address %s/%s %s.\n", fn, Dotted(address).c_str(),
          Dotted(mask).c_str(), st == VORI_STATUS_SUCCESS ? "done" : "failed");
 }
 
@@ -302,7 +304,7 @@ VORI_status_t handle_DefaultGateway(node* property, char* value, int type) {
   const bool had_one = current[0] != 0;
   if (had_one && RemoveGateway(ctx, current) != 0) return 1;
   if (ModifyGateway(ctx, VORI_IP_ACTION_ADD, wanted) != VORI_STATUS_SUCCESS) {
-    if (had_one) RestoreGateway(ctx, current);
+    if (had_one) RestoreGateway("handle_DefaultGateway", ctx, current);
     return Fail(VORI_STATUS_CANNOT_SET_GATEWAY);
   }
   return 0;
@@ -329,7 +331,7 @@ VORI_status_t do_ConfigureIPAddress(node* context, node* /*action*/, char params
     return 1;
   std::uint32_t record_status = 0;
   if (ModifyIpEntry(f, VORI_IP_ACTION_ADD, new_address, new_mask, &record_status) != VORI_STATUS_SUCCESS) {
-    if (old.configured) RestoreIpEntry(f, old.address, old.mask);
+    if (old.configured) RestoreIpEntry(fn, f, old.address, old.mask);
     return Fail(VORI_STATUS_CANNOT_MODIFY_IP_RECORD);
   }
   if (record_status == VORI_IP_RECORD_DUPLICATE) {
@@ -344,6 +346,7 @@ VORI_status_t do_ConfigureIPAddress(node* context, node* /*action*/, char params
 }
 
 VORI_status_t do_DHCPEnable(node* context, node* /*action*/, char /*params*/[][VORI_VALUE_SIZE]) {
+  const char* fn = "do_DHCPEnable";
   char dhcp[VORI_VALUE_SIZE] = {};
   LiveRead(context, "DHCPEnabled", dhcp);
   if (IsTrue(dhcp)) {
@@ -360,14 +363,26 @@ VORI_status_t do_DHCPEnable(node* context, node* /*action*/, char /*params*/[][V
                                                      f.ctx.phba_port, old.address, old.mask) != 0)
     return 1;
   Address gateway{};
-  if (validateIPAddress(StoredText(context, "DefaultGateway").c_str(), gateway, VORI_IPV4_HOST) == 1 &&
-      RemoveGateway(f.ctx, gateway) != 0)
+  const bool had_gateway =
+      validateIPAddress(StoredText(context, "DefaultGateway").c_str(), gateway, VORI_IPV4_HOST) == 1;
+  /* What was removed for DHCP is put back when DHCP does not come on, so
+   * that a failed enable leaves the static settings as they were. */
+  const auto restore = [&](int rc) {
+    if (old.configured) RestoreIpEntry(fn, f, old.address, old.mask);
+    if (had_gateway) RestoreGateway(fn, f.ctx, gateway);
+    get_if_info_params(f.ctx.vg_port_number, f.interface_handle, context, f.ctx.domain, f.ctx.phba_port);
+    return rc;
+  };
+  if (had_gateway && RemoveGateway(f.ctx, gateway) != 0) {
+    if (old.configured) RestoreIpEntry(fn, f, old.address, old.mask);
     return 1;
+  }
   CONFIGURE_STATELESS_IP_ADDR_PARAMS_IN p{static_cast<std::uint32_t>(f.interface_handle), VORI_IP_TYPE_V4_DHCP,
                                           kDhcpFlags, kDhcpRetries};
-  if (ioctl_config_dhcp(f.ctx.vg_port_number, &p, f.ctx.domain, f.ctx.phba_port) != VORI_STATUS_SUCCESS) return 1;
+  if (ioctl_config_dhcp(f.ctx.vg_port_number, &p, f.ctx.domain, f.ctx.phba_port) != VORI_STATUS_SUCCESS)
+    return restore(1);
   if (!LiveRead(context, "DHCPEnabled", dhcp)) return 1;
-  if (!IsTrue(dhcp)) return Fail(VORI_STATUS_CANNOT_ENABLE_DHCP);
+  if (!IsTrue(dhcp)) return restore(Fail(VORI_STATUS_CANNOT_ENABLE_DHCP));
   return 0;
 }
 
@@ -386,9 +401,15 @@ VORI_status_t do_DHCPDisable(node* context, node* /*action*/, char /*params*/[][
 VORI_status_t do_ConfigureVLAN(node* context, node* /*action*/, char params[][VORI_VALUE_SIZE]) {
   if (params == nullptr) return 1;
   const std::string id = Param(params[0]), priority = Param(params[1]);
-  const auto vlan_id = static_cast<std::uint32_t>(std::strtoul(id.c_str(), nullptr, 10));
-  const auto prio = static_cast<std::uint32_t>(std::strtoul(priority.empty() ? "0" : priority.c_str(), nullptr, 10));
-  return SetVlan(context, (prio << VORI_VLAN_PRIORITY_SHIFT) | vlan_id);
+  /* Both numbers read as the model's check read them, so that what is
+   * sent is what was validated ("0x64" is 100, "010" is 8). */
+  std::int32_t vlan_id = 0, prio = 0;
+  if (vori_parse_val_integer(id.c_str(), &vlan_id) != VORI_STATUS_SUCCESS ||
+      vori_parse_val_integer(priority.empty() ? "0" : priority.c_str(), &prio) != VORI_STATUS_SUCCESS ||
+      vlan_id < 0 || prio < 0)
+    return Fail(VORI_STATUS_API_INVALID_VALUE);
+  return SetVlan(context, (static_cast<std::uint32_t>(prio) << VORI_VLAN_PRIORITY_SHIFT) |
+                              static_cast<std::uint32_t>(vlan_id));
 }
 
 VORI_status_t do_VLANDisable(node* context, node* /*action*/, char /*params*/[][VORI_VALUE_SIZE]) {

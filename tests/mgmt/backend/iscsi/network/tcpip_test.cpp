@@ -172,6 +172,8 @@ TEST_F(TcpipTest, ConfigureVlanSendsTheTag) {
     std::vector<std::string> vlan;
   } kCases[] = {{"ConfigureVLAN", {"0"}, 0, {"True", "0", "0"}},
                 {"ConfigureVLAN", {"100", "3"}, (3u << 13) | 100, {"True", "100", "3"}},
+                /* Read as the model's check reads them: hexadecimal and octal. */
+                {"ConfigureVLAN", {"0144", "0x5"}, (5u << 13) | 100, {"True", "100", "5"}},
                 {"VLANDisable", {}, 0xFFFF, {"False", "", ""}}};
   for (const auto& c : kCases) {
     Sim().ClearJournal();
