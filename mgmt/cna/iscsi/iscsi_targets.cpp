@@ -175,23 +175,21 @@ void LoginThrough(const _RM_IP_INFO& portal, MAL_TARGET_LOGIN_REQUEST* login) {
 }
 
 /* Marks the first readable session of the target whose connection goes to
- * `portal`'s address as boot session: the mark's status, 0 when no
- * session was marked. */
-uint32_t MarkBootSession(uint32_t targetTag, const _RM_IP_INFO& portal) {
+ * `portal`'s address as boot session. The add does not depend on it: a
+ * refused mark is logged and the add goes on. */
+void MarkBootSession(uint32_t targetTag, const _RM_IP_INFO& portal) {
   std::vector<uint32_t> tags(MAL_TAG_LIST_SIZE);
   uint32_t count = MAL_TAG_LIST_SIZE;
-  if (MAL_EnumerateTargetSubGroup(targetTag, kSessionGroups, &count, tags.data()) != RM_STATUS_OK)
-    return RM_STATUS_OK;
+  if (MAL_EnumerateTargetSubGroup(targetTag, kSessionGroups, &count, tags.data()) != RM_STATUS_OK) return;
   auto session = std::make_unique<MAL_SESSION_PROPERTIES>();
   for (uint32_t i = 0; i < count && i < tags.size(); ++i) {
     *session = {};
     if (MAL_GetSessionProperties(tags[i], session.get()) != RM_STATUS_OK) continue;
     if (!SameAddress(portal, session->connections[0].destination)) continue;
-    const uint32_t status = MAL_SetSession_iSCSIBoot(tags[i], 1);
-    if (status != RM_STATUS_OK) Failed("CRM_iSCSI_AddTarget", "MAL_SetSession_iSCSIBoot", status);
-    return status;
+    if (const uint32_t status = MAL_SetSession_iSCSIBoot(tags[i], 1); status != RM_STATUS_OK)
+      Failed("CRM_iSCSI_AddTarget", "MAL_SetSession_iSCSIBoot", status);
+    return;
   }
-  return RM_STATUS_OK;
 }
 
 }  // namespace
@@ -446,9 +444,6 @@ uint32_t CRM_iSCSI_AddTarget(HBA_NAME port, uint8_t logIn, uint8_t bootTarget, c
   request->port_number = MAL_UNCHANGED;
 
   uint32_t tag = 0;
-  /* The boot mark of an existing target's session: its failure is the
-   * answer once everything else has succeeded. */
-  uint32_t mark = RM_STATUS_OK;
   const uint32_t added = MAL_AddTarget(logical, add.get());
   if (added == RM_STATUS_ERROR_DUPLICATE) {
     if (const uint32_t status = CRM_AddTargetPortalToTarget(port, caller.c_str(), portal); status != RM_STATUS_OK)
@@ -456,7 +451,7 @@ uint32_t CRM_iSCSI_AddTarget(HBA_NAME port, uint8_t logIn, uint8_t bootTarget, c
     if (const uint32_t status = iSCSI_getTargetTag(logical, caller.c_str(), &tag, target.get()); status != RM_STATUS_OK)
       return Failed(__func__, "iSCSI_getTargetTag", status);
     LoginThrough(*portal, request.get());
-    if (bootTarget != 0) mark = MarkBootSession(tag, *portal);
+    if (bootTarget != 0) MarkBootSession(tag, *portal);
   } else if (added != RM_STATUS_OK) {
     return Failed(__func__, "MAL_AddTarget", added);
   } else {
@@ -472,13 +467,13 @@ uint32_t CRM_iSCSI_AddTarget(HBA_NAME port, uint8_t logIn, uint8_t bootTarget, c
     if (const uint32_t status = MAL_SetTargetAuthOptions(tag, &target->auth); status != RM_STATUS_OK)
       return Failed(__func__, "MAL_SetTargetAuthOptions", status);
   }
-  if (logIn == 0) return mark;
+  if (logIn == 0) return RM_STATUS_OK;
   request->isid_qualifier = MAL_UNCHANGED;
   if (const uint32_t status = MAL_TargetLogin(tag, request.get()); status != RM_STATUS_OK) {
     Failed(__func__, "MAL_TargetLogin", status);
     return RM_STATUS_ERROR_TARGET_LOGIN_FAILED;
   }
-  return mark;
+  return RM_STATUS_OK;
 }
 
 uint32_t CRM_iSCSI_RemoveTarget(HBA_NAME port, const char* name) {

@@ -233,12 +233,13 @@ TEST_F(IscsiOperations, AddExistingTargetAsBootTarget) {
   EXPECT_EQ(Journal::Get().lines.back(), "iSCSIBoot=true") << "the session to that portal";
   EXPECT_EQ(Stored(boot, "iSCSIBoot"), "true");
 
-  // A refused mark is reported once the other steps have run.
+  // A refused mark is logged and passed over: the add and its other steps stand.
   Journal::Reset();
   Journal::Fail("iSCSIBoot");
   const RM_ISCSI_LOGIN_OPTIONS login = {1, 0, 0, 0};
   const _RM_IP_INFO third = Ipv4(10, 0, 0, 8, 3262);
-  EXPECT_NE(CRM_iSCSI_AddTarget(kIscsi, 1, 1, "iqn.t", &third, &login, nullptr), RM_STATUS_OK);
+  EXPECT_EQ(CRM_iSCSI_AddTarget(kIscsi, 1, 1, "iqn.t", &third, &login, nullptr), RM_STATUS_OK);
+  EXPECT_TRUE(InJournal("iSCSIBoot=true")) << "the mark was tried";
   EXPECT_TRUE(InJournal("InitialR2T=Yes"));
   EXPECT_EQ(Runs("Login("), 1);
 }
