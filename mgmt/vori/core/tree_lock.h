@@ -1,12 +1,15 @@
 /*
  * The one reader-writer lock over the tree of this process.
  *
- * Every call that walks or changes the tree on a caller's behalf holds it
- * shared, so calls on two adapters still run side by side; the builds and
- * tear-downs of the tree (the first start, the last stop, a rebuild after
- * a hardware change) hold it exclusively, so that a rebuild waits until no
- * call is inside the tree and keeps new calls out while it runs: no handler
- * ever has its nodes freed beneath it.
+ * The calls that only look at the tree (tags, names, child lists) hold it
+ * shared, so that look-ups of several threads run side by side. Every call
+ * that may change it holds it exclusively: the calls that run handlers and
+ * actions (which add and delete nodes, and may grow and move the node
+ * table), the writing and replaying of persistence lines, and the builds
+ * and tear-downs of the tree (the first start, the last stop, a rebuild
+ * after a hardware change). So a rebuild waits until no call is inside the
+ * tree and keeps new calls out while it runs, and no look-up ever reads a
+ * node or the node table while another thread changes or frees it.
  *
  * A thread that holds it already (a call made from inside another, as a
  * persistence replay makes them) goes on under the hold it has; such a
