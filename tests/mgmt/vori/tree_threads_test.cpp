@@ -1,11 +1,15 @@
 /*
  * Calls of two threads into one tree, as AddressSanitizer and
  * ThreadSanitizer see them: an action that grows the node table past its
- * size never moves the table beneath a look-up of another thread.
+ * size never moves the table beneath a look-up of another thread, and the
+ * writing and replaying of persistence lines never walk a tree that
+ * another thread's call rebuilds.
  */
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -14,6 +18,7 @@
 #include "vori/core/backend.h"
 #include "vori/core/schema.h"
 #include "vori/vori_api.h"
+#include "vori/vori_persist.h"
 
 namespace {
 
@@ -113,6 +118,53 @@ TEST_F(TreeThreads, LookUpsOnOneAdapterWhileAnActionGrowsTheTableOnAnother) {
   static node_tag_t children[kEntries + 8];
   ASSERT_EQ(VORI_get_child_tags(first, children, &count, VORI_NODE_GROUP), VORI_STATUS_SUCCESS);
   EXPECT_EQ(count, static_cast<uint32_t>(kEntries));
+}
+
+/* The read-write properties' lines of the whole tree. */
+std::string Saved() {
+  char* text = nullptr;
+  std::size_t size = 0;
+  FILE* fp = open_memstream(&text, &size);
+  if (fp == nullptr) return "";
+  save_node(&ROOT, fp, VORI_FLAG_READWRITE);
+  std::fclose(fp);
+  std::string saved(text, size);
+  std::free(text);
+  return saved;
+}
+
+int Restored(std::string lines) {
+  FILE* fp = fmemopen(lines.data(), lines.size(), "r");
+  if (fp == nullptr) return -1;
+  const int status = restore_hm(fp);
+  std::fclose(fp);
+  return status;
+}
+
+TEST_F(TreeThreads, PersistenceLinesWhileAnotherThreadRebuildsTheTree) {
+  const std::string lines = Saved();
+  ASSERT_NE(lines.find("PROPERTY|ROOT/Vortigen1/Alias|alias1\n"), std::string::npos) << lines;
+  std::atomic<bool> stop{false};
+  std::atomic<int> rebuilds{0};
+  std::thread rebuilder([&] {
+    while (!stop.load()) {
+      const node_tag_t adapter = Tag(0, "Vortigen0", VORI_NODE_GROUP);
+      const node_tag_t serial = Tag(adapter, "SerialNumber", VORI_NODE_PROPERTY);
+      char value[VORI_VALUE_SIZE] = {};
+      hardware_changed.store(true);
+      if (VORI_get_property_val(adapter, serial, value, sizeof value) == VORI_STATUS_SUCCESS) ++rebuilds;
+    }
+  });
+  int other = 0, skipped = 0;
+  for (int i = 0; i < 100; ++i) {
+    if (Saved() != lines) ++other;
+    if (Restored(lines) != VORI_STATUS_SUCCESS) ++skipped;
+  }
+  stop.store(true);
+  rebuilder.join();
+  EXPECT_EQ(other, 0) << "saves that walked a tree being rebuilt";
+  EXPECT_EQ(skipped, 0) << "replays that missed a node of a tree being rebuilt";
+  EXPECT_GT(rebuilds.load(), 0);
 }
 
 }  // namespace
