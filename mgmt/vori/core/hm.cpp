@@ -18,6 +18,7 @@
 #include "vori/core/debug.h"
 #include "vori/core/schema.h"
 #include "vori/core/secret_mask.h"
+#include "vori/core/tree_lock.h"
 
 hierarchy* hierarchy_table[VORI_MAX_HIERARCHIES] = {};
 int h_count = 0;
@@ -412,7 +413,10 @@ void hm_release_hierarchy(hierarchy* h) {
   --h_count;
 }
 
-VORI_status_t init_hm() { return init_hm_data(); }
+VORI_status_t init_hm() {
+  vori_count_tree_build();
+  return init_hm_data();
+}
 
 void exit_hm() {
   exit_hm_data();
@@ -577,6 +581,8 @@ node* create_link(node* parent, const char* name, node* destination, node* conte
 node* get_node(node_tag_t n) {
   hierarchy* h = hm_find_hierarchy(vori_current_hierarchy);
   if (h == nullptr || n < 0 || n >= h->max_nodes) return nullptr;
+  /* A tag kept from another build of the tree names none of this one. */
+  if (vori_pinned_to_another_build()) return nullptr;
   return h->node_dict[n];
 }
 
