@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -62,6 +63,10 @@ node*& LastChild(node* g) { return g->u.grp->prev_child; }
  * come and go and dropped with the group. */
 using ChildIndex = std::unordered_map<std::string, std::vector<node*>>;
 std::unordered_map<const node*, ChildIndex> child_indexes;
+/* Look-ups of several threads run under the shared hold of the tree and
+ * may build an index: they use and build them under this mutex. Changes of
+ * the tree come under the exclusive hold, when no look-up runs. */
+std::mutex index_mutex;
 constexpr int kIndexedFrom = 16;
 
 std::string LookupKey(const char* name, std::size_t len) {
@@ -614,19 +619,25 @@ bool KindMatches(const node* c, int type) { return type == 0 || vori_final_kind(
  * index for the next look-up). */
 node* FindChild(node* g, const char* name, int type) {
   const std::size_t name_len = std::strlen(name);
-  if (const auto it = child_indexes.find(g); it != child_indexes.end()) {
-    if (name_len > VORI_COMPARE_NAME) return nullptr;
-    const auto named = it->second.find(LookupKey(name, name_len));
-    if (named == it->second.end()) return nullptr;
-    for (node* c : named->second)
-      if (KindMatches(c, type)) return c;
-    return nullptr;
+  {
+    const std::lock_guard lock(index_mutex);
+    if (const auto it = child_indexes.find(g); it != child_indexes.end()) {
+      if (name_len > VORI_COMPARE_NAME) return nullptr;
+      const auto named = it->second.find(LookupKey(name, name_len));
+      if (named == it->second.end()) return nullptr;
+      for (node* c : named->second)
+        if (KindMatches(c, type)) return c;
+      return nullptr;
+    }
   }
   int passed = 0;
   node* found = nullptr;
   for (node* c = FirstChild(g); c != g && found == nullptr; c = c->next_sibling, ++passed)
     if (NameMatches(c, name, name_len) && KindMatches(c, type)) found = c;
-  if (passed >= kIndexedFrom) BuildIndex(g);
+  if (passed >= kIndexedFrom) {
+    const std::lock_guard lock(index_mutex);
+    if (!child_indexes.contains(g)) BuildIndex(g);
+  }
   return found;
 }
 

@@ -1,9 +1,10 @@
 /*
  * Calls of two threads into one tree, as AddressSanitizer and
  * ThreadSanitizer see them: an action that grows the node table past its
- * size never moves the table beneath a look-up of another thread, and the
- * writing and replaying of persistence lines never walk a tree that
- * another thread's call rebuilds.
+ * size never moves the table beneath a look-up of another thread, look-ups
+ * of two threads in one large group find their own nodes, and the writing
+ * and replaying of persistence lines never walk a tree that another
+ * thread's call rebuilds.
  */
 #include <gtest/gtest.h>
 
@@ -165,6 +166,28 @@ TEST_F(TreeThreads, PersistenceLinesWhileAnotherThreadRebuildsTheTree) {
   EXPECT_EQ(other, 0) << "saves that walked a tree being rebuilt";
   EXPECT_EQ(skipped, 0) << "replays that missed a node of a tree being rebuilt";
   EXPECT_GT(rebuilds.load(), 0);
+}
+
+/* The first look-ups in a large group give it its index by name; two
+ * threads that look up at once each find the node they ask for. */
+TEST_F(TreeThreads, LookUpsOfTwoThreadsInOneLargeGroup) {
+  const node_tag_t first = Tag(0, "Vortigen0", VORI_NODE_GROUP);
+  char params[VORI_MAX_PARAMS][VORI_VALUE_SIZE] = {};
+  ASSERT_EQ(VORI_do_action(first, Tag(first, "AddEntries", VORI_NODE_ACTION), params, nullptr), VORI_STATUS_SUCCESS);
+  std::atomic<int> wrong{0};
+  const auto lookUps = [&](int from) {
+    for (int i = from; i < kEntries; i += 2) {
+      const std::string name = "Entry" + std::to_string(i);
+      char found[VORI_NAME_SIZE] = {};
+      const node_tag_t entry = Tag(first, name.c_str(), VORI_NODE_GROUP);
+      if (entry < 0 || VORI_get_node_name(entry, found, VORI_NODE_GROUP) != VORI_STATUS_SUCCESS || name != found)
+        ++wrong;
+    }
+  };
+  std::thread other(lookUps, 1);
+  lookUps(0);
+  other.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace
