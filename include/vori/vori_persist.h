@@ -10,7 +10,9 @@
  * "%", "|", carriage return and line feed inside a field are written as
  * "%25", "%7C", "%0D" and "%0A".
  *
- * Call them as every VORI_* call: one at a time in the process.
+ * Both hold the tree exclusively for the whole walk (vori_api.h), so no
+ * other call of the process reads or rebuilds the tree meanwhile; a
+ * rebuild that a replayed call finds due waits for the next call.
  */
 #ifndef VORI_VORI_PERSIST_H
 #define VORI_VORI_PERSIST_H

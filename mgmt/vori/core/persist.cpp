@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "vori/core/debug.h"
+#include "vori/core/tree_lock.h"
 #include "vori/core/validate.h"
 
 namespace {
@@ -442,8 +443,12 @@ std::vector<node*> vori_persistent_nodes() {
 
 extern "C" {
 
+/* Both walk the tree from one call to the next and run handlers and
+ * actions on the way: they hold it exclusively throughout, so that no
+ * rebuild frees a node they walk and no look-up reads what they change. */
 void save_node(node* n, FILE* fp, int flags) {
   if (fp == nullptr) return;
+  const VoriTreeWriter tree;
   Writer writer(fp, flags);
   for (node* made : vori_persistent_nodes()) writer.Node(made);
   if (n != nullptr) writer.Static(n);
@@ -452,6 +457,7 @@ void save_node(node* n, FILE* fp, int flags) {
 
 int restore_hm(FILE* fp) {
   if (fp == nullptr) return VORI_STATUS_SUCCESS;
+  const VoriTreeWriter tree;
   std::vector<char> line(kFirstLineSize);
   bool all = true;
   for (;;) {
