@@ -21,11 +21,18 @@ void Put(MalActionBlock& block, int slot, const char* text) {
   std::snprintf(block.params[slot], MAL_VALUE_SIZE, "%s", text);
 }
 
-/* The tokens of the model's last status text into `values`: 0, or the read's status. */
-uint32_t LastStatusTokens(uint32_t* values, size_t most) {
+/* Runs an action and takes the tokens of the status text it left into
+ * `values`: the action and the status read are one call under the model's
+ * mutex, so another thread's call cannot replace the text in between (a
+ * dump would answer another function's bytes). 0, or the action's status
+ * (64 busy, 114 otherwise), or 114 when its status could not be read. */
+uint32_t ActionTokens(uint32_t context, uint32_t action, MalActionBlock& block, uint32_t* values, size_t most) {
   int32_t code = 0;
   char text[MAL_STATUS_TEXT_SIZE] = {};
-  if (const uint32_t st = MAL_get_last_status(&code, text); st != RM_STATUS_OK) return st;
+  const uint32_t st = MAL_do_action_with_status(context, action, block.params, block.newTags, &code, text);
+  if (st != RM_STATUS_OK)
+    return st == RM_STATUS_ERROR_ADAPTER_BUSY ? st : uint32_t{RM_STATUS_ERROR_MAL_OR_VORI};
+  if (code == kStatusUnread) return RM_STATUS_ERROR_MAL_OR_VORI;
   MalHexTokens(text, sizeof text, values, most);
   return RM_STATUS_OK;
 }
@@ -35,10 +42,9 @@ uint32_t PciBlock(uint32_t pci, uint32_t action, int block, uint8_t* bytes) {
   MalActionBlock b;
   std::snprintf(b.params[0], MAL_VALUE_SIZE, "%d", kPciBlockBytes * block);
   std::snprintf(b.params[1], MAL_VALUE_SIZE, "%d", kPciBlockBytes);
-  if (const uint32_t st = MAL_do_action(pci, action, b.params, b.newTags, 0); st != RM_STATUS_OK) return st;
   uint32_t values[kPciBlockBytes];
   for (int j = 0; j < kPciBlockBytes; ++j) values[j] = bytes[j];
-  if (const uint32_t st = LastStatusTokens(values, kPciBlockBytes); st != RM_STATUS_OK) return st;
+  if (const uint32_t st = ActionTokens(pci, action, b, values, kPciBlockBytes); st != RM_STATUS_OK) return st;
   for (int j = 0; j < kPciBlockBytes; ++j) bytes[j] = static_cast<uint8_t>(values[j] & 0xFF);
   return RM_STATUS_OK;
 }
@@ -106,10 +112,12 @@ uint32_t MAL_Dump_PciConfigRegion(uint32_t function, const char* actionName, uin
 
 uint32_t MAL_Dump_Transceiver(uint32_t port, const char* page, uint32_t* words) {
   if (page == nullptr || words == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  uint32_t action = 0;
+  if (const uint32_t st = MAL_get_node_tag(port, "DumpTransceiverData", &action, MAL_NODE_ACTION); st != RM_STATUS_OK)
+    return st;
   MalActionBlock block;
   Put(block, 0, page);  // WireAddress
-  if (const uint32_t st = MalRunAction(port, "DumpTransceiverData", block); st != RM_STATUS_OK) return st;
-  return LastStatusTokens(words, MAL_TRANSCEIVER_PAGE_WORDS);
+  return ActionTokens(port, action, block, words, MAL_TRANSCEIVER_PAGE_WORDS);
 }
 
 uint32_t MAL_SetVoriDebugLevel(int32_t level) {

@@ -64,7 +64,11 @@ void CnaFunction::SetVnic(const MAL_VNIC_PROPERTIES& vnic) {
 
 void CnaFunction::SetAddresses(const uint8_t* mac, const uint8_t* permanent, bool permanentNames) {
   const uint8_t* name = permanentNames && Convert::isValidMACAddress(permanent) ? permanent : mac;
-  PutAddress(name, HbaName.wwn);
+  // The name is the function's key, read by look-ups without the values
+  // lock: a refresh that reads the same address leaves it untouched.
+  uint8_t named[sizeof HbaName.wwn];
+  PutAddress(name, named);
+  if (std::memcmp(named, HbaName.wwn, sizeof named) != 0) std::memcpy(HbaName.wwn, named, sizeof named);
   NameMacText = Convert::MACtoString(name);
   const uint8_t* current = Convert::isValidMACAddress(mac) ? mac : permanent;
   PutAddress(current, CurrentMac);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "cna/model/cna_mgmt.h"
+#include "cna/model/model_lock.h"
 #include "mavrik/status.h"
 
 namespace {
@@ -156,7 +157,12 @@ void CopyCutText(const std::string& text, char* buffer, uint32_t length) {
 
 namespace {
 
-bool SecondGeneration(const CnaAdapter* a) { return a != nullptr && a->Generation.rfind('2', 0) == 0; }
+/* A refresh of the adapter rewrites its generation under the values lock. */
+bool SecondGeneration(const CnaAdapter* a) {
+  if (a == nullptr) return false;
+  const ModelValuesHold hold;
+  return a->Generation.rfind('2', 0) == 0;
+}
 
 }  // namespace
 

@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "base/call_timer.h"
+#include "cna/model/model_lock.h"
 #include "cna/port/record_dumps.h"
+#include "fc/features/feature_list.h"
 #include "fc/inventory/board_map.h"
 #include "fc/inventory/port_lock.h"
 #include "mavrik/converged.h"
@@ -70,6 +72,9 @@ constexpr uint32_t kReleaseReadFailed = 3;
 constexpr uint32_t kReleaseRead = 4;
 
 constexpr const char* kPortAttributes = "CVN_CNA_FCOE_GetPortAttributes";
+
+/* Reads of the port state while the converged model is rebuilt under it. */
+constexpr int kReadAttempts = 3;
 
 bool FeatureAnswers(HBA_NAME port, uint32_t tag, uint32_t value) {
   uint32_t answer = 0;
@@ -149,6 +154,18 @@ uint32_t FunctionBoots(HBA_NAME function, bool* boots) {
   }
   *boots = boot != 0;
   return st;
+}
+
+/* The port state of the physical port of `port`, for CVN_CNA_GetPortEnabled. */
+uint32_t ReadPortEnabled(HBA_NAME port, uint8_t* enabled) {
+  if (!FeatureAnswers(port, FEATURE_TAG_IS_MW, 1)) return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
+  uint32_t portTag = 0;
+  if (const uint32_t st = PortTag(port, &portTag); st != RM_STATUS_OK) return st;
+  auto properties = std::make_unique<MAL_PORT_PROPERTIES>();
+  if (const uint32_t st = MAL_GetGroup_PortDiscoveryAndConfiguration(portTag, properties.get()); st != RM_STATUS_OK)
+    return st;
+  *enabled = static_cast<uint8_t>(properties->port_state);
+  return RM_STATUS_OK;
 }
 
 /* The functions on the port of `port`: one slot first, then as many as
@@ -302,17 +319,25 @@ uint32_t CVN_CNA_FCOE_GetFcfList(HBA_NAME port, RM_FCOE_FCF_LIST* list) {
 
 uint32_t CVN_CNA_GetPortEnabled(HBA_NAME port, uint8_t* enabled) {
   if (enabled == nullptr) return RM_STATUS_ERROR_NULL_BUFFER;
-  if (!FeatureAnswers(port, FEATURE_TAG_IS_MW, 1)) return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
-  uint32_t portTag = 0;
-  if (const uint32_t st = PortTag(port, &portTag); st != RM_STATUS_OK) return st;
-  auto properties = std::make_unique<MAL_PORT_PROPERTIES>();
-  if (const uint32_t st = MAL_GetGroup_PortDiscoveryAndConfiguration(portTag, properties.get()); st != RM_STATUS_OK)
+  // A forced rebuild between the tag and the group read restarts the
+  // property model under the tag: the read is made again, and after a few
+  // rebuilds in a row the port is busy.
+  for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+    const uint32_t builds = gMainFeatureList.CnaBuildCount();
+    uint8_t state = 0;
+    const uint32_t st = ReadPortEnabled(port, &state);
+    if (gMainFeatureList.CnaBuildCount() != builds) continue;
+    if (st == RM_STATUS_OK) *enabled = state;
     return st;
-  *enabled = static_cast<uint8_t>(properties->port_state);
-  return RM_STATUS_OK;
+  }
+  return RM_STATUS_ERROR_ADAPTER_BUSY;
 }
 
 uint32_t CVN_CNA_SetPortEnabled(HBA_NAME port, uint8_t enable) {
+  // One shared hold of the converged model from the feature gate to the
+  // set: a forced rebuild restarts the property model, and a tag taken
+  // before it could name another node of the rebuilt tree.
+  const ModelReadHold hold;
   if (!FeatureAnswers(port, FEATURE_TAG_IS_MW, 1)) return RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED;
   if (enable == 0) {
     std::vector<HBA_NAME> functions;

@@ -15,6 +15,7 @@
 #include "fc/inventory/board_map.h"
 #include "fc/adapter/boot_bios.h"
 #include "fc/inventory/converged_model.h"
+#include "fc/features/feature_list.h"
 #include "fc/attributes/diag_services.h"
 #include "fc/inventory/hardware_queries.h"
 #include "fc/inventory/lock_trace.h"
@@ -39,6 +40,8 @@ constexpr uint16_t kNameBytes = 8;
 constexpr uint32_t kRefreshAdapterAndFunction = 10;
 constexpr uint32_t kListLevel = 3;
 constexpr uint32_t kVortigenBootState = 1;
+/* Builds of one list while the converged model is rebuilt under it. */
+constexpr int kListAttempts = 3;
 
 /* SLI kinds: the low byte of 556 as the Fibre Channel getter answers it,
  * and 5 for the FCoE function of a Tessaly ASIC. */
@@ -504,8 +507,17 @@ uint32_t buildHbaAttributes(const HBA_NAME* name, uint8_t* firstRecord, uint32_t
                             uint16_t limit) {
   if (name == nullptr || firstRecord == nullptr || count == nullptr || used == nullptr)
     return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  fc::AttributeListWriter list(firstRecord, count, used, limit);
-  return HbaAttributeBuilder(*name, list).Build();
+  // The list refreshes a converged function's values and then reads them in
+  // many short holds of the model. A forced rebuild in between would mix two
+  // models, the new one answering before its values are read: the list is
+  // built again, and after a few rebuilds in a row the port is busy.
+  for (int attempt = 0; attempt < kListAttempts; ++attempt) {
+    const uint32_t builds = gMainFeatureList.CnaBuildCount();
+    fc::AttributeListWriter list(firstRecord, count, used, limit);
+    const uint32_t status = HbaAttributeBuilder(*name, list).Build();
+    if (gMainFeatureList.CnaBuildCount() == builds) return status;
+  }
+  return RM_STATUS_ERROR_ADAPTER_BUSY;
 }
 
 uint32_t getAddlHbaAttributes(const HBA_NAME* name, HBA_HANDLE handle, ADDL_HBA_ATTRIBUTES* attributes,

@@ -404,6 +404,7 @@ void CCvnFeatureList::GroupSerials() {
 uint32_t CCvnFeatureList::InitCNAMgmt(uint8_t force) {
   const ConvergedModel& model = TheConvergedModel();
   if (m_pCNAMgmt && force == 0) return model.is_built(m_pCNAMgmt.get()) ? 0 : 1;
+  m_CnaBuilds.fetch_add(1, std::memory_order_acq_rel);
   if (m_pCNAMgmt) {
     m_pCNAMgmt.reset();
     if (TablesReadable())

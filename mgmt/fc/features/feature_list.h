@@ -72,6 +72,11 @@ class CCvnFeatureList {
 
   /* The converged model object; null before it is made. */
   CCvnCNAMgmt* GetCNAMgmt() const { return m_pCNAMgmt.get(); }
+  /* How many times a converged model was made; InitCNAMgmt counts each
+   * make before the old model goes. A reader that walks the model in
+   * several holds compares it before and after: equal counts mean every
+   * step answered from the same model. */
+  uint32_t CnaBuildCount() const { return m_CnaBuilds.load(std::memory_order_acquire); }
   const HbaPortSet* GetHbaPortList() const { return &m_HbaPortList; }
   bool IsInit() const { return m_State.load(std::memory_order_acquire) == BuildState::kBuilt; }
   void SetRunningInVM() { m_bRunningInVM = 1; }
@@ -145,6 +150,7 @@ class CCvnFeatureList {
   std::map<std::string, std::unique_ptr<AsicContainerBase>> m_AsicContainers;
 
   ConvergedModelPtr m_pCNAMgmt;
+  std::atomic<uint32_t> m_CnaBuilds{0};
   std::unique_ptr<HBAFeatureLogFile> m_pLogFile;  // set under m_Lock before the build is published
   std::string m_szFeatureLogPath;
   std::string m_szCnaLogPath;
