@@ -432,12 +432,16 @@ int VORI_set_stploginoptions(node* send_target_portal, node* /*sendtarget_logino
       value);
 }
 
-int VORI_set_login_option_fields(node* owner, const std::vector<vori_saved::OptionValue>& values) {
+int VORI_set_login_option_fields(node* owner, const std::vector<vori_saved::OptionValue>& values,
+                                 bool with_logins) {
   std::vector<std::string> key;
   if (IsNamed(owner, "Target")) {
     std::string name;
     if (!FunctionKey(owner, &key) || !TargetName(owner, &name)) return 1;
-    return UpdateFields(VORI_SAVED_TARGETS, ConfigurationLine(key, name), values);
+    if (!with_logins) return UpdateFields(VORI_SAVED_TARGETS, ConfigurationLine(key, name), values);
+    key.push_back(name);
+    return UpdateFields(
+        VORI_SAVED_TARGETS, [&key](const std::vector<std::string>& f) { return Selects(f, key); }, values);
   }
   if (IsNamed(owner, "SendTargetPortal")) {
     if (!PortalKey(owner, &key)) return 1;
@@ -450,6 +454,20 @@ int VORI_set_login_option_fields(node* owner, const std::vector<vori_saved::Opti
         VORI_SAVED_INITIATOR, [&key](const std::vector<std::string>& f) { return Selects(f, key); }, values);
   }
   return 1;
+}
+
+int VORI_set_persistent_login_fields(node* target, const char* ipaddress, const char* port,
+                                     unsigned isid_qualifier) {
+  std::vector<std::string> key, options;
+  std::string name;
+  if (ipaddress == nullptr || port == nullptr || !FunctionKey(target, &key) || !TargetName(target, &name) ||
+      !ReadOptions(Child(target, "TargetLoginOptions"), &options))
+    return 1;
+  key.insert(key.end(), {name, ipaddress, port, std::to_string(isid_qualifier)});
+  std::vector<vori_saved::OptionValue> values;
+  for (std::size_t i = 0; i < kSavedOptions.size(); ++i) values.emplace_back(kSavedOptions[i].name, options[i]);
+  return UpdateFields(
+      VORI_SAVED_TARGETS, [&key](const std::vector<std::string>& f) { return Selects(f, key); }, values);
 }
 
 int VORI_remove_entry_from_file(node* lhba_node, const char* target_name, const char* ipaddress,
