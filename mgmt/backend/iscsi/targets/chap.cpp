@@ -56,8 +56,9 @@ bool HexDigits(const char* text) {
 }
 
 /* Writes the six CHAP values of an Authentication group: the saved line
- * first, in one rewrite, then the tree. Return: 0; 1 nothing changed. */
-int StoreChap(node* auth, const std::vector<vori_saved::OptionValue>& values) {
+ * first (with `with_logins`, a target's persistent-login lines too), in
+ * one rewrite, then the tree. Return: 0; 1 nothing changed. */
+int StoreChap(node* auth, const std::vector<vori_saved::OptionValue>& values, bool with_logins = false) {
   const char* fn = "StoreChap";
   node* login = auth->parent;
   node* owner = login != nullptr ? login->parent : nullptr;
@@ -67,7 +68,7 @@ int StoreChap(node* auth, const std::vector<vori_saved::OptionValue>& values) {
       pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:%s is missing.\n", fn, v.first.c_str());
       return 1;
     }
-  if (VORI_set_login_option_fields(owner, values) != 0) {
+  if (VORI_set_login_option_fields(owner, values, with_logins) != 0) {
     pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:the saved line cannot be rewritten.\n", fn);
     return 1;
   }
@@ -147,7 +148,9 @@ VORI_status_t do_DeleteCHAP(node* context, node* /*action*/, char /*params*/[][V
                        {"InitiatorSecret", ""},
                        {"TargetCHAPName", ""},
                        {"TargetSecret", ""},
-                       {"CHAPParam", "Prohibited"}}) != 0)
+                       {"CHAPParam", "Prohibited"}},
+                /* No deleted secret stays in a persistent login's line. */
+                true) != 0)
     return 1;
   UpdateTargetSessions(auth);
   return 0;

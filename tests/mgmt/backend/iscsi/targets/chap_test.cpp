@@ -236,5 +236,28 @@ TEST_F(ChapTest, PersistentLoginsWithoutSessionTakeTheNewOptions) {
   EXPECT_EQ(ReadText(VORI_SAVED_TARGETS).find("tsecret"), std::string::npos);
 }
 
+/* DeleteCHAP of a target clears the CHAP fields of its persistent-login
+ * lines too, also of a login with an open session. */
+TEST_F(ChapTest, DeleteChapLeavesNoSecretInPersistentLoginLines) {
+  StartWith([](IscsiFunction& fw) {
+    fw.targets.push_back(Target(1, kName, {Portal(5)}));
+    fw.sessions.push_back(Session(1, kName, 5));
+  });
+  node* target = TargetNamed(kName);
+  ASSERT_NE(target, nullptr);
+  ASSERT_EQ(VORI_add_target_into_file(Lhba(), target, kName, "10.0.0.5", "3260", nullptr, "True"), 0);
+  ASSERT_EQ(Configure(TargetAuth(target), {"One-Way CHAP", "", "", "tname", "tsecret-123456"}), VORI_STATUS_SUCCESS);
+  ASSERT_EQ(VORI_update_tgt_entry(Lhba(), target, "10.0.0.5", "3260", 1, "True"), 0);
+  ASSERT_EQ(PersistentLoginLines().size(), 1u);
+  ASSERT_NE(PersistentLoginLines()[0].find("tsecret-123456"), std::string::npos);
+  ASSERT_EQ(Act(TargetAuth(target), "DeleteCHAP"), VORI_STATUS_SUCCESS);
+  const std::string file = ReadText(VORI_SAVED_TARGETS);
+  EXPECT_EQ(file.find("tsecret"), std::string::npos) << file;
+  EXPECT_EQ(file.find("tname"), std::string::npos) << file;
+  ASSERT_EQ(PersistentLoginLines().size(), 1u);
+  EXPECT_NE(PersistentLoginLines()[0].find(",None,,,,,Static,Prohibited,"), std::string::npos)
+      << PersistentLoginLines()[0];
+}
+
 }  // namespace
 }  // namespace iscsi_test
