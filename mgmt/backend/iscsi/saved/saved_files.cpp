@@ -22,6 +22,7 @@
 #include "port/clock.h"
 #include "backend/command/startup_steps.h"
 #include "vori/core/debug.h"
+#include "vori/core/validate.h"
 
 using namespace vori_iscsi;
 using namespace vori_saved;
@@ -177,6 +178,23 @@ bool ReadOptions(node* login, std::vector<std::string>* out) {
 }
 
 std::optional<std::vector<std::string>> SavedLines(const char* path) { return ReadSavedLines(path); }
+bool OptionTextsFit(node* login, const std::vector<std::string>& fields, const char* path) {
+  node* auth = Child(login, "Authentication");
+  if (login == nullptr || auth == nullptr) return false;
+  for (const SavedOption& o : kSavedOptions) {
+    const node* p = internal_get_node(o.in_authentication ? auth : login, o.name, VORI_NODE_PROPERTY);
+    if (p == nullptr || p->u.prop == nullptr || p->u.prop->datatype != VORI_DATATYPE_LIST) continue;
+    const std::string& text = FieldAt(fields, OptionField(o, path));
+    if (text.empty() && o.empty_is_prohibited) continue;
+    char value[VORI_VALUE_SIZE] = {};
+    if (text.size() >= sizeof value) return false;
+    std::memcpy(value, text.data(), text.size());
+    if (vori_validate(value, p->u.prop->list, VORI_DATATYPE_LIST, static_cast<std::int32_t>(p->u.prop->minval),
+                      static_cast<std::int32_t>(p->u.prop->maxval)) != VORI_STATUS_SUCCESS)
+      return false;
+  }
+  return true;
+}
 bool FindOptionGroups(node* owner, const char* group, OptionGroups* g) {
   g->login = Child(owner, group);
   g->auth = Child(g->login, "Authentication");

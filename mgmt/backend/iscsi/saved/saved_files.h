@@ -148,6 +148,12 @@ bool ReadOptions(node* login, std::vector<std::string>* out);
 void ApplyOptions(node* login, node* auth, const std::vector<std::string>& fields, const char* path,
                   bool with_levels = true);
 
+/* Whether every option of record `fields` of saved file `path` whose
+ * property (in group `login` or its Authentication group) takes a list
+ * is one of that list's texts (CHAPParam, HeaderParam and DataParam may
+ * be empty); false also when a group is missing. */
+bool OptionTextsFit(node* login, const std::vector<std::string>& fields, const char* path);
+
 /* A login options group of an owner and its Authentication group. */
 struct OptionGroups {
   node* login = nullptr;
