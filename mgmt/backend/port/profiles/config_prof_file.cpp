@@ -72,13 +72,22 @@ bool ReadAdapterKeys(node* vg, AdapterKeys* keys) {
   return true;
 }
 
-std::vector<std::string> ReadLines(bool* present) {
+std::vector<std::string> ReadLines(bool* present, bool* whole) {
   std::vector<std::string> lines;
   std::FILE* in = VORI_file_open(kPath, "r");
   *present = in != nullptr;
+  if (whole != nullptr) *whole = true;
   if (in == nullptr) return lines;
   std::string line;
+  std::size_t read = 0;
   for (int c; (c = std::fgetc(in)) != EOF;) {
+    if (++read > kFileLimit) {
+      pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "cprof:%s is larger than %zu bytes; the rest is not read.\n", kPath,
+             kFileLimit);
+      if (whole != nullptr) *whole = false;
+      line.clear();
+      break;
+    }
     if (c != '\n') {
       line.push_back(static_cast<char>(c));
       continue;
@@ -96,11 +105,11 @@ Rewrite::Rewrite() : lock_(WriterMutex(), kLockPath) {
     pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "cprof:cannot open or lock %s.\n", kLockPath);
     return;
   }
-  lines_ = ReadLines(&existed_);
+  lines_ = ReadLines(&existed_, &whole_);
 }
 
 bool Rewrite::Commit() {
-  if (!Locked()) return false;
+  if (!Locked() || !whole_) return false;
   return vori_replace_lines(kPath, kMode, lines_);
 }
 
