@@ -113,7 +113,11 @@ bool Rewrite::Commit() {
   return vori_replace_lines(kPath, kMode, lines_);
 }
 
-SetResult SetField(node* vg, const char* fun_num, const char* value, int flag, int prop_num) {
+namespace {
+
+/* Sets field `prop_num` of the adapter's records whose function number is
+ * one of `functions` (every function when null), in one rewrite. */
+SetResult SetFieldWhere(node* vg, const std::vector<std::string>* functions, const char* value, int prop_num) {
   AdapterKeys keys;
   if (value == nullptr || prop_num < 0 || prop_num >= static_cast<int>(kFieldCount) || !Storable(value) ||
       !ReadAdapterKeys(vg, &keys))
@@ -121,15 +125,30 @@ SetResult SetField(node* vg, const char* fun_num, const char* value, int flag, i
   Rewrite file;
   if (!file.Locked()) return SetResult::kFailed;
   if (!file.Existed()) return SetResult::kNoFile;
-  const char* function = flag != 0 ? (fun_num != nullptr ? fun_num : "") : nullptr;
   for (std::string& line : file.Lines()) {
     if (!IsRecordLine(line)) continue;
     Record r = Record::Parse(line);
-    if (!r.Matches(keys.serial, keys.bus, function)) continue;
+    if (!r.Matches(keys.serial, keys.bus, nullptr)) continue;
+    if (functions != nullptr && std::none_of(functions->begin(), functions->end(), [&r](const std::string& f) {
+          return Equal(r.field[kFunction], f);
+        }))
+      continue;
     r.field[prop_num] = value;
     line = r.Line();
   }
   return file.Commit() ? SetResult::kDone : SetResult::kFailed;
+}
+
+}  // namespace
+
+SetResult SetField(node* vg, const char* fun_num, const char* value, int flag, int prop_num) {
+  if (flag == 0) return SetFieldWhere(vg, nullptr, value, prop_num);
+  const std::vector<std::string> function{fun_num != nullptr ? fun_num : ""};
+  return SetFieldWhere(vg, &function, value, prop_num);
+}
+
+SetResult SetFieldOfFunctions(node* vg, const std::vector<std::string>& functions, const char* value, int prop_num) {
+  return SetFieldWhere(vg, &functions, value, prop_num);
 }
 
 }  // namespace cprof

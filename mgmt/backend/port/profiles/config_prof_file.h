@@ -118,6 +118,9 @@ enum class SetResult {
 /* Replaces field `prop_num` by `value` in every record of adapter `vg`
  * (`flag` 0) or of its function `fun_num` (`flag` 1). */
 SetResult SetField(node* vg, const char* fun_num, const char* value, int flag, int prop_num);
+/* As SetField with a function number, for the records of every function
+ * of `functions` in one rewrite: all of them change or none. */
+SetResult SetFieldOfFunctions(node* vg, const std::vector<std::string>& functions, const char* value, int prop_num);
 
 }  // namespace cprof
 
