@@ -42,4 +42,11 @@ VORI_status_t do_DeleteCHAP(node* context, node* action, char params[][VORI_VALU
  *   boot record), or no session is left after the refresh. */
 int VORI_update_session_authentication(node* target_node);
 
+/* After a change of `target_node`'s login options or CHAP settings: its
+ * persistent logins that have no session are made again with them (and
+ * their saved lines written again), keeping each login's boot flag where
+ * this process made the login (else not a boot login); then its closed and
+ * failed sessions are re-created (VORI_update_session_authentication). */
+void vori_target_options_changed(node* target_node);
+
 #endif
