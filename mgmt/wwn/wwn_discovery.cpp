@@ -5,7 +5,10 @@
 #include <hbaapi.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,8 @@
 #include "mavrik/adapter_locks.h"
 #include "mavrik/status.h"
 #include "port/clock.h"
+#include "vrk/npiv.h"
+#include "vrk/vrk_status.h"
 #include "wwn/wwn_mgmt.h"
 
 namespace {
@@ -48,6 +53,29 @@ HBA_NAME ToName(const HBA_WWN& w) {
   static_assert(sizeof name.wwn == sizeof w.wwn);
   std::copy(std::begin(w.wwn), std::end(w.wwn), name.wwn);
   return name;
+}
+
+HBA_NAME NameOf(const uint8_t (&bytes)[8]) {
+  HBA_NAME name;
+  std::memcpy(name.wwn, bytes, sizeof name.wwn);
+  return name;
+}
+
+/* The names of the board's virtual ports. They are other ports than the
+ * board's own, so they count whichever board is changed (board -1, as a
+ * fabric name). A board whose list cannot be read adds nothing. */
+void AddVirtualPorts(int32_t board, std::vector<CCvnWWNDisco>* seen) {
+  const size_t bytes = sizeof(VRK_VPORT_LIST) + sizeof(VRK_VPORT_ENTRY) * (VRK_MAX_VPORTS - 1);
+  std::unique_ptr<uint8_t[]> storage(new (std::nothrow) uint8_t[bytes]());
+  if (!storage) return;
+  auto* list = reinterpret_cast<VRK_VPORT_LIST*>(storage.get());
+  list->count = VRK_MAX_VPORTS;
+  if (VRK_VPGetList(board, list) != VRK_SUCCESS) return;
+  const uint32_t n = std::min<uint32_t>(list->count, VRK_MAX_VPORTS);
+  for (uint32_t i = 0; i < n; ++i) {
+    seen->emplace_back(NameOf(list->entry[i].name1), kVirtualWwpn, 1, -1);
+    seen->emplace_back(NameOf(list->entry[i].name2), kVirtualWwnn, 0, -1);
+  }
 }
 
 }  // namespace
@@ -130,6 +158,7 @@ bool CCvnWWNMgmt::RunDiscoveryPass() {
       seen.emplace_back(ToName(remote.NodeWWN), remote.PortType, 0, board);
       if (!wwn::IsZeroName(ToName(remote.FabricName))) seen.emplace_back(ToName(remote.FabricName), remote.PortType, 0, -1);
     }
+    AddVirtualPorts(board, &seen);
     CloseLocalAdapter(handle);
     releaseHbaSemaphoreByBoardNumber(i);
   }

@@ -226,16 +226,19 @@ void WaitForPortReady(uint32_t board) {
 }
 
 /* Offline, warm start and a restart with the self-test skipped, so that the
- * firmware takes volatile names. */
-uint32_t PreparePortReady(uint32_t board) {
+ * firmware takes volatile names. `tookOffline` tells whether this took the
+ * board offline, so that the caller brings it back on every way out. */
+uint32_t PreparePortReady(uint32_t board, bool* tookOffline) {
   LOG_FIRMWARE_DIAG("[ChangeAdapterWWN] Step 3: Put adapter in Port Ready state (off-line, WarmStart, and Restart skip post)\n");
   const int b = static_cast<int>(board);
+  *tookOffline = false;
   if (VRK_SetDumpEnv(b, VRK_ENV_QUERY) != VRK_ENV_WARM_START) {
     const int offline = VRK_SetDumpEnv(b, VRK_ENV_OFFLINE);
     if (offline != VRK_STATE_OFFLINE) {
       LOG_FIRMWARE_DIAG("[ChangeAdapterWWN] Failed to put HBA offline. VRK_SetDumpEnv(board, 2) returned %d\n", offline);
       return static_cast<uint32_t>(offline);
     }
+    *tookOffline = true;
     LOG_FIRMWARE_DIAG("[ChangeAdapterWWN] Board is in offline mode...\n");
     cvn_usleep(500 * 1000);
     const int warm = VRK_SetDumpEnv(b, VRK_ENV_WARM_START);
@@ -280,7 +283,6 @@ uint32_t WriteVolatileNames(uint32_t board, bool sli4, fc::MailboxView& mb) {
             status, mb.Command(), mb.Status());
     return status;
   }
-  if (!sli4) VRK_SetDumpEnv(static_cast<int>(board), VRK_ENV_ONLINE);
   return RM_STATUS_OK;
 }
 
@@ -363,9 +365,14 @@ uint32_t ChangeAdapterWWN(uint32_t board, HBA_NAME wwpn, HBA_NAME wwnn, uint32_t
   if (sli4) {
     LOG_FIRMWARE_DIAG("[ChangeAdapterWWN] SLI-4 detected. Skip Port Ready state preparation(off-line, WarmStart, and Restart "
             "skip post).\n");
-  } else {
-    status = PreparePortReady(board);
-    if (status != RM_STATUS_OK) return status;
+    return WriteVolatileNames(board, sli4, mb);
   }
-  return WriteVolatileNames(board, sli4, mb);
+  /* A written change brings the board online; so does every failure once
+   * the board was taken offline here, so that a refused change never
+   * leaves the port down. */
+  bool tookOffline = false;
+  status = PreparePortReady(board, &tookOffline);
+  if (status == RM_STATUS_OK) status = WriteVolatileNames(board, sli4, mb);
+  if (status == RM_STATUS_OK || tookOffline) VRK_SetDumpEnv(static_cast<int>(board), VRK_ENV_ONLINE);
+  return status;
 }

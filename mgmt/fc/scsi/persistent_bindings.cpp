@@ -404,17 +404,24 @@ uint32_t SetUnixPbindingsImmediate(HBA_NAME port, HBA_HANDLE handle, FcpBindingL
       case RM_BIND_BY_ALPA: kind = 'A'; id = &e.d_id; break;
       default: break;
     }
+    if (id == nullptr) {
+      e.nodeState = RM_STATUS_ERROR;
+      continue;
+    }
     errno = 0;
-    if (id != nullptr && AddBind(board, kind, id, e.targetID) == 0) {
+    if (AddBind(board, kind, id, e.targetID) == 0) {
       e.nodeState = RM_STATUS_OK;
       continue;
     }
+    /* A failure without an error number we know (the driver's bind call
+     * answers "not supported" without one) leaves the entry's result as it
+     * was, so a result the stored part gives is not overwritten by it. */
     switch (errno) {
       case EBUSY: e.nodeState = RM_STATUS_ERROR_BOUND_TO_DIFF_SCSI_ID; break;
       case ENOENT: e.nodeState = RM_STATUS_ERROR_SCSI_ID_BOUND; break;
       case EIO: e.nodeState = RM_STATUS_ERROR_RESOURCE_ALLOCATION; break;
       case EINVAL: e.nodeState = RM_STATUS_ERROR_WRONG_BIND_TYPE; break;
-      default: e.nodeState = RM_STATUS_ERROR; break;
+      default: break;
     }
   }
   return RM_STATUS_OK;

@@ -185,6 +185,19 @@ uint32_t TurnOffAll(uint32_t board, const Ports& ports, uint32_t option, Set set
   return MapSetResult(last, failed);
 }
 
+/* Tries of the call that puts a LUN's previous state back in the driver. */
+constexpr int kBackOutTries = 3;
+
+/* After a refused configuration call, sends the driver the LUN's state as
+ * it was before the driver call changed it, again while the driver refuses
+ * it; the last result. */
+template <class Send>
+int BackOut(Send send) {
+  int result = send();
+  for (int tries = 1; result != VRK_SUCCESS && tries < kBackOutTries; ++tries) result = send();
+  return result;
+}
+
 VRK_OAS_PRIORITY_RULE Rule(uint8_t state, uint8_t priority, uint64_t lun) {
   VRK_OAS_PRIORITY_RULE rule{};
   rule.reserved = kRuleRecordTag;
@@ -242,7 +255,9 @@ extern "C" uint32_t CVN_SetOASLunState(HBA_NAME port, HBA_NAME localPort, HBA_NA
   if (option == RM_OAS_SET_CONFIGURATION) return RM_STATUS_ERROR_NOT_SUPPORTED;
   std::vector<Lun> luns;
   ReadForSet(board, ports, RM_OAS_LIST_DRIVER, &luns);
-  if (FindLun(luns, lun) == nullptr) return RM_STATUS_ERROR;
+  const Lun* previous = FindLun(luns, lun);
+  if (previous == nullptr) return RM_STATUS_ERROR;
+  const uint8_t wasEnabled = previous->enabled;
   const auto requested = static_cast<uint8_t>(state);
   auto set = [&](uint32_t selector, uint8_t s) {
     return VRK_SetOASLun(b, &ports.local, &ports.target, lun, selector, s);
@@ -250,12 +265,14 @@ extern "C" uint32_t CVN_SetOASLunState(HBA_NAME port, HBA_NAME localPort, HBA_NA
   int kept = VRK_SUCCESS;
   if (option == RM_OAS_SET_DRIVER) kept = set(kSelectDriver, requested);
   if (option == RM_OAS_SET_BOTH) {
-    set(kSelectDriver, requested);
+    const int driver = set(kSelectDriver, requested);
     kept = set(kSelectConfiguration, requested);
-    /* The configuration is sent the opposite state; the failure of the
-     * configuration call is what the caller learns. */
-    if (kept != VRK_SUCCESS)
-      set(kSelectConfiguration, requested == VRK_OAS_RULE_SET ? VRK_OAS_RULE_CLEAR : VRK_OAS_RULE_SET);
+    /* A refused configuration call takes the driver change back: the LUN's
+     * previous state goes back to the driver (an opposite state would reach
+     * the running driver too and lose a rule that was on before). The
+     * failure of the configuration call is what the caller learns. */
+    if (kept != VRK_SUCCESS && driver == VRK_SUCCESS)
+      BackOut([&] { return set(kSelectDriver, wasEnabled != 0 ? VRK_OAS_RULE_SET : VRK_OAS_RULE_CLEAR); });
   }
   return MapSetResult(kept, false);
 }
@@ -304,7 +321,7 @@ extern "C" uint32_t CVN_SetOASLunInfo(HBA_NAME port, HBA_NAME localPort, HBA_NAM
       result = send(kSelectConfiguration, request);
       LogStatus("CVN_SetOASLunInfo: VRK_SetOASLunV2 Option 2 - config call:", "status", result);
       if (result != VRK_SUCCESS) {
-        const int backOut = send(kSelectDriver, Rule(wasEnabled, wasPriority, info->lun));
+        const int backOut = BackOut([&] { return send(kSelectDriver, Rule(wasEnabled, wasPriority, info->lun)); });
         LogStatus("CVN_SetOASLunInfo: VRK_SetOASLunV2: Backing out changes from driver", "backOutStatus", backOut);
       }
     }

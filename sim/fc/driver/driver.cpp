@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "fc_driver.h"
+#include "nv_params.h"
 
 namespace sim::fc {
 namespace {
@@ -98,6 +99,11 @@ void Driver::SetBoards(std::vector<Board> boards) {
     const std::uint32_t instance = b.instance;
     boards_.emplace(instance, std::move(b));
   }
+}
+
+void Driver::Reboot() {
+  std::lock_guard lock(mu_);
+  for (auto& [instance, b] : boards_) PowerCycleNames(b);
 }
 
 std::vector<Board> Driver::Boards() const {

@@ -254,6 +254,10 @@ class Driver final : public vmkmgmt::ChannelDriver {
   /* Exactly these boards (instances must be unique and below 32). */
   void SetBoards(std::vector<Board> boards);
   std::vector<Board> Boards() const;
+  /* A simulated host reboot: each board comes up from power-off and runs
+   * the names of its non-volatile record, its volatile names gone (what
+   * else a board keeps stays as it is). Topology, handlers and faults stay. */
+  void Reboot();
   /* A copy of the board of `instance`, taken under the driver's lock. */
   std::optional<Board> BoardCopy(std::uint32_t instance) const;
   /* The board of `instance`, or nullptr; valid until the next SetBoards or

@@ -78,17 +78,21 @@ std::uint16_t WriteNv(MailboxCall& m) {
   return kMbxSuccess;
 }
 
+/* What the board keeps apart from its running names (the factory address
+ * and the stored names) is taken from the names it ran so far, before other
+ * names replace them. */
+void KeepNamesApart(Board& board) {
+  for (const std::uint32_t region : {kNamesRegion, kFactoryAddressRegion, kNonVolatileNamesRegion})
+    StoredRegion(board, region);
+}
+
 /* The volatile names take effect at once; on SLI-2/3 boards only after a
  * restart left the firmware ready for them. */
 std::uint16_t WriteVolatile(MailboxCall& m) {
   NvParamState& nv = NvParams(m.board);
   const bool sli4 = m.board.sli_mode >= 4;
   if (!sli4 && !nv.restarted) return kMbxCommandError;
-  /* What the board keeps apart from its running names (the factory address
-   * and the stored names) is taken from the names it ran so far, before
-   * the volatile ones replace them. */
-  for (const std::uint32_t region : {kNamesRegion, kFactoryAddressRegion, kNonVolatileNamesRegion})
-    StoredRegion(m.board, region);
+  KeepNamesApart(m.board);
   m.board.port_wwn = StoredName(m.image, nv_params::kPortName, sli4);
   m.board.node_wwn = StoredName(m.image, nv_params::kNodeName, sli4);
   nv.volatile_names.assign(m.image.begin() + nv_params::kPortName, m.image.begin() + nv_params::kAddressWord);
@@ -124,6 +128,16 @@ NvParamState& NvParams(Board& board) {
     nv.record = saved && saved->size() == RecordBytes(board) ? std::move(*saved) : DefaultRecord(board);
   }
   return nv;
+}
+
+void PowerCycleNames(Board& board) {
+  KeepNamesApart(board);
+  NvParamState& nv = NvParams(board);
+  nv.volatile_names.clear();
+  nv.restarted = false;
+  const bool sli4 = board.sli_mode >= 4;
+  board.port_wwn = StoredName(nv.record, nv_params::kPortName, sli4);
+  board.node_wwn = StoredName(nv.record, nv_params::kNodeName, sli4);
 }
 
 std::vector<std::uint8_t> NonVolatileNamesRegion(const Board& board) {

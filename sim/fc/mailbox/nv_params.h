@@ -40,6 +40,11 @@ struct NvParamState {
  * its defaults: the board's names, word 9 kDefaultAddressWord, a pattern. */
 NvParamState& NvParams(Board& board);
 
+/* The names of a board coming up from power-off: the volatile names are
+ * gone and the board runs the names of its non-volatile record (its own
+ * names when none was written); the factory address stays. */
+void PowerCycleNames(Board& board);
+
 /* Region 0 as the state directory holds it; never written: the board's
  * names in the order its firmware keeps them and the default address
  * word. */

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "adapter_state.h"
 #include "file_text.h"
 #include "hba_vendor.h"
 #include "wwn_fixture.h"
@@ -132,6 +133,14 @@ TEST_F(WwnTest, ChecksRefuseDuplicateAndMalformedNames) {
   ASSERT_TRUE(sim::hbaapi::SeeAsRemotePort(5, 4));
   const HBA_NAME own = Port(4), other = Port(5);
   const HBA_NAME fresh = Wwn(0x20000000C9B00000);
+  /* Board 5 hosts a virtual port, and so does board 4 itself. */
+  const HBA_NAME virtualOther = Wwn(0x10000000C9B0F005), virtualOwn = Wwn(0x10000000C9B0F004);
+  for (const auto& [b, name] : {std::pair{5u, virtualOther}, std::pair{4u, virtualOwn}}) {
+    sim::fc::VirtualPort v;
+    std::memcpy(v.port_wwn.data(), name.wwn, 8);
+    v.node_wwn = sim::fc::WwnFromU64(0x20000000C9B0F000ull + b);
+    sim::fc::TheDriver().FindBoard(b)->Area<sim::fc::NpivState>().vports.push_back(v);
+  }
   struct Case {
     const char* what;
     HBA_NAME wwpn, wwnn;
@@ -143,6 +152,10 @@ TEST_F(WwnTest, ChecksRefuseDuplicateAndMalformedNames) {
       {"own name seen through another board", own, fresh, kNonVolatile, RM_STATUS_ERROR_WWN_DUPLICATE,
        RM_WWN_STATUS_DUPLICATE},
       {"another local port's name", other, fresh, kNonVolatile, RM_STATUS_ERROR_WWN_DUPLICATE,
+       RM_WWN_STATUS_DUPLICATE},
+      {"another board's virtual port", virtualOther, fresh, kVolatile, RM_STATUS_ERROR_WWN_DUPLICATE,
+       RM_WWN_STATUS_DUPLICATE},
+      {"the port's own virtual port", virtualOwn, fresh, kNonVolatile, RM_STATUS_ERROR_WWN_DUPLICATE,
        RM_WWN_STATUS_DUPLICATE},
       {"port name equals node name", fresh, fresh, kNonVolatile, RM_STATUS_ERROR_WWN_NOT_VALID, RM_WWN_STATUS_NONE},
       {"malformed port name", Wwn(0x4000000000000001), fresh, kNonVolatile, RM_STATUS_ERROR_INVALID_WWN_FORMAT,

@@ -151,6 +151,29 @@ TEST_F(AdapterWwnTest, RestartThatStaysBusyFailsFiveTimesWithBusyRetry) {
   EXPECT_EQ(Commands().back(), 0x1A) << "no volatile write after a failed restart";
 }
 
+TEST_F(AdapterWwnTest, ARefusedVolatileChangeBringsTheBoardBackOnline) {
+  struct Case {
+    uint8_t command, completion;
+    uint32_t status;  // 0: any failure
+  };
+  const Case cases[] = {
+      {0x1A, 0xFC, RM_STATUS_ERROR_MAILBOX_FAILED},  // the restart refused
+      {0x32, 0x01, 0},                                // the volatile write refused
+  };
+  for (const auto& c : cases) {
+    sim::fc::Board& board = UseFamily(0xF100, 3, 0xF100);
+    sim::fc::ArmMailboxStatus(board, c.command, c.completion, 1000);
+    const uint32_t status = ChangeAdapterWWN(0, ToHba({0x10, 1}), ToHba({0x20, 1}), CVN_WRITE_WWN_VOLATILE);
+    if (c.status != 0) {
+      EXPECT_EQ(status, c.status) << "command " << int{c.command};
+    }
+    EXPECT_NE(status, 0u) << "command " << int{c.command};
+    using namespace sim::fc::set_diag;
+    EXPECT_EQ(board.Area<sim::fc::BoardEnvState>().codes.back(), kOnline) << "command " << int{c.command};
+    EXPECT_EQ(board.Area<sim::fc::BoardEnvState>().state, sim::fc::kBoardOnline) << "command " << int{c.command};
+  }
+}
+
 TEST_F(AdapterWwnTest, AllZeroVolatileNamesClearWordNineOtherNamesKeepIt) {
   sim::fc::Board& board = UseFamily(0xE200, 4, 0xE200);
   ASSERT_EQ(ChangeAdapterWWN(0, HBA_NAME{}, HBA_NAME{}, CVN_WRITE_WWN_VOLATILE), 0u);
@@ -185,6 +208,28 @@ TEST_F(AdapterWwnTest, NonVolatileChangeKeepsEveryOtherParameterAndOutlivesThePr
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+}
+
+TEST_F(AdapterWwnTest, ARebootedBoardRunsItsNonVolatileNames) {
+  const Name wwpn{0x10, 0, 0, 0, 0xC9, 5, 5, 5}, wwnn{0x20, 0, 0, 0, 0xC9, 5, 5, 5};
+  const Name other{0x10, 0, 0, 0, 0xC9, 6, 6, 6}, otherNode{0x20, 0, 0, 0, 0xC9, 6, 6, 6};
+  for (uint32_t sli : {3u, 4u}) {
+    SCOPED_TRACE(sli);
+    sim::fc::Board& board = UseFamily(sli == 3 ? 0xF100 : 0xE200, sli, 0xF100);
+    const sim::fc::Wwn factory = board.port_wwn;
+    ASSERT_EQ(ChangeAdapterWWN(0, ToHba(wwpn), ToHba(wwnn), CVN_WRITE_WWN_NON_VOLATILE), 0u);
+    EXPECT_EQ(board.port_wwn, factory) << "stored, not yet run";
+    ASSERT_EQ(ChangeAdapterWWN(0, ToHba(other), ToHba(otherNode), CVN_WRITE_WWN_VOLATILE), 0u);
+    sim::fc::TheDriver().Reboot();
+    sim::fc::Board& rebooted = *sim::fc::TheDriver().FindBoard(0);
+    EXPECT_EQ(rebooted.port_wwn, wwpn) << "the volatile names are gone, the stored ones run";
+    EXPECT_EQ(rebooted.node_wwn, wwnn);
+    Name n{};
+    EXPECT_EQ(Read(CVN_READ_WWN_VOLATILE, &n), wwpn);
+    EXPECT_EQ(n, wwnn);
+    EXPECT_EQ(Read(CVN_READ_WWN_NON_VOLATILE), wwpn);
+    EXPECT_NE(Read(CVN_READ_WWN_DEFAULT), wwpn) << "the factory address stays";
   }
 }
 

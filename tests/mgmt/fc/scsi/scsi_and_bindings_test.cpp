@@ -25,6 +25,7 @@
 #include "file_text.h"
 #include "hba_state.h"
 #include "base/attributes.h"
+#include "mavrik/driver_param_entries.h"
 #include "mavrik/entry_points.h"
 #include "mavrik/fc_queries.h"
 #include "mavrik/status.h"
@@ -382,11 +383,32 @@ TEST_F(Bindings, BindingsAppliedAtOnceCarryTheirOwnResults) {
   list->count = 3;
   for (uint32_t i = 0; i < 3; ++i) {
     list->entry[i].Type = RM_BIND_BY_WWPN;
-    list->entry[i].nodeState = 0;
+    list->entry[i].nodeState = 0x50 + i;
   }
+  list->entry[2].Type = 0x77;  // no kind of binding
   errno = ENOENT;  // a stale error number must not be taken for the call's
   EXPECT_EQ(SetPersistentBindingsImmediate(Port(), list), 0u);
-  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(list->entry[i].nodeState, uint32_t{RM_STATUS_ERROR});
+  /* The driver's bind call fails without an error number: the result stays as it was. */
+  EXPECT_EQ(list->entry[0].nodeState, 0x50u);
+  EXPECT_EQ(list->entry[1].nodeState, 0x51u);
+  EXPECT_EQ(list->entry[2].nodeState, uint32_t{RM_STATUS_ERROR});
+}
+
+TEST_F(Bindings, BindingsSetAtOnceAndStoredAreAllMarkedStored) {
+  auto buffer = ListBuffer(2);
+  auto* list = reinterpret_cast<FcpBindingList*>(buffer.data());
+  for (uint32_t i = 0; i < 2; ++i) {
+    list->entry[i].Type = RM_BIND_BY_WWPN;
+    list->entry[i].targetID = 3 + i;
+    std::memcpy(list->entry[i].wwpn, Target(0, i).wwn, 8);
+  }
+  ASSERT_EQ(LRM_SetPersistentBinding(Port(), RM_BINDING_PERSISTENT | RM_BINDING_IMMEDIATE, list), 0u);
+  for (uint32_t i = 0; i < 2; ++i) EXPECT_EQ(list->entry[i].nodeState, 0u) << "entry " << i;
+  auto read = ListBuffer(4);
+  auto* stored = reinterpret_cast<FcpBindingList*>(read.data());
+  ASSERT_EQ(LRM_GetPersistentBinding(Port(), RM_BINDING_SOURCE_STORED, stored), 0u);
+  EXPECT_EQ(stored->count, 2u);
+  EXPECT_EQ(LRM_RemoveAllPersistentBindings(Port()), 0u);
 }
 
 TEST(BindingData, SwapReversesNumbersAndKeepsNames) {

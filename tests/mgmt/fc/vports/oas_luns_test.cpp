@@ -39,6 +39,10 @@ class Oas : public api_test::StartedLibrary {
     b.remote_ports = {t};
     target_ = Name(t.port_wwn);
     local_ = NameOf(boards_[0]);
+    ResetRules();
+  }
+  static void ResetRules() {
+    auto& b = Sim();
     auto& oas = b.Area<sim::fc::OasState>();
     oas.rules.clear();
     /* LUNs 1 and 2 on (priority 7 for LUN 2), LUN 3 off. */
@@ -46,7 +50,7 @@ class Oas : public api_test::StartedLibrary {
       uint64_t lun;
       uint8_t flags, priority;
     } rules[] = {{1, 1, 0}, {2, 1, 7}, {3, 2, 0}};
-    for (const auto& r : rules) oas.rules.push_back({b.port_wwn, t.port_wwn, r.lun, r.flags, r.priority});
+    for (const auto& r : rules) oas.rules.push_back({b.port_wwn, b.remote_ports[0].port_wwn, r.lun, r.flags, r.priority});
     sim::fc::TheDriver().ClearJournal();
   }
   static sim::fc::Board& Sim() { return *sim::fc::TheDriver().FindBoard(0); }
@@ -142,6 +146,41 @@ TEST_F(Oas, AFailedConfigurationChangeIsReported) {
   sim::fc::TheDriver().InjectFault(cb::BRFC_MGMT_OAS_SET_RULE, Fault::DriverStatus(kDriverOasNotAllowed).After(1));
   EXPECT_EQ(SetState(3, 1, 2), static_cast<uint32_t>(RM_STATUS_ERROR_OAS_NOT_ALLOWED))
       << "not the opposite-state call's success";
+}
+
+TEST_F(Oas, ARefusedBothWaysChangeLeavesEveryLunAsItWas) {
+  struct Case {
+    const char* what;
+    bool info;  // CVN_SetOASLunInfo, else CVN_SetOASLunState
+    uint32_t lun, state;
+    uint8_t priority;
+    unsigned refused;  // calls refused from the configuration call on
+  };
+  const Case cases[] = {
+      {"LUN 1 on to on", false, 1, 1, 0, 1},  {"LUN 3 off to on", false, 3, 1, 0, 1},
+      {"LUN 1, back-out refused once", false, 1, 1, 0, 2}, {"LUN 2 on to off", true, 2, 0, 50, 1},
+      {"LUN 2, back-out refused once", true, 2, 0, 50, 2}, {"LUN 3 off to on", true, 3, 1, 9, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetRules();
+    auto on = [](uint64_t lun) { return RuleOf(lun) != nullptr && (RuleOf(lun)->flags & 1) != 0; };
+    const bool wasOn = on(c.lun);
+    const uint8_t wasPriority = RuleOf(c.lun)->priority;
+    sim::fc::TheDriver().InjectFault(cb::BRFC_MGMT_OAS_SET_RULE,
+                                     Fault::DriverStatus(kDriverOasNotAllowed, c.refused).After(1));
+    const uint32_t status = c.info ? SetInfo(c.lun, c.state, c.priority, 2) : SetState(c.lun, c.state, 2);
+    EXPECT_EQ(status, static_cast<uint32_t>(RM_STATUS_ERROR_OAS_NOT_ALLOWED));
+    EXPECT_EQ(on(c.lun), wasOn);
+    if (wasOn && RuleOf(c.lun) != nullptr) {
+      EXPECT_EQ(RuleOf(c.lun)->priority, wasPriority);
+    }
+    for (uint64_t other : {1u, 2u, 3u}) {
+      if (other != c.lun) {
+        EXPECT_NE(RuleOf(other), nullptr) << "LUN " << other;
+      }
+    }
+  }
 }
 
 TEST_F(Oas, TurningEveryLunOff) {
