@@ -1,5 +1,6 @@
 #include "port/socket.h"
 
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -36,6 +37,9 @@ class PosixSockets final : public SocketOps {
   int SetNonBlocking(int fd, int on) override { return ::ioctl(fd, FIONBIO, &on); }
   int Shutdown(int fd, int how) override { return ::shutdown(fd, how); }
   int Close(int fd) override { return ::close(fd); }
+  int EventFd(unsigned int initial, int flags) override { return ::eventfd(initial, flags); }
+  ssize_t Read(int fd, void* buffer, size_t length) override { return ::read(fd, buffer, length); }
+  ssize_t Write(int fd, const void* buffer, size_t length) override { return ::write(fd, buffer, length); }
 };
 
 PosixSockets g_posix_sockets;

@@ -49,6 +49,11 @@ class PORT_API SocketOps {
   /* shutdown(2), close(2). */
   virtual int Shutdown(int fd, int how) = 0;
   virtual int Close(int fd) = 0;
+  /* eventfd(2), and read(2), write(2) of its 8-byte counter: the wake-up
+   * descriptor a thread polls beside its sockets. Closed by Close. */
+  virtual int EventFd(unsigned int initial, int flags) = 0;
+  virtual ssize_t Read(int fd, void* buffer, size_t length) = 0;
+  virtual ssize_t Write(int fd, const void* buffer, size_t length) = 0;
 };
 
 /* The POSIX socket calls. */

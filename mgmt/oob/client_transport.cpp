@@ -41,6 +41,13 @@ std::atomic<uint32_t> globalTag{0};
 std::atomic<uint32_t> sockInitCnt{0};
 std::thread cvnOBTcpSockSendThreadHandle;
 std::thread cvnOBTcpSockSelectThreadHandle;
+/* The send thread wakes when a request is queued or a written frame leaves
+ * more to send; the select thread when one of its sockets is ready, a
+ * connection is opened or closed, a write is left for it to continue, or
+ * held bytes wait for another step. Both still pass every 10 ms at least,
+ * for the deadlines. */
+CvnOBWakeUp sendWake;
+CvnOBWakeUp selectWake;
 
 using Record = std::unique_ptr<CvnOBConnection>;
 
@@ -153,18 +160,37 @@ void ExpireReceiveQueue(CvnOBConnection* connection) {
   }
 }
 
-/* Send thread work on one slot: expire or start writing the head item. */
+bool Writing(const CvnOBConnection* connection) { return (connection->flags & kCvnOBFlagWriting) != 0; }
+
+/* The send thread could start on the connection's head item. */
+bool SendPending(const CvnOBConnection* connection) {
+  return connection->state == kCvnOBStateOpen && !Writing(connection) && connection->sendHead != nullptr;
+}
+
+/* Send thread work on one slot: expire or start writing the head item. A
+ * write left unfinished is the select thread's to continue; a head item
+ * left behind this one is for the next pass, at once. */
 void SendOnSlot(CvnOBConnection* connection) {
+  if (!SendPending(connection)) return;
   CvnOBQueueItem* head = connection->sendHead;
-  if (connection->state != kCvnOBStateOpen || (connection->flags & kCvnOBFlagWriting) != 0 || head == nullptr) return;
   if (CvnOBIsTimeOut(head)) {
     CvnOBDelItemFromQ(&connection->sendHead, head);
     CvnOBFailItem(head, CVN_OB_STATUS_TIMED_OUT);
     CvnOBAddItemToFreeQ(connection, head);
-    return;
+  } else {
+    connection->flags |= kCvnOBFlagWriting;
+    CvnOBStateMachine(connection, CvnSockWriteReq(connection), kCvnOBEventWriteDone);
+    if (Writing(connection)) selectWake.Signal();
   }
-  connection->flags |= kCvnOBFlagWriting;
-  CvnOBStateMachine(connection, CvnSockWriteReq(connection), kCvnOBEventWriteDone);
+  if (SendPending(connection)) sendWake.Signal();
+}
+
+/* A drain step that moved on may leave more held bytes to step through. */
+void DrainHeldBytes(CvnOBConnection* connection) {
+  const uint32_t held = connection->receivedCount;
+  const uint32_t state = connection->receiveState;
+  CvnOBTcpSockReadHandler(connection, CvnOBReadMode::kDrain);
+  if (connection->receivedCount != held || connection->receiveState != state) selectWake.Signal();
 }
 
 /* Select thread work on one slot. */
@@ -174,25 +200,73 @@ void SelectOnSlot(CvnOBConnection* connection) {
   pollfd ready{connection->socket, 0, 0};
   if ((connection->interest & kCvnOBWantRead) != 0) ready.events |= POLLIN;
   if ((connection->interest & kCvnOBWantWrite) != 0) ready.events |= POLLOUT;
-  if (port::CurrentSockets().Poll(&ready, 1, 0) > 0) {
-    if ((ready.revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-      CvnOBTcpSockReadHandler(connection, CvnOBReadMode::kRead);
-    }
-    if ((ready.revents & POLLOUT) != 0 && (connection->flags & kCvnOBFlagWriting) != 0 &&
-        connection->state == kCvnOBStateOpen) {
-      CvnOBStateMachine(connection, CvnSockWriteCont(connection), kCvnOBEventWriteDone);
-    }
+  const bool polled = port::CurrentSockets().Poll(&ready, 1, 0) > 0;
+  const bool readable = polled && (ready.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  if (readable) {
+    CvnOBTcpSockReadHandler(connection, CvnOBReadMode::kRead);
+    /* Frames read together are stepped through by the drain passes. */
+    if (connection->receivedCount > 0) selectWake.Signal();
   } else if (connection->receivedCount > 0) {
-    CvnOBTcpSockReadHandler(connection, CvnOBReadMode::kDrain);
+    /* Held frames are stepped through whenever nothing is to be read, a
+     * socket that is only writable included (an idle one always is):
+     * otherwise the third of three answers read at once waited for bytes
+     * that may never come. */
+    DrainHeldBytes(connection);
+  }
+  if (polled && (ready.revents & POLLOUT) != 0 && Writing(connection) && connection->state == kCvnOBStateOpen) {
+    CvnOBStateMachine(connection, CvnSockWriteCont(connection), kCvnOBEventWriteDone);
+    if (SendPending(connection)) sendWake.Signal();
   }
 }
 
+/* The events the select thread waits for on the connection: readable
+ * while it reads, writable only while a write of its is unfinished (an
+ * idle socket is always writable). */
+short WaitedEvents(const CvnOBConnection* connection) {
+  if (connection->state != kCvnOBStateOpen) return 0;
+  short events = 0;
+  if ((connection->interest & kCvnOBWantRead) != 0) events |= POLLIN;
+  if ((connection->interest & kCvnOBWantWrite) != 0 && Writing(connection)) events |= POLLOUT;
+  return events;
+}
+
+/* The select thread's wait: its wake-up descriptor and every open
+ * connection's socket, polled for up to 10 ms without a lock held. */
+void WaitForSockets() {
+  pollfd ready[kCvnOBClientSlots + 1];
+  nfds_t count = 1;
+  for (uint32_t slot = 0; slot < kCvnOBClientSlots; ++slot) {
+    CvnOBLockHolder hold(&cvnOBCXLock[slot]);
+    const CvnOBConnection* record = connTable[slot];
+    if (record == nullptr) continue;
+    if (const short events = WaitedEvents(record); events != 0) ready[count++] = pollfd{record->socket, events, 0};
+  }
+  selectWake.WaitWith(ready, count, kCvnOBPassMilliseconds);
+}
+
 void CvnOBTcpSockSendThread() {
-  CvnOBPassOverSlots(cvnOBSendThreadRun, connTable, cvnOBCXLock, [](CvnOBConnection* c, uint32_t) { SendOnSlot(c); });
+  CvnOBPassOverSlotsAfter(
+      cvnOBSendThreadRun, connTable, cvnOBCXLock,
+      [] {
+        pollfd wake[1];
+        sendWake.WaitWith(wake, 1, kCvnOBPassMilliseconds);
+      },
+      [](CvnOBConnection* c, uint32_t) { SendOnSlot(c); });
 }
 void CvnOBTcpSockSelectThread() {
-  CvnOBPassOverSlots(cvnOBSelectThreadRun, connTable, cvnOBCXLock,
-                     [](CvnOBConnection* c, uint32_t) { SelectOnSlot(c); });
+  CvnOBPassOverSlotsAfter(cvnOBSelectThreadRun, connTable, cvnOBCXLock, WaitForSockets,
+                          [](CvnOBConnection* c, uint32_t) { SelectOnSlot(c); });
+}
+
+/* Makes both wake-up descriptors; a thread without one passes every 10 ms. */
+void OpenWakeUps() {
+  sendWake.Open();
+  selectWake.Open();
+}
+
+void CloseWakeUps() {
+  sendWake.Close();
+  selectWake.Close();
 }
 
 void InitializeLocks() {
@@ -300,6 +374,7 @@ std::optional<uint32_t> StoreRecord(Record& record) {
     record->handle = (uint32_t{accConnCnt} << 16) | slot;
     record->interest = kCvnOBWantRead | kCvnOBWantWrite;
     connTable[slot] = record.release();
+    selectWake.Signal();
     return connTable[slot]->handle;
   }
   return std::nullopt;
@@ -400,9 +475,11 @@ uint32_t CvnOBTcpSockInit() {
   globalTag.store(0);
   std::fill(std::begin(connTable), std::end(connTable), nullptr);
   InitializeLocks();
+  OpenWakeUps();
   cvnOBSendThreadRun.store(true);
   if (!CvnOBStartThread(cvnOBTcpSockSendThreadHandle, CvnOBTcpSockSendThread)) {
     cvnOBSendThreadRun.store(false);
+    CloseWakeUps();
     KillLocks();
     return CVN_OB_STATUS_THREAD_FAILED;
   }
@@ -411,7 +488,9 @@ uint32_t CvnOBTcpSockInit() {
     /* Nothing may keep running on a transport that counts as stopped. */
     cvnOBSelectThreadRun.store(false);
     cvnOBSendThreadRun.store(false);
+    sendWake.Signal();
     cvnOBTcpSockSendThreadHandle.join();
+    CloseWakeUps();
     KillLocks();
     return CVN_OB_STATUS_THREAD_FAILED;
   }
@@ -423,6 +502,8 @@ uint32_t CvnOBTcpSockUninit() {
   if (sockInitCnt.load() == 0) return CVN_OB_STATUS_NOT_INITIALISED;
   cvnOBSendThreadRun.store(false);
   cvnOBSelectThreadRun.store(false);
+  sendWake.Signal();
+  selectWake.Signal();
   cvnOBTcpSockSendThreadHandle.join();
   cvnOBTcpSockSelectThreadHandle.join();
   {
@@ -435,6 +516,7 @@ uint32_t CvnOBTcpSockUninit() {
     }
     sockInitCnt.store(0);
   }
+  CloseWakeUps();
   KillLocks();
   return CVN_OB_STATUS_OK;
 }
@@ -462,6 +544,8 @@ uint32_t CvnOBTcpSockCloseRemoteHost(uint32_t handle) {
   FailAllQueued(record, CVN_OB_STATUS_CONNECTION_CLOSED);
   ReleaseRecord(Record(std::exchange(connTable[slot], nullptr)));
   if (connTableCnt > 0) --connTableCnt;
+  /* Its socket leaves the select thread's wait. */
+  selectWake.Signal();
   return CVN_OB_STATUS_OK;
 }
 
@@ -495,6 +579,7 @@ uint32_t CvnOBTcpSockSendReq(uint32_t handle, const void* request, uint32_t leng
   *status = CVN_OB_STATUS_OK;
   item->tag = globalTag.fetch_add(1);
   CvnOBAddItemToQ(&record->sendHead, item);
+  sendWake.Signal();
   return CVN_OB_STATUS_QUEUED;
 }
 

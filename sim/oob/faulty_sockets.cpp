@@ -54,6 +54,11 @@ void FaultySockets::PollsFail(uint32_t times) {
   failed_polls_ = times;
 }
 
+void FaultySockets::EventFdsFail(uint32_t times) {
+  std::lock_guard<std::mutex> hold(mu_);
+  failed_eventfds_ = times;
+}
+
 void FaultySockets::PlaceSocketsAt(int fd) {
   std::lock_guard<std::mutex> hold(mu_);
   place_at_ = fd;
@@ -81,7 +86,7 @@ uint32_t FaultySockets::ConnectCalls() const {
 
 void FaultySockets::Reset() {
   std::lock_guard<std::mutex> hold(mu_);
-  block_sends_ = short_sends_ = short_bytes_ = failed_sends_ = failed_recvs_ = failed_polls_ = 0;
+  block_sends_ = short_sends_ = short_bytes_ = failed_sends_ = failed_recvs_ = failed_polls_ = failed_eventfds_ = 0;
   send_error_ = recv_error_ = place_at_ = 0;
   for (uint32_t& count : ipv6_fails_) count = 0;
 }
@@ -191,5 +196,17 @@ int FaultySockets::GetOption(int fd, int level, int name, void* value, socklen_t
 int FaultySockets::SetNonBlocking(int fd, int on) { return Real().SetNonBlocking(fd, on); }
 int FaultySockets::Shutdown(int fd, int how) { return Real().Shutdown(fd, how); }
 int FaultySockets::Close(int fd) { return Real().Close(fd); }
+int FaultySockets::EventFd(unsigned int initial, int flags) {
+  {
+    std::lock_guard<std::mutex> hold(mu_);
+    if (Take(failed_eventfds_)) {
+      errno = EMFILE;
+      return -1;
+    }
+  }
+  return Real().EventFd(initial, flags);
+}
+ssize_t FaultySockets::Read(int fd, void* buffer, size_t length) { return Real().Read(fd, buffer, length); }
+ssize_t FaultySockets::Write(int fd, const void* buffer, size_t length) { return Real().Write(fd, buffer, length); }
 
 }  // namespace sim::oob

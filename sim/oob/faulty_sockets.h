@@ -30,6 +30,8 @@ class FaultySockets final : public port::SocketOps {
   void RecvsFail(int error, uint32_t times);
   /* The next `times` polls fail with EINTR. */
   void PollsFail(uint32_t times);
+  /* The next `times` wake-up descriptors cannot be made (EMFILE). */
+  void EventFdsFail(uint32_t times);
   /* Sockets made or accepted from now on are moved to the first free descriptor at or
    * above `fd` (0: left where the system put them). */
   void PlaceSocketsAt(int fd);
@@ -60,6 +62,9 @@ class FaultySockets final : public port::SocketOps {
   int SetNonBlocking(int fd, int on) override;
   int Shutdown(int fd, int how) override;
   int Close(int fd) override;
+  int EventFd(unsigned int initial, int flags) override;
+  ssize_t Read(int fd, void* buffer, size_t length) override;
+  ssize_t Write(int fd, const void* buffer, size_t length) override;
 
  private:
   bool TakeIPv6(IPv6Step step);
@@ -75,6 +80,7 @@ class FaultySockets final : public port::SocketOps {
   uint32_t failed_recvs_ = 0;     // guarded by mu_
   int recv_error_ = 0;            // guarded by mu_
   uint32_t failed_polls_ = 0;     // guarded by mu_
+  uint32_t failed_eventfds_ = 0;  // guarded by mu_
   int place_at_ = 0;              // guarded by mu_
   uint32_t send_calls_ = 0;       // guarded by mu_
   uint32_t connect_calls_ = 0;    // guarded by mu_

@@ -47,9 +47,13 @@ void Answer(std::uint8_t subsystem, std::uint8_t opcode, const std::vector<std::
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!fuzz_support::StartBackEnd() || Port() == nullptr) fuzz_support::Fail("no port group");
-  g_pg = initialize_PeerPGSetting_PG(Dcbx("PriorityGroups", "PeerPGSetting"), nullptr, nullptr, nullptr);
-  g_tlv = initialize_PeerTLVSetting_ApplicationTLV(Dcbx("ApplicationTLVGroups", "PeerTLVSetting"), nullptr, nullptr,
-                                                   nullptr);
+  /* The port discovery builds the instances at start; one is added where it built none. */
+  node* pgs = Dcbx("PriorityGroups", "PeerPGSetting");
+  node* tlvs = Dcbx("ApplicationTLVGroups", "PeerTLVSetting");
+  g_pg = get_first_instance(pgs, "PG");
+  if (g_pg == nullptr) g_pg = initialize_PeerPGSetting_PG(pgs, nullptr, nullptr, nullptr);
+  g_tlv = get_first_instance(tlvs, "ApplicationTLV");
+  if (g_tlv == nullptr) g_tlv = initialize_PeerTLVSetting_ApplicationTLV(tlvs, nullptr, nullptr, nullptr);
   if (g_pg == nullptr || g_tlv == nullptr) fuzz_support::Fail("no PG or application TLV instance");
   return 0;
 }

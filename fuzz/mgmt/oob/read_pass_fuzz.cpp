@@ -67,6 +67,9 @@ class FuzzSockets final : public port::SocketOps {
   int SetNonBlocking(int, int) override { return 0; }
   int Shutdown(int, int) override { return 0; }
   int Close(int) override { return 0; }
+  int EventFd(unsigned int, int) override { return -1; }
+  ssize_t Read(int, void*, size_t) override { return -1; }
+  ssize_t Write(int, const void*, size_t) override { return -1; }
 
  private:
   const uint8_t* data_ = nullptr;

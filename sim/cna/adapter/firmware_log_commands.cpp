@@ -148,10 +148,18 @@ std::uint8_t TraceRecordByte(std::uint32_t index, std::uint32_t b) {
   return static_cast<std::uint8_t>((index * 7 + b) ^ (index >> 8));
 }
 
-FirmwareLogState::FirmwareLogState() : default_config(ExtFatConfig(DefaultExtFatCapabilities())) {
-  current_config = default_config;
-  string_table.resize(100000);
-  for (std::size_t i = 0; i < string_table.size(); ++i) string_table[i] = static_cast<std::uint8_t>(i % 251);
+/* The default records are built once and copied: the simulator resets its
+ * adapters before every test and fuzz input. */
+FirmwareLogState::FirmwareLogState() {
+  static const std::vector<std::uint8_t> kDefaultConfig = ExtFatConfig(DefaultExtFatCapabilities());
+  static const std::vector<std::uint8_t> kStringTable = [] {
+    std::vector<std::uint8_t> table(100000);
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint8_t>(i % 251);
+    return table;
+  }();
+  default_config = kDefaultConfig;
+  current_config = kDefaultConfig;
+  string_table = kStringTable;
 }
 
 }  // namespace sim::cna

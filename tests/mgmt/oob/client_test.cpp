@@ -445,6 +445,76 @@ TEST_F(OobClient, EightThreadsOnEightConnectionsGetTheirOwnAnswers) {
   EXPECT_EQ(wrong.load(), 0);
 }
 
+TEST_F(OobClient, TwentyRequestsQueuedAtOnceOnEachConnectionAreAllAnswered) {
+  constexpr int kConnections = 4;
+  constexpr int kRequests = 20;  // every item of a connection
+  std::vector<uint32_t> handles;
+  for (int c = 0; c < kConnections; ++c) handles.push_back(Open());
+  std::vector<std::unique_ptr<Call>> calls;
+  for (int i = 0; i < kRequests; ++i) {
+    for (int c = 0; c < kConnections; ++c) {
+      calls.push_back(std::make_unique<Call>("echo:" + std::to_string(c) + "-" + std::to_string(i)));
+      ASSERT_EQ(calls.back()->Send(handles[c]), uint32_t{CVN_OB_STATUS_QUEUED});
+    }
+  }
+  for (const auto& call : calls) {
+    ASSERT_TRUE(call->Wait()) << call->request;
+    EXPECT_EQ(call->status, 0u) << call->request;
+    EXPECT_EQ(call->Answer(), call->request);
+  }
+  for (const uint32_t handle : handles) EXPECT_EQ(CvnOBTcpSockCloseRemoteHost(handle), uint32_t{CVN_OB_STATUS_OK});
+}
+
+/* The select thread waits on the sockets it knows: a connection closed
+ * while it waits, and its descriptor given to the next, must leave the
+ * next served. */
+TEST_F(OobClient, ConnectionOnTheDescriptorOfOneClosedMidWaitIsServed) {
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    const uint32_t first = Open();
+    Call unanswered("never");
+    ASSERT_EQ(unanswered.Send(first), uint32_t{CVN_OB_STATUS_QUEUED});
+    ASSERT_EQ(CvnOBTcpSockCloseRemoteHost(first), uint32_t{CVN_OB_STATUS_OK});
+    ASSERT_TRUE(unanswered.Wait());
+    EXPECT_EQ(unanswered.status, uint32_t{CVN_OB_STATUS_CONNECTION_CLOSED});
+    const uint32_t second = Open();
+    Call call("echo:next");
+    ASSERT_EQ(call.Send(second), uint32_t{CVN_OB_STATUS_QUEUED});
+    ASSERT_TRUE(call.Wait());
+    EXPECT_EQ(call.Answer(), "echo:next");
+    EXPECT_EQ(CvnOBTcpSockCloseRemoteHost(second), uint32_t{CVN_OB_STATUS_OK});
+  }
+}
+
+TEST_F(OobClient, ThreadsWithoutWakeUpDescriptorsStillServeAndStop) {
+  ASSERT_EQ(CvnOBTcpSockUninit(), uint32_t{CVN_OB_STATUS_OK});
+  const size_t before = OpenDescriptors();
+  Faults().EventFdsFail(2);
+  ASSERT_EQ(CvnOBTcpSockInit(), uint32_t{CVN_OB_STATUS_OK});
+  const uint32_t handle = Open();
+  Call call("splithdr");
+  ASSERT_EQ(call.Send(handle), uint32_t{CVN_OB_STATUS_QUEUED});
+  ASSERT_TRUE(call.Wait());
+  EXPECT_EQ(call.Answer(), "splithdr");
+  EXPECT_EQ(CvnOBTcpSockCloseRemoteHost(handle), uint32_t{CVN_OB_STATUS_OK});
+  ASSERT_EQ(CvnOBTcpSockUninit(), uint32_t{CVN_OB_STATUS_OK});
+  EXPECT_EQ(OpenDescriptors(), before);
+  ASSERT_EQ(CvnOBTcpSockInit(), uint32_t{CVN_OB_STATUS_OK});
+}
+
+TEST_F(OobClient, StopEndsThreadsWaitingOnAnUnansweredRequest) {
+  const size_t before = OpenDescriptors();
+  const uint32_t handle = Open();
+  Call unanswered("never");
+  ASSERT_EQ(unanswered.Send(handle), uint32_t{CVN_OB_STATUS_QUEUED});
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_EQ(CvnOBTcpSockUninit(), uint32_t{CVN_OB_STATUS_OK});
+    ASSERT_EQ(CvnOBTcpSockInit(), uint32_t{CVN_OB_STATUS_OK});
+  }
+  /* Neither the connection nor a wake-up descriptor outlives a stop. */
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
 TEST(OobHostNames, NumericTextsResolveToTheirFamily) {
   uint8_t address[4] = {};
   EXPECT_EQ(CvnOBHostStr2Net("127.0.0.1", address), uint32_t{CVN_OB_STATUS_OK});
