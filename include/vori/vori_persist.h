@@ -12,7 +12,8 @@
  *
  * Both hold the tree exclusively for the whole walk (vori_api.h), so no
  * other call of the process reads or rebuilds the tree meanwhile; a
- * rebuild that a replayed call finds due waits for the next call.
+ * rebuild that one of their calls finds due (the hardware changed) runs
+ * once the walk is over, as after any call that reaches an adapter.
  */
 #ifndef VORI_VORI_PERSIST_H
 #define VORI_VORI_PERSIST_H

@@ -44,6 +44,12 @@ class VoriTreeWriter {
 /* True while this thread holds the tree, shared or exclusively. */
 bool vori_tree_held_here();
 
+/* Rebuilds the tree when a command of the calls just made found the
+ * hardware changed (as every call that reaches an adapter does after it);
+ * nothing while this thread holds the tree. For callers that made such
+ * calls under a hold of their own, once they have released it. */
+void vori_rebuild_when_stale(const char* func);
+
 /*
  * Builds of the tree. Every build numbers its nodes afresh, so a tag taken
  * from one build may name another node in the next. The build count grows

@@ -296,6 +296,8 @@ VORI_status_t AdapterCall(node_tag_t group, node_tag_t target, const char* func,
 
 }  // namespace
 
+void vori_rebuild_when_stale(const char* func) { RebuildWhenStale(func); }
+
 extern "C" {
 
 VORI_status_t VORI_init(void) {

@@ -18,6 +18,7 @@
 #include "scoped_paths.h"
 #include "vori/core/backend.h"
 #include "vori/core/schema.h"
+#include "vori/core/tree_lock.h"
 #include "vori/vori_api.h"
 #include "vori/vori_persist.h"
 
@@ -166,6 +167,22 @@ TEST_F(TreeThreads, PersistenceLinesWhileAnotherThreadRebuildsTheTree) {
   EXPECT_EQ(other, 0) << "saves that walked a tree being rebuilt";
   EXPECT_EQ(skipped, 0) << "replays that missed a node of a tree being rebuilt";
   EXPECT_GT(rebuilds.load(), 0);
+}
+
+/* A rebuild that a call made during a save or a replay found due waits
+ * for the end of the walk, and then runs. */
+TEST_F(TreeThreads, ARebuildFoundDueDuringAWalkRunsAfterIt) {
+  const std::string lines = Saved();
+  for (const bool save : {true, false}) {
+    const uint32_t build = vori_tree_build();
+    hardware_changed.store(true);
+    if (save)
+      EXPECT_EQ(Saved(), lines);
+    else
+      EXPECT_EQ(Restored(lines), VORI_STATUS_SUCCESS);
+    EXPECT_EQ(vori_tree_build(), build + 1) << (save ? "save_node" : "restore_hm");
+    EXPECT_FALSE(hardware_changed.load());
+  }
 }
 
 /* The first look-ups in a large group give it its index by name; two
