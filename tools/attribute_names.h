@@ -11,8 +11,11 @@
 namespace demo {
 
 /* kAuto: a 4-byte value as a number, a terminated printable text of two
- * characters or more as a text, anything else as bytes. */
-enum class ValueKind { kText, kU32, kU64, kName, kAuto };
+ * characters or more as a text, anything else as bytes. kTemperature: the
+ * packed temperature word (degrees in bits 0-7, the critical threshold in
+ * bits 8-15, the warning threshold in bits 16-23; 0xFFFFFF the critical
+ * threshold reached). */
+enum class ValueKind { kText, kU32, kU64, kName, kAuto, kTemperature };
 
 struct AttributeName {
   uint16_t id;
@@ -21,7 +24,8 @@ struct AttributeName {
 };
 
 inline constexpr ValueKind kText = ValueKind::kText, kU32 = ValueKind::kU32, kU64 = ValueKind::kU64,
-                           kName = ValueKind::kName, kAuto = ValueKind::kAuto;
+                           kName = ValueKind::kName, kAuto = ValueKind::kAuto,
+                           kTemperature = ValueKind::kTemperature;
 
 inline constexpr AttributeName kAttributeNames[] = {
     {513, "RM_HBA_ATTR_HOST_NAME", kText},
@@ -55,7 +59,7 @@ inline constexpr AttributeName kAttributeNames[] = {
     {548, "RM_HBA_ATTR_SLI3_FW_VERSION", kText},
     {549, "RM_HBA_ATTR_SLI_MODE", kU32},
     {550, "RM_HBA_ATTR_DRIVER_FEATURES", kU64},
-    {551, "RM_HBA_ATTR_TEMPERATURE", kU32},
+    {551, "RM_HBA_ATTR_TEMPERATURE", kTemperature},
     {552, "RM_HBA_ATTR_LIST_LEVEL", kU32},
     {553, "RM_HBA_ATTR_VPD_PORT_NUMBER", kText},
     {554, "RM_HBA_ATTR_TARGET_MODE", kU32},

@@ -40,6 +40,19 @@ std::string Hex(const uint8_t* value, uint16_t length) {
   return hex.empty() ? "(empty)" : hex;
 }
 
+/* The packed temperature word in degrees, with the thresholds it carries. */
+std::string TemperatureText(uint32_t word) {
+  constexpr uint32_t kCriticalReached = 0xFFFFFF;
+  char text[96];
+  if (word == kCriticalReached) return "critical threshold reached";
+  const unsigned degrees = word & 0xFF, critical = word >> 8 & 0xFF, warning = word >> 16 & 0xFF;
+  if (critical == 0 && warning == 0)
+    std::snprintf(text, sizeof text, "%u C", degrees);
+  else
+    std::snprintf(text, sizeof text, "%u C (warning at %u C, critical at %u C)", degrees, warning, critical);
+  return text;
+}
+
 std::string ValueText(ValueKind kind, const uint8_t* value, uint16_t length) {
   char text[64];
   if (kind == ValueKind::kAuto)
@@ -52,6 +65,11 @@ std::string ValueText(ValueKind kind, const uint8_t* value, uint16_t length) {
       std::memcpy(&v, value, std::min<size_t>(sizeof v, length));
       std::snprintf(text, sizeof text, "%" PRIu32 " (0x%" PRIx32 ")", v, v);
       return text;
+    }
+    case ValueKind::kTemperature: {
+      uint32_t v = 0;
+      std::memcpy(&v, value, std::min<size_t>(sizeof v, length));
+      return TemperatureText(v);
     }
     case ValueKind::kU64: {
       uint64_t v = 0;

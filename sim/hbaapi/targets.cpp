@@ -2,21 +2,41 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "config_regions.h"
 #include "passthru_wire.h"
 #include "scsi_target.h"
+#include "state_files.h"
 #include "vendor_internal.h"
 
 namespace sim::hbaapi {
 namespace {
 
+/* The stored bindings of a board live with its non-volatile state in the
+ * state directory, so that they outlive a simulated reboot and the
+ * process; g_bindings_mu orders their reads and rewrites. */
 std::mutex g_bindings_mu;
-/* Stored bindings by board instance. */
-std::map<std::uint32_t, std::vector<HBA_FCPBINDINGENTRY2>> g_bindings;
+
+std::string BindingsFile(const sim::fc::Board& board) { return sim::fc::BoardStateDir(board) + "/hbaapi-bindings"; }
+
+std::vector<HBA_FCPBINDINGENTRY2> LoadBindings(const sim::fc::Board& board) {
+  std::vector<HBA_FCPBINDINGENTRY2> stored;
+  const auto bytes = sim::state::ReadWhole(BindingsFile(board));
+  if (!bytes || bytes->size() % sizeof(HBA_FCPBINDINGENTRY2) != 0) return stored;
+  stored.resize(bytes->size() / sizeof(HBA_FCPBINDINGENTRY2));
+  std::memcpy(stored.data(), bytes->data(), bytes->size());
+  return stored;
+}
+
+void SaveBindings(const sim::fc::Board& board, const std::vector<HBA_FCPBINDINGENTRY2>& stored) {
+  const auto* first = reinterpret_cast<const std::uint8_t*>(stored.data());
+  if (!sim::state::WriteWhole(BindingsFile(board), {first, stored.size() * sizeof(HBA_FCPBINDINGENTRY2)}))
+    std::fprintf(stderr, "simulated HBA API library: cannot keep the bindings of instance %u\n", board.instance);
+}
 
 /* The fixed-format sense data of an injected check condition. */
 constexpr std::uint8_t kSenseFill = 0x70;
@@ -73,7 +93,7 @@ HBA_STATUS GetPersistentBindingV2(HBA_HANDLE handle, HBA_WWN, HBA_FCPBINDING2* l
   HBA_STATUS injected;
   if (TakeArmedFault(Query::kGetBindings, board->instance, &injected)) return injected;
   std::lock_guard lock(g_bindings_mu);
-  const auto& stored = g_bindings[board->instance];
+  const auto stored = LoadBindings(*board);
   const HBA_UINT32 room = list->NumberOfEntries;
   list->NumberOfEntries = static_cast<HBA_UINT32>(stored.size());
   if (stored.size() > room) return HBA_STATUS_ERROR_MORE_DATA;
@@ -91,7 +111,7 @@ HBA_STATUS SetPersistentBindingV2(HBA_HANDLE handle, HBA_WWN, const HBA_FCPBINDI
   if (TakeArmedFault(Query::kSetBindings, board->instance, &injected)) return injected;
   auto* entries = const_cast<HBA_FCPBINDING2*>(list)->entry;
   std::lock_guard lock(g_bindings_mu);
-  auto& stored = g_bindings[board->instance];
+  auto stored = LoadBindings(*board);
   for (HBA_UINT32 i = 0; i < list->NumberOfEntries; ++i) {
     HBA_FCPBINDINGENTRY2 e = entries[i];
     e.status = HBA_STATUS_OK;
@@ -99,6 +119,7 @@ HBA_STATUS SetPersistentBindingV2(HBA_HANDLE handle, HBA_WWN, const HBA_FCPBINDI
     stored.push_back(e);
     entries[i].status = HBA_STATUS_OK;
   }
+  SaveBindings(*board, stored);
   return HBA_STATUS_OK;
 }
 
@@ -110,11 +131,12 @@ HBA_STATUS RemovePersistentBinding(HBA_HANDLE handle, HBA_WWN, const HBA_FCPBIND
   if (TakeArmedFault(Query::kRemoveBindings, board->instance, &injected)) return injected;
   auto* entries = const_cast<HBA_FCPBINDING2*>(list)->entry;
   std::lock_guard lock(g_bindings_mu);
-  auto& stored = g_bindings[board->instance];
+  auto stored = LoadBindings(*board);
   for (HBA_UINT32 i = 0; i < list->NumberOfEntries; ++i) {
     const auto removed = std::erase_if(stored, [&](const auto& s) { return SameBinding(s, entries[i]); });
     entries[i].status = removed != 0 ? HBA_STATUS_OK : HBA_STATUS_ERROR_ILLEGAL_WWN;
   }
+  SaveBindings(*board, stored);
   return HBA_STATUS_OK;
 }
 
@@ -122,7 +144,7 @@ HBA_STATUS RemoveAllPersistentBindings(HBA_HANDLE handle, HBA_WWN) {
   auto board = BoardOfListedHandle(handle);
   if (!board) return HBA_STATUS_ERROR_INVALID_HANDLE;
   std::lock_guard lock(g_bindings_mu);
-  g_bindings[board->instance].clear();
+  SaveBindings(*board, {});
   return HBA_STATUS_OK;
 }
 
@@ -146,12 +168,17 @@ void FillBindingEntryPoints(HBA_ENTRYPOINTSV2* table) {
 
 void ClearStoredBindings() {
   std::lock_guard lock(g_bindings_mu);
-  g_bindings.clear();
+  for (const sim::fc::Board& board : sim::fc::TheDriver().Boards()) {
+    std::error_code ec;
+    std::filesystem::remove(BindingsFile(board), ec);
+  }
 }
 
 std::vector<HBA_FCPBINDINGENTRY2> StoredBindings(std::uint32_t instance) {
+  const auto board = sim::fc::TheDriver().BoardCopy(instance);
+  if (!board) return {};
   std::lock_guard lock(g_bindings_mu);
-  return g_bindings[instance];
+  return LoadBindings(*board);
 }
 
 }  // namespace sim::hbaapi

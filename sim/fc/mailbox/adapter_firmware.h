@@ -20,6 +20,23 @@ namespace sim::fc {
 /* Word 1 of command 0x98 without which the firmware refuses it. */
 inline constexpr std::uint32_t kUlaAccessWord = 0x5A5A0098;
 
+struct FcCounters {
+  std::uint16_t active_xri = 2;
+  std::uint16_t active_rpi = 3;
+  std::uint32_t tx_sequences = 52000;
+  std::uint32_t rx_sequences = 51000;
+  std::uint32_t exchanges_originated = 26000;
+  std::uint32_t exchanges_responded = 25500;
+  std::uint32_t p_busy = 0;
+  std::uint32_t f_busy = 0;
+  std::uint32_t primitive_seq_timeouts = 0;
+  std::uint32_t elastic_overruns = 0;
+  std::uint32_t arbitration_timeouts = 0;
+};
+
+/* What one read adds to the sequence and exchange counters. */
+inline constexpr std::uint32_t kSequencesPerRead = 40, kExchangesPerRead = 20;
+
 struct AdapterFirmwareState {
   /* READ_REV reply words 2 and 3; unset: the flash JEDEC id of the board's
    * device in bits 12-27 of both. */
@@ -34,6 +51,10 @@ struct AdapterFirmwareState {
   std::array<std::uint32_t, 2> ula{0x00112233, 0x44556677};
   unsigned link_counter_clears = 0;
   unsigned status_clears = 0;
+  /* The traffic counters READ_STATUS and READ_LNK_STAT report (the other
+   * reply words carry ReplyPattern): an hour of light traffic, grown by
+   * each read after it answered, back to 0 at a read that clears them. */
+  FcCounters counters;
   /* The temperature block of DUMP_MEMORY type 4 (selector 0x1040):
    * temperature, critical and warning thresholds, fan-on and fan-off
    * temperatures. */

@@ -63,15 +63,41 @@ std::uint16_t ReadConfigSli4(MailboxCall& m) {
 }
 
 std::uint16_t ReadStatus(MailboxCall& m) {
-  if ((m.image[read_status::kClear] & 1) != 0) ++Firmware(m).status_clears;
-  FillPattern(m, 1, read_status::kLastWord);
+  using namespace read_status;
+  AdapterFirmwareState& fw = Firmware(m);
+  FcCounters& c = fw.counters;
+  const bool clear = (m.image[kClear] & 1) != 0;
+  FillPattern(m, 1, kLastWord);
+  m.SetWord(kActiveWord, std::uint32_t{c.active_rpi} << 16 | c.active_xri);
+  m.SetWord(kTxSequencesWord, c.tx_sequences);
+  m.SetWord(kRxSequencesWord, c.rx_sequences);
+  m.SetWord(kOriginatedWord, c.exchanges_originated);
+  m.SetWord(kRespondedWord, c.exchanges_responded);
+  m.SetWord(kPBusyWord, c.p_busy);
+  m.SetWord(kFBusyWord, c.f_busy);
+  if (clear) {
+    ++fw.status_clears;
+    c.tx_sequences = c.rx_sequences = c.exchanges_originated = c.exchanges_responded = c.p_busy = c.f_busy = 0;
+  }
+  c.tx_sequences += kSequencesPerRead;
+  c.rx_sequences += kSequencesPerRead;
+  c.exchanges_originated += kExchangesPerRead;
+  c.exchanges_responded += kExchangesPerRead;
   return kMbxSuccess;
 }
 
 std::uint16_t ReadLinkStatus(MailboxCall& m) {
   using namespace read_link_status;
-  if ((m.Word(kClearWord) & kClear) == kClear) ++Firmware(m).link_counter_clears;
+  AdapterFirmwareState& fw = Firmware(m);
+  FcCounters& c = fw.counters;
   FillPattern(m, 1, kLastWord);
+  m.SetWord(kPrimitiveSeqTimeoutsWord, c.primitive_seq_timeouts);
+  m.SetWord(kElasticOverrunsWord, c.elastic_overruns);
+  m.SetWord(kArbitrationTimeoutsWord, c.arbitration_timeouts);
+  if ((m.Word(kClearWord) & kClear) == kClear) {
+    ++fw.link_counter_clears;
+    c.primitive_seq_timeouts = c.elastic_overruns = c.arbitration_timeouts = 0;
+  }
   return kMbxSuccess;
 }
 

@@ -84,13 +84,24 @@ namespace read_config {
 inline constexpr std::size_t kForcedLinkSpeeds = 26;
 inline constexpr std::size_t kLinkSpeedCapability = 36;
 }  // namespace read_config
+/* READ_STATUS: the counter record from byte 4; its image words: word 2
+ * the active XRIs (low half) and RPIs (high half), words 7-12 sequences
+ * transmitted and received, exchanges originated and responded, P_BSY and
+ * F_BSY frames received. */
 namespace read_status {
 inline constexpr std::size_t kClear = 4;
 inline constexpr unsigned kLastWord = 12;
+inline constexpr unsigned kActiveWord = 2, kTxSequencesWord = 7, kRxSequencesWord = 8, kOriginatedWord = 9,
+                          kRespondedWord = 10, kPBusyWord = 11, kFBusyWord = 12;
+static_assert(kFBusyWord == kLastWord);
 }  // namespace read_status
+/* READ_LNK_STAT: words 8-10 primitive sequence time-outs, elastic buffer
+ * overruns and arbitration time-outs. */
 namespace read_link_status {
 inline constexpr unsigned kClearWord = 1, kLastWord = 10;
 inline constexpr std::uint32_t kClear = 0xC0000000u;
+inline constexpr unsigned kPrimitiveSeqTimeoutsWord = 8, kElasticOverrunsWord = 9, kArbitrationTimeoutsWord = 10;
+static_assert(kArbitrationTimeoutsWord == kLastWord);
 }  // namespace read_link_status
 namespace ula {
 inline constexpr unsigned kAccessWord = 1, kValueWord1 = 2, kValueWord2 = 3;

@@ -62,6 +62,8 @@ TEST_F(PortStatistics, FibreChannelPortListsHbaApiAndMailboxCounters) {
   for (size_t i = 0; i < c.size(); ++i) c[i] = static_cast<int64_t>(100 + i);
   c[2] = 256;  // TxWords
   c[4] = 255;  // RxWords
+  sim::fc::FcCounters& mailbox = sim::fc::TheDriver().FindBoard(0)->Area<sim::fc::AdapterFirmwareState>().counters;
+  mailbox = {11, 12, 1028, 1029, 1026, 1027, 1049, 1056, 1057, 1058, 1059};
   const Built b = Statistics(Port(0));
   ASSERT_EQ(b.status, 0u);
   std::vector<uint16_t> ids = kHbaApiIds;
@@ -76,19 +78,11 @@ TEST_F(PortStatistics, FibreChannelPortListsHbaApiAndMailboxCounters) {
   EXPECT_EQ(value(1034), 1u) << "256 words are 1 KB";
   EXPECT_EQ(value(1035), 0u) << "255 words are 0 KB";
   // The mailbox counters: READ_STATUS and READ_LNK_STAT records from image byte 4.
-  auto status = [](unsigned byte) { return sim::fc::ReplyPattern(0x0E, (byte + 4) / 4); };
-  auto link = [](unsigned byte) { return sim::fc::ReplyPattern(0x12, (byte + 4) / 4); };
-  EXPECT_EQ(value(1026), status(32));
-  EXPECT_EQ(value(1027), status(36));
-  EXPECT_EQ(value(1028), status(24));
-  EXPECT_EQ(value(1029), status(28));
-  EXPECT_EQ(value(1047), status(4) & 0xFFFFu);
-  EXPECT_EQ(value(1048), status(4) >> 16);
-  EXPECT_EQ(value(1049), status(40));
-  EXPECT_EQ(value(1056), status(44));
-  EXPECT_EQ(value(1057), link(28));
-  EXPECT_EQ(value(1058), link(32));
-  EXPECT_EQ(value(1059), link(36));
+  for (uint16_t id : {1026, 1027, 1028, 1029, 1049, 1056, 1057, 1058, 1059}) EXPECT_EQ(value(id), id);
+  EXPECT_EQ(value(1047), 11u) << "active XRIs";
+  EXPECT_EQ(value(1048), 12u) << "active RPIs";
+  const Built again = Statistics(Port(0));
+  EXPECT_GT(fc_test::Find(again.list, 1026)->U64(), 1026u) << "the exchange counters grow";
   VRK_LINK_INFO info{};
   ASSERT_EQ(GetLinkInfo(0, &info), 0);
   EXPECT_EQ(value(1046), info.a_linkEventTag);

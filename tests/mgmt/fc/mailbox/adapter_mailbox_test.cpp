@@ -92,6 +92,32 @@ class MailboxBuilderTest : public FcTest {
 };
 
 /* Builders that read reply words: command, reply bytes copied from byte 4. */
+/* Image word n of a read command's reply: the counter the board held for
+ * the words that carry one, else the pattern. */
+uint32_t ExpectedReplyWord(uint8_t command, unsigned n, const sim::fc::FcCounters& c) {
+  if (command == 0x0E) {
+    switch (n) {
+      case 2: return uint32_t{c.active_rpi} << 16 | c.active_xri;
+      case 7: return c.tx_sequences;
+      case 8: return c.rx_sequences;
+      case 9: return c.exchanges_originated;
+      case 10: return c.exchanges_responded;
+      case 11: return c.p_busy;
+      case 12: return c.f_busy;
+      default: break;
+    }
+  }
+  if (command == 0x12) {
+    switch (n) {
+      case 8: return c.primitive_seq_timeouts;
+      case 9: return c.elastic_overruns;
+      case 10: return c.arbitration_timeouts;
+      default: break;
+    }
+  }
+  return ReplyPattern(command, n);
+}
+
 TEST_F(MailboxBuilderTest, ReadBuildersCopyTheirReplyWords) {
   struct Case {
     const char* name;
@@ -112,9 +138,11 @@ TEST_F(MailboxBuilderTest, ReadBuildersCopyTheirReplyWords) {
     Board0().Area<sim::fc::MailboxState>().images.clear();
     std::array<uint8_t, 64> out;
     out.fill(0xEE);
+    const sim::fc::FcCounters counters = Board0().Area<sim::fc::AdapterFirmwareState>().counters;
     ASSERT_EQ(c.call(out.data()), 0u);
     EXPECT_EQ(Only()[1], c.command);
-    for (unsigned i = 0; i < c.bytes / 4; ++i) EXPECT_EQ(OutWord(out.data(), i), ReplyPattern(c.command, i + 1));
+    for (unsigned i = 0; i < c.bytes / 4; ++i)
+      EXPECT_EQ(OutWord(out.data(), i), ExpectedReplyWord(c.command, i + 1, counters)) << "word " << i + 1;
     EXPECT_EQ(out[c.bytes], 0xEE) << "written past the reply";
   }
 }

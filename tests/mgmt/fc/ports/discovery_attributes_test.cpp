@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "adapter_firmware.h"
 #include "callback_ids.h"
 #include "converged_fake.h"
 #include "fc/ports/discovery_attributes.h"
@@ -211,9 +212,13 @@ TEST_F(Discovery, SecondGenerationStatisticsByMode) {
   const List zero = build(buildPortStatistics2, 0);
   ASSERT_EQ(zero.status, RM_STATUS_OK);
   EXPECT_EQ(Ids(zero), modeZero);
+  /* The board's traffic counters grow with each read: both lists read the same ones. */
+  auto& mailbox = Sim(kPlain).Area<sim::fc::AdapterFirmwareState>().counters;
+  const sim::fc::FcCounters before = mailbox;
   const List one = build(buildPortStatistics2, 1);
   ASSERT_EQ(one.status, RM_STATUS_OK);
   EXPECT_EQ(Ids(one), modeOne);
+  mailbox = before;
   const List first = build(buildPortStatistics, 1);
   ASSERT_EQ(first.status, RM_STATUS_OK);
   for (const Record& r : one.records) {

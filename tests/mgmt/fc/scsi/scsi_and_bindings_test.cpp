@@ -17,6 +17,7 @@
 #include "adapter_state.h"
 #include "attribute_list_reader.h"
 #include "callback_ids.h"
+#include "config_regions.h"
 #include "fake_clock.h"
 #include "fc/scsi/lun_attributes.h"
 #include "fc/scsi/persistent_bindings.h"
@@ -404,10 +405,14 @@ TEST_F(Bindings, BindingsSetAtOnceAndStoredAreAllMarkedStored) {
   }
   ASSERT_EQ(LRM_SetPersistentBinding(Port(), RM_BINDING_PERSISTENT | RM_BINDING_IMMEDIATE, list), 0u);
   for (uint32_t i = 0; i < 2; ++i) EXPECT_EQ(list->entry[i].nodeState, 0u) << "entry " << i;
+  /* Stored with the board's non-volatile state: a reboot and a second
+   * process see them. */
+  sim::fc::TheDriver().Reboot();
   auto read = ListBuffer(4);
   auto* stored = reinterpret_cast<FcpBindingList*>(read.data());
   ASSERT_EQ(LRM_GetPersistentBinding(Port(), RM_BINDING_SOURCE_STORED, stored), 0u);
   EXPECT_EQ(stored->count, 2u);
+  EXPECT_TRUE(fs::exists(sim::fc::BoardStateDir(Sim()) + "/hbaapi-bindings")) << "kept in the state directory";
   EXPECT_EQ(LRM_RemoveAllPersistentBindings(Port()), 0u);
 }
 
