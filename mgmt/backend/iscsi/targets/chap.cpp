@@ -49,6 +49,14 @@ int FailWith(VORI_status_t status, const std::string& text) {
   return 1;
 }
 
+/* A secret parameter's text; one not given, the secret `name` stored in
+ * `auth` (empty when none is). */
+std::string ParamOrStored(const char* p, node* auth, const char* name) {
+  std::string text = Param(p);
+  if (text.empty() && auth != nullptr) text = StoredText(auth, name);
+  return text;
+}
+
 bool HexDigits(const char* text) {
   for (const char* c = text; *c != '\0'; ++c)
     if (std::isxdigit(static_cast<unsigned char>(*c)) == 0) return false;
@@ -115,18 +123,24 @@ int vori_check_chap_secret(const char* which, const char* secret) {
 
 VORI_status_t do_ConfigureCHAP(node* context, node* /*action*/, char params[][VORI_VALUE_SIZE]) {
   if (params == nullptr) return 1;
+  node* auth = AuthenticationGroup(context);
   const std::string method = Param(params[kMethod]), initiator_name = Param(params[kInitiatorName]),
-                    initiator_secret = Param(params[kInitiatorSecret]), target_name = Param(params[kTargetName]),
-                    target_secret = Param(params[kTargetSecret]);
-  std::string chap_param = Param(params[kChapParam]);
+                    target_name = Param(params[kTargetName]);
+  /* A secret not given keeps the one stored (a caller shown only its mask
+   * changes a name or the method without it). */
   const bool mutual = Is(method, "Mutual CHAP");
+  const std::string target_secret = ParamOrStored(params[kTargetSecret], auth, "TargetSecret");
+  const std::string initiator_secret =
+      mutual ? ParamOrStored(params[kInitiatorSecret], auth, "InitiatorSecret") : Param(params[kInitiatorSecret]);
+  if (target_secret.empty())
+    return FailWith(VORI_STATUS_MISSING_MANDATORY_PARAM, "TargetSecret: Parameter missing.");
+  std::string chap_param = Param(params[kChapParam]);
   if (mutual && (initiator_name.empty() || initiator_secret.empty())) return Fail(VORI_STATUS_MUTUAL_CHAP);
   if (vori_check_chap_secret("TargetSecret", target_secret.c_str()) != 0) return 1;
   if (Is(method, "One-Way CHAP") && (!initiator_name.empty() || !initiator_secret.empty()))
     vori_set_backend_status(VORI_STATUS_ONE_WAY_CHAP);
   if (mutual && vori_check_chap_secret("InitiatorSecret", initiator_secret.c_str()) != 0) return 1;
   if (initiator_secret == target_secret) return Fail(VORI_STATUS_SAME_CHAP_SECRET);
-  node* auth = AuthenticationGroup(context);
   if (auth == nullptr) return 1;
   if (chap_param.empty()) chap_param = "Prohibited";
   if (StoreChap(auth, {{kChapFields[0], chap_param},

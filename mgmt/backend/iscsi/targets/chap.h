@@ -24,7 +24,10 @@ int vori_check_chap_secret(const char* which, const char* secret);
 
 /* The ConfigureCHAP action of an Authentication group. Parameters:
  * AuthenticationMethod, InitiatorCHAPName, InitiatorSecret, TargetCHAPName,
- * TargetSecret, CHAPParam. Return: 0 (status 137 set when one-way CHAP
+ * TargetSecret, CHAPParam; a TargetSecret not given (and, for Mutual CHAP,
+ * an InitiatorSecret not given) keeps the group's stored secret, and
+ * without one answers status 9 (TargetSecret missing) or 138.
+ * Return: 0 (status 137 set when one-way CHAP
  * ignored initiator values); 1 with status 138, 8, 6 or 38 and nothing
  * changed; 1 without a text of its own when a group is missing or the
  * saved line cannot be rewritten (nothing changed). */

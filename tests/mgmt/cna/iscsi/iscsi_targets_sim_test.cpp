@@ -133,6 +133,25 @@ TEST_F(SimulatedIscsi, ChapSettingsReadAndWrittenBackUnchanged) {
   }
 }
 
+/* A target's CHAP settings read back (the secret masked) and written with
+ * another CHAP name: the name changes and the stored secret stays. */
+TEST_F(SimulatedIscsi, ChapNameChangedWithTheSecretShownMasked) {
+  Build();
+  auto chap = std::make_unique<RM_ISCSI_AUTH_INFO>();
+  chap->method = RM_ISCSI_AUTH_ONE_WAY_CHAP;
+  std::strcpy(chap->targetChapName, "array-chap");
+  std::strcpy(chap->targetSecret, "arraysecret123");
+  chap->targetNameValid = chap->targetSecretValid = 1;
+  ASSERT_EQ(CRM_iSCSI_SetTargetLoginAuthProperties(Port(), kArchive, chap.get(), nullptr), RM_STATUS_OK);
+  auto read = std::make_unique<RM_ISCSI_AUTH_INFO>();
+  RM_ISCSI_LOGIN_OPTIONS login{};
+  ASSERT_EQ(CRM_iSCSI_GetTargetLoginAuthProperties(Port(), kArchive, read.get(), &login), RM_STATUS_OK);
+  std::strcpy(read->targetChapName, "renamed-chap");
+  EXPECT_EQ(CRM_iSCSI_SetTargetLoginAuthProperties(Port(), kArchive, read.get(), &login), RM_STATUS_OK);
+  const std::string saved = SavedText(VORI_SAVED_TARGETS);
+  EXPECT_NE(saved.find(",One-Way CHAP,,,renamed-chap,arraysecret123,"), std::string::npos) << saved;
+}
+
 /* A target added with CHAP and no login: the persistent login the adapter
  * logs in with at its next start carries the CHAP settings. */
 TEST_F(SimulatedIscsi, TargetAddedWithChapKeepsChapInItsPersistentLogin) {

@@ -259,5 +259,33 @@ TEST_F(ChapTest, DeleteChapLeavesNoSecretInPersistentLoginLines) {
       << PersistentLoginLines()[0];
 }
 
+/* A secret not given keeps the stored one, so a name or the method can
+ * change without the secret the caller was only shown masked; without a
+ * stored secret the target's is still required. */
+TEST_F(ChapTest, ASecretNotGivenKeepsTheStoredOne) {
+  StartWith([](IscsiFunction&) {});
+  node* auth = InitiatorAuth();
+  ASSERT_EQ(Configure(auth, {"One-Way CHAP", "", "", "tname", "tsecret-123456"}), VORI_STATUS_SUCCESS);
+  const struct {
+    std::initializer_list<const char*> values;
+    const char* line_part;
+  } kSteps[] = {
+      {{"One-Way CHAP", "", "", "renamed", ""}, ",One-Way CHAP,,,renamed,tsecret-123456,"},
+      {{"Mutual CHAP", "iname", "isecret-123456", "renamed", ""}, ",Mutual CHAP,iname,isecret-123456,renamed,tsecret-123456,"},
+      {{"Mutual CHAP", "iname2", "", "renamed", ""}, ",Mutual CHAP,iname2,isecret-123456,renamed,tsecret-123456,"},
+  };
+  for (const auto& step : kSteps) {
+    ASSERT_EQ(Configure(auth, step.values), VORI_STATUS_SUCCESS) << step.line_part << ": " << LastStatusText();
+    const std::string line = ReadText(VORI_SAVED_INITIATOR);
+    EXPECT_NE(line.find(step.line_part), std::string::npos) << line;
+  }
+  EXPECT_EQ(Cached(auth, "TargetSecret"), "tsecret-123456");
+  ASSERT_EQ(Act(auth, "DeleteCHAP"), VORI_STATUS_SUCCESS);
+  const std::string before = ReadText(VORI_SAVED_INITIATOR);
+  EXPECT_EQ(Configure(auth, {"One-Way CHAP", "", "", "tname", ""}), VORI_STATUS_FAILURE);
+  EXPECT_EQ(LastStatusCode(), VORI_STATUS_MISSING_MANDATORY_PARAM);
+  EXPECT_EQ(ReadText(VORI_SAVED_INITIATOR), before);
+}
+
 }  // namespace
 }  // namespace iscsi_test
