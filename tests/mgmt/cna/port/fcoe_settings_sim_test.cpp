@@ -394,6 +394,20 @@ sim::fc::FcfRecord Fcf(uint8_t n) {
   return r;
 }
 
+/* The default host's FCoE adapter, which libvrk enumerates, answers the
+ * FIP and FCF operations without any board added. */
+TEST_F(FcoeSettings, TheDefaultHostsFcoeAdapterIsReached) {
+  const HBA_NAME port = NameOf(sim::fc::kDefaultFcoeInstance);
+  RM_FCOE_FIP_PARAMS p{};
+  ASSERT_EQ(LRM_CNA_FCOE_GetFIPParams(port, &p), RM_STATUS_OK);
+  EXPECT_EQ(Of(p.FCMap), (Bytes{0x0E, 0xFC, 0x00}));
+  RM_FCOE_FCF_CONNECT_LIST c{};
+  EXPECT_EQ(LRM_CNA_FCOE_GetFCFConnectList(port, &c), RM_STATUS_OK);
+  FcfList list(1);
+  EXPECT_EQ(LRM_CNA_FCOE_GetFcfList(port, list.get()), RM_STATUS_OK);
+  EXPECT_EQ(list->count, 0u);
+}
+
 TEST_F(FcoeSettings, FcfListCutAtTheCallersSlots) {
   Fcoe().fcf_table = {Fcf(0), Fcf(1), Fcf(2)};
   FcfList list(2);
