@@ -2,9 +2,11 @@
  * (mgmt/backend/core_dump.cpp, diagnostic_actions.cpp): the back
  * end starts once over a generation-3 and a generation-4 adapter; each
  * input picks an adapter and one reader, and every command of that reader
- * answers the input's bytes. Segment data must be written whole (never
- * past what was asked), dump texts must stay within the last-status text
- * and loop results must never be negative. */
+ * answers the input's bytes. The whole dump's component walk takes its
+ * segment count and each segment's last instance and length from the
+ * input. Segment data must be written whole (never past what was asked),
+ * dump texts must stay within the last-status text and loop results must
+ * never be negative. */
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +53,56 @@ VORI_status_t Run(node* context, action_function action, std::initializer_list<c
   return context != nullptr ? action(context, nullptr, params) : 0;
 }
 
+/* The most the component walk follows: segments a component lists, a
+ * segment's last instance and its length. */
+constexpr std::uint32_t kMostSegments = 338;
+constexpr std::uint32_t kMostInstance = 4095;
+constexpr std::uint32_t kMostLength = 0x10000000;
+
+/* A count or size the firmware lists, as the walk is shown it: past the
+ * walk's bound as it came, so that the refusal runs; within it cut down
+ * below `few`, so that one input stays quick. */
+std::uint32_t Listed(std::uint32_t value, std::uint32_t most, std::uint32_t few) {
+  return value > most ? value : value % few;
+}
+
+/* The whole dump of a chip of no known type, so that no template's
+ * segments are read, which lists one component after the template's: its
+ * segment count and each segment's last instance and length as the input
+ * gives them; the segment pieces answer the reply. */
+void WalkComponents(FuzzedDataProvider& in, node* vg) {
+  const std::uint32_t segments = Listed(in.ConsumeIntegral<std::uint32_t>(), kMostSegments, 4);
+  const std::uint32_t instance = Listed(in.ConsumeIntegral<std::uint32_t>(), kMostInstance, 3);
+  const std::uint32_t length = Listed(in.ConsumeIntegral<std::uint32_t>(), kMostLength, 4097);
+  sim::cna::Simulator& sim = sim::cna::TheSimulator();
+  const auto put = [](std::span<std::uint8_t> p, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  sim.SetCommandHandler(11, 21, 0, [=](sim::cna::Command& cmd) {
+    auto p = cmd.Payload();
+    std::fill(p.begin(), p.begin() + VORI_CD_PROPS_SIZE, std::uint8_t{0});
+    put(p, VORI_CD_PROPS_MAX_COMPONENTS, 3);
+  });
+  sim.SetCommandHandler(11, 22, 0, [=](sim::cna::Command& cmd) {
+    auto p = cmd.Payload();
+    put(p, VORI_CD_COMP_NUM_SEGMENTS, segments);
+    put(p, VORI_CD_COMP_STATUS, 0);
+  });
+  sim.SetCommandHandler(11, 23, 0, [=](sim::cna::Command& cmd) {
+    auto p = cmd.Payload();
+    std::fill(p.begin(), p.begin() + VORI_CD_SEGP_SIZE, std::uint8_t{0});
+    put(p, VORI_CD_SEGP_MAX_INSTANCE, instance);
+    put(p, VORI_CD_SEGP_MAX_LENGTH, length);
+  });
+  char params[VORI_MAX_PARAMS][VORI_VALUE_SIZE] = {};
+  std::snprintf(params[0], VORI_VALUE_SIZE, "%s", kFile);
+  std::snprintf(params[1], VORI_VALUE_SIZE, "%s", "live");
+  node* action = internal_get_node(vg, "RetrieveDuocrestCoreDump", VORI_NODE_ACTION);
+  ::unlink(kFile);
+  if (action != nullptr) VORI_do_action(vg->node_tag, action->node_tag, params, nullptr);
+  ::unlink(kFile);
+}
+
 void CheckResults(node* diagnostics) {
   for (const char* name : {"TotalTestCycles", "TotalCompleteCycles", "TotalErrorCycles", "SendErrorCount",
                            "ReceiveErrorCount", "TotalCompleteCount"}) {
@@ -73,7 +125,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
   node* vg = AdapterGroup(in.ConsumeIntegralInRange<int>(0, 1));
-  const int reader = in.ConsumeIntegralInRange<int>(0, 6);
+  const int reader = in.ConsumeIntegralInRange<int>(0, 7);
   const std::uint32_t length = in.ConsumeIntegralInRange<std::uint32_t>(0, 70000);
   const std::vector<std::uint8_t> reply =
       in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<std::size_t>(0, kMaxReply));
@@ -125,6 +177,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 5:
       Run(diagnostics, do_HostToDDRDMATest, {"A55", std::to_string(64 + length % 4033).c_str(), "2"});
       CheckResults(diagnostics);
+      break;
+    case 7:
+      WalkComponents(in, vg);
       break;
     default:
       Run(diagnostics, do_EnterLoopBackMode, {"0", "0", "OnePortLoopBack"});

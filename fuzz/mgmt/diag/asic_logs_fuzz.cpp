@@ -64,18 +64,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)AsicLogTableText(gTable);
 
   /* The whole dump; the table, log and panic sizes stay small so that the
-   * buffers the dump allocates for them do. */
-  gLogConfigSize = input.ConsumeIntegralInRange<std::uint32_t>(0, 600);
+   * buffers the dump allocates for them do. The one table size past them
+   * is a table of more descriptors than a table holds, which the dump
+   * refuses before it allocates. */
+  const auto configPick = input.ConsumeIntegralInRange<std::uint32_t>(0, 601);
+  gLogConfigSize = configPick <= 600 ? configPick : kAsicLogMostDescBytes + 1;
   gPanicSize = input.ConsumeIntegralInRange<std::uint32_t>(0, 1024);
   gLog = input.ConsumeBytes<std::uint8_t>(input.ConsumeIntegralInRange(0, 1024));
   gPanic = input.ConsumeRemainingBytes<std::uint8_t>();
   /* The table as the dump receives it: the reply in a buffer of
    * LogConfigSize + 8 bytes. */
-  std::vector<std::uint8_t> seen(gLogConfigSize + kAsicLogTableHead);
-  std::copy_n(gTable.begin(), std::min(gTable.size(), seen.size()), seen.begin());
-  for (std::uint32_t n = 0; n < AsicLogCount(seen); ++n) {
-    const ObrenneLogDesc d = AsicLogDescAt(seen, n);
-    if (std::uint64_t{d.Entries} * d.Size > (std::uint64_t{1} << 20)) return 0;
+  if (gLogConfigSize <= kAsicLogMostDescBytes) {
+    std::vector<std::uint8_t> seen(gLogConfigSize + kAsicLogTableHead);
+    std::copy_n(gTable.begin(), std::min(gTable.size(), seen.size()), seen.begin());
+    for (std::uint32_t n = 0; n < AsicLogCount(seen); ++n) {
+      const ObrenneLogDesc d = AsicLogDescAt(seen, n);
+      if (std::uint64_t{d.Entries} * d.Size > (std::uint64_t{1} << 20)) return 0;
+    }
   }
   TheAsicLogCommands().Register(&kAnswers);
   FILE* cee = std::tmpfile();
