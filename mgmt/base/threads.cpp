@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 
@@ -97,11 +98,21 @@ int CCvnThread::WaitForTermination(uint32_t) {
   return 1;
 }
 
+void CCvnThread::Signal() {
+  {
+    const std::lock_guard<std::mutex> guard(m_signalMutex);
+    m_signalled.store(1);
+  }
+  m_signalWake.notify_all();
+}
+
 int CCvnThread::WaitForSignal(uint32_t milliseconds) {
   LockHolder hold(m_lock);
   if (m_signalled.load() == 0) {
     if (static_cast<int32_t>(milliseconds) < 0) {
-      while (m_signalled.load() == 0) cvn_usleep(kPollForeverMs * 1000);
+      /* Woken by Signal; the flag is looked at every poll interval besides. */
+      std::unique_lock<std::mutex> guard(m_signalMutex);
+      while (m_signalled.load() == 0) m_signalWake.wait_for(guard, std::chrono::milliseconds(kPollForeverMs));
     } else {
       for (int64_t remaining = milliseconds; remaining >= 1; remaining -= kPollStepMs) {
         cvn_usleep(static_cast<uint32_t>(std::min<int64_t>(remaining, kPollStepMs)) * 1000);

@@ -1,8 +1,10 @@
 /*
  * The thread toolkit of background work: a mutex wrapper, a joinable thread
- * with a terminate flag and a polled signal flag, a pool worker, a pool of
- * at most 15 workers and a terminator thread that joins and deletes workers
- * handed to it. Waits poll with sleeps of the library's clock.
+ * with a terminate flag and a signal flag, a pool worker, a pool of at most
+ * 15 workers and a terminator thread that joins and deletes workers handed
+ * to it. A wait without end wakes when the flag is set, and looks at the
+ * flag every 500 ms besides; a timed wait polls with sleeps of the
+ * library's clock.
  *
  * Every thread is joined: objects that still own a running thread when they
  * are destroyed ask it to end and wait for it, so no thread outlives the
@@ -14,8 +16,10 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 /* A plain (non-recursive) mutex. */
@@ -70,10 +74,12 @@ class CCvnThread {
   int WaitForTermination(uint32_t timeout);
   /* 1 once the thread has been asked to end. */
   uint32_t Terminated() const { return m_terminate.load(); }
-  void Signal() { m_signalled.store(1); }
+  /* Sets the signal flag and wakes a wait without end. */
+  void Signal();
   void UnSignal() { m_signalled.store(0); }
   /* Waits for the signal flag and clears it: 0 when it was set, -1 after
-   * `milliseconds` (one-second steps); a negative value waits for ever. */
+   * `milliseconds` (one-second steps of the library's clock); a negative
+   * value waits for ever, woken by Signal. */
   int WaitForSignal(uint32_t milliseconds);
   /* Clears the terminate flag of an existing thread. */
   void Resume();
@@ -90,6 +96,10 @@ class CCvnThread {
   bool m_have_thread = false;
   std::atomic<uint32_t> m_terminate{0};
   std::atomic<uint32_t> m_signalled{0};
+  /* Guard the setting of m_signalled against a wait without end that has
+   * just found it clear, so that no wake-up is lost. */
+  std::mutex m_signalMutex;
+  std::condition_variable m_signalWake;
   CCvnThreadLock m_lock;
   Proc m_proc = nullptr;
   void* m_arg = nullptr;

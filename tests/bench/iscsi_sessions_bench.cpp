@@ -1,8 +1,9 @@
 /* The session and LUN lists of an iSCSI target through the exported
  * operations, over the converged model of one ASIC whose initiator holds a
  * target with 64 sessions and 512 LUNs as stored values (the tests'
- * controller backend). The session list reads every session twice (the
- * TSIH duplicate check, then the identifiers): 128 session reads. The LUN
+ * controller backend). The session list reads every session once (the
+ * TSIH duplicate check and the identifiers use the same records): 64
+ * session reads. The LUN
  * list reads every LUN once after one rescan: 512 LUN reads. The counters
  * give the model calls the model access layer's trace counts for one list,
  * and those reads. */
@@ -56,7 +57,7 @@ void ListOnce(benchmark::State& state, int entries, double reads) {
 }
 
 void BM_SessionList64(benchmark::State& state) {
-  ListOnce<RM_ISCSI_SESSION_LIST, RM_ISCSI_SESSION_ID, CRM_iSCSI_GetSessions>(state, kSessions, 2.0 * kSessions);
+  ListOnce<RM_ISCSI_SESSION_LIST, RM_ISCSI_SESSION_ID, CRM_iSCSI_GetSessions>(state, kSessions, kSessions);
 }
 BENCHMARK(BM_SessionList64)->Unit(benchmark::kMillisecond);
 

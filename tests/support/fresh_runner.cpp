@@ -22,44 +22,12 @@ constexpr char kChildVariable[] = "CVN_FRESH_TEST_CHILD";
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
-/* Starts this program with `args` (argv[0] included); its pid, or -1.
- * With `out`, the child's standard output goes to that descriptor. */
-pid_t Start(const std::vector<std::string>& args, int out) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (out >= 0) posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, kSelf, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-/* The child's exit status; a child ended by a signal counts as failed. */
-int Wait(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 /* The tests the arguments select, from a listing by a copy of the program. */
 std::optional<std::vector<std::string>> ListSelected(std::vector<std::string> args) {
   args.push_back("--gtest_list_tests");
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return std::nullopt;
-  const pid_t pid = Start(args, pipeEnds[1]);
-  close(pipeEnds[1]);
-  std::string listing;
-  char chunk[4096];
-  for (ssize_t n; (n = read(pipeEnds[0], chunk, sizeof chunk)) != 0;) {
-    if (n > 0) listing.append(chunk, static_cast<size_t>(n));
-  }
-  close(pipeEnds[0]);
-  if (pid < 0 || Wait(pid) != 0) return std::nullopt;
-  return ParseTestListing(listing);
+  const auto listing = OutputOfCopy(args);
+  if (!listing) return std::nullopt;
+  return ParseTestListing(*listing);
 }
 
 struct Options {
@@ -91,6 +59,41 @@ Options ReadOptions(const std::vector<std::string>& args) {
 }
 
 }  // namespace
+
+pid_t StartCopy(const std::vector<std::string>& args, int out) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (out >= 0) posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, kSelf, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+int WaitForCopy(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::optional<std::string> OutputOfCopy(const std::vector<std::string>& args) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return std::nullopt;
+  const pid_t pid = StartCopy(args, pipeEnds[1]);
+  close(pipeEnds[1]);
+  std::string output;
+  char chunk[4096];
+  for (ssize_t n; (n = read(pipeEnds[0], chunk, sizeof chunk)) != 0;) {
+    if (n > 0) output.append(chunk, static_cast<size_t>(n));
+  }
+  close(pipeEnds[0]);
+  if (pid < 0 || WaitForCopy(pid) != 0) return std::nullopt;
+  return output;
+}
 
 bool IsFreshProgram(const std::string& program) {
   const std::string suffix = "_fresh_test";
@@ -128,8 +131,8 @@ std::optional<int> RunEachTestInAFreshProcess(const std::vector<std::string>& ar
     std::vector<std::string> childArgs = options.forChildren;
     childArgs.push_back("--gtest_filter=" + test);
     std::fflush(stdout);
-    const pid_t pid = Start(childArgs, -1);
-    if (pid < 0 || Wait(pid) != 0) failed.push_back(test);
+    const pid_t pid = StartCopy(childArgs);
+    if (pid < 0 || WaitForCopy(pid) != 0) failed.push_back(test);
   }
   std::printf("[ fresh    ] %zu tests, each in a fresh process%s: %zu failed\n", order.size(),
               options.shuffle ? " (shuffled)" : "", failed.size());

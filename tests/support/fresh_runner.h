@@ -9,11 +9,23 @@
 #ifndef TESTS_SUPPORT_FRESH_RUNNER_H
 #define TESTS_SUPPORT_FRESH_RUNNER_H
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace testing_support {
+
+/* Starts a copy of this program (/proc/self/exe) with `args` (argv[0]
+ * included), its standard output going to `out` unless that is -1.
+ * Return: its pid, or -1. */
+pid_t StartCopy(const std::vector<std::string>& args, int out = -1);
+/* The copy's exit status; one ended by a signal counts as failed. */
+int WaitForCopy(pid_t pid);
+/* The standard output of a copy run with `args`; none when it cannot be
+ * started or does not exit with 0. */
+std::optional<std::string> OutputOfCopy(const std::vector<std::string>& args);
 
 /* True for a program whose file name ends in "_fresh_test". */
 bool IsFreshProgram(const std::string& program);

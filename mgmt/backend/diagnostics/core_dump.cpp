@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <zlib.h>
+
 #include "backend/diagnostics/core_dump_records.h"
 #include "backend/diagnostics/core_dump_templates.h"
 #include "backend/command/ioctl_builders.h"
@@ -104,11 +106,102 @@ struct Clock {
 
 bool Is(const char* text, const char* name) { return strcasecmp(text, name) == 0; }
 
-/* The segment data of one instance, read piece by piece into `data`.
- * Return: the bytes read; *seg_status the last piece's segment_status. */
-std::uint32_t ReadPieces(std::uint32_t comp_id, std::uint32_t seg_id, std::uint32_t seg_inst, std::uint32_t offset,
-                         std::uint32_t max_seg_len, std::uint32_t bcode_len, const std::uint32_t* bcode,
-                         VoriOutputFile* file, node* adapter, std::uint8_t* data, std::uint32_t* seg_status) {
+/* The data of one segment instance on its way to the file: each piece is
+ * appended as it arrives, raw or through one zlib stream (the same stream
+ * one call over the whole segment makes), so that no more than a piece and
+ * the stream's state is held whatever the segment's length. A write that
+ * fails ends the writing; the reading goes on. */
+class SegmentData {
+ public:
+  /* `placed` false: the header's place could not be written, nor can the
+   * data then. */
+  SegmentData(VoriOutputFile* file, bool placed, std::uint8_t compress_flag, std::uint32_t max_seg_len)
+      : file_(file), ok_(placed) {
+    if (compress_flag != 0) compressing_ = StartStream(max_seg_len);
+  }
+  ~SegmentData() {
+    if (compressing_) deflateEnd(&stream_);
+  }
+  SegmentData(const SegmentData&) = delete;
+  SegmentData& operator=(const SegmentData&) = delete;
+
+  void Add(const std::uint8_t* data, std::uint32_t n) {
+    total_ += n;
+    if (!compressing_) return Append(data, n);
+    Deflate(data, n, Z_NO_FLUSH);
+  }
+  /* Ends the stream and appends the uncompressed length after it. Return:
+   * whether every byte of the data was written. */
+  bool Finish() {
+    if (compressing_) {
+      Deflate(nullptr, 0, Z_FINISH);
+      std::uint8_t length[4];
+      PutLe32(length, total_);
+      Append(length, sizeof length);
+    }
+    return ok_;
+  }
+  std::uint32_t Written() const { return static_cast<std::uint32_t>(written_); }
+
+ private:
+  static constexpr std::size_t kOutChunk = 64 * 1024;
+
+  /* The stream for `max_seg_len` bytes at most; false (uncompressed) when
+   * it cannot be had, as a segment too large for the bound or no memory
+   * for the stream. */
+  bool StartStream(std::uint32_t max_seg_len) {
+    const char* caller = "VORI_write_each_segment_data";
+    if (max_seg_len > static_cast<std::uint32_t>(INT32_MAX - 1)) return false;
+    const int bound = GetMaxCompressedLen(static_cast<int>(max_seg_len) + 1);
+    if (bound <= 0 || bound > INT32_MAX - 4) {
+      pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:dist_len is zero.\n", caller);
+      return false;
+    }
+    out_ = Allocate(kOutChunk);
+    if (out_ == nullptr || deflateInit(&stream_, Z_DEFAULT_COMPRESSION) != Z_OK) {
+      pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Memory allocation failed.\n", caller);
+      return false;
+    }
+    return true;
+  }
+
+  void Deflate(const std::uint8_t* data, std::uint32_t n, int flush) {
+    stream_.next_in = const_cast<Bytef*>(data);
+    stream_.avail_in = n;
+    int rc = Z_OK;
+    do {
+      stream_.next_out = out_.get();
+      stream_.avail_out = kOutChunk;
+      rc = deflate(&stream_, flush);
+      if (rc == Z_STREAM_ERROR) break;
+      Append(out_.get(), static_cast<std::uint32_t>(kOutChunk - stream_.avail_out));
+    } while (stream_.avail_out == 0);
+    if (rc == Z_STREAM_ERROR || (flush == Z_FINISH && rc != Z_STREAM_END)) {
+      pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Compression of Data failed.\n", "VORI_write_each_segment_data");
+      ok_ = false;
+    }
+  }
+
+  void Append(const std::uint8_t* data, std::uint32_t n) {
+    if (!ok_ || n == 0) return;
+    ok_ = VORI_writing_segment_data(file_, data, n) == VORI_STATUS_SUCCESS;
+    if (ok_) written_ += n;
+  }
+
+  VoriOutputFile* file_;
+  bool ok_;
+  bool compressing_ = false;
+  z_stream stream_{};
+  Buffer out_;
+  std::uint32_t total_ = 0;
+  std::uint64_t written_ = 0;
+};
+
+/* The segment data of one instance, read piece by piece into `out`;
+ * *seg_status the last piece's segment_status. */
+void ReadPieces(std::uint32_t comp_id, std::uint32_t seg_id, std::uint32_t seg_inst, std::uint32_t offset,
+                std::uint32_t max_seg_len, std::uint32_t bcode_len, const std::uint32_t* bcode,
+                VoriOutputFile* file, node* adapter, SegmentData* out, std::uint32_t* seg_status) {
   std::uint32_t total = 0;
   std::uint32_t position = offset;
   while (total < max_seg_len) {
@@ -126,36 +219,32 @@ std::uint32_t ReadPieces(std::uint32_t comp_id, std::uint32_t seg_id, std::uint3
     /* The next piece starts where this one's data ended, so a short answer
      * leaves no gap; an empty one ends the segment. */
     if (got == 0) break;
-    std::memcpy(data + total, reply.get() + VORI_CD_SEG_REPLY_DATA, got);
+    out->Add(reply.get() + VORI_CD_SEG_REPLY_DATA, got);
     total += got;
     position += got;
   }
-  return total;
 }
 
-/* The zlib stream of `data` followed by its length (u32 LE) into `out`.
- * Return: the bytes of `out` used; 0 when it cannot be made. */
-std::uint32_t Compress(const std::uint8_t* data, std::uint32_t total, Buffer* out) {
-  const char* caller = "VORI_write_each_segment_data";
-  if (total > static_cast<std::uint32_t>(INT32_MAX - 1)) return 0;
-  const int bound = GetMaxCompressedLen(static_cast<int>(total) + 1);
-  if (bound <= 0 || bound > INT32_MAX - 4) {
-    pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:dist_len is zero.\n", caller);
-    return 0;
-  }
-  *out = Allocate(static_cast<std::size_t>(bound) + 4);
-  if (*out == nullptr) {
-    pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Memory allocation failed.\n", caller);
-    return 0;
-  }
-  const int n = CompressData(data, static_cast<int>(total), out->get(), bound);
-  if (n < 0) {
-    pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:Compression of Data failed.\n", caller);
-    out->reset();
-    return 0;
-  }
-  PutLe32(out->get() + n, total);
-  return static_cast<std::uint32_t>(n) + 4;
+/* The 64-byte header of a segment. */
+CORE_DUMP_HEADER SegmentHeader(std::uint32_t comp_id, std::uint32_t seg_id, std::uint16_t func_id,
+                               std::uint32_t offset, std::uint32_t length, std::uint32_t status,
+                               std::uint32_t instance, std::uint32_t duration, std::uint32_t flag,
+                               std::uint8_t seg_lo_ver, std::uint8_t seg_hi_ver) {
+  CORE_DUMP_HEADER h{};
+  std::memcpy(h.signature, VORI_SEGMENT_SIGNATURE, sizeof h.signature);
+  h.component_id = comp_id;
+  h.segment_id = seg_id;
+  h.flag = flag != 0 ? 1 : 0;
+  h.low_version = seg_lo_ver;
+  h.high_version = seg_hi_ver;
+  h.fun_id = func_id;
+  h.offset = offset;
+  h.length = length;
+  h.status = status;
+  h.duration = duration;
+  h.data_offset = sizeof h;
+  h.instance = instance;
+  return h;
 }
 
 /* Copies `text` into the 256-byte parameter `param`. */
@@ -367,29 +456,29 @@ int VORI_write_each_segment_data(std::uint32_t comp_id, std::uint32_t seg_id, st
     pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s: pf_num is invalid\n", __func__);
     return VORI_STATUS_FAILURE;
   }
-  Buffer data = Allocate(std::max<std::uint32_t>(max_seg_len, 1));
-  if (data == nullptr) {
-    vori_set_backend_status(VORI_STATUS_INSUFFICIENT_MEMORY);
+  if (file == nullptr) {
+    pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:INVALID File.\n", "VORI_writing_segment_data");
+    vori_set_backend_status(VORI_STATUS_CREATING_COREDUMP_FAILED);
     return VORI_STATUS_FAILURE;
   }
+  /* The header goes before the data, whose length is known only once it
+   * is written: its place is held by zeros (no segment signature, so a
+   * dump cut short there shows no segment) and filled in at the end. */
+  const std::uint64_t header_at = file->size();
+  const CORE_DUMP_HEADER blank{};
+  const bool placed = file->Write(&blank, sizeof blank);
+  if (!placed) vori_set_backend_status(VORI_STATUS_INVALID_FILE_PATH_NAME);
   std::uint32_t seg_status = 0;
-  const std::uint32_t total = ReadPieces(comp_id, seg_id, seg_inst, offset, max_seg_len, bcode_len, bcode, file,
-                                         adapter, data.get(), &seg_status);
-  const std::uint8_t* out = data.get();
-  std::uint32_t out_len = total;
-  Buffer compressed;
-  if (compress_flag != 0) {
-    if (const std::uint32_t n = Compress(data.get(), total, &compressed); n != 0) {
-      out = compressed.get();
-      out_len = n;
-    }
-  }
+  SegmentData out(file, placed, compress_flag, max_seg_len);
+  ReadPieces(comp_id, seg_id, seg_inst, offset, max_seg_len, bcode_len, bcode, file, adapter, &out, &seg_status);
+  const bool written = out.Finish();
   std::uint64_t duration = 0;
   VORI_stop_clock(adapter, &duration);
-  VORI_core_dump_segment_header(file, comp_id, seg_id, static_cast<std::uint16_t>(pf_num), offset, out_len,
-                                seg_status, seg_inst, static_cast<std::uint32_t>(duration), compress_flag, seg_lo_ver,
-                                seg_hi_ver);
-  const int rc = VORI_writing_segment_data(file, out, out_len);
+  const CORE_DUMP_HEADER h =
+      SegmentHeader(comp_id, seg_id, static_cast<std::uint16_t>(pf_num), offset, out.Written(), seg_status, seg_inst,
+                    static_cast<std::uint32_t>(duration), compress_flag, seg_lo_ver, seg_hi_ver);
+  if (placed && !file->WriteAt(header_at, &h, sizeof h)) vori_set_backend_status(VORI_STATUS_INVALID_FILE_PATH_NAME);
+  const int rc = written ? VORI_STATUS_SUCCESS : VORI_STATUS_FAILURE;
   if (rc == VORI_STATUS_SUCCESS) {
     ++successful_segments;
     pdebug(VORI_AREA_BACKEND, VORI_LOG_INFO, "%s:Writing segment id %d of instance %d is SUCCESS.\n", __func__,
@@ -408,20 +497,8 @@ int VORI_core_dump_segment_header(VoriOutputFile* file, std::uint32_t comp_id, s
     pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:INVALID File.\n", __func__);
     return VORI_STATUS_FAILURE;
   }
-  CORE_DUMP_HEADER h{};
-  std::memcpy(h.signature, VORI_SEGMENT_SIGNATURE, sizeof h.signature);
-  h.component_id = comp_id;
-  h.segment_id = seg_id;
-  h.flag = flag != 0 ? 1 : 0;
-  h.low_version = seg_lo_ver;
-  h.high_version = seg_hi_ver;
-  h.fun_id = func_id;
-  h.offset = offset;
-  h.length = length;
-  h.status = status;
-  h.duration = duration;
-  h.data_offset = sizeof h;
-  h.instance = instance;
+  const CORE_DUMP_HEADER h = SegmentHeader(comp_id, seg_id, func_id, offset, length, status, instance, duration, flag,
+                                           seg_lo_ver, seg_hi_ver);
   if (!file->Write(&h, sizeof h)) {
     vori_set_backend_status(VORI_STATUS_INVALID_FILE_PATH_NAME);
     return VORI_STATUS_FAILURE;

@@ -120,15 +120,18 @@ uint32_t CRM_iSCSI_GetSessions(HBA_NAME port, const char* name, RM_ISCSI_SESSION
           ListFits(__func__, target, kSessionGroups, RM_ISCSI_MAX_SESSIONS, "sessions", &list->Count, &tags, &n);
       status != RM_STATUS_OK)
     return status;
-  /* Shared non-zero TSIHs (or a failed check) make every identifier an ISID one. */
-  const bool duplicates = FindDuplicateTSIH(tags.data(), n) != 0;
-  auto session = std::make_unique<MAL_SESSION_PROPERTIES>();
-  for (uint32_t i = 0; i < n; ++i) {
-    *session = {};
-    if (const uint32_t status = MAL_GetSessionProperties(tags[i], session.get()); status != RM_STATUS_OK)
+  /* Each record is read once: the TSIHs are compared over the records
+   * read, and shared non-zero ones make every identifier an ISID one. */
+  std::vector<MAL_SESSION_PROPERTIES> sessions(n);
+  for (uint32_t i = 0; i < n; ++i)
+    if (const uint32_t status = MAL_GetSessionProperties(tags[i], &sessions[i]); status != RM_STATUS_OK)
       return Failed(__func__, "MAL_GetSessionProperties", status);
-    WriteSessionId(i, duplicates || session->tsih == 0, *session, &list->Entries[i]);
-  }
+  bool duplicates = false;
+  for (uint32_t i = 0; i < n && !duplicates; ++i)
+    for (uint32_t j = i + 1; j < n && !duplicates; ++j)
+      duplicates = sessions[i].tsih != 0 && sessions[i].tsih == sessions[j].tsih;
+  for (uint32_t i = 0; i < n; ++i)
+    WriteSessionId(i, duplicates || sessions[i].tsih == 0, sessions[i], &list->Entries[i]);
   list->Count = n;
   return RM_STATUS_OK;
 }

@@ -156,13 +156,17 @@ uint32_t NextEntry(uint32_t board, const ListShape& list, fc::LoadListEntry* ent
     if (*cursor == list.head) return fc::kLoadListEmpty;
   }
   uint32_t words[kMaxEntryWords] = {};
+  /* Empty entries passed over in this call: a next address that leads back
+   * to one of them is a loop with no used entry ahead, the list's end. */
+  std::set<uint32_t> passed;
   for (uint32_t reads = 0;; ++reads) {
     if (reads == kMaxListReads) return fc::kLoadListEnd;
     if ((status = DumpMemory(board, words, *cursor, list.words)) != RM_STATUS_OK) return status;
     const ProgramId id{{words[list.idWord], words[list.idWord + 1]}};
     if (!list.skipEmpty || !fc::IsEmptyProgram(id)) break;
+    passed.insert(*cursor);
     *cursor = words[0];
-    if (*cursor == list.head) return fc::kLoadListEnd;
+    if (*cursor == list.head || passed.count(*cursor) != 0) return fc::kLoadListEnd;
   }
   fc::LoadListEntry read = {};
   std::memcpy(&read, words, 4 * 4);

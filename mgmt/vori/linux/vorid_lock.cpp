@@ -8,9 +8,10 @@
  * which no process holds the advisory lock is stale, whatever it names
  * (nothing, or a process id since reused): whoever gets the advisory lock on
  * it first takes it over, so two processes finding the same stale lock can
- * never both take it. A new lock file is made under a name of its own,
- * locked, and only then linked into place, so that nobody ever sees it
- * unlocked. Processes that only test for the file see the same presence
+ * never both take it. A new lock file is made without a name (or, where
+ * the system cannot, under a name of its own), locked, and only then linked
+ * into place, so that nobody ever sees it unlocked. Nothing is flushed to
+ * disk: the file's presence and its advisory lock are what count. Processes that only test for the file see the same presence
  * rule as before. A file another user placed at the path is replaced.
  */
 #include "vori/linux/vorid_lock.h"
@@ -63,11 +64,14 @@ void Forget(const std::string& path) {
   Held().erase(it);
 }
 
-bool WriteOwner(int fd) {
+/* The owner's process id into the file, for whoever looks: only the
+ * advisory lock protects, so it is not flushed to disk. A file taken over
+ * (`fresh` false) is emptied first. */
+bool WriteOwner(int fd, bool fresh) {
   char text[24];
   const int n = std::snprintf(text, sizeof text, "%" PRIdMAX "\n", static_cast<intmax_t>(getpid()));
-  if (ftruncate(fd, 0) != 0) return false;
-  return pwrite(fd, text, static_cast<std::size_t>(n), 0) == n && fsync(fd) == 0;
+  if (!fresh && ftruncate(fd, 0) != 0) return false;
+  return pwrite(fd, text, static_cast<std::size_t>(n), 0) == n;
 }
 
 bool SameFile(int fd, const std::string& path) {
@@ -77,22 +81,66 @@ bool SameFile(int fd, const std::string& path) {
 
 enum class Take { kTaken, kBusy };
 
-/* Places a new lock file at `path`: made under a unique name beside it,
- * locked and filled with the owner's id, then linked to `path`, which fails
- * when a file (or a link) is already there. */
-Take TryCreate(const std::string& path, bool* exists) {
-  *exists = false;
+/* The directory part of `path` ("/" for a file there). */
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+enum class Place { kPlaced, kExists, kFailed, kUnsupported };
+
+/* Links the locked, filled file `fd` (by `from`) to `path`, or closes it. */
+Place Link(int fd, const char* from, int flags, const std::string& path, int* fd_out) {
+  if (linkat(AT_FDCWD, from, AT_FDCWD, path.c_str(), flags) == 0) {
+    *fd_out = fd;
+    return Place::kPlaced;
+  }
+  const int saved = errno;
+  close(fd);
+  errno = saved;
+  return saved == EEXIST ? Place::kExists : Place::kFailed;
+}
+
+/* A new lock file without a name in the directory of `path`, locked and
+ * filled with the owner's id, then linked to `path`. kUnsupported when the
+ * system makes no such file or cannot link it (no descriptors in /proc):
+ * nothing is left behind. */
+Place PlaceUnnamed(const std::string& path, int* fd_out) {
+  const int fd = open(DirectoryOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd < 0) return Place::kUnsupported;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !WriteOwner(fd, true)) {
+    close(fd);
+    return Place::kFailed;
+  }
+  char self[32];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  const Place placed = Link(fd, self, AT_SYMLINK_FOLLOW, path, fd_out);
+  return placed == Place::kFailed && errno == ENOENT ? Place::kUnsupported : placed;
+}
+
+/* The same under a unique name beside `path`, which is removed again. */
+Place PlaceNamed(const std::string& path, int* fd_out) {
   std::string work = path + ".XXXXXX";
   const int fd = mkostemp(work.data(), O_CLOEXEC);
-  if (fd < 0) return Take::kBusy;
-  const bool ready = flock(fd, LOCK_EX | LOCK_NB) == 0 && WriteOwner(fd);
-  const bool placed = ready && link(work.c_str(), path.c_str()) == 0;
-  *exists = ready && !placed && errno == EEXIST;
-  unlink(work.c_str());
-  if (!placed) {
+  if (fd < 0) return Place::kFailed;
+  Place placed = Place::kFailed;
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0 && WriteOwner(fd, true))
+    placed = Link(fd, work.c_str(), 0, path, fd_out);
+  else
     close(fd);
-    return Take::kBusy;
-  }
+  unlink(work.c_str());
+  return placed;
+}
+
+/* Places a new lock file at `path`: made without a name (or under a unique
+ * one beside it), locked and filled with the owner's id, then linked to
+ * `path`, which fails when a file (or a link) is already there. */
+Take TryCreate(const std::string& path, bool* exists) {
+  int fd = -1;
+  Place placed = PlaceUnnamed(path, &fd);
+  if (placed == Place::kUnsupported) placed = PlaceNamed(path, &fd);
+  *exists = placed == Place::kExists;
+  if (placed != Place::kPlaced) return Take::kBusy;
   Remember(path, fd);
   return Take::kTaken;
 }
@@ -108,7 +156,7 @@ Take TryTakeOver(const std::string& path) {
    * stale file only one gets it. The file must still be the one at the path
    * (not released and made anew meanwhile). */
   if (fstat(fd, &st) != 0 || !port::IsOwnedFile(st) || flock(fd, LOCK_EX | LOCK_NB) != 0 || !SameFile(fd, path) ||
-      !WriteOwner(fd)) {
+      !WriteOwner(fd, false)) {
     close(fd);
     return Take::kBusy;
   }
@@ -164,12 +212,13 @@ int Release(const std::string& path) {
 
 std::string vori_adapter_lock_path(const char* serial_number) {
   if (serial_number == nullptr || serial_number[0] == '\0') return {};
-  std::string safe;
-  for (const char* p = serial_number; *p != '\0'; ++p) {
+  /* Built in place: this runs for every adapter call. */
+  std::string safe(serial_number);
+  for (char* p = safe.data(); *p != '\0'; ++p) {
     const unsigned char c = static_cast<unsigned char>(*p);
     const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
                        c == '-' || c == '_';
-    safe.push_back(plain ? static_cast<char>(c) : '_');
+    if (!plain) *p = '_';
   }
   std::string path = "/tmp/VORI_ASIC_" + safe + ".txt";
   if (path.size() > kMaxPath) path = "/tmp/VORI_ASIC_" + safe.substr(0, kMaxPath - 19) + ".txt";

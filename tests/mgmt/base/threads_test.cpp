@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "base/threads.h"
@@ -52,6 +54,52 @@ TEST(CvnThread, WaitForSignalPollsInWholeSeconds) {
   EXPECT_EQ(thread.WaitForSignal(0), -1);  // the flag was consumed
   EXPECT_EQ(thread.WaitForSignal(1500), -1);
   EXPECT_EQ(clock->Sleeps(), (std::vector<std::chrono::microseconds>{milliseconds(1000), milliseconds(500)}));
+}
+
+/* A clock whose pauses last until it is destroyed, counting those asked for. */
+class StalledClock final : public port::Clock {
+ public:
+  StalledClock() { port::SetClock(this); }
+  ~StalledClock() override {
+    {
+      const std::lock_guard<std::mutex> guard(mu_);
+      released_ = true;
+    }
+    wake_.notify_all();
+    port::SetClock(nullptr);
+  }
+  timespec Realtime() override { return {}; }
+  timespec Monotonic() override { return {}; }
+  void Sleep(std::chrono::microseconds) override {
+    pauses_.fetch_add(1);
+    std::unique_lock<std::mutex> guard(mu_);
+    wake_.wait(guard, [&] { return released_; });
+  }
+  int Pauses() const { return pauses_.load(); }
+
+ private:
+  std::mutex mu_;
+  std::condition_variable wake_;
+  bool released_ = false;
+  std::atomic<int> pauses_{0};
+};
+
+/* A wait without end is woken by the signal itself, not by a later poll:
+ * with a clock whose pauses never end, the waiter still returns. */
+TEST(CvnThread, AWaitWithoutEndWakesWhenSignalled) {
+  std::atomic<bool> woken{false};
+  CCvnThread thread;
+  std::thread waiter;
+  {
+    StalledClock clock;
+    waiter = std::thread([&] { woken = thread.WaitForSignal(0xFFFFFFFF) == 0; });
+    std::this_thread::sleep_for(milliseconds(50));  // the waiter is (most likely) waiting by now
+    thread.Signal();
+    EXPECT_TRUE(Eventually([&] { return woken.load(); }));
+    EXPECT_EQ(clock.Pauses(), 0) << "no pause of the clock was waited";
+  }  // a pause still waited ends here
+  waiter.join();
+  EXPECT_TRUE(woken.load());
 }
 
 void* RunUntilTerminated(void* arg) {

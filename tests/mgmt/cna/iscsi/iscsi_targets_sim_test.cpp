@@ -167,6 +167,23 @@ TEST_F(SimulatedIscsi, SessionIdentifiersFollowTheTsihs) {
   }
 }
 
+/* The session list reads each session's record once: its adapter
+ * commands grow by one record's commands (39 here) per session, not two. */
+TEST_F(SimulatedIscsi, TheSessionListReadsEachRecordOnce) {
+  constexpr size_t kCommandsPerRecord = 39;
+  std::vector<size_t> commands;
+  for (const unsigned count : {1u, 2u, 4u}) {
+    Build(Sessions(count, [](unsigned k) { return static_cast<uint16_t>(101 + k); }));
+    Sized<RM_ISCSI_SESSION_LIST, RM_ISCSI_SESSION_ID> list(8);
+    sim::cna::TheSimulator().ClearJournal();
+    ASSERT_EQ(CRM_iSCSI_GetSessions(Port(), kStorage, list.get()), RM_STATUS_OK);
+    ASSERT_EQ(list->Count, count);
+    commands.push_back(sim::cna::TheSimulator().Journal().size());
+  }
+  EXPECT_EQ(commands[1] - commands[0], kCommandsPerRecord);
+  EXPECT_EQ(commands[2] - commands[1], 2 * kCommandsPerRecord);
+}
+
 /* 70 sessions with TSIHs 101 to 170: the list holds the first 64. */
 TEST_F(SimulatedIscsi, SeventySessionsListTheFirst64) {
   Build(Sessions(70, [](unsigned k) { return static_cast<uint16_t>(101 + k); }));

@@ -139,6 +139,35 @@ TEST_F(LoadLists, AListThatLoopsBackToItsSecondEntryEnds) {
   EXPECT_EQ(list.count, fc::kLoadListEntries) << "the caller's room ends the walk";
 }
 
+/* A walk that comes back to an empty entry it has passed ends there: the
+ * memory reads are those of the entries, not of the walk's bound. */
+TEST_F(LoadLists, AWalkThatComesBackToAnEntryEndsAfterReadingEachOnce) {
+  struct Case {
+    const char* what;
+    bool laid;  // the looping list of three below; else no list at all (memory of zeros, as at the start)
+    uint32_t status, count, reads;
+  };
+  const Case cases[] = {
+      // the head (0), then the entry at address 0, whose next address is its own
+      {"no list: the head word and every next address 0", false, fc::kLoadListEnd, 0, 2},
+      // the head, the used entry and its four description reads, the two empty entries
+      {"a list whose last entry leads back to its second", true, 0, 1, 1 + 1 + 4 + 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.laid) {
+      Lay({Program(kFirmware0), {{0, 0}, {}}, {{0, 0}, {}}});
+      sim::fc::PutMemoryWord(Sim(kSli3), sim::fc::kFlashEntriesAt + 2 * sim::fc::kEntrySpacing,
+                             sim::fc::kFlashEntriesAt + sim::fc::kEntrySpacing);
+    }
+    ClearSent(kSli3);
+    fc::LoadList list{};
+    EXPECT_EQ(ReadFlashLoadList(kSli3, &list), c.status);
+    EXPECT_EQ(list.count, c.count);
+    EXPECT_EQ(Sent(kSli3, 0x17).size(), c.reads) << "DUMP_MEMORY commands";
+  }
+}
+
 TEST_F(LoadLists, DeletingATypeDeletesItsProgramsOnly) {
   Lay({Program(kSli2A), Program(kFirmware0), Program(kSli2B), Program(kSli3Id)});
   ASSERT_EQ(DeleteImageType(kSli3, 7), 0u);
