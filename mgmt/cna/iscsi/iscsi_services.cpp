@@ -81,11 +81,13 @@ bool CollectBoard(uint32_t board, const char* name, MAL_TARGET_PROPERTIES* targe
   TagList sessions;
   uint32_t count = 0;
   if (TargetSessions(targetTag, &sessions, &count) != RM_STATUS_OK) return false;
-  auto session = std::make_unique<MAL_SESSION_PROPERTIES>();
+  /* Only the qualifier is read of each session: one model read, one
+   * refresh of the session's record on the adapter. */
   for (uint32_t i = 0; i < count; ++i) {
-    *session = {};
-    if (MAL_GetSessionProperties(sessions[i], session.get()) != RM_STATUS_OK) return false;
-    if (session->isid_qualifier < kQualifiers) used->set(session->isid_qualifier);
+    uint32_t qualifier = 0;
+    MAL_PROP_ENTRY entry[] = {{"ISIDQualifier", &qualifier, sizeof qualifier}};
+    if (MAL_GetHexProperties(sessions[i], 1, entry) != RM_STATUS_OK) return false;
+    if (qualifier < kQualifiers) used->set(qualifier);
   }
   return true;
 }
