@@ -3,8 +3,8 @@
  * 200 (or 20) targets of 4 sessions each as stored values (the tests'
  * controller backend), none of them a boot session: the check reads the
  * target list (first with room for 128, then whole with room for 232),
- * then every target's session list and every session's details, each of
- * which finds its target by name again. The counters give the model calls
+ * finds each listed target by name over one listing of the targets, and
+ * reads each target's sessions once. The counters give the model calls
  * the model access layer's trace counts for one check and the sessions it
  * reads; the 200-target run also gives its calls over those of 20 targets
  * ("calls_200/calls_20": about 10 for a check that reads each target and

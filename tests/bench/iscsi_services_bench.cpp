@@ -2,10 +2,12 @@
  * back end and the process's converged model: the target search for the
  * last of 128 targets of one iSCSI function, and the ISID qualifier for
  * that target's name when each of the four iSCSI functions has 64
- * sessions to it (qualifiers 0 to 255, so the answer is 256). A search
- * reads one whole record per candidate; the counters give the model calls
- * each run makes (the layer's trace), the records it reads, the calls per
- * record, and the adapter commands the simulator's journal counts. */
+ * sessions to it (qualifiers 0 to 255, so the answer is 256). The target
+ * search reads one whole record per candidate, the qualifier only each
+ * session's qualifier (one adapter command a session); the counters give
+ * the model calls each run makes (the layer's trace), the records it
+ * reads, the calls per record, and the adapter commands the simulator's
+ * journal counts. */
 #include <benchmark/benchmark.h>
 
 #include <memory>

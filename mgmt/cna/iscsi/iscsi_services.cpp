@@ -5,6 +5,7 @@
  */
 #include "cna/iscsi/iscsi_services.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cctype>
 #include <cstdarg>
@@ -61,13 +62,6 @@ bool PortalMatches(const _RM_IP_INFO& key, const MAL_SEND_TARGET_PORTAL_PROPERTI
                                             : SameIpv4(key.address, portal.address);
 }
 
-bool SessionMatches(const RM_ISCSI_SESSION_ID& key, const MAL_SESSION_PROPERTIES& session) {
-  if (key.Kind == RM_ISCSI_SESSION_BY_TSIH) return static_cast<uint32_t>(session.tsih) == key.Value;
-  if (key.Kind != RM_ISCSI_SESSION_BY_QUALIFIER || session.isid_qualifier != key.Value) return false;
-  const MAL_IP_ADDRESS& destination = session.connections[0].destination;
-  return SameIpv4(key.TargetAddress.address, destination) || SameIpv6(key.TargetAddress.address, destination);
-}
-
 bool NameCharacter(unsigned char c) { return std::isalnum(c) != 0 || c == '.' || c == ':' || c == '-'; }
 
 using QualifierMap = std::bitset<kQualifiers>;
@@ -87,16 +81,25 @@ bool CollectBoard(uint32_t board, const char* name, MAL_TARGET_PROPERTIES* targe
   TagList sessions;
   uint32_t count = 0;
   if (TargetSessions(targetTag, &sessions, &count) != RM_STATUS_OK) return false;
-  auto session = std::make_unique<MAL_SESSION_PROPERTIES>();
+  /* Only the qualifier is read of each session: one model read, one
+   * refresh of the session's record on the adapter. */
   for (uint32_t i = 0; i < count; ++i) {
-    *session = {};
-    if (MAL_GetSessionProperties(sessions[i], session.get()) != RM_STATUS_OK) return false;
-    if (session->isid_qualifier < kQualifiers) used->set(session->isid_qualifier);
+    uint32_t qualifier = 0;
+    MAL_PROP_ENTRY entry[] = {{"ISIDQualifier", &qualifier, sizeof qualifier}};
+    if (MAL_GetHexProperties(sessions[i], 1, entry) != RM_STATUS_OK) return false;
+    if (qualifier < kQualifiers) used->set(qualifier);
   }
   return true;
 }
 
 }  // namespace
+
+bool iSCSI_SessionMatches(const RM_ISCSI_SESSION_ID& key, const MAL_SESSION_PROPERTIES& session) {
+  if (key.Kind == RM_ISCSI_SESSION_BY_TSIH) return static_cast<uint32_t>(session.tsih) == key.Value;
+  if (key.Kind != RM_ISCSI_SESSION_BY_QUALIFIER || session.isid_qualifier != key.Value) return false;
+  const MAL_IP_ADDRESS& destination = session.connections[0].destination;
+  return SameIpv4(key.TargetAddress.address, destination) || SameIpv6(key.TargetAddress.address, destination);
+}
 
 void iSCSI_WriteDebugLog(const char* format, ...) {
   if (LogFp == nullptr || (Options.LOG_MODE & kLogConvergedSettings) == 0) return;
@@ -183,29 +186,40 @@ uint32_t iSCSI_getSendTargetPortalTag(uint32_t logicalHbaTag, const _RM_IP_INFO*
   return RM_STATUS_ERROR;
 }
 
-uint32_t iSCSI_getTargetTag(uint32_t logicalHbaTag, const char* name, uint32_t* targetTag,
-                            MAL_TARGET_PROPERTIES* target) {
+uint32_t iSCSI_TargetFinder::Find(const char* name, uint32_t* targetTag, MAL_TARGET_PROPERTIES* scratch) {
   *targetTag = 0;
-  TagList targets;
-  uint32_t count = 0;
-  const uint32_t listed = Enumerate(&targets, &count, [logicalHbaTag](uint32_t* n, uint32_t* t) {
-    return MAL_EnumerateTargets(logicalHbaTag, n, t);
-  });
-  if (listed != RM_STATUS_OK) {
-    Failed(__func__, "MAL_EnumerateTargets", listed);
-    return RM_STATUS_ERROR;
+  if (!listed_) {
+    const uint32_t listed = Enumerate(&tags_, &count_, [this](uint32_t* n, uint32_t* t) {
+      return MAL_EnumerateTargets(logical_, n, t);
+    });
+    if (listed != RM_STATUS_OK) {
+      Failed("iSCSI_getTargetTag", "MAL_EnumerateTargets", listed);
+      return RM_STATUS_ERROR;
+    }
+    listed_ = true;
   }
-  for (uint32_t i = 0; i < count && i < MAL_TAG_LIST_SIZE; ++i) {
-    *target = {};
-    if (const uint32_t status = MAL_GetTargetProperties(targets[i], target); status != RM_STATUS_OK)
-      return Failed(__func__, "MAL_GetTargetProperties", status);
-    if (strncasecmp(name, target->name, sizeof target->name) == 0) {
-      *targetTag = targets[i];
+  const uint32_t searched = std::min<uint32_t>(count_, MAL_TAG_LIST_SIZE);
+  for (uint32_t i = 0; i < searched; ++i) {
+    if (i == names_.size()) {
+      *scratch = {};
+      if (const uint32_t status = MAL_GetTargetProperties(tags_[i], scratch); status != RM_STATUS_OK)
+        return Failed("iSCSI_getTargetTag", "MAL_GetTargetProperties", status);
+      names_.emplace_back(scratch->name, strnlen(scratch->name, sizeof scratch->name));
+    }
+    if (strncasecmp(name, names_[i].c_str(), MAL_VALUE_SIZE) == 0) {
+      *targetTag = tags_[i];
       return RM_STATUS_OK;
     }
   }
-  iSCSI_WriteDebugLog("%s(): target not found among %u entries", __func__, count);
+  iSCSI_WriteDebugLog("iSCSI_getTargetTag(): target not found among %u entries", count_);
   return RM_STATUS_ERROR_NO_ENTITY;
+}
+
+uint32_t iSCSI_getTargetTag(uint32_t logicalHbaTag, const char* name, uint32_t* targetTag,
+                            MAL_TARGET_PROPERTIES* target) {
+  /* A single search reads every target it passes, so `target` ends with
+   * the properties of the one found. */
+  return iSCSI_TargetFinder(logicalHbaTag).Find(name, targetTag, target);
 }
 
 uint32_t iSCSI_getSessionTag(uint32_t /*logicalHbaTag*/, uint32_t targetTag, const RM_ISCSI_SESSION_ID* key,
@@ -220,7 +234,7 @@ uint32_t iSCSI_getSessionTag(uint32_t /*logicalHbaTag*/, uint32_t targetTag, con
     *session = {};
     if (const uint32_t status = MAL_GetSessionProperties(sessions[i], session); status != RM_STATUS_OK)
       return Failed(__func__, "MAL_GetSessionProperties", status);
-    if (SessionMatches(*key, *session)) {
+    if (iSCSI_SessionMatches(*key, *session)) {
       *sessionTag = sessions[i];
       return RM_STATUS_OK;
     }

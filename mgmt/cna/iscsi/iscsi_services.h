@@ -9,6 +9,8 @@
 #define MGMT_CNA_ISCSI_SERVICES_H
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "mavrik/iscsi.h"
 #include "mavrik/model_access.h"
@@ -47,6 +49,32 @@ uint32_t iSCSI_getSendTargetPortalTag(uint32_t logicalHbaTag, const _RM_IP_INFO*
  * Return: the model's failure of a target's read. */
 uint32_t iSCSI_getTargetTag(uint32_t logicalHbaTag, const char* name, uint32_t* targetTag,
                             MAL_TARGET_PROPERTIES* target);
+
+/* The targets of one initiator found by name as iSCSI_getTargetTag finds
+ * them, for a caller that looks up many names in one operation: the
+ * targets are listed at the first search and each is read at most once,
+ * in order, as far as the searches need; a name matches the first target
+ * of that name, as it does in iSCSI_getTargetTag. */
+class iSCSI_TargetFinder {
+ public:
+  explicit iSCSI_TargetFinder(uint32_t logicalHbaTag) : logical_(logicalHbaTag) {}
+  /* The target named `name` (in any case): its tag. `scratch` receives
+   * each target's properties this search reads. Statuses: those of
+   * iSCSI_getTargetTag. */
+  uint32_t Find(const char* name, uint32_t* targetTag, MAL_TARGET_PROPERTIES* scratch);
+
+ private:
+  uint32_t logical_;
+  bool listed_ = false;
+  std::vector<uint32_t> tags_;
+  uint32_t count_ = 0;
+  /* The names of the targets read so far, in the model's order. */
+  std::vector<std::string> names_;
+};
+
+/* The key names this session record (a TSIH or an ISID qualifier with
+ * the target's address). */
+bool iSCSI_SessionMatches(const RM_ISCSI_SESSION_ID& key, const MAL_SESSION_PROPERTIES& session);
 
 /* The session of the target that `key` names: its tag, and its properties in `session`.
  * Return: RM_STATUS_OK (0) found.

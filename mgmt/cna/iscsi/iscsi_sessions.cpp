@@ -105,7 +105,54 @@ uint32_t ReadLun(uint32_t targetTag, uint32_t lunTag, MAL_LUN_PROPERTIES* lun) {
   return status;
 }
 
+/* The target's sessions as the session list reads them: at most
+ * RM_ISCSI_MAX_SESSIONS, each record read once, when the room `*count`
+ * holds them; else 7 with the number needed in `*count`. */
+uint32_t ReadSessions(const char* operation, uint32_t targetTag, uint32_t* count,
+                      std::vector<MAL_SESSION_PROPERTIES>* sessions) {
+  std::vector<uint32_t> tags;
+  uint32_t n = 0;
+  if (const uint32_t status =
+          ListFits(operation, targetTag, kSessionGroups, RM_ISCSI_MAX_SESSIONS, "sessions", count, &tags, &n);
+      status != RM_STATUS_OK)
+    return status;
+  sessions->assign(n, MAL_SESSION_PROPERTIES{});
+  for (uint32_t i = 0; i < n; ++i)
+    if (const uint32_t status = MAL_GetSessionProperties(tags[i], &(*sessions)[i]); status != RM_STATUS_OK)
+      return Failed(operation, "MAL_GetSessionProperties", status);
+  return RM_STATUS_OK;
+}
+
+/* Two of the sessions share a non-zero TSIH: every identifier is then an ISID one. */
+bool SharedTsih(const std::vector<MAL_SESSION_PROPERTIES>& sessions) {
+  for (size_t i = 0; i < sessions.size(); ++i)
+    for (size_t j = i + 1; j < sessions.size(); ++j)
+      if (sessions[i].tsih != 0 && sessions[i].tsih == sessions[j].tsih) return true;
+  return false;
+}
+
 }  // namespace
+
+uint32_t iscsi_steps::TargetHasBootSession(uint32_t targetTag, uint8_t* boots) {
+  std::vector<MAL_SESSION_PROPERTIES> sessions;
+  uint32_t room = RM_ISCSI_MAX_SESSIONS;
+  if (const uint32_t status = ReadSessions("CRM_iSCSI_GetSessions", targetTag, &room, &sessions);
+      status != RM_STATUS_OK)
+    return status;
+  const bool duplicates = SharedTsih(sessions);
+  for (uint32_t i = 0; i < sessions.size() && *boots == 0; ++i) {
+    /* The details of a listed session are those of the first session its
+     * identifier names, as a search by that identifier finds them. */
+    RM_ISCSI_SESSION_ID id{};
+    WriteSessionId(i, duplicates || sessions[i].tsih == 0, sessions[i], &id);
+    const auto named = std::find_if(sessions.begin(), sessions.end(), [&id](const MAL_SESSION_PROPERTIES& s) {
+      return iSCSI_SessionMatches(id, s);
+    });
+    if (named == sessions.end()) return RM_STATUS_ERROR_NO_ENTITY;
+    if (BootIndicator(named->iscsi_boot) != 0) *boots = 1;
+  }
+  return RM_STATUS_OK;
+}
 
 extern "C" {
 
@@ -114,22 +161,11 @@ uint32_t CRM_iSCSI_GetSessions(HBA_NAME port, const char* name, RM_ISCSI_SESSION
   uint32_t logical = 0, target = 0;
   if (const uint32_t status = Target(port, name, &logical, &target); status != RM_STATUS_OK) return status;
   list->MaxEntries = RM_ISCSI_MAX_SESSIONS;
-  std::vector<uint32_t> tags;
-  uint32_t n = 0;
-  if (const uint32_t status =
-          ListFits(__func__, target, kSessionGroups, RM_ISCSI_MAX_SESSIONS, "sessions", &list->Count, &tags, &n);
-      status != RM_STATUS_OK)
+  std::vector<MAL_SESSION_PROPERTIES> sessions;
+  if (const uint32_t status = ReadSessions(__func__, target, &list->Count, &sessions); status != RM_STATUS_OK)
     return status;
-  /* Each record is read once: the TSIHs are compared over the records
-   * read, and shared non-zero ones make every identifier an ISID one. */
-  std::vector<MAL_SESSION_PROPERTIES> sessions(n);
-  for (uint32_t i = 0; i < n; ++i)
-    if (const uint32_t status = MAL_GetSessionProperties(tags[i], &sessions[i]); status != RM_STATUS_OK)
-      return Failed(__func__, "MAL_GetSessionProperties", status);
-  bool duplicates = false;
-  for (uint32_t i = 0; i < n && !duplicates; ++i)
-    for (uint32_t j = i + 1; j < n && !duplicates; ++j)
-      duplicates = sessions[i].tsih != 0 && sessions[i].tsih == sessions[j].tsih;
+  const uint32_t n = static_cast<uint32_t>(sessions.size());
+  const bool duplicates = SharedTsih(sessions);
   for (uint32_t i = 0; i < n; ++i)
     WriteSessionId(i, duplicates || sessions[i].tsih == 0, sessions[i], &list->Entries[i]);
   list->Count = n;

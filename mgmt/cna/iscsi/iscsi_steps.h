@@ -64,9 +64,19 @@ inline uint32_t FindTarget(HBA_NAME port, const char* name, uint32_t* logicalHba
 /* The port's targets into `list` as CRM_iSCSI_GetTargets reads them (its
  * statuses), of which at most `most` are counted and filled: the exported
  * call reports at most RM_ISCSI_MAX_TARGETS, the boot-session check every
- * target the model has. */
+ * target the model has. The connection flags are read from each target's
+ * sessions when `flags` is set (their reads never fail the list); the
+ * boot-session check, which needs only the names, leaves them 0. */
 uint32_t ReadTargets(HBA_NAME port, uint8_t refresh, RM_ISCSI_TARGET_LIST* list, int32_t first, int32_t number,
-                     uint32_t most);
+                     uint32_t most, bool flags = true);
+
+/* Whether a session of the target `targetTag` is a boot session, or reads
+ * "N/A", as its session list and each listed session's details tell it:
+ * `*boots` set to 1 when one is, else left as it is. Each session's record
+ * is read once. Return: RM_STATUS_OK (0); the failures of
+ * CRM_iSCSI_GetSessions and CRM_iSCSI_GetSessionInfo after the target
+ * was found. */
+uint32_t TargetHasBootSession(uint32_t targetTag, uint8_t* boots);
 
 }  // namespace iscsi_steps
 

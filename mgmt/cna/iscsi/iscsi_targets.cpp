@@ -372,7 +372,7 @@ uint32_t CRM_iSCSI_GetTargets(HBA_NAME port, uint8_t refresh, RM_ISCSI_TARGET_LI
 }  // extern "C"
 
 uint32_t iscsi_steps::ReadTargets(HBA_NAME port, uint8_t refresh, RM_ISCSI_TARGET_LIST* list, int32_t first,
-                                  int32_t number, uint32_t most) {
+                                  int32_t number, uint32_t most, bool flags) {
   if (list == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   uint32_t logical = 0;
   if (const uint32_t status = LogicalHba(port, &logical); status != RM_STATUS_OK) return status;
@@ -399,7 +399,7 @@ uint32_t iscsi_steps::ReadTargets(HBA_NAME port, uint8_t refresh, RM_ISCSI_TARGE
       return Failed("CRM_iSCSI_GetTargets", "MAL_GetGroup_Target", status);
     RM_ISCSI_TARGET& entry = list->Entries[i];
     iSCSI_CopyFromMal_Target(&entry, target.get());
-    SetConnectionFlags(tags[i], &entry);
+    if (flags) SetConnectionFlags(tags[i], &entry);
   }
   list->Count = n;
   return RM_STATUS_OK;

@@ -195,64 +195,52 @@ std::unique_ptr<uint8_t[]> NewList(uint32_t capacity, List** list) {
  * targets through the same steps without that limit. A list too short
  * for the first read is read again whole (first index and number -1): a
  * second read through the first window would leave the targets past it
- * unfilled. */
+ * unfilled. Only the names are read. */
 uint32_t AllTargets(HBA_NAME port, std::unique_ptr<uint8_t[]>* memory, RM_ISCSI_TARGET_LIST** list) {
   constexpr uint32_t kEveryTarget = UINT32_MAX;
   *memory = NewList<RM_ISCSI_TARGET_LIST, RM_ISCSI_TARGET>(kFirstTargetRead, list);
   if (*list == nullptr) return RM_STATUS_ERROR_STALE_DATA;
   uint32_t status =
-      iscsi_steps::ReadTargets(port, 0, *list, 0, static_cast<int32_t>(kFirstTargetRead), kEveryTarget);
+      iscsi_steps::ReadTargets(port, 0, *list, 0, static_cast<int32_t>(kFirstTargetRead), kEveryTarget, false);
   if (status != RM_STATUS_ERROR_MORE_DATA) return status;
   const uint32_t needed = (*list)->Count + kTargetSlack;
   iSCSI_WriteDebugLog("CRM_iSCSI_isBootEnabled(): %u targets, the list read again with room for %u",
                       (*list)->Count, needed);
   *memory = NewList<RM_ISCSI_TARGET_LIST, RM_ISCSI_TARGET>(needed, list);
   if (*list == nullptr) return RM_STATUS_ERROR;
-  status = iscsi_steps::ReadTargets(port, 0, *list, -1, -1, kEveryTarget);
+  status = iscsi_steps::ReadTargets(port, 0, *list, -1, -1, kEveryTarget, false);
   if (status == RM_STATUS_OK && (*list)->Count > needed) (*list)->Count = needed;
   return status;
-}
-
-/* The target's session identifiers. */
-uint32_t SessionsOf(HBA_NAME port, const char* target, std::unique_ptr<uint8_t[]>* memory,
-                    RM_ISCSI_SESSION_LIST** list) {
-  *memory = NewList<RM_ISCSI_SESSION_LIST, RM_ISCSI_SESSION_ID>(1, list);
-  if (*list == nullptr) return RM_STATUS_ERROR_STALE_DATA;
-  uint32_t status = CRM_iSCSI_GetSessions(port, target, *list);
-  if (status != RM_STATUS_ERROR_MORE_DATA) return status;
-  const uint32_t needed = (*list)->Count;
-  *memory = NewList<RM_ISCSI_SESSION_LIST, RM_ISCSI_SESSION_ID>(needed, list);
-  if (*list == nullptr) return RM_STATUS_ERROR_STALE_DATA;
-  status = CRM_iSCSI_GetSessions(port, target, *list);
-  if (status == RM_STATUS_OK && (*list)->Count > needed) (*list)->Count = needed;
-  return status;
-}
-
-/* Whether a session of `target` is a boot session (or reads "N/A"). */
-uint32_t TargetBoots(HBA_NAME port, const char* target, uint8_t* boots) {
-  std::unique_ptr<uint8_t[]> memory;
-  RM_ISCSI_SESSION_LIST* sessions = nullptr;
-  if (const uint32_t status = SessionsOf(port, target, &memory, &sessions); status != RM_STATUS_OK) return status;
-  auto info = std::make_unique<RM_ISCSI_SESSION_INFO>();
-  for (uint32_t i = 0; i < sessions->Count && *boots == 0; ++i) {
-    if (const uint32_t status = CRM_iSCSI_GetSessionInfo(port, target, &sessions->Entries[i], info.get());
-        status != RM_STATUS_OK)
-      return status;
-    if (info->BootSession != 0) *boots = 1;
-  }
-  return RM_STATUS_OK;
 }
 
 }  // namespace
 
+/* The check looks at each listed target's sessions as the session list
+ * and the session details give them, in the list's order, and stops at
+ * the first boot session. Each target is found by its listed name as the
+ * by-name operations find it, but the port's tags are resolved once, the
+ * targets listed once and read at most once, and each session's record
+ * is read once: the commands grow with the targets and sessions, not with
+ * their square. */
 extern "C" uint32_t CRM_iSCSI_isBootEnabled(HBA_NAME port, uint8_t* enabled) {
   if (enabled == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   *enabled = 0;
   std::unique_ptr<uint8_t[]> memory;
   RM_ISCSI_TARGET_LIST* targets = nullptr;
   if (const uint32_t status = AllTargets(port, &memory, &targets); status != RM_STATUS_OK) return status;
-  for (uint32_t i = 0; i < targets->Count && *enabled == 0; ++i)
-    if (const uint32_t status = TargetBoots(port, targets->Entries[i].Name, enabled); status != RM_STATUS_OK)
+  if (targets->Count == 0) return RM_STATUS_OK;
+  Tags tags;
+  if (const uint32_t status = tags.Resolve(port); status != RM_STATUS_OK) return status;
+  iSCSI_TargetFinder finder(tags.logical);
+  auto scratch = std::make_unique<MAL_TARGET_PROPERTIES>();
+  for (uint32_t i = 0; i < targets->Count && *enabled == 0; ++i) {
+    uint32_t target = 0;
+    if (const uint32_t status =
+            finder.Find(iscsi_steps::CallerName(targets->Entries[i].Name).c_str(), &target, scratch.get());
+        status != RM_STATUS_OK)
       return status;
+    if (const uint32_t status = iscsi_steps::TargetHasBootSession(target, enabled); status != RM_STATUS_OK)
+      return status;
+  }
   return RM_STATUS_OK;
 }

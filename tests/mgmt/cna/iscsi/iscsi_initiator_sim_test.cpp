@@ -472,6 +472,50 @@ TEST_F(SimulatedInitiator, BootSessionMark) {
   EXPECT_EQ(Firmware().sessions.at(0).flags & 0x100, 0u);
 }
 
+/* `targets` targets of two sessions each, none of them a boot session. */
+std::function<void(sim::cna::IscsiFunction&)> TwoSessionTargets(unsigned targets) {
+  return [targets](sim::cna::IscsiFunction& fw) {
+    const sim::cna::IscsiTarget model = fw.targets.at(0);
+    const sim::cna::IscsiSession first = fw.sessions.at(0);
+    fw.targets.clear();
+    fw.sessions.clear();
+    for (unsigned t = 0; t < targets; ++t) {
+      sim::cna::IscsiTarget target = model;
+      target.id = t + 1;
+      target.name = "iqn.2001-04.com.example:boot" + std::to_string(t);
+      fw.targets.push_back(target);
+      for (unsigned k = 0; k < 2; ++k) {
+        const unsigned n = 2 * t + k;
+        sim::cna::IscsiSession s = first;
+        s.handle = 0x101 + n;
+        s.tsih = static_cast<uint16_t>(101 + n);
+        s.isid[5] = static_cast<uint8_t>(n + 1);
+        s.target_name = target.name;
+        s.connections.at(0).handle = 0x201 + n;
+        fw.sessions.push_back(s);
+      }
+    }
+  };
+}
+
+/* The boot-session check reads each target and session once: its adapter
+ * commands grow by the same number for each two targets added, where
+ * finding every session's target by name again grows them with the
+ * square of the targets. */
+TEST_F(SimulatedInitiator, BootCheckCommandsGrowWithTheTargets) {
+  std::vector<size_t> commands;
+  for (const unsigned targets : {2u, 4u, 6u}) {
+    Build(TwoSessionTargets(targets));
+    sim::cna::TheSimulator().ClearJournal();
+    uint8_t enabled = 7;
+    ASSERT_EQ(CRM_iSCSI_isBootEnabled(Port(), &enabled), RM_STATUS_OK);
+    EXPECT_EQ(enabled, 0);
+    commands.push_back(sim::cna::TheSimulator().Journal().size());
+  }
+  EXPECT_GT(commands[1], commands[0]);
+  EXPECT_EQ(commands[2] - commands[1], commands[1] - commands[0]) << commands[0] << " " << commands[1];
+}
+
 TEST_F(SimulatedInitiator, FunctionVpd) {
   Build();
   std::vector<uint8_t> buffer(1536, 0xAB);

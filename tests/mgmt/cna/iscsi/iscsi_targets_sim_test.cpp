@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cna/iscsi/iscsi_services.h"
 #include "cna/model/cna_mgmt.h"
 #include "cna_sim.h"
 #include "fake_clock.h"
@@ -227,6 +228,22 @@ TEST_F(SimulatedIscsi, TheSessionListReadsEachRecordOnce) {
   }
   EXPECT_EQ(commands[1] - commands[0], kCommandsPerRecord);
   EXPECT_EQ(commands[2] - commands[1], 2 * kCommandsPerRecord);
+}
+
+/* The ISID qualifier reads each session once, for its qualifier only: its
+ * adapter commands grow by one per session. */
+TEST_F(SimulatedIscsi, TheQualifierReadsEachSessionOnce) {
+  std::vector<size_t> commands;
+  for (const unsigned count : {1u, 2u, 4u}) {
+    Build(Sessions(count, [](unsigned k) { return static_cast<uint16_t>(101 + k); }));
+    sim::cna::TheSimulator().ClearJournal();
+    uint32_t qualifier = 7;
+    ASSERT_EQ(iSCSI_generateISIDQualifier(kStorage, &qualifier), RM_STATUS_OK);
+    EXPECT_EQ(qualifier, 0u);
+    commands.push_back(sim::cna::TheSimulator().Journal().size());
+  }
+  EXPECT_EQ(commands[1] - commands[0], 1u);
+  EXPECT_EQ(commands[2] - commands[1], 2u);
 }
 
 /* 70 sessions with TSIHs 101 to 170: the list holds the first 64. */
