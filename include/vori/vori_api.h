@@ -3,13 +3,15 @@
  * links through which every converged-adapter setting is read, set and
  * acted on. Callers address nodes by tag and exchange values as text.
  *
- * Inside the process every call holds the tree shared, and its builds and
- * rebuilds (the first start, the last stop, a rebuild after a hardware
- * change) hold it exclusively: a rebuild waits until no call of any thread
- * is inside the tree, so no call has its nodes freed beneath it. Calls that
- * change the model are still serialised by their callers (the model access
- * layer holds one mutex around each). Between processes the four adapter
- * calls hold the adapter's lock file.
+ * Inside the process the look-ups (tags, names, child lists, descriptions)
+ * hold the tree shared; the four adapter calls, whose handlers and actions
+ * may add and delete nodes, and the builds and rebuilds (the first start,
+ * the last stop, a rebuild after a hardware change) hold it exclusively: a
+ * rebuild waits until no call of any thread is inside the tree, and no
+ * look-up reads the tree while another call changes it. Calls that change
+ * the model are still serialised by their callers (the model access layer
+ * holds one mutex around each). Between processes the four adapter calls
+ * hold the adapter's lock file.
  *
  * Every call except VORI_get_last_status resets the last status to 0 and the
  * empty text; a failure sets its code and text and returns non-zero. Bad

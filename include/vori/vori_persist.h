@@ -10,7 +10,10 @@
  * "%", "|", carriage return and line feed inside a field are written as
  * "%25", "%7C", "%0D" and "%0A".
  *
- * Call them as every VORI_* call: one at a time in the process.
+ * Both hold the tree exclusively for the whole walk (vori_api.h), so no
+ * other call of the process reads or rebuilds the tree meanwhile; a
+ * rebuild that one of their calls finds due (the hardware changed) runs
+ * once the walk is over, as after any call that reaches an adapter.
  */
 #ifndef VORI_VORI_PERSIST_H
 #define VORI_VORI_PERSIST_H

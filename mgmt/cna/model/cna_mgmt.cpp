@@ -13,6 +13,7 @@
 #include "fc/inventory/conversions.h"
 #include "mavrik/model_access.h"
 #include "mavrik/status.h"
+#include "vori/core/tree_lock.h"
 
 namespace {
 constexpr char kLogTitle[] = "CNA Board Management";
@@ -82,6 +83,14 @@ CCvnCNAMgmt::CCvnCNAMgmt(CCvnFeatureList* featureList, const char* logPath) : Fe
   WriteDebug();
 }
 
+bool CCvnCNAMgmt::OnPresentTree() const { return !VoriStarted || TreeBuild == vori_tree_build(); }
+
+CCvnCNAMgmt* ModelOnPresentTree(CCvnCNAMgmt* model) {
+  if (model == nullptr || !model->OnPresentTree()) return nullptr;
+  if (model->IsVORIInitialized()) vori_pin_tree_build(model->TreeBuildOf());
+  return model;
+}
+
 void CCvnCNAMgmt::NoteStarted() {
   static std::once_flag registered;
   std::call_once(registered, [] { std::atexit(StopStartedModels); });
@@ -137,6 +146,7 @@ void CCvnCNAMgmt::InitVortigenMgmt() {
     return;
   }
   VoriStarted = true;
+  TreeBuild = vori_tree_build();
   NoteStarted();
   Entry("MAL_VORI_Init() returned OK. Time: " + HBAFeatureLogFile::todayDate());
   std::vector<uint32_t> tags(MAL_TAG_LIST_SIZE, 0);

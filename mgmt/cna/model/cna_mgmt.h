@@ -12,7 +12,11 @@
  *
  * Threads: the build holds the model's lock from the start of the property
  * model until the ASIC numbering. Between builds the tree is only read; a
- * forced rebuild must not run while other threads use the model.
+ * forced rebuild must not run while other threads use the model. The
+ * property model may rebuild its own tree (after a command found the
+ * host's functions changed), which gives its nodes new tags: the model
+ * notes the build its tags came from and, once that tree is gone, answers
+ * as no model does until it is rebuilt itself (ModelOnPresentTree below).
  */
 #ifndef MGMT_CNA_CNA_MGMT_H
 #define MGMT_CNA_CNA_MGMT_H
@@ -59,6 +63,11 @@ class CCvnCNAMgmt : public CnaFunctionMaps {
   bool IsInit() const { return Initialised; }
   /* True while the property model is started by this model. */
   bool IsVORIInitialized() const { return VoriStarted; }
+  /* False once the property model has rebuilt its tree since this model
+   * took its tags from it: they may name other nodes now. */
+  bool OnPresentTree() const;
+  /* The property model's build the tags came from (0: not started). */
+  uint32_t TreeBuildOf() const { return TreeBuild; }
   uint32_t GetCnaCount() const { return CnaCount; }
   uint32_t GetFCoECount() const { return FCoECount; }
   uint32_t GetiSCSICount() const { return ISCSICount; }
@@ -152,6 +161,7 @@ class CCvnCNAMgmt : public CnaFunctionMaps {
   CCvnFeatureList* FeatureList;
   bool Initialised = false;
   bool VoriStarted = false;
+  uint32_t TreeBuild = 0;  // the property model's build the tags came from
   bool ForcedRefresh = false;  // guarded by Lock
   CCvnThreadLock Lock;
   std::vector<CnaAdapter*> CnaAdapters;  // owned
@@ -162,5 +172,13 @@ class CCvnCNAMgmt : public CnaFunctionMaps {
   uint32_t NextBoardNum = kFirstCnaBoardNumber;
   std::unique_ptr<HBAFeatureLogFile> LogFile;
 };
+
+/* `model` when it stands on the property model's present tree, with this
+ * thread's calls into the property model pinned to that tree until the
+ * outermost hold of the model is released (a rebuild of the tree between
+ * two calls then makes the second find no node rather than another one);
+ * null otherwise, so that a model whose tags are stale answers as no model
+ * does until it is rebuilt. The caller holds the model's lock. */
+CCvnCNAMgmt* ModelOnPresentTree(CCvnCNAMgmt* model);
 
 #endif

@@ -16,7 +16,8 @@
 
 namespace {
 
-CCvnCNAMgmt* Model() { return gMainFeatureList.GetCNAMgmt(); }
+/* The model, or none while its tags are stale (cna_mgmt.h). */
+CCvnCNAMgmt* Model() { return ModelOnPresentTree(gMainFeatureList.GetCNAMgmt()); }
 
 /* Board number of a name; a current MAC address resolves to its function. */
 uint32_t BoardNumOf(const CCvnCNAMgmt& m, HBA_NAME name, uint32_t* board) {

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <shared_mutex>
 
+#include "vori/core/tree_lock.h"
+
 namespace {
 
 /* Never destroyed: entry points may run while statics are torn down. */
@@ -25,13 +27,17 @@ thread_local int valuesDepth = 0;
 
 }  // namespace
 
+/* The pin of this thread's property-model calls to the model's tree
+ * (ModelOnPresentTree) lasts as long as the outermost hold. */
 void HoldModelShared() {
   if (depth++ > 0) return;
   ModelLock().lock_shared();
+  vori_unpin_tree_build();
 }
 
 void ReleaseModelShared() {
   if (--depth > 0) return;
+  vori_unpin_tree_build();
   ModelLock().unlock_shared();
 }
 
@@ -51,12 +57,14 @@ ModelRebuildHold::ModelRebuildHold() {
   if (depth++ > 0) return;
   ModelLock().lock();
   alone = true;
+  vori_unpin_tree_build();
 }
 
 ModelRebuildHold::~ModelRebuildHold() {
   if (refused_) return;
   if (--depth > 0) return;
   alone = false;
+  vori_unpin_tree_build();
   ModelLock().unlock();
 }
 

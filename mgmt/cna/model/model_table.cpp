@@ -35,8 +35,9 @@ bool IsCnaMgmtBuilt(const CCvnCNAMgmt* model) {
   return model != nullptr && model->IsInit();
 }
 
-/* The list's present model; the caller holds the model's shared hold. */
-CCvnCNAMgmt* PresentModel() { return gMainFeatureList.GetCNAMgmt(); }
+/* The list's present model, or none while its tags are stale
+ * (cna_mgmt.h); the caller holds the model's shared hold. */
+CCvnCNAMgmt* PresentModel() { return ModelOnPresentTree(gMainFeatureList.GetCNAMgmt()); }
 
 bool AdapterFacts(HBA_NAME name, ConvergedAdapterFacts* facts) {
   const ModelReadHold hold;

@@ -12,8 +12,8 @@
 #include "port/clock.h"
 #include "port/shared_files.h"
 
-int32_t vori_debug_level = 0;
-int32_t vori_debug_subsystem = 3;
+std::atomic<int32_t> vori_debug_level{0};
+std::atomic<int32_t> vori_debug_subsystem{3};
 FILE* vori_log_fp = nullptr;
 std::atomic<int32_t> vori_counter{0};
 

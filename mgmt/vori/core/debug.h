@@ -27,8 +27,10 @@ enum {
 /* The model's log file. */
 constexpr const char* VORI_LOG_PATH = "/tmp/vori2d.log";
 
-extern int32_t vori_debug_level;
-extern int32_t vori_debug_subsystem;
+/* Read by every log call of any thread, set by the log level's handler
+ * and the settings file: atomic. */
+extern std::atomic<int32_t> vori_debug_level;
+extern std::atomic<int32_t> vori_debug_subsystem;
 extern FILE* vori_log_fp;
 /* Live blocks of vori_dmalloc; atomic, since the back end's commands of two
  * adapters may run in two threads at once. */

@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "vori/core/debug.h"
 #include "vori/core/schema.h"
 #include "vori/core/secret_mask.h"
+#include "vori/core/tree_lock.h"
 
 hierarchy* hierarchy_table[VORI_MAX_HIERARCHIES] = {};
 int h_count = 0;
@@ -61,6 +63,10 @@ node*& LastChild(node* g) { return g->u.grp->prev_child; }
  * come and go and dropped with the group. */
 using ChildIndex = std::unordered_map<std::string, std::vector<node*>>;
 std::unordered_map<const node*, ChildIndex> child_indexes;
+/* Look-ups of several threads run under the shared hold of the tree and
+ * may build an index: they use and build them under this mutex. Changes of
+ * the tree come under the exclusive hold, when no look-up runs. */
+std::mutex index_mutex;
 constexpr int kIndexedFrom = 16;
 
 std::string LookupKey(const char* name, std::size_t len) {
@@ -412,7 +418,10 @@ void hm_release_hierarchy(hierarchy* h) {
   --h_count;
 }
 
-VORI_status_t init_hm() { return init_hm_data(); }
+VORI_status_t init_hm() {
+  vori_count_tree_build();
+  return init_hm_data();
+}
 
 void exit_hm() {
   exit_hm_data();
@@ -577,6 +586,8 @@ node* create_link(node* parent, const char* name, node* destination, node* conte
 node* get_node(node_tag_t n) {
   hierarchy* h = hm_find_hierarchy(vori_current_hierarchy);
   if (h == nullptr || n < 0 || n >= h->max_nodes) return nullptr;
+  /* A tag kept from another build of the tree names none of this one. */
+  if (vori_pinned_to_another_build()) return nullptr;
   return h->node_dict[n];
 }
 
@@ -608,19 +619,25 @@ bool KindMatches(const node* c, int type) { return type == 0 || vori_final_kind(
  * index for the next look-up). */
 node* FindChild(node* g, const char* name, int type) {
   const std::size_t name_len = std::strlen(name);
-  if (const auto it = child_indexes.find(g); it != child_indexes.end()) {
-    if (name_len > VORI_COMPARE_NAME) return nullptr;
-    const auto named = it->second.find(LookupKey(name, name_len));
-    if (named == it->second.end()) return nullptr;
-    for (node* c : named->second)
-      if (KindMatches(c, type)) return c;
-    return nullptr;
+  {
+    const std::lock_guard lock(index_mutex);
+    if (const auto it = child_indexes.find(g); it != child_indexes.end()) {
+      if (name_len > VORI_COMPARE_NAME) return nullptr;
+      const auto named = it->second.find(LookupKey(name, name_len));
+      if (named == it->second.end()) return nullptr;
+      for (node* c : named->second)
+        if (KindMatches(c, type)) return c;
+      return nullptr;
+    }
   }
   int passed = 0;
   node* found = nullptr;
   for (node* c = FirstChild(g); c != g && found == nullptr; c = c->next_sibling, ++passed)
     if (NameMatches(c, name, name_len) && KindMatches(c, type)) found = c;
-  if (passed >= kIndexedFrom) BuildIndex(g);
+  if (passed >= kIndexedFrom) {
+    const std::lock_guard lock(index_mutex);
+    if (!child_indexes.contains(g)) BuildIndex(g);
+  }
   return found;
 }
 

@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "vori/core/debug.h"
+#include "vori/core/tree_lock.h"
 #include "vori/core/validate.h"
 
 namespace {
@@ -342,6 +343,28 @@ void SkipLine(FILE* fp) {
   }
 }
 
+/* Replays every line of `fp`; true when none was skipped. */
+bool ReplayAll(FILE* fp) {
+  std::vector<char> line(kFirstLineSize);
+  bool all = true;
+  for (;;) {
+    const int got = vori_get_line(fp, line.data(), static_cast<int>(line.size()));
+    if (got == VORI_LINE_END) break;
+    if (got == VORI_LINE_TOO_LONG) {
+      if (line.size() < static_cast<std::size_t>(kLongestLine)) {
+        line.resize(line.size() * 2);
+      } else {
+        SkipLine(fp);
+        all = false;
+      }
+      continue;
+    }
+    all = Replay(line.data()) && all;
+    std::fill(line.begin(), line.end(), '\0');
+  }
+  return all;
+}
+
 }  // namespace
 
 const persistency* vori_persistency_of(const node* n) {
@@ -442,33 +465,29 @@ std::vector<node*> vori_persistent_nodes() {
 
 extern "C" {
 
+/* Both walk the tree from one call to the next and run handlers and
+ * actions on the way: they hold it exclusively throughout, so that no
+ * rebuild frees a node they walk and no look-up reads what they change. A
+ * rebuild that one of their calls found due runs once the walk is over. */
 void save_node(node* n, FILE* fp, int flags) {
   if (fp == nullptr) return;
-  Writer writer(fp, flags);
-  for (node* made : vori_persistent_nodes()) writer.Node(made);
-  if (n != nullptr) writer.Static(n);
+  {
+    const VoriTreeWriter tree;
+    Writer writer(fp, flags);
+    for (node* made : vori_persistent_nodes()) writer.Node(made);
+    if (n != nullptr) writer.Static(n);
+  }
   std::fflush(fp);
+  vori_rebuild_when_stale(__func__);
 }
 
 int restore_hm(FILE* fp) {
   if (fp == nullptr) return VORI_STATUS_SUCCESS;
-  std::vector<char> line(kFirstLineSize);
-  bool all = true;
-  for (;;) {
-    const int got = vori_get_line(fp, line.data(), static_cast<int>(line.size()));
-    if (got == VORI_LINE_END) break;
-    if (got == VORI_LINE_TOO_LONG) {
-      if (line.size() < static_cast<std::size_t>(kLongestLine)) {
-        line.resize(line.size() * 2);
-      } else {
-        SkipLine(fp);
-        all = false;
-      }
-      continue;
-    }
-    all = Replay(line.data()) && all;
-    std::fill(line.begin(), line.end(), '\0');
-  }
+  const bool all = [fp] {
+    const VoriTreeWriter tree;
+    return ReplayAll(fp);
+  }();
+  vori_rebuild_when_stale(__func__);
   return all ? VORI_STATUS_SUCCESS : VORI_STATUS_FAILURE;
 }
 

@@ -1,6 +1,7 @@
 /* The reader-writer lock over the tree (tree_lock.h). */
 #include "vori/core/tree_lock.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -49,6 +50,12 @@ TreeMutex& Tree() {
 /* How many guards this thread has open; the first took the lock. */
 thread_local int held_depth = 0;
 
+/* Builds of the tree so far; read without the lock by callers that note
+ * the build their tags came from. */
+std::atomic<uint32_t> tree_builds{0};
+/* The build this thread's look-ups are pinned to; 0 for none. */
+thread_local uint32_t pinned_build = 0;
+
 }  // namespace
 
 VoriTreeReader::VoriTreeReader() {
@@ -68,3 +75,13 @@ VoriTreeWriter::~VoriTreeWriter() {
 }
 
 bool vori_tree_held_here() { return held_depth > 0; }
+
+uint32_t vori_tree_build() { return tree_builds.load(); }
+
+void vori_count_tree_build() { tree_builds.fetch_add(1); }
+
+void vori_pin_tree_build(uint32_t build) { pinned_build = build; }
+
+void vori_unpin_tree_build() { pinned_build = 0; }
+
+bool vori_pinned_to_another_build() { return pinned_build != 0 && pinned_build != tree_builds.load(); }

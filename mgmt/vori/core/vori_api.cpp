@@ -246,11 +246,14 @@ node_tag_t TagOfLiveNode(const node* n) {
 }
 
 /* The frame of the calls that reach an adapter (property reads and writes,
- * actions): find the group and the target node, hold the adapter lock of
- * the target, reset the last status, run `body`. */
+ * refreshes, actions): find the group and the target node, hold the
+ * adapter lock of the target, reset the last status, run `body`. Their
+ * handlers and actions may add and delete nodes (and so grow and move the
+ * node table), so these calls hold the tree exclusively: no look-up of
+ * another thread reads the tree while they change it. */
 template <typename Body>
 VORI_status_t LockedCall(node_tag_t group, node_tag_t target, const char* func, Body body) {
-  const VoriTreeReader reader;
+  const VoriTreeWriter writer;
   node* gnode = get_node(group);
   node* tnode = get_node(target);
   pdebug(VORI_AREA_CORE, VORI_LOG_DEBUG, "--- entering %s ---\n", func);
@@ -292,6 +295,8 @@ VORI_status_t AdapterCall(node_tag_t group, node_tag_t target, const char* func,
 }
 
 }  // namespace
+
+void vori_rebuild_when_stale(const char* func) { RebuildWhenStale(func); }
 
 extern "C" {
 

@@ -5,6 +5,7 @@
  * nodes; the ports' tests on the default adapter. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cna/model/attribute_answers.h"
 #include "cna/model/cna_mgmt.h"
 #include "cna/iscsi/iscsi_services.h"
 #include "cna_sim.h"
@@ -27,6 +29,7 @@
 #include "mavrik/entry_points.h"
 #include "mavrik/library.h"
 #include "mavrik/model_access.h"
+#include "mavrik/status.h"
 #include "scoped_paths.h"
 #include "started_converged.h"
 #include "backend/startup/backend_core.h"
@@ -149,6 +152,59 @@ TEST_F(SimulatedModel, TheDefaultAdaptersIscsiNodes) {
   EXPECT_EQ(qualifier, 2u) << "1 on the port-0 function, 0 on the port-1 function";
   ASSERT_EQ(iSCSI_generateISIDQualifier("iqn.2001-04.com.example:archive", &qualifier), 0u);
   EXPECT_EQ(qualifier, 0u) << "a target without sessions";
+}
+
+/* Two adapters; once the model is built, the simulator drops adapter 0's
+ * port-1 NIC function and a NIC command finds it gone, so the property
+ * model rebuilds its tree and numbers its nodes afresh. Until the model is
+ * rebuilt, a function's bus and function number are its own or a stated
+ * error, never another function's; rebuilt, the others answer their own
+ * and the dropped one none. */
+TEST_F(SimulatedModel, AfterANicFunctionIsDroppedNoFunctionAnswersAnothersValues) {
+  enum : uint32_t { kBusNumber = 555, kFunctionNumber = 560 };
+  sim::cna::Simulator& sim = sim::cna::TheSimulator();
+  std::vector<sim::cna::Adapter> adapters = {sim::cna::MakeAdapter(0), sim::cna::MakeAdapter(1)};
+  sim.SetAdapters(adapters);
+  Build();
+  struct Seen {
+    HBA_NAME name;
+    uint32_t bus;
+    uint32_t function;
+  };
+  std::vector<Seen> nics;
+  for (const CnaAdapter* a : Model().Adapters())
+    for (const NIC* n : a->NICs) nics.push_back({n->HbaName, n->BusNumber, n->DeviceAndFunction & 7u});
+  ASSERT_EQ(nics.size(), 4u);
+  const auto dropped = [&](const Seen& s) { return s.bus == adapters[0].bus && s.function == 1; };
+  ASSERT_EQ(std::count_if(nics.begin(), nics.end(), dropped), 1);
+  std::erase_if(adapters[0].functions,
+                [](const sim::cna::Function& f) { return f.kind == sim::cna::Kind::kNic && f.port == 1; });
+  sim.SetAdapters(adapters);
+
+  int others = 0;
+  for (int round = 0; round < 2; ++round) {
+    for (const Seen& s : nics) {
+      (void)CvnRefreshCNAAttrs(s.name, kRefreshFull);
+      uint32_t bus = 0, function = 0;
+      if (CvnGetCNAAttrInt32(s.name, kBusNumber, &bus) == RM_STATUS_OK && bus != s.bus) ++others;
+      if (CvnGetCNAAttrInt32(s.name, kFunctionNumber, &function) == RM_STATUS_OK && function != s.function) ++others;
+    }
+  }
+  EXPECT_EQ(others, 0) << "answers with another function's bus or function number";
+
+  Build();
+  for (const Seen& s : nics) {
+    uint32_t bus = 0, function = 0;
+    const uint32_t status = CvnGetCNAAttrInt32(s.name, kBusNumber, &bus);
+    if (dropped(s)) {
+      EXPECT_NE(status, RM_STATUS_OK) << "the dropped function";
+      continue;
+    }
+    EXPECT_EQ(status, RM_STATUS_OK);
+    EXPECT_EQ(bus, s.bus);
+    EXPECT_EQ(CvnGetCNAAttrInt32(s.name, kFunctionNumber, &function), RM_STATUS_OK);
+    EXPECT_EQ(function, s.function);
+  }
 }
 
 }  // namespace
