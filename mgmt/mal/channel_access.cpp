@@ -49,12 +49,11 @@ uint32_t ReadAt(uint32_t controller, std::initializer_list<const char*> path, co
 uint32_t MalRunActionLogged(uint32_t context, const char* name, MalActionBlock& block, const char* operation) {
   uint32_t action = 0;
   if (const uint32_t st = MAL_get_node_tag(context, name, &action, MAL_NODE_ACTION); st != RM_STATUS_OK) return st;
-  const uint32_t st = MAL_do_action(context, action, block.params, block.newTags, 0);
-  if (st == RM_STATUS_OK) return st;
   int32_t code = 0;
   char text[MAL_STATUS_TEXT_SIZE] = {};
-  if (MAL_get_last_status(&code, text) == RM_STATUS_OK && LogFp != nullptr)
-    LogMessage2(LogFp, "%s: \n%s", operation, text);
+  const uint32_t st = MalDoActionWithStatus(context, action, block, 0, &code, text);
+  if (st == RM_STATUS_OK) return st;
+  if (code != kMalStatusUnread && LogFp != nullptr) LogMessage2(LogFp, "%s: \n%s", operation, text);
   return st;
 }
 

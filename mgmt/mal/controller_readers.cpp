@@ -216,21 +216,26 @@ uint32_t MAL_GetFatData(uint32_t controller, const char* fileName) {
 }
 
 uint32_t MAL_EraseConfig(uint32_t group, const char* actionName, uint8_t firstByte) {
+  return MalEraseConfig(group, actionName, firstByte, nullptr);
+}
+
+}  // extern "C"
+
+uint32_t MalEraseConfig(uint32_t group, const char* actionName, uint8_t firstByte, int32_t* code) {
   if (actionName == nullptr) return RM_STATUS_ERROR_MAL_OR_VORI;
   uint32_t action = 0;
   if (const uint32_t st = MAL_get_node_tag(group, actionName, &action, MAL_NODE_ACTION); st != RM_STATUS_OK)
     return RM_STATUS_ERROR_MAL_OR_VORI;
   MalActionBlock block;
   block.params[0][0] = static_cast<char>(firstByte);
-  int32_t code = 0;
+  int32_t found = 0;
   char text[MAL_STATUS_TEXT_SIZE];
-  const uint32_t st = MAL_do_action_with_status(group, action, block.params, block.newTags, &code, text);
+  const uint32_t st = MAL_do_action_with_status(group, action, block.params, block.newTags, &found, text);
+  if (code != nullptr) *code = found;
   if (st == RM_STATUS_OK) return RM_STATUS_OK;
   return st == VORI_STATUS_REBOOT_REQUIRED ? static_cast<uint32_t>(RM_STATUS_ERROR_REBOOT_REQUIRED)
                                            : static_cast<uint32_t>(RM_STATUS_ERROR_MAL_OR_VORI);
 }
-
-}  // extern "C"
 
 static_assert(sizeof(MAL_VG_PROPERTIES) == 2772 && offsetof(MAL_VG_PROPERTIES, fat_data_valid) == 772 &&
               offsetof(MAL_VG_PROPERTIES, manufacturer) == 784 && offsetof(MAL_VG_PROPERTIES, serial_number) == 912 &&

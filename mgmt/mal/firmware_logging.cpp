@@ -174,11 +174,9 @@ uint32_t MAL_RetrieveArmLog(uint32_t controller, const char* path, const char* m
   MalActionBlock block;
   MalPutParam(block, 0, path);  // ARMLogFileName
   MalPutParam(block, 1, mode);  // SnapshotMode
-  if (MAL_do_action(ext, action, block.params, block.newTags, 0) == RM_STATUS_OK) return RM_STATUS_OK;
   int32_t code = 0;
-  char text[MAL_STATUS_TEXT_SIZE];
-  if (MAL_get_last_status(&code, text) == RM_STATUS_OK && code == VORI_STATUS_NO_EXTFAT_DATA)
-    return RM_STATUS_ERROR_NO_ENTITY;
+  if (MalDoActionWithStatus(ext, action, block, 0, &code) == RM_STATUS_OK) return RM_STATUS_OK;
+  if (code == VORI_STATUS_NO_EXTFAT_DATA) return RM_STATUS_ERROR_NO_ENTITY;
   return RM_STATUS_ERROR_CREATE_DIR_OR_FILE;
 }
 
@@ -190,10 +188,8 @@ uint32_t MAL_RetrieveCoreDump(uint32_t controller, const char* path, const char*
   MalActionBlock block;
   MalPutParam(block, 0, path);                                              // CoreDumpFileName
   MalPutParam(block, 1, kind == nullptr || kind[0] == '\0' ? nullptr : kind);  // CoreDumpString
-  const uint32_t st = MAL_do_action(controller, action, block.params, block.newTags, 1);
   int32_t code = 0;
-  char text[MAL_STATUS_TEXT_SIZE];
-  if (const uint32_t read = MAL_get_last_status(&code, text); read != RM_STATUS_OK) return read;
+  const uint32_t st = MalDoActionWithStatus(controller, action, block, 1, &code);
   /* A failure that left no status code of its own is still a failure:
    * code 0 would read as a dump written. */
   return st != RM_STATUS_OK && code == 0 ? st : static_cast<uint32_t>(code);

@@ -83,19 +83,17 @@ uint32_t MalRunGroupAction(uint32_t parent, const char* group, const char* actio
                            int32_t* code) {
   uint32_t tag = 0;
   if (const uint32_t st = MAL_get_node_tag(parent, group, &tag, MAL_NODE_GROUP); st != RM_STATUS_OK) return st;
-  const uint32_t st = MalRunAction(tag, action, block);
+  int32_t found = kMalStatusUnread;
+  const uint32_t st = MalRunActionWithStatus(tag, action, block, &found);
   if (st == RM_STATUS_OK) return st;
-  int32_t found = 0;
-  char text[MAL_STATUS_TEXT_SIZE];
-  if (MAL_get_last_status(&found, text) != RM_STATUS_OK) found = kMalStatusUnread;
   if (code != nullptr) *code = found;
   return st;
 }
 
-uint32_t MalWriteProperty(uint32_t group, const char* name, const char* text) {
+uint32_t MalWriteProperty(uint32_t group, const char* name, const char* text, int32_t* code) {
   uint32_t tag = 0;
   if (const uint32_t st = MAL_get_node_tag(group, name, &tag, MAL_NODE_PROPERTY); st != RM_STATUS_OK) return st;
-  return MAL_set_property_val(group, tag, text, static_cast<uint32_t>(std::strlen(text)));
+  return MalSetPropertyWithStatus(group, tag, text, static_cast<uint32_t>(std::strlen(text)), code);
 }
 
 uint32_t MalVpdBytes(const char (*texts)[MAL_VALUE_SIZE], size_t count, uint8_t* buffer, uint32_t capacity,
@@ -198,12 +196,11 @@ uint32_t MAL_VNTagConfigProvisionInfo(uint32_t port, uint32_t functionNumber, co
   if (const uint32_t st = FindProfile(port, functionNumber, &profile); st != RM_STATUS_OK) return st;
   MalActionBlock block;
   MalPutParam(block, 0, text);
-  const uint32_t st = MalRunAction(profile, "ConfigureProvisionInfo", block);
+  int32_t code = kMalStatusUnread;
+  const uint32_t st = MalRunActionWithStatus(profile, "ConfigureProvisionInfo", block, &code);
   if (st == RM_STATUS_OK) return st;
   /* Failed: a status code of 0 means only that the action set none. */
-  int32_t code = 0;
-  char reason[MAL_STATUS_TEXT_SIZE];
-  return MAL_get_last_status(&code, reason) == RM_STATUS_OK ? static_cast<uint32_t>(RM_STATUS_ERROR_MAL_OR_VORI) : st;
+  return code != kMalStatusUnread ? static_cast<uint32_t>(RM_STATUS_ERROR_MAL_OR_VORI) : st;
 }
 
 }  // extern "C"

@@ -115,11 +115,12 @@ uint32_t RunBeacon(uint32_t port, bool on) {
   MalPutParam(block, 0, on ? "60" : "0");              // BeaconDuration
   MalPutParam(block, 1, "0");                          // StatusDuration
   MalPutParam(block, 2, on ? "Enabled" : "Disabled");  // BeaconState
-  const uint32_t st = MalRunAction(port, "Beacon", block);
+  int32_t code = 0;
+  const uint32_t st = MalRunActionWithStatus(port, "Beacon", block, &code);
   if (st == RM_STATUS_OK || !on) return st;
   static constexpr MalStatusRow kRows[] = {
       {VORI_STATUS_BEACON_OPERATION_ALREADY_ACTIVE, RM_STATUS_ERROR_BEACON_ONE_PORT}};
-  return MalMapLastStatus(kRows, RM_STATUS_ERROR_MAL_OR_VORI);
+  return MalMapStatus(kRows, code, RM_STATUS_ERROR_MAL_OR_VORI);
 }
 
 }  // namespace

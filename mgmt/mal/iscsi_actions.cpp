@@ -34,7 +34,10 @@ uint32_t FindAction(uint32_t parent, std::span<const char* const> path, const ch
   return MAL_get_node_tag(a->context, name, &a->tag, MAL_NODE_ACTION);
 }
 
-uint32_t RunFound(const Action& a, MalActionBlock& block, uint32_t raw = 0) {
+/* Runs a found action; with `code`, the model's status of that action
+ * comes back with it (MalDoActionWithStatus). */
+uint32_t RunFound(const Action& a, MalActionBlock& block, uint32_t raw = 0, int32_t* code = nullptr) {
+  if (code != nullptr) return MalDoActionWithStatus(a.context, a.tag, block, raw, code);
   return MAL_do_action(a.context, a.tag, block.params, block.newTags, raw);
 }
 
@@ -139,10 +142,11 @@ uint32_t MAL_AddSendTargetPortal(uint32_t logicalHba, const MAL_SEND_TARGET_PORT
   MalActionBlock block;
   MalAddressText(p->address, p->flags, block.params[0]);                                  // IPAddress
   std::snprintf(block.params[1], MAL_VALUE_SIZE, "%d", static_cast<int>(p->port_number));  // PortNumber
-  const uint32_t st = RunFound(add, block);
+  int32_t code = 0;
+  const uint32_t st = RunFound(add, block, 0, &code);
   if (st == RM_STATUS_OK) return st;
   static constexpr MalStatusRow kRows[] = {{VORI_STATUS_DUPLICATE_STP, RM_STATUS_ERROR_DUPLICATE}};
-  return MalMapLastStatus(kRows, st);
+  return MalMapStatus(kRows, code, st);
 }
 
 uint32_t MAL_AddTarget(uint32_t logicalHba, MAL_ADD_TARGET_REQUEST* r) {
@@ -159,13 +163,14 @@ uint32_t MAL_AddTarget(uint32_t logicalHba, MAL_ADD_TARGET_REQUEST* r) {
   std::snprintf(block.params[2], MAL_VALUE_SIZE, "%d", static_cast<int>(r->port_number));           // PortNumber
   MalPutParam(block, 3, r->boot_target != 0 ? "True" : "False");                                   // BootTarget
   /* Unmapped, so that a name that exists can be told apart below. */
-  const uint32_t st = RunFound(add, block, 1);
+  int32_t code = 0;
+  const uint32_t st = RunFound(add, block, 1, &code);
   if (st == RM_STATUS_OK && block.newTags[0] > 0) {
     r->target_tag = block.newTags[0];
     return RM_STATUS_OK;
   }
   static constexpr MalStatusRow kRows[] = {{VORI_STATUS_DUPLICATE_TARGET_ENTRY, RM_STATUS_ERROR_DUPLICATE}};
-  return MalMapLastStatus(kRows, st);
+  return MalMapStatus(kRows, code, st);
 }
 
 uint32_t MAL_DeleteArpTableEntry(uint32_t function, uint32_t entry) {
@@ -205,11 +210,12 @@ uint32_t MAL_TargetLogout(uint32_t target, uint32_t session) {
   if (const uint32_t st = MAL_TagToInstance(target, "Session", session, &instance); st != RM_STATUS_OK) return st;
   MalActionBlock block;
   std::snprintf(block.params[0], MAL_VALUE_SIZE, "%d", static_cast<int>(instance));  // InstanceNumber
-  const uint32_t st = MalRunAction(target, "Logout", block);
+  int32_t code = 0;
+  const uint32_t st = MalRunActionWithStatus(target, "Logout", block, &code);
   if (st == RM_STATUS_OK) return st;
   /* Callers tell an active boot session apart by the model's own code. */
   static constexpr MalStatusRow kRows[] = {{VORI_STATUS_CANNOT_LOGOUT, VORI_STATUS_CANNOT_LOGOUT}};
-  return MalMapLastStatus(kRows, st);
+  return MalMapStatus(kRows, code, st);
 }
 
 uint32_t MAL_DiscoveriSNSServers(uint32_t function) {
@@ -259,8 +265,9 @@ uint32_t MAL_TargetLogin(uint32_t target, const MAL_TARGET_LOGIN_REQUEST* r) {
     std::snprintf(block.params[3], MAL_VALUE_SIZE, "%d", static_cast<int>(r->isid_qualifier));  // ISIDQualifier
   uint32_t action = 0;
   if (const uint32_t st = MAL_get_node_tag(target, "Login", &action, MAL_NODE_ACTION); st != RM_STATUS_OK) return st;
-  if (MAL_do_action(target, action, block.params, block.newTags, 1) == RM_STATUS_OK) return RM_STATUS_OK;
-  return MalMapLastStatus(kLoginRows, RM_STATUS_ERROR_TARGET_LOGIN_FAILED);
+  int32_t code = 0;
+  if (MalDoActionWithStatus(target, action, block, 1, &code) == RM_STATUS_OK) return RM_STATUS_OK;
+  return MalMapStatus(kLoginRows, code, RM_STATUS_ERROR_TARGET_LOGIN_FAILED);
 }
 
 uint32_t MAL_RefreshArpTable(uint32_t) { return RM_STATUS_ERROR_NOT_SUPPORTED; }

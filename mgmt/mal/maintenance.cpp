@@ -57,6 +57,24 @@ uint32_t MalRunAction(uint32_t context, const char* name, MalActionBlock& block)
   return MAL_do_action(context, action, block.params, block.newTags, 0);
 }
 
+uint32_t MalDoActionWithStatus(uint32_t context, uint32_t action, MalActionBlock& block, uint32_t raw, int32_t* code,
+                               char* text) {
+  int32_t found = kStatusUnread;
+  char reason[MAL_STATUS_TEXT_SIZE] = {};
+  const uint32_t st = MAL_do_action_with_status(context, action, block.params, block.newTags, &found, reason);
+  if (code != nullptr) *code = found;
+  if (text != nullptr) std::memcpy(text, reason, sizeof reason);
+  // The model's own status stands only when asked for raw, as MAL_do_action gives it.
+  if (st == RM_STATUS_OK || raw != 0 || st == RM_STATUS_ERROR_ADAPTER_BUSY) return st;
+  return RM_STATUS_ERROR_MAL_OR_VORI;
+}
+
+uint32_t MalRunActionWithStatus(uint32_t context, const char* name, MalActionBlock& block, int32_t* code, char* text) {
+  uint32_t action = 0;
+  if (const uint32_t st = MAL_get_node_tag(context, name, &action, MAL_NODE_ACTION); st != RM_STATUS_OK) return st;
+  return MalDoActionWithStatus(context, action, block, 0, code, text);
+}
+
 extern "C" {
 
 uint32_t MAL_ClearEventLog(uint32_t controller) {

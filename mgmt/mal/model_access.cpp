@@ -65,11 +65,26 @@ VORI_status_t Locked(Call call) {
   return status;
 }
 
+/* Runs `call` and reads the model's last status code of it into `code`
+ * (-1 when it cannot be read) in the same hold of the mutex. */
+template <class Call>
+VORI_status_t LockedWithStatus(Call call, int32_t* code) {
+  VORI_status_t found = 0;
+  char reason[MAL_STATUS_TEXT_SIZE] = {};
+  pthread_mutex_lock(&gVoriMutex);
+  const VORI_status_t status = call();
+  if (VORI_get_last_status(&found, reason) != VORI_STATUS_SUCCESS) found = -1;
+  pthread_mutex_unlock(&gVoriMutex);
+  *code = found;
+  return status;
+}
+
 /* The common steps of a wrapped operation: `line` holds its lead text;
- * `success` appends its success text. */
+ * `success` appends its success text; with `code`, the call's own last
+ * status comes back with it. */
 template <size_t N, class Call, class Success>
-uint32_t Wrapped(Line<N>& line, Mapping mapping, Call call, Success success) {
-  const VORI_status_t status = Locked(call);
+uint32_t Wrapped(Line<N>& line, Mapping mapping, Call call, Success success, int32_t* code = nullptr) {
+  const VORI_status_t status = code != nullptr ? LockedWithStatus(call, code) : Locked(call);
   if (status == VORI_STATUS_SUCCESS)
     success(line);
   else
@@ -159,16 +174,7 @@ uint32_t MAL_get_property_val(uint32_t parentTag, uint32_t propertyTag, char* va
 }
 
 uint32_t MAL_set_property_val(uint32_t parentTag, uint32_t propertyTag, const char* value, uint32_t length) {
-  Line<512> line;
-  line.Add("set_property_val: parent=%d, tag=%d, val=%s, len=%d:  ", Tag(parentTag), Tag(propertyTag), kMask,
-           Length(length));
-  return Wrapped(
-      line, Mapping::kBusy,
-      [&] {
-        if (value == nullptr) return static_cast<VORI_status_t>(VORI_STATUS_FAILURE);
-        return VORI_set_property_val(Tag(parentTag), Tag(propertyTag), value, Length(length));
-      },
-      Ok<512>);
+  return MalSetPropertyWithStatus(parentTag, propertyTag, value, length, nullptr);
 }
 
 uint32_t MAL_get_valid_instances(uint32_t parentTag, const char* name, uint32_t* instances, uint32_t* count) {
@@ -284,3 +290,17 @@ uint32_t MAL_VORI_Exit(void) {
 }
 
 }  // extern "C"
+
+uint32_t MalSetPropertyWithStatus(uint32_t parentTag, uint32_t propertyTag, const char* value, uint32_t length,
+                                  int32_t* code) {
+  Line<512> line;
+  line.Add("set_property_val: parent=%d, tag=%d, val=%s, len=%d:  ", Tag(parentTag), Tag(propertyTag), kMask,
+           Length(length));
+  return Wrapped(
+      line, Mapping::kBusy,
+      [&] {
+        if (value == nullptr) return static_cast<VORI_status_t>(VORI_STATUS_FAILURE);
+        return VORI_set_property_val(Tag(parentTag), Tag(propertyTag), value, Length(length));
+      },
+      Ok<512>, code);
+}

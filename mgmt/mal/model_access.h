@@ -82,4 +82,29 @@ uint32_t MalGetArpTableFrom(uint32_t function, uint32_t first, uint32_t* count, 
 uint32_t MalGetRouteTableFrom(uint32_t function, uint32_t first, uint32_t* count, uint32_t* total,
                               MAL_ROUTE_TABLE_ENTRY* entries);
 
+/* Runs action `action` of `context` with `block` as MAL_do_action does
+ * (raw flag `raw`), and reads the model's last status of that action into
+ * `code` (-1 when it could not be read) and `text` (600 bytes; may be
+ * null) in the same hold of the mutex: another thread's call cannot
+ * replace the status in between.
+ * Return: as MAL_do_action. */
+uint32_t MalDoActionWithStatus(uint32_t context, uint32_t action, MalActionBlock& block, uint32_t raw, int32_t* code,
+                               char* text = nullptr);
+
+/* As MAL_set_property_val; with `code` (may be null), the model's last
+ * status code of that write (-1 when it cannot be read) is read in the
+ * same hold of the mutex. */
+uint32_t MalSetPropertyWithStatus(uint32_t parentTag, uint32_t propertyTag, const char* value, uint32_t length,
+                                  int32_t* code);
+
+/* As MAL_EraseConfig, with the action's own last status code into `code`
+ * (may be null) read in the same hold of the mutex; left as it was when
+ * the action was not found. */
+uint32_t MalEraseConfig(uint32_t group, const char* actionName, uint8_t firstByte, int32_t* code);
+
+/* As MalRunAction, with the action's own last status as MalDoActionWithStatus
+ * gives it (`code` untouched when the look-up fails). */
+uint32_t MalRunActionWithStatus(uint32_t context, const char* name, MalActionBlock& block, int32_t* code,
+                                char* text = nullptr);
+
 #endif

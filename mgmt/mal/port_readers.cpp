@@ -11,6 +11,7 @@
 
 #include "mal/model_access.h"
 #include "mal/record_steps.h"
+#include "mal/settings.h"
 #include "vori/vori_backend_status.h"
 #include "vori/vori_status.h"
 
@@ -149,11 +150,9 @@ uint32_t MAL_SetPhyPortSpeedSettings(uint32_t port, const char* speed, uint32_t 
     std::snprintf(block.params[2], MAL_VALUE_SIZE, "%d", static_cast<int>(cableLength));
   else
     block.params[2][0] = static_cast<char>(MAL_PARAM_ABSENT);
-  const uint32_t st = MAL_do_action(port, action, block.params, block.newTags, 0);
-  if (st == RM_STATUS_OK) return st;
   int32_t code = 0;
-  char text[MAL_STATUS_TEXT_SIZE];
-  if (MAL_get_last_status(&code, text) != RM_STATUS_OK) return st;
+  const uint32_t st = MalDoActionWithStatus(port, action, block, 0, &code);
+  if (st == RM_STATUS_OK || code == kMalStatusUnread) return st;
   return MalMapStatus(kSpeedRefusals, code, RM_STATUS_ERROR_MAL_OR_VORI);
 }
 

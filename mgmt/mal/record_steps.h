@@ -47,7 +47,10 @@ struct MalStatusRow {
 uint32_t MalMapStatus(std::span<const MalStatusRow> rows, int32_t model, uint32_t otherwise);
 
 /* The model's last status code mapped by `rows`, else `otherwise`, which
- * also stands when the last status cannot be read. */
+ * also stands when the last status cannot be read. It is read in a call of
+ * its own, so another thread's call may have replaced it: after an action
+ * or a write, take the status with the call (MalDoActionWithStatus,
+ * MalSetPropertyWithStatus) and map it with MalMapStatus. */
 uint32_t MalMapLastStatus(std::span<const MalStatusRow> rows, uint32_t otherwise);
 
 /* An entry of a 32-bit field. */

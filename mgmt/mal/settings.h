@@ -46,9 +46,11 @@ uint32_t MalRunGroupAction(uint32_t parent, const char* group, const char* actio
  * Return: the look-up's status (114), or the action's (0, 64, 114). */
 uint32_t MalRunActionLogged(uint32_t context, const char* name, MalActionBlock& block, const char* operation);
 
-/* Writes `text` to the property `name` of `group`.
+/* Writes `text` to the property `name` of `group`; with `code`, the
+ * model's status code of the write comes back with it (MalSetPropertyWithStatus;
+ * left as it was when the look-up fails).
  * Return: the look-up's status (114), or the write's (0, 64, 114). */
-uint32_t MalWriteProperty(uint32_t group, const char* name, const char* text);
+uint32_t MalWriteProperty(uint32_t group, const char* name, const char* text, int32_t* code = nullptr);
 
 /* The bytes of `count` hexadecimal texts one after another into `buffer`
  * (`capacity` bytes; each text gives half its length, rounded up);

@@ -254,11 +254,9 @@ uint32_t MAL_AddTargetPortalToTarget(uint32_t target, const MAL_TARGET_PORTAL_PR
   MalAddressText(p->address, p->flags, block.params[0]);  // IPAddress
   if (p->port_number == 0) return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
   std::snprintf(block.params[1], MAL_VALUE_SIZE, "%d", static_cast<int>(p->port_number));  // PortNumber
-  const uint32_t st = MAL_do_action(target, action, block.params, block.newTags, 0);
-  if (st == RM_STATUS_OK) return st;
   int32_t code = 0;
-  char text[MAL_STATUS_TEXT_SIZE] = {};
-  MAL_get_last_status(&code, text);
+  const uint32_t st = MalDoActionWithStatus(target, action, block, 0, &code);
+  if (st == RM_STATUS_OK) return st;
   return code == VORI_STATUS_PORTAL_FOUND ? static_cast<uint32_t>(RM_STATUS_ERROR_DUPLICATE) : st;
 }
 

@@ -29,12 +29,19 @@ uint32_t Run(uint32_t group, const char* name) {
   return MalRunAction(group, name, block);
 }
 
-/* The outcome of a DHCP enable: when it ran, 121 when the model says no
- * address was acquired. */
-uint32_t DhcpEnableOutcome(uint32_t st) {
+/* Runs the DHCP enable of `group`, with the model's status of that action
+ * into `code`. */
+uint32_t EnableDhcp(uint32_t group, int32_t* code) {
+  MalActionBlock block;
+  return MalRunActionWithStatus(group, "DHCPEnable", block, code);
+}
+
+/* The outcome of a DHCP enable of status `st` and model status `code`:
+ * when it ran, 121 when the model says no address was acquired. */
+uint32_t DhcpEnableOutcome(uint32_t st, int32_t code) {
   if (st != RM_STATUS_OK) return st;
   static constexpr MalStatusRow kRows[] = {{VORI_STATUS_DHCP_ERROR, RM_STATUS_ERROR_DHCP_NO_ADDRESS}};
-  return MalMapLastStatus(kRows, RM_STATUS_OK);
+  return MalMapStatus(kRows, code, RM_STATUS_OK);
 }
 
 /* The outcome of an address action: a duplicate address the model
@@ -64,9 +71,10 @@ uint32_t VlanText(uint32_t group, int32_t value, const char* name, char* text) {
 /* Writes a default gateway; a refusal because it lies outside the
  * address's subnet gives 21, any other 114. */
 uint32_t WriteGateway(uint32_t group, const char* name, const char* text) {
-  if (MalWriteProperty(group, name, text) == RM_STATUS_OK) return RM_STATUS_OK;
+  int32_t code = 0;
+  if (MalWriteProperty(group, name, text, &code) == RM_STATUS_OK) return RM_STATUS_OK;
   static constexpr MalStatusRow kRows[] = {{VORI_STATUS_NOT_IN_SAME_SUBNET, RM_STATUS_ERROR_PARAM_VALUE_INVALID}};
-  return MalMapLastStatus(kRows, RM_STATUS_ERROR_MAL_OR_VORI);
+  return MalMapStatus(kRows, code, RM_STATUS_ERROR_MAL_OR_VORI);
 }
 
 /* Sets (a real address), deletes (all zero) or leaves (all 0xFF) a gateway. */
@@ -106,7 +114,11 @@ uint32_t ApplyVlan(const TcpIpGroups& g, const MAL_TCPIP_CONFIG& c, bool& change
 uint32_t ApplyDhcp(const TcpIpGroups& g, uint32_t dhcp, bool& changed) {
   if (dhcp == MAL_UNCHANGED) return RM_STATUS_OK;
   changed = true;
-  if (dhcp == 1) return DhcpEnableOutcome(Run(g.tcpip, "DHCPEnable"));
+  if (dhcp == 1) {
+    int32_t code = 0;
+    const uint32_t st = EnableDhcp(g.tcpip, &code);
+    return DhcpEnableOutcome(st, code);
+  }
   if (dhcp == 0) return Run(g.tcpip, "DHCPDisable");
   return RM_STATUS_ERROR_PARAM_VALUE_INVALID;
 }
@@ -191,9 +203,10 @@ uint32_t Int_MAL_ToggleDHCP(uint32_t tcpip) {
     return RM_STATUS_OK;
   if (Run(tcpip, "DHCPDisable") != RM_STATUS_OK) return RM_STATUS_OK;
   /* DHCP is off now: an enable that fails twice must not pass for a restart. */
-  uint32_t st = Run(tcpip, "DHCPEnable");
-  if (st != RM_STATUS_OK) st = Run(tcpip, "DHCPEnable");
-  return DhcpEnableOutcome(st);
+  int32_t code = 0;
+  uint32_t st = EnableDhcp(tcpip, &code);
+  if (st != RM_STATUS_OK) st = EnableDhcp(tcpip, &code);
+  return DhcpEnableOutcome(st, code);
 }
 
 uint32_t MAL_SetTcpIpConfig(uint32_t function, const MAL_TCPIP_CONFIG* c) {

@@ -11,6 +11,7 @@
 #include "cna/model/operation_calls.h"
 #include "fc/features/feature_list.h"
 #include "fc/inventory/conversions.h"
+#include "mal/model_access.h"
 #include "mavrik/model_access.h"
 #include "mavrik/status.h"
 
@@ -186,12 +187,12 @@ uint32_t iSCSI::ReadPCIRegisters(unsigned char* buffer, unsigned int length) {
 }
 
 uint32_t iSCSI::EraseConfig() {
-  const uint32_t st = MAL_EraseConfig(PhysicalHbaTag, "EraseConfiguration", MAL_PARAM_ABSENT);
-  if (st == RM_STATUS_OK) return st;
+  /* The refusal's code comes back with the action, so another thread's
+   * call cannot replace it in between. */
   int32_t code = 0;
-  char text[MAL_STATUS_TEXT_SIZE] = {};
-  if (MAL_get_last_status(&code, text) == RM_STATUS_OK && code == kTargetHasSessions)
-    return RM_STATUS_ERROR_TARGET_HAS_SESSIONS;
+  const uint32_t st = MalEraseConfig(PhysicalHbaTag, "EraseConfiguration", MAL_PARAM_ABSENT, &code);
+  if (st == RM_STATUS_OK) return st;
+  if (code == kTargetHasSessions) return RM_STATUS_ERROR_TARGET_HAS_SESSIONS;
   return st;
 }
 

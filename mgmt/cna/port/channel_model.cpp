@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cna/port/channel_texts.h"
+#include "mal/model_access.h"
 #include "mavrik/converged.h"
 #include "mavrik/features.h"
 #include "mavrik/model_access.h"
@@ -64,11 +65,11 @@ uint32_t Child(uint32_t parent, const char* name, uint32_t* group) {
   return MAL_get_node_tag(parent, name, group, MAL_NODE_GROUP);
 }
 
-uint32_t WriteText(uint32_t group, const char* name, const char* text) {
+uint32_t WriteText(uint32_t group, const char* name, const char* text, int32_t* code) {
   uint32_t property = 0;
   const uint32_t status = MAL_get_node_tag(group, name, &property, MAL_NODE_PROPERTY);
   if (status != RM_STATUS_OK) return status;
-  return MAL_set_property_val(group, property, text, static_cast<uint32_t>(std::strlen(text)));
+  return MalSetPropertyWithStatus(group, property, text, static_cast<uint32_t>(std::strlen(text)), code);
 }
 
 uint32_t RejectSlowPorts(const TagList& groups) {

@@ -36,8 +36,10 @@ uint32_t Channels(uint32_t port, TagList* channels);
 uint32_t ReadText(uint32_t group, const char* name, char* text, uint32_t size);
 /* The child group `name` of `parent`. */
 uint32_t Child(uint32_t parent, const char* name, uint32_t* group);
-/* Writes `text` to the property `name` of `group`. */
-uint32_t WriteText(uint32_t group, const char* name, const char* text);
+/* Writes `text` to the property `name` of `group`; with `code`, the
+ * model's status code of the write comes back with it (left as it was
+ * when the look-up fails). */
+uint32_t WriteText(uint32_t group, const char* name, const char* text, int32_t* code = nullptr);
 
 /* RM_STATUS_ERROR_MULTICHANNEL_SLOW_PORT when one of the port groups is
  * configured for 1 Gb or less (a port whose speeds cannot be read is

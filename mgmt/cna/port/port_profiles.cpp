@@ -303,11 +303,8 @@ uint32_t ReadFunctionCounts(uint32_t controller, RM_PROFILE_CONFIG* configured) 
 
 /* ---- writing the configured profile ---- */
 
-uint32_t ModeWriteFailure() {
-  int32_t code = 0;
-  char text[MAL_STATUS_TEXT_SIZE] = {};
-  const uint32_t status = MAL_get_last_status(&code, text);
-  if (status != RM_STATUS_OK) return status;
+/* The result of a failed mode write whose model status was `code`. */
+uint32_t ModeWriteFailure(int32_t code) {
   return code == kModesNotSupported ? RM_STATUS_ERROR_HW_OR_FW_NOT_SUPPORTED : RM_STATUS_ERROR_MAL_OR_VORI;
 }
 
@@ -405,9 +402,10 @@ uint32_t SetPortConfig(HBA_NAME port, RM_ADAPTER_PORT_CONFIG* config, bool mayRe
   // The caller's record has 16 port slots; ports past them stay.
   for (size_t p = 0; p < Capped(ports.size(), RM_PROFILE_PORTS_MAX); ++p) {
     RM_PROFILE_PORT& asked = configured.Ports[p];
+    int32_t code = 0;
     if (asked.MCType != RM_PORT_CONFIG_UNCHANGED &&
-        channel_model::WriteText(ports[p], "MCType", channel_texts::ModeText(asked.MCType)) != RM_STATUS_OK)
-      return ModeWriteFailure();
+        channel_model::WriteText(ports[p], "MCType", channel_texts::ModeText(asked.MCType), &code) != RM_STATUS_OK)
+      return ModeWriteFailure(code);
     if ((status = WriteFunctions(ports[p], p, &asked, roce)) != RM_STATUS_OK) return status;
   }
   status = MAL_PM_SaveProfile(tags.controller);

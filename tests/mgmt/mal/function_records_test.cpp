@@ -2,10 +2,12 @@
  * actions and dumps, over groups this program builds under the fake
  * backend's first controller, with action handlers that note what they were
  * given and answer as each case needs. */
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mal/value_texts.h"
@@ -348,6 +350,24 @@ TEST_F(FunctionRecords, SpeedRefusalsMapToLibraryStatuses) {
     g.speedCode = model;
     EXPECT_EQ(MAL_SetPhyPortSpeedSettings(TagOf(port_), "10Gb", 3, 1), want) << model;
   }
+}
+
+/* A refused speed change answers its own refusal while another thread's
+ * calls, which leave a status of success, run beside it. */
+TEST_F(FunctionRecords, ASpeedRefusalIsTheActionsOwnWhileOtherCallsRun) {
+  g.speedCode = 224;  // the cable length is required: 431
+  const uint32_t port = TagOf(port_);
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    MAL_PHY_PORT_SPEED_SETTINGS s{};
+    while (!done) MAL_GetPhyPortSpeedSettings(port, &s);
+  });
+  int wrong = 0;
+  for (int i = 0; i < 2000; ++i)
+    if (MAL_SetPhyPortSpeedSettings(port, "10Gb", 3, 1) != 431u) ++wrong;
+  done = true;
+  other.join();
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(FunctionRecords, VirtualFunctions) {

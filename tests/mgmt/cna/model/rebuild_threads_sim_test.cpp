@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cna/model/cna_mgmt.h"
+#include "cna_sim.h"
 #include "fc/features/feature_list.h"
 #include "mavrik/converged.h"
 #include "mavrik/dcb.h"
@@ -106,6 +107,73 @@ TEST(ConvergedRoadUnderRebuilds, ReadersAnswerRightOrStateAnErrorWhileTheModelIs
   EXPECT_EQ(wrongFeature.load(), 0);
   EXPECT_EQ(wrongEnabled.load(), 0);
   EXPECT_EQ(wrongVersion.load(), 0);
+  started_converged::RebuildModel();
+}
+
+/* Attribute ids of a converged function's PCI bus and function number. */
+constexpr uint32_t kPciBus = 555;
+constexpr uint32_t kPciFunction = 560;
+
+struct Board {
+  uint32_t number = 0;
+  HBA_NAME name{};
+  uint32_t bus = 0;
+  uint32_t function = 0;
+};
+
+std::vector<Board> BoardsOfTheModel() {
+  std::vector<Board> boards;
+  uint32_t count = 0;
+  CvnGetCNABoardCount(&count);
+  for (uint32_t number = 256; number < 256 + count; ++number) {
+    Board b;
+    b.number = number;
+    if (CvnGetCNAHbaName(number, &b.name) != RM_STATUS_OK) continue;
+    if (CvnGetCNAAttrInt32(b.name, kPciBus, &b.bus) != RM_STATUS_OK) continue;
+    if (CvnGetCNAAttrInt32(b.name, kPciFunction, &b.function) != RM_STATUS_OK) continue;
+    boards.push_back(b);
+  }
+  return boards;
+}
+
+TEST(ConvergedRoadUnderRebuilds, ADroppedNicFunctionLeavesNoBoardAnsweringAnotherFunctionsValues) {
+  const std::vector<sim::cna::Adapter> original = sim::cna::TheSimulator().Adapters();
+  sim::cna::TheSimulator().SetAdapters({sim::cna::MakeAdapter(0), sim::cna::MakeAdapter(1)});
+  started_converged::RebuildModel();
+  const std::vector<Board> before = BoardsOfTheModel();
+  ASSERT_GT(before.size(), 4u);
+
+  // Adapter 0's NIC function of port 1 goes before the next command.
+  sim::cna::Adapter first = sim::cna::TheSimulator().Adapters()[0];
+  sim::cna::Fault gone = sim::cna::Fault::OnCommands(0, sim::cna::Fault::Kind::kFunctionRemoved, 0);
+  bool found = false;
+  for (const sim::cna::Function& f : first.functions)
+    if (f.kind == sim::cna::Kind::kNic && f.port == 1 && !found) {
+      gone.function = f;
+      found = true;
+    }
+  ASSERT_TRUE(found);
+  sim::cna::TheSimulator().InjectFault(gone);
+
+  // Each board answers its own function's values, or an error.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Board& b : before) {
+      HBA_NAME name{};
+      if (CvnGetCNAHbaName(b.number, &name) != RM_STATUS_OK) continue;
+      uint32_t bus = 0, function = 0;
+      const uint32_t busStatus = CvnGetCNAAttrInt32(name, kPciBus, &bus);
+      const uint32_t functionStatus = CvnGetCNAAttrInt32(name, kPciFunction, &function);
+      if (busStatus == RM_STATUS_OK) {
+        EXPECT_EQ(bus, b.bus) << "board " << b.number;
+      }
+      if (functionStatus == RM_STATUS_OK) {
+        EXPECT_EQ(function, b.function) << "board " << b.number;
+      }
+      const uint32_t refresh = CvnRefreshCNAAttrs(name, 10);
+      EXPECT_NE(refresh, RM_STATUS_ERROR_MAL_OR_VORI) << "board " << b.number;
+    }
+  }
+  sim::cna::TheSimulator().SetAdapters(original);
   started_converged::RebuildModel();
 }
 
