@@ -331,9 +331,14 @@ void CallbackOnSlot(CvnOBConnection* record, uint32_t slot) {
 }
 
 /* The events the reader waits for on a connection: readable while it
- * reads. */
+ * reads and its buffer has room. A full buffer (requests held back for a
+ * free item) leaves the socket to the 10 ms pass and to the wake-up of the
+ * item freed, where a ready socket would end every wait at once. */
 short ReadEvents(const CvnOBConnection* record) {
-  return record->state == kCvnOBStateOpen && (record->interest & kCvnOBWantRead) != 0 ? POLLIN : 0;
+  return record->state == kCvnOBStateOpen && (record->interest & kCvnOBWantRead) != 0 &&
+                 record->receivedCount < kCvnOBReceiveBufferSize
+             ? POLLIN
+             : 0;
 }
 
 /* The events the select thread waits for: writable only while a write is
