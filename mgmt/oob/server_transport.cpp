@@ -63,6 +63,17 @@ std::thread cvnOBTcpSockSrvSendHandle;
 std::thread cvnOBTcpSockSrvSelectHandle;
 std::thread cvnOBTcpSockSrvListenHandle;
 std::thread cvnOBTcpSockSrvListenHandle_IPv6;  // not joinable: no IPv6 listener runs
+/* The reader wakes when one of its sockets is readable, a connection is
+ * accepted or closed, an item comes free for a request held back, or held
+ * bytes wait for another step; the callback thread when a request is
+ * whole; the send thread when a response is queued or a written frame
+ * leaves another to start; the select thread when one of its sockets is
+ * writable or a write is left for it to continue. Each still passes every
+ * 10 ms at least, for the timeouts and the idle bound. */
+CvnOBWakeUp readWake;
+CvnOBWakeUp callbackWake;
+CvnOBWakeUp sendWake;
+CvnOBWakeUp selectWake;
 
 using Record = std::unique_ptr<CvnOBConnection>;
 
@@ -98,6 +109,7 @@ void CompleteRequest(CvnOBConnection* connection, CvnOBQueueItem* item) {
   connection->receivingItem = nullptr;
   connection->receiveState = kCvnOBSeekingHeader;
   CvnOBAddItemToQ(&connection->receiveHead, item);
+  callbackWake.Signal();
 }
 
 /* The request cannot be stored: its buffer freed, its item free again. */
@@ -201,44 +213,84 @@ void FreeClosedRecord(uint32_t slot, CvnOBConnection* record) {
   CvnOBGrabMutex(&cvnOBSrvCXLock[slot]);
 }
 
-void FreeIfClosed(CvnOBConnection* record, uint32_t slot) {
-  if (record->state == kCvnOBStateClosed) FreeClosedRecord(slot, record);
-}
-
 bool Ready(int socket, short events) {
   pollfd ready{socket, events, 0};
   return port::CurrentSockets().Poll(&ready, 1, 0) > 0 && (ready.revents & (events | POLLHUP | POLLERR)) != 0;
+}
+
+/* A connection whose socket closed is freed, and its socket leaves the
+ * waits of the reader and the select thread. */
+void FreeIfClosed(CvnOBConnection* record, uint32_t slot, CvnOBWakeUp& other) {
+  if (record->state != kCvnOBStateClosed) return;
+  FreeClosedRecord(slot, record);
+  other.Signal();
+}
+
+/* A drain step that moved on may leave more held bytes to step through;
+ * one that did not (a request held back for a free item) waits for the
+ * item. */
+void DrainHeldBytes(CvnOBConnection* record) {
+  const uint32_t held = record->receivedCount;
+  const uint32_t state = record->receiveState;
+  CvnOBTcpSrvSockReadHandler(record, CvnOBReadMode::kDrain);
+  if (record->receivedCount != held || record->receiveState != state) readWake.Signal();
 }
 
 void ReadOnSlot(CvnOBConnection* record, uint32_t slot) {
   if (record->state != kCvnOBStateOpen || (record->interest & kCvnOBWantRead) == 0) return;
   if (Ready(record->socket, POLLIN)) {
     CvnOBTcpSrvSockReadHandler(record, CvnOBReadMode::kRead);
-    FreeIfClosed(record, slot);
+    /* Bytes read together (or beyond a pass's budget) are stepped through
+     * by the next passes. */
+    if (record->state == kCvnOBStateOpen && record->receivedCount > 0) readWake.Signal();
+    FreeIfClosed(record, slot, selectWake);
   } else if (record->receivedCount > 0) {
-    CvnOBTcpSrvSockReadHandler(record, CvnOBReadMode::kDrain);
+    DrainHeldBytes(record);
   }
 }
 
+/* An item came free: a request held back for want of one may go on. */
+void ItemFreed(const CvnOBConnection* record) {
+  if (record->receivedCount > 0) readWake.Signal();
+}
+
+bool Writing(const CvnOBConnection* record) { return (record->flags & kCvnOBFlagWriting) != 0; }
+
+/* The send thread could start on the connection's head response. */
+bool SendPending(const CvnOBConnection* record) {
+  return record->state == kCvnOBStateOpen && !Writing(record) && record->sendHead != nullptr;
+}
+
+/* After a write step: an unfinished write is the select thread's to
+ * continue, a next response the send thread's to start. */
+void WakeAfterWrite(const CvnOBConnection* record) {
+  if (record->state == kCvnOBStateOpen && Writing(record)) selectWake.Signal();
+  if (SendPending(record)) sendWake.Signal();
+}
+
 void SendOnSlot(CvnOBConnection* record, uint32_t slot) {
+  if (!SendPending(record)) return;
   CvnOBQueueItem* head = record->sendHead;
-  if (record->state != kCvnOBStateOpen || (record->flags & kCvnOBFlagWriting) != 0 || head == nullptr) return;
   if (CvnOBIsTimeOut(head)) {
     CvnOBDelItemFromQ(&record->sendHead, head);
     CvnOBFailItem(head, CVN_OB_STATUS_TIMED_OUT);
     CvnOBAddItemToFreeQ(record, head);
+    ItemFreed(record);
+    if (SendPending(record)) sendWake.Signal();
     return;
   }
   record->flags |= kCvnOBFlagWriting;
   CvnOBSrvStateMachine(record, CvnSockWriteReq(record), kCvnOBEventWriteDone);
-  FreeIfClosed(record, slot);
+  WakeAfterWrite(record);
+  FreeIfClosed(record, slot, readWake);
 }
 
 void SelectOnSlot(CvnOBConnection* record, uint32_t slot) {
   if (record->state != kCvnOBStateOpen || (record->interest & kCvnOBWantWrite) == 0) return;
-  if ((record->flags & kCvnOBFlagWriting) == 0 || !Ready(record->socket, POLLOUT)) return;
+  if (!Writing(record) || !Ready(record->socket, POLLOUT)) return;
   CvnOBSrvStateMachine(record, CvnSockWriteCont(record), kCvnOBEventWriteDone);
-  FreeIfClosed(record, slot);
+  WakeAfterWrite(record);
+  FreeIfClosed(record, slot, readWake);
 }
 
 /* Calls the callback for one request: again after 20 and 40 ms while it
@@ -268,15 +320,74 @@ void CallbackOnSlot(CvnOBConnection* record, uint32_t slot) {
     FreePayload(item);
     CvnOBDelItemFromQ(&record->receiveHead, item);
     CvnOBAddItemToFreeQ(record, item);
+    ItemFreed(record);
+    if (record->receiveHead != nullptr) callbackWake.Signal();
     return;
   }
   CvnOBSrvDropRequests(record);
   FreeClosedRecord(slot, record);
+  readWake.Signal();
+  selectWake.Signal();
 }
 
-template <std::atomic<bool>& Run, void (*Work)(CvnOBConnection*, uint32_t)>
+/* The events the reader waits for on a connection: readable while it
+ * reads and its buffer has room. A full buffer (requests held back for a
+ * free item) leaves the socket to the 10 ms pass and to the wake-up of the
+ * item freed, where a ready socket would end every wait at once. */
+short ReadEvents(const CvnOBConnection* record) {
+  return record->state == kCvnOBStateOpen && (record->interest & kCvnOBWantRead) != 0 &&
+                 record->receivedCount < kCvnOBReceiveBufferSize
+             ? POLLIN
+             : 0;
+}
+
+/* The events the select thread waits for: writable only while a write is
+ * unfinished (an idle socket always is). */
+short WriteEvents(const CvnOBConnection* record) {
+  return record->state == kCvnOBStateOpen && (record->interest & kCvnOBWantWrite) != 0 && Writing(record) ? POLLOUT
+                                                                                                           : 0;
+}
+
+/* A thread's wait: its wake-up descriptor and the sockets of the open
+ * connections with events of its, polled for up to 10 ms without a lock
+ * held. */
+template <CvnOBWakeUp& Wake, short (*Events)(const CvnOBConnection*)>
+void WaitForSockets() {
+  pollfd ready[kCvnOBServerSlots + 1];
+  nfds_t count = 1;
+  for (uint32_t slot = 0; slot < kCvnOBServerSlots; ++slot) {
+    CvnOBLockHolder hold(&cvnOBSrvCXLock[slot]);
+    const CvnOBConnection* record = serverConnTable[slot];
+    if (record == nullptr) continue;
+    if (const short events = Events(record); events != 0) ready[count++] = pollfd{record->socket, events, 0};
+  }
+  Wake.WaitWith(ready, count, kCvnOBPassMilliseconds);
+}
+
+/* A wait on the wake-up descriptor alone. */
+template <CvnOBWakeUp& Wake>
+void WaitForWake() {
+  pollfd wake[1];
+  Wake.WaitWith(wake, 1, kCvnOBPassMilliseconds);
+}
+
+template <std::atomic<bool>& Run, void (*Wait)(), void (*Work)(CvnOBConnection*, uint32_t)>
 void PassThread() {
-  CvnOBPassOverSlots(Run, serverConnTable, cvnOBSrvCXLock, Work);
+  CvnOBPassOverSlotsAfter(Run, serverConnTable, cvnOBSrvCXLock, Wait, Work);
+}
+
+/* Makes the four wake-up descriptors; a thread without one passes every
+ * 10 ms. */
+void OpenWakeUps() {
+  for (CvnOBWakeUp* wake : {&readWake, &callbackWake, &sendWake, &selectWake}) wake->Open();
+}
+
+void CloseWakeUps() {
+  for (CvnOBWakeUp* wake : {&readWake, &callbackWake, &sendWake, &selectWake}) wake->Close();
+}
+
+void SignalWakeUps() {
+  for (CvnOBWakeUp* wake : {&readWake, &callbackWake, &sendWake, &selectWake}) wake->Signal();
 }
 
 void ReleaseRecord(CvnOBConnection* record);
@@ -317,6 +428,7 @@ bool StoreRecord(Record& record) {
     record->handle = (uint32_t{serverAccConnCnt} << 16) | slot;
     record->interest = kCvnOBWantRead | kCvnOBWantWrite;
     serverConnTable[slot] = record.release();
+    readWake.Signal();
     return true;
   }
   return false;
@@ -353,6 +465,9 @@ bool EvictIdleLongest() {
   if (record == nullptr || !IdlePastTheBound(record, now)) return false;
   ReleaseRecord(std::exchange(serverConnTable[*chosen], nullptr));
   if (serverConnTableCnt.load() > 0) serverConnTableCnt.fetch_sub(1);
+  /* Its socket leaves the waits. */
+  readWake.Signal();
+  selectWake.Signal();
   return true;
 }
 
@@ -421,16 +536,21 @@ struct ServerThread {
 
 /* The threads of a start, in the order they start. */
 const ServerThread kServerThreads[] = {
-    {&cvnOBSrvReadThreadRun, &cvnOBTcpSockSrvReadHandle, PassThread<cvnOBSrvReadThreadRun, ReadOnSlot>},
-    {&cvnOBSrvCBThreadRun, &cvnOBTcpSockSrvCBHandle, PassThread<cvnOBSrvCBThreadRun, CallbackOnSlot>},
-    {&cvnOBSrvSendThreadRun, &cvnOBTcpSockSrvSendHandle, PassThread<cvnOBSrvSendThreadRun, SendOnSlot>},
-    {&cvnOBSrvSelectThreadRun, &cvnOBTcpSockSrvSelectHandle, PassThread<cvnOBSrvSelectThreadRun, SelectOnSlot>},
+    {&cvnOBSrvReadThreadRun, &cvnOBTcpSockSrvReadHandle,
+     PassThread<cvnOBSrvReadThreadRun, WaitForSockets<readWake, ReadEvents>, ReadOnSlot>},
+    {&cvnOBSrvCBThreadRun, &cvnOBTcpSockSrvCBHandle,
+     PassThread<cvnOBSrvCBThreadRun, WaitForWake<callbackWake>, CallbackOnSlot>},
+    {&cvnOBSrvSendThreadRun, &cvnOBTcpSockSrvSendHandle,
+     PassThread<cvnOBSrvSendThreadRun, WaitForWake<sendWake>, SendOnSlot>},
+    {&cvnOBSrvSelectThreadRun, &cvnOBTcpSockSrvSelectHandle,
+     PassThread<cvnOBSrvSelectThreadRun, WaitForSockets<selectWake, WriteEvents>, SelectOnSlot>},
     {&cvnOBSrvListenThreadRun, &cvnOBTcpSockSrvListenHandle, CvnOBTcpSockSrvListenThread},
 };
 
 /* Clears every run flag and joins the threads that run. */
 void StopThreads() {
   for (const ServerThread& thread : kServerThreads) thread.run->store(false);
+  SignalWakeUps();
   if (cvnOBTcpSockSrvListenHandle_IPv6.joinable()) cvnOBTcpSockSrvListenHandle_IPv6.join();
   for (const ServerThread& thread : kServerThreads) {
     if (thread.handle->joinable()) thread.handle->join();
@@ -524,6 +644,7 @@ void CvnOBSrvWriteDoneHandler(CvnOBConnection* connection, uint32_t status) {
   CvnOBSetEvent(item);
   CvnOBAddItemToFreeQ(connection, item);
   connection->flags &= ~kCvnOBFlagWriting;
+  ItemFreed(connection);
 }
 
 void CvnOBSrvWithdrawResp(uint32_t handle, const uint32_t* done) {
@@ -541,6 +662,7 @@ void CvnOBSrvWithdrawResp(uint32_t handle, const uint32_t* done) {
   }
   CvnOBDelItemFromQ(&record->sendHead, item);
   CvnOBAddItemToFreeQ(record, item);
+  ItemFreed(record);
 }
 
 bool CvnOBSrvSending() { return cvnOBSrvSendThreadRun.load(); }
@@ -608,9 +730,11 @@ uint32_t CvnOBTcpSockStartServer(uint16_t port, CvnOBServerCallback callback) {
     return CVN_OB_STATUS_SOCKET_FAILED;
   }
   IPv4_serverSock = socket;
+  OpenWakeUps();
   if (!StartThreads()) {
     ops.Close(socket);
     IPv4_serverSock = -1;
+    CloseWakeUps();
     KillLocks();
     return CVN_OB_STATUS_THREAD_FAILED;
   }
@@ -637,6 +761,7 @@ uint32_t CvnOBTcpSockStopServer() {
     serverConnTableCnt.store(0);
     srvrSockInitCnt.store(0);
   }
+  CloseWakeUps();
   KillLocks();
   return CVN_OB_STATUS_OK;
 }
@@ -665,6 +790,7 @@ uint32_t CvnOBTcpSockSendResp(uint32_t handle, uint32_t tag, const void* payload
   item->status = status;
   *status = CVN_OB_STATUS_OK;
   CvnOBAddItemToQ(&record->sendHead, item);
+  sendWake.Signal();
   return CVN_OB_STATUS_QUEUED;
 }
 

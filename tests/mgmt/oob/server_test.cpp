@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -52,6 +53,15 @@ struct Response {
     return true;
   }
 };
+
+size_t OpenDescriptors() {
+  size_t count = 0;
+  if (DIR* dir = opendir("/proc/self/fd")) {
+    while (readdir(dir) != nullptr) ++count;
+    closedir(dir);
+  }
+  return count;
+}
 
 /* What the callback does: records each call and answers `result`; with
  * `echo` it queues the payload back as the response; `during` runs inside
@@ -528,3 +538,80 @@ TEST_F(OobServer, LocalHostAddressesAreCountedWithinTheCapacity) {
 }
 
 }  // namespace
+
+/* Responses queued after the callback returned, from another thread, and
+ * out of the requests' order, each reach their client. */
+TEST_F(OobServer, ResponsesQueuedLaterFromAnotherThreadAreSent) {
+  Start();
+  constexpr uint32_t kClients = 3;
+  std::vector<std::unique_ptr<RawClient>> clients;
+  for (uint32_t c = 0; c < kClients; ++c) {
+    clients.push_back(Connect());
+    ASSERT_TRUE(clients.back()->Send(Frame(c, "later " + std::to_string(c))));
+  }
+  ASSERT_TRUE(script_->WaitCalls(kClients));
+  const std::vector<Request> calls = script_->Calls();
+  std::vector<std::unique_ptr<Response>> responses;
+  std::thread answering([&] {
+    for (auto call = calls.rbegin(); call != calls.rend(); ++call) {
+      responses.push_back(std::make_unique<Response>());
+      Response& response = *responses.back();
+      response.payload = call->payload;
+      EXPECT_EQ(CvnOBTcpSockSendResp(call->handle, call->tag, response.payload.data(),
+                                     static_cast<uint32_t>(response.payload.size()), 10, &response.done,
+                                     &response.status),
+                uint32_t{CVN_OB_STATUS_QUEUED});
+    }
+  });
+  answering.join();
+  for (uint32_t c = 0; c < kClients; ++c) {
+    const auto answer = clients[c]->ReadFrame();
+    ASSERT_TRUE(answer.has_value()) << c;
+    EXPECT_EQ(answer->tag, c);
+    EXPECT_EQ(answer->payload, "later " + std::to_string(c));
+  }
+  for (const auto& response : responses) {
+    ASSERT_TRUE(response->Wait());
+    EXPECT_EQ(response->status, 0u);
+  }
+}
+
+/* A stop ends threads waiting on a silent connection and on a request
+ * left unanswered; nothing of the server outlives it. */
+TEST_F(OobServer, StopEndsThreadsThatWaitAndLeavesNoDescriptor) {
+  const size_t before = OpenDescriptors();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    Start();
+    auto silent = Connect();
+    auto asking = Connect();
+    ASSERT_TRUE(asking->Send(Frame(7, "unanswered")));
+    ASSERT_TRUE(script_->WaitCalls(static_cast<size_t>(round) + 1));
+    ASSERT_EQ(CvnOBTcpSockStopServer(), uint32_t{CVN_OB_STATUS_OK});
+    EXPECT_TRUE(silent->ClosedWithin(5000));
+    EXPECT_TRUE(asking->ClosedWithin(5000));
+  }
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
+/* Without wake-up descriptors the threads pass every 10 ms as before:
+ * requests are still answered, pipelined ones included, and the stop
+ * leaves no descriptor. */
+TEST_F(OobServer, ThreadsWithoutWakeUpDescriptorsStillServeAndStop) {
+  const size_t before = OpenDescriptors();
+  Faults().EventFdsFail(4);
+  Start();
+  script_->echo = true;
+  auto client = Connect();
+  std::string burst;
+  for (uint32_t tag = 0; tag < 3; ++tag) burst += Frame(tag, "fallback " + std::to_string(tag));
+  ASSERT_TRUE(client->Send(burst));
+  for (uint32_t tag = 0; tag < 3; ++tag) {
+    const auto answer = client->ReadFrame();
+    ASSERT_TRUE(answer.has_value()) << tag;
+    EXPECT_EQ(answer->payload, "fallback " + std::to_string(tag));
+  }
+  client.reset();
+  ASSERT_EQ(CvnOBTcpSockStopServer(), uint32_t{CVN_OB_STATUS_OK});
+  EXPECT_EQ(OpenDescriptors(), before);
+}
