@@ -26,7 +26,7 @@ std::string BindingsFile(const sim::fc::Board& board) { return sim::fc::BoardSta
 std::vector<HBA_FCPBINDINGENTRY2> LoadBindings(const sim::fc::Board& board) {
   std::vector<HBA_FCPBINDINGENTRY2> stored;
   const auto bytes = sim::state::ReadWhole(BindingsFile(board));
-  if (!bytes || bytes->size() % sizeof(HBA_FCPBINDINGENTRY2) != 0) return stored;
+  if (!bytes || bytes->empty() || bytes->size() % sizeof(HBA_FCPBINDINGENTRY2) != 0) return stored;
   stored.resize(bytes->size() / sizeof(HBA_FCPBINDINGENTRY2));
   std::memcpy(stored.data(), bytes->data(), bytes->size());
   return stored;
