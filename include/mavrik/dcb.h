@@ -89,18 +89,24 @@ RM_API uint32_t CVN_CNA_FCOE_GetFIPParams(HBA_NAME port, RM_FCOE_FIP_PARAMS *par
  * Return: as CVN_CNA_FCOE_GetFIPParams, the failures those of the region write. */
 RM_API uint32_t CVN_CNA_FCOE_SetFIPParams(HBA_NAME port, const RM_FCOE_FIP_PARAMS *params);
 
-/* The first entry of the FCF connect list. With no entry in use both names
- * read as eight 0xFF bytes, flag 0x08 clear and VLAN 0; a name of eight
- * zero bytes reads as eight 0xFF bytes.
- * Return: as CVN_CNA_FCOE_GetFIPParams (7: more entries in use than one;
- * the record is then left as it was). */
+/* The first entry of the FCF connect list, with numberOfEntries the
+ * entries in use. With no entry in use both names read as eight 0xFF
+ * bytes, flag 0x08 clear and VLAN 0; a name of eight zero bytes reads as
+ * eight 0xFF bytes.
+ * Return: as CVN_CNA_FCOE_GetFIPParams (7: a connect list of the wrong
+ * length; the record is then left as it was). */
 RM_API uint32_t CVN_CNA_FCOE_GetFCFConnectList(HBA_NAME port, RM_FCOE_FCF_CONNECT_LIST *list);
 
-/* Writes the FCF connect list from the caller's entry. The caller's flags
- * are updated first: 0x10 set for a valid switch name with a byte below
- * 0xFF, cleared for a valid one of eight 0xFF bytes, kept for an invalid
- * one; 0x08 likewise for the fabric name; 0x02 and 0x04 always set.
- * Return: as CVN_CNA_FCOE_SetFIPParams. */
+/* Writes the FCF connect list of numberOfEntries entries: the first the
+ * caller's, the others those the adapter holds after its first, so that a
+ * list read and written back stays as it was (a list the adapter already
+ * holds is not written again). The caller's flags are updated first: 0x10
+ * set for a valid switch name with a byte below 0xFF, cleared for a valid
+ * one of eight 0xFF bytes, kept for an invalid one; 0x08 likewise for the
+ * fabric name; 0x02 and 0x04 always set.
+ * Return: as CVN_CNA_FCOE_SetFIPParams, and the failures of the list's
+ * read; RM_STATUS_ERROR_INVALID_ARGUMENT (4) for more than one entry and
+ * more than the adapter holds (the record and the list left as they were). */
 RM_API uint32_t CVN_CNA_FCOE_SetFCFConnectList(HBA_NAME port, RM_FCOE_FCF_CONNECT_LIST *list);
 
 /* The FCFs the function has discovered: at most `count` entries (and at

@@ -204,7 +204,11 @@ TEST_F(ChannelTest, RegionsLiveInTheStateDirectory) {
 
 TEST(Topology, DefaultHasTwoDualPortAdaptersOneOfThemSli4) {
   const auto boards = sim::fc::DefaultBoards();
-  ASSERT_EQ(boards.size(), 6u) << "two FC adapters and the converged adapter's two FCoE functions";
+  ASSERT_EQ(boards.size(), 7u) << "two FC adapters, the converged adapter's two FCoE functions, an FCoE adapter";
+  EXPECT_EQ(boards[6].instance, sim::fc::kDefaultFcoeInstance);
+  EXPECT_EQ(boards[6].device_id, 0xFE05) << "a device the driver-interface library enumerates";
+  sim::fc::Board fcoe = boards[6];
+  EXPECT_TRUE(fcoe.Area<sim::fc::FcoeState>().factory_region23.has_value());
   EXPECT_EQ(boards[0].node_wwn, boards[1].node_wwn);
   EXPECT_NE(boards[0].port_wwn, boards[1].port_wwn);
   EXPECT_EQ(boards[0].pci_bus, boards[1].pci_bus);

@@ -52,7 +52,7 @@ TEST_F(HbaVendorTest, ListsTheBoardsInDriverOrderWithTheirNames) {
   std::erase_if(boards, [](const sim::fc::Board& b) {
     return b.device_id == sim::cna::default_adapter::kFcoeDeviceId;
   });
-  ASSERT_EQ(boards.size(), 4u);
+  ASSERT_EQ(boards.size(), 5u) << "four Fibre Channel boards and the FCoE adapter";
   ASSERT_EQ(HBA_GetNumberOfAdapters(), boards.size());
   for (HBA_UINT32 i = 0; i < boards.size(); ++i) {
     const HBA_PORTATTRIBUTES port = PortOf(i);
@@ -82,7 +82,7 @@ TEST_F(HbaVendorTest, SkipsTheFunctionsTheDriverInterfaceSkips) {
   TheDriver().SetBoards(boards);
   HBA_FreeLibrary();
   Load();
-  ASSERT_EQ(HBA_GetNumberOfAdapters(), 3u);
+  ASSERT_EQ(HBA_GetNumberOfAdapters(), 4u);
   EXPECT_EQ(0, std::memcmp(PortOf(1).PortWWN.wwn, boards[2].port_wwn.data(), 8));
 }
 

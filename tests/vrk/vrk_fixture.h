@@ -53,7 +53,15 @@ class VrkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     driver().Reset();
+    WithoutTheDefaultFcoeAdapter();
     sim::fc::EraseStoredRegions();
+  }
+  /* The cases count the default host's boards without its FCoE adapter
+   * (the four Fibre Channel boards and the converged adapter's functions). */
+  static void WithoutTheDefaultFcoeAdapter() {
+    std::vector<sim::fc::Board> boards = driver().Boards();
+    std::erase_if(boards, [](const sim::fc::Board& b) { return b.instance == sim::fc::kDefaultFcoeInstance; });
+    driver().SetBoards(boards);
   }
   /* Every set-up of the test released, as a front end pairs them. (The
    * log configuration stays: libvrk keeps it open for the process and

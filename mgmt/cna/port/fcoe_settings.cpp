@@ -12,6 +12,7 @@
 #include "cna/port/fcoe_settings.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -60,8 +61,8 @@ constexpr uint8_t kNoName = 0xFF;
 constexpr uint32_t kTravellingFlags = 0xFFFFu;
 /* The largest VLAN id (12 bits). */
 constexpr uint16_t kMaxVlanId = 0xFFF;
-/* The library's connect-list record holds one entry. */
-constexpr uint8_t kConnectEntries = 1;
+/* The caller's flag bits the driver-interface library stores. */
+constexpr uint16_t kStoredCallerFlags = 0x3E;
 
 /* Release points of the port-attribute read's lock trace. */
 constexpr uint32_t kReleaseRereadFailed = 1;
@@ -169,6 +170,41 @@ uint32_t FunctionsOnPort(HBA_NAME port, std::vector<HBA_NAME>* names) {
   }
 }
 
+/* Room for every entry of the FCF connect list. */
+class ConnectListRecord {
+ public:
+  ConnectListRecord() { list()->version = kRecordVersion; }
+  VRK_FCF_CONNECT_LIST* list() { return reinterpret_cast<VRK_FCF_CONNECT_LIST*>(bytes_); }
+
+ private:
+  static constexpr size_t kBytes =
+      offsetof(VRK_FCF_CONNECT_LIST, entries) + VRK_FCF_CONNECT_ENTRIES * sizeof(VRK_FCF_CONNECT_ENTRY);
+  alignas(VRK_FCF_CONNECT_LIST) uint8_t bytes_[kBytes]{};
+};
+
+/* The whole connect list into `record` (room for every entry, so that no
+ * entry in use makes the read fail). */
+int ReadConnectList(int32_t board, ConnectListRecord* record) {
+  VRK_FCF_CONNECT_LIST& list = *record->list();
+  list.numberOfEntries = VRK_FCF_CONNECT_ENTRIES;
+  return DumpedCall(board, "VRK_FCoEGetFCFConnectList", "Before VRK GetFCFConnectList", "After VRK GetFCFConnectList",
+                    list, printVRKConnectListParams, VRK_FCoEGetFCFConnectList);
+}
+
+/* Whether the name written is the one stored: the same bytes, or no name
+ * written (eight 0xFF) where eight zero bytes (read as no name) are. */
+bool SameName(const uint8_t (&written)[kWwnBytes], const uint8_t (&stored)[kWwnBytes]) {
+  return std::memcmp(written, stored, kWwnBytes) == 0 || (IsAll(written, kNoName) && IsAll(stored, 0));
+}
+
+/* Whether writing `entry` would store what `stored` (as read) holds: the
+ * library keeps the in-use bit and the caller's bits 0x02-0x20. */
+bool StoredAs(const VRK_FCF_CONNECT_ENTRY& entry, const VRK_FCF_CONNECT_ENTRY& stored) {
+  const uint16_t flags = static_cast<uint16_t>(VRK_FCF_CONNECT_IN_USE | (entry.flags & kStoredCallerFlags));
+  return flags == stored.flags && entry.vlan_id == stored.vlan_id && SameName(entry.fabric_name, stored.fabric_name) &&
+         SameName(entry.switch_name, stored.switch_name);
+}
+
 }  // namespace
 
 uint32_t FcfListSlots(uint32_t count) { return std::min(count, RM_FCOE_FCF_LIST_MAX_SLOTS); }
@@ -239,12 +275,9 @@ uint32_t CVN_CNA_FCOE_SetFIPParams(HBA_NAME port, const RM_FCOE_FIP_PARAMS* para
 uint32_t CVN_CNA_FCOE_GetFCFConnectList(HBA_NAME port, RM_FCOE_FCF_CONNECT_LIST* list) {
   int32_t board = -1;
   if (const uint32_t st = FcoeBoard(port, list, &board); st != RM_STATUS_OK) return st;
-  VRK_FCF_CONNECT_LIST record{};
-  record.version = kRecordVersion;
-  record.numberOfEntries = kConnectEntries;
-  const int rc = DumpedCall(board, "VRK_FCoEGetFCFConnectList", "Before VRK GetFCFConnectList",
-                            "After VRK GetFCFConnectList", record, printVRKConnectListParams, VRK_FCoEGetFCFConnectList);
-  if (rc != VRK_SUCCESS) return static_cast<uint32_t>(rc);
+  ConnectListRecord held;
+  if (const int rc = ReadConnectList(board, &held); rc != VRK_SUCCESS) return static_cast<uint32_t>(rc);
+  VRK_FCF_CONNECT_LIST& record = *held.list();
   VRK_FCF_CONNECT_ENTRY& entry = record.entries[0];
   if (record.numberOfEntries == 0) {
     std::memset(entry.fabric_name, kNoName, kWwnBytes);
@@ -267,23 +300,35 @@ uint32_t CVN_CNA_FCOE_GetFCFConnectList(HBA_NAME port, RM_FCOE_FCF_CONNECT_LIST*
 uint32_t CVN_CNA_FCOE_SetFCFConnectList(HBA_NAME port, RM_FCOE_FCF_CONNECT_LIST* list) {
   int32_t board = -1;
   if (const uint32_t st = FcoeBoard(port, list, &board); st != RM_STATUS_OK) return st;
-  /* The caller's record holds one entry: a count above it would have the
-   * library read entries that are not there. */
-  if (list->numberOfEntries > kConnectEntries) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  if (list->numberOfEntries > VRK_FCF_CONNECT_ENTRIES) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  /* The caller's record holds the first entry; the entries after it are
+   * the ones the adapter holds, so a list read and written back keeps
+   * them. A count beyond those names entries nobody gave. */
+  ConnectListRecord held;
+  if (const int rc = ReadConnectList(board, &held); rc != VRK_SUCCESS) return static_cast<uint32_t>(rc);
+  const uint8_t count = list->numberOfEntries;
+  if (count > 1 && count > held.list()->numberOfEntries) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   MarkName(list->switch_name, RM_FCOE_FCF_FLAG_SWITCH_NAME, &list->flags);
   MarkName(list->fabric_name, RM_FCOE_FCF_FLAG_FABRIC_NAME, &list->flags);
   list->flags |= RM_FCOE_FCF_FLAG_ALWAYS;
-  VRK_FCF_CONNECT_LIST record{};
-  record.version = list->version;
-  record.numberOfEntries = list->numberOfEntries;
-  record.maxNumOfEntries = list->maxNumOfEntries;
-  VRK_FCF_CONNECT_ENTRY& entry = record.entries[0];
+  ConnectListRecord record;
+  VRK_FCF_CONNECT_LIST& out = *record.list();
+  out.version = list->version;
+  out.numberOfEntries = count;
+  out.maxNumOfEntries = list->maxNumOfEntries;
+  VRK_FCF_CONNECT_ENTRY& entry = out.entries[0];
   entry.flags = static_cast<uint16_t>(list->flags & kTravellingFlags);
   entry.vlan_id = list->vlan_id;
   std::memcpy(entry.fabric_name, list->fabric_name, kWwnBytes);
   std::memcpy(entry.switch_name, list->switch_name, kWwnBytes);
+  for (uint8_t i = 1; i < count; ++i) out.entries[i] = held.list()->entries[i];
+  /* The list the adapter already holds is not written again: a rewrite
+   * would move entries past an empty slot and drop flag bits the caller
+   * never sees. */
+  if (count == held.list()->numberOfEntries && (count == 0 || StoredAs(entry, held.list()->entries[0])))
+    return RM_STATUS_OK;
   return static_cast<uint32_t>(DumpedCall(board, "VRK_FCoESetFCFConnectList", "Before VRK SetFCFConnectList",
-                                          "After VRK SetFCFConnectList", record, printVRKConnectListParams,
+                                          "After VRK SetFCFConnectList", out, printVRKConnectListParams,
                                           VRK_FCoESetFCFConnectList));
 }
 

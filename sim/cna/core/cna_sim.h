@@ -86,7 +86,9 @@
  * component written by op_type ("component-<op_type>"; op_type 7 is the
  * whole flash by address) and the configuration signature
  * ("config-signature"). The version-1 object commands (object_commands)
- * write and read the named objects by offset.
+ * write and read the named objects by offset. The adapters' DCB state is
+ * shared there too (shared_state.h): a change one process's command makes
+ * is what the next command of another process finds.
  *
  * Every call of the Simulator is serialised by one lock; handlers run under
  * it and must not call back into the Simulator.
@@ -559,6 +561,9 @@ class Simulator {
   int next_fd_ = 0x4000;
   bool journaling_ = true;
   bool publish_ = false;
+  /* The generation of each adapter's shared state file this process last
+   * loaded or stored (shared_state.h); kept across Reset. */
+  std::map<std::string, std::uint64_t> seen_generations_;
 };
 
 /* The simulator of the process (created with its topology on first use). */

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "cna_sim.h"
 #include "host_view.h"
+#include "shared_state.h"
 #include "driver_names.h"
 #include "firmware_codes.h"
 
@@ -329,6 +331,8 @@ int Simulator::AnswerMailbox(Route route, Function& function, std::span<std::uin
     for (Function& f : a.functions)
       if (&f == &function) adapter = &a;
   Command cmd{route, adapter, &function, buffer, 0, 0, 0, std::nullopt};
+  std::optional<SharedStateTurn> shared;
+  if (adapter != nullptr) shared.emplace(*adapter, &seen_generations_);
   if (fault != nullptr && fault->kind == Fault::Kind::kCommandStatus) {
     cmd.Fail(fault->status, fault->additional_status);
   } else {

@@ -1,7 +1,9 @@
 /* What the simulated firmware answers to the data-centre bridging commands
  * (dcb_commands.cpp), per physical port: the DCBX configuration in its three
  * views, the DCBX MIB and mode, the LLDP local and peer parameters and
- * statistics, and the raw reply of the operating parameters. */
+ * statistics, and the raw reply of the operating parameters. Every process
+ * of one sandbox shares this state (sim/cna/core/shared_state.h): a field
+ * added here goes into the field lists of shared_state.cpp as well. */
 #ifndef SIM_CNA_DCB_STATE_H
 #define SIM_CNA_DCB_STATE_H
 

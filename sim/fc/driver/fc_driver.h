@@ -42,8 +42,11 @@
  * else from the built-in default (two adapters of two ports each: an SLI-3
  * adapter 0x10DF:0xF100 on instances 0 and 1, whose driver can hold the
  * links down (feature bit 0x400), an SLI-4 adapter 0x10DF:0xE200
- * on instances 2 and 3; and the two FCoE functions of the default converged
- * adapter, sim/cna/core/default_topology.h, on instances 4 and 5). The file holds one board per line, "board" followed
+ * on instances 2 and 3; the two FCoE functions of the default converged
+ * adapter, sim/cna/core/default_topology.h, on instances 4 and 5, which the
+ * driver-interface library does not enumerate; and an FCoE adapter of
+ * device 0xFE05 with one port on instance 12 (kDefaultFcoeInstance) and the
+ * FCoE records of region 23). The file holds one board per line, "board" followed
  * by key=value fields; '#' starts a comment:
  *
  *   board instance=0 vendor=0x10df device=0xf100 bus=3 slot=0 function=0 sli=3
@@ -171,6 +174,9 @@ Board MakeBoard(std::uint32_t instance);
 
 /* The built-in default topology. */
 std::vector<Board> DefaultBoards();
+/* The default FCoE adapter's instance (above those tests add to the
+ * default boards). */
+inline constexpr std::uint32_t kDefaultFcoeInstance = 12;
 
 /* Parses a topology file's text; nullopt and *error set on a bad line. */
 std::optional<std::vector<Board>> ParseTopology(std::string_view text, std::string* error);

@@ -158,6 +158,28 @@ Board MakeBoard(std::uint32_t instance) {
   return b;
 }
 
+namespace {
+
+/* An FCoE adapter of one port that the driver-interface library
+ * enumerates (the converged adapter's FCoE functions it does not), so that
+ * its FIP parameters, connect list and FCFs can be reached; on a bus of
+ * its own. */
+Board DefaultFcoeBoard() {
+  Board b = MakeBoard(kDefaultFcoeInstance);
+  b.device_id = 0xFE05;
+  b.subsystem_id = 0xFE05;
+  b.pci_bus = 0x10;
+  b.pci_function = 0;
+  b.sli_mode = 4;
+  b.link_speed_gb = 10;
+  b.model = "FC-CEE1P";
+  b.description = "Simulated FCoE adapter";
+  b.Area<FcoeState>().factory_region23.emplace();
+  return b;
+}
+
+}  // namespace
+
 std::vector<Board> DefaultBoards() {
   std::vector<Board> boards;
   for (std::uint32_t n = 0; n < 4; ++n) {
@@ -196,6 +218,7 @@ std::vector<Board> DefaultBoards() {
     b.Area<FcoeState>().factory_region23.emplace();
     boards.push_back(std::move(b));
   }
+  boards.push_back(DefaultFcoeBoard());
   return boards;
 }
 

@@ -3,6 +3,8 @@
  * exported entry points as a front end reaches them; what they write is
  * checked in the simulated firmware's DCBX and LLDP state of the port. */
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "cna_sim.h"
+#include "shared_state.h"
 #include "cna/model/cna_mgmt.h"
 #include "fc/features/feature_list.h"
 #include "mavrik/dcb.h"
@@ -376,6 +379,49 @@ TEST_F(DcbWrites, AVersionZeroSetKeepsQcnOn) {
   RM_CNA_QCN_PARAMS qcn{};
   ASSERT_EQ(LRM_CNA_GetQCN_Params(FirstNic(), &qcn), RM_STATUS_OK);
   EXPECT_EQ(qcn.Administrator.Enabled, 1u);
+}
+
+/* Two management processes on one adapter: the shares another process
+ * (forked after the library started) writes are what this one reads. */
+TEST_F(SimulatedDcb, ASettingAnotherProcessWroteIsRead) {
+  const HBA_NAME nic = FirstNic();
+  uint32_t before[8] = {};
+  ASSERT_EQ(LRM_CNA_GetPGBandwidth(nic, before, 1), RM_STATUS_OK);
+  const uint32_t shares[8] = {20, 30, 50, 0, 0, 0, 0, 0};
+  ASSERT_NE(std::memcmp(before, shares, sizeof shares), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(30); /* a child that hangs fails instead */
+    _exit(LRM_CNA_SetPGBandwidth(nic, shares) == RM_STATUS_OK ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  uint32_t read[8] = {};
+  ASSERT_EQ(LRM_CNA_GetPGBandwidth(nic, read, 1), RM_STATUS_OK);
+  EXPECT_EQ(std::vector<uint32_t>(read, read + 8), std::vector<uint32_t>(shares, shares + 8));
+  EXPECT_EQ(Admin().bandwidth, (std::array<std::uint8_t, 8>{20, 30, 50, 0, 0, 0, 0, 0}));
+}
+
+/* The shared state file's body: what is stored reads back the same, and
+ * a torn or padded body is refused rather than half loaded. */
+TEST(SharedDcbState, ReadsBackWhatWasStoredAndRefusesATornFile) {
+  sim::cna::Adapter a = sim::cna::MakeAdapter(0);
+  a.dcb.ports[1].lldp_local.system_name = "host-b";
+  a.dcb.ports[2].operating = {1, 2, 3};
+  a.dcb.ports[3].views[0].bandwidth[7] = 9;
+  const std::vector<std::uint8_t> bytes = sim::cna::EncodeSharedState(a);
+  const auto back = sim::cna::DecodeSharedState(bytes);
+  ASSERT_TRUE(back.has_value());
+  sim::cna::Adapter b = sim::cna::MakeAdapter(0);
+  b.dcb = *back;
+  EXPECT_EQ(sim::cna::EncodeSharedState(b), bytes);
+  for (const size_t cut : {size_t{0}, size_t{1}, bytes.size() / 2, bytes.size() - 1})
+    EXPECT_FALSE(sim::cna::DecodeSharedState(std::span(bytes).first(cut)).has_value()) << cut;
+  std::vector<std::uint8_t> padded = bytes;
+  padded.push_back(0);
+  EXPECT_FALSE(sim::cna::DecodeSharedState(padded).has_value());
 }
 
 }  // namespace

@@ -124,6 +124,7 @@ class FcoeSettings : public testing::Test {
       ASSERT_NE(b, nullptr);
       sim::fc::Regions(*b).regions.erase(sim::fc::region23::kRegion);
       b->Area<sim::fc::FcoeState>().fcf_table.clear();
+      if (auto& factory = b->Area<sim::fc::FcoeState>().factory_region23) factory->connect_list.clear();
     }
     sim::fc::EraseStoredRegions();
   }
@@ -134,10 +135,20 @@ class FcoeSettings : public testing::Test {
   }
   /* Entry 0 of the stored connect list record (after the FCoE parameters
    * record), as flags, VLAN and the two names. */
-  static Bytes ConnectEntry0() {
+  static Bytes ConnectEntry0() { return ConnectEntry(0); }
+  static Bytes ConnectEntry(size_t i) {
     const Bytes r = Region23();
-    constexpr size_t kAt = 8 + 12 + 4;
-    return r.size() < kAt + 20 ? Bytes{} : Bytes(r.begin() + kAt, r.begin() + kAt + 20);
+    const size_t at = 8 + 12 + 4 + 20 * i;
+    return r.size() < at + 20 ? Bytes{} : Bytes(r.begin() + at, r.begin() + at + 20);
+  }
+  /* The FCoE port's region 23 stored as the factory writes it with these
+   * connect-list entries. */
+  static void StoreConnectList(std::vector<sim::fc::FcfConnectEntry> entries) {
+    sim::fc::Board& b = *sim::fc::TheDriver().FindBoard(kFcoe);
+    Fcoe().factory_region23->connect_list = std::move(entries);
+    const auto image = sim::fc::FactoryRegion23(b);
+    ASSERT_TRUE(image.has_value());
+    sim::fc::StoreRegion(b, sim::fc::region23::kRegion, *image);
   }
 };
 
@@ -279,20 +290,84 @@ TEST_F(FcoeSettings, ConnectListWritesMarkTheNames) {
   }
 }
 
-/* The caller's record holds one entry: a count above one would have the
- * library read past it; it is refused and nothing is written. */
-TEST_F(FcoeSettings, ConnectListWriteOfMoreThanOneEntryIsRefused) {
-  sim::fc::TheDriver().ClearJournal();
+/* The caller's record holds one entry, the others are the adapter's: a
+ * count of more entries than the adapter holds names entries nobody gave;
+ * it is refused and nothing is written. */
+TEST_F(FcoeSettings, ConnectListWriteOfMoreEntriesThanHeldIsRefused) {
+  sim::fc::FcfConnectEntry e;
+  e.vlan_id = 7;
+  StoreConnectList({e});
+  const Bytes region = Region23();
   for (const uint8_t count : {2, 16, 17, 255}) {
     RM_FCOE_FCF_CONNECT_LIST list{};
     list.numberOfEntries = count;
     EXPECT_EQ(LRM_CNA_FCOE_SetFCFConnectList(NameOf(kFcoe), &list), RM_STATUS_ERROR_INVALID_ARGUMENT) << +count;
     EXPECT_EQ(list.flags, 0u) << "left as given";
   }
-  EXPECT_TRUE(sim::fc::TheDriver().Journal().empty());
+  EXPECT_EQ(Region23(), region) << "nothing written";
   RM_FCOE_FCF_CONNECT_LIST none{};
   EXPECT_EQ(LRM_CNA_FCOE_SetFCFConnectList(NameOf(kFcoe), &none), RM_STATUS_OK) << "no entry";
   EXPECT_EQ(ConnectEntry0(), Bytes(20, 0));
+}
+
+sim::fc::FcfConnectEntry EntryOf(uint16_t flags, uint16_t vlan, const Name8& fabric, const Name8& sw) {
+  sim::fc::FcfConnectEntry e;
+  e.flags = flags;
+  e.vlan_id = vlan;
+  e.fabric_name = fabric;
+  e.switch_name = sw;
+  return e;
+}
+
+/* The entry as the region stores it. */
+Bytes Stored(const sim::fc::FcfConnectEntry& e) {
+  Bytes b = {static_cast<uint8_t>(e.flags), static_cast<uint8_t>(e.flags >> 8), static_cast<uint8_t>(e.vlan_id),
+             static_cast<uint8_t>(e.vlan_id >> 8)};
+  b.insert(b.end(), e.fabric_name.begin(), e.fabric_name.end());
+  b.insert(b.end(), e.switch_name.begin(), e.switch_name.end());
+  return b;
+}
+
+/* A list of several entries reads its first with the count in use, and a
+ * write of the first keeps the others; written back as read it leaves the
+ * region as it was, an entry past an empty slot and a zero name included. */
+TEST_F(FcoeSettings, ConnectListOfSeveralEntriesReadAndWrittenBack) {
+  const Name8 kSwitch2 = {0x20, 0, 0, 0x11, 0x22, 0x33, 0x44, 0x66};
+  const auto first = EntryOf(0x1F, 1002, kFabric, kSwitch);
+  const auto second = EntryOf(0x07, 1003, kZeroName, kSwitch2);
+  const auto unused = EntryOf(0x00, 9, kFabric, kFabric);
+  for (const bool gap : {false, true}) {
+    SCOPED_TRACE(gap ? "entries in slots 0 and 2" : "entries in slots 0 and 1");
+    StoreConnectList(gap ? std::vector{first, unused, second} : std::vector{first, second});
+    const Bytes region = Region23();
+    RM_FCOE_FCF_CONNECT_LIST list{};
+    ASSERT_EQ(LRM_CNA_FCOE_GetFCFConnectList(NameOf(kFcoe), &list), RM_STATUS_OK);
+    EXPECT_EQ(list.numberOfEntries, 2);
+    EXPECT_EQ(list.flags, 0x1Fu);
+    EXPECT_EQ(list.vlan_id, 1002);
+    EXPECT_EQ(Of(list.fabric_name), Of(kFabric));
+    EXPECT_EQ(Of(list.switch_name), Of(kSwitch));
+    ASSERT_EQ(LRM_CNA_FCOE_SetFCFConnectList(NameOf(kFcoe), &list), RM_STATUS_OK);
+    EXPECT_EQ(Region23(), region) << "written back as read";
+
+    list.vlan_id = 1005;
+    ASSERT_EQ(LRM_CNA_FCOE_SetFCFConnectList(NameOf(kFcoe), &list), RM_STATUS_OK);
+    auto changed = first;
+    changed.vlan_id = 1005;
+    EXPECT_EQ(ConnectEntry(0), Stored(changed));
+    EXPECT_EQ(ConnectEntry(1), Stored(second)) << "the second entry kept";
+    EXPECT_EQ(ConnectEntry(2), Bytes(20, 0));
+    RM_FCOE_FCF_CONNECT_LIST again{};
+    ASSERT_EQ(LRM_CNA_FCOE_GetFCFConnectList(NameOf(kFcoe), &again), RM_STATUS_OK);
+    EXPECT_EQ(again.numberOfEntries, 2);
+    EXPECT_EQ(again.vlan_id, 1005);
+
+    /* A count of one is a list of one. */
+    list.numberOfEntries = 1;
+    ASSERT_EQ(LRM_CNA_FCOE_SetFCFConnectList(NameOf(kFcoe), &list), RM_STATUS_OK);
+    EXPECT_EQ(ConnectEntry(0), Stored(changed));
+    EXPECT_EQ(ConnectEntry(1), Bytes(20, 0));
+  }
 }
 
 /* A list of `slots` entries, every byte 0xA5 but the count. */
@@ -317,6 +392,20 @@ sim::fc::FcfRecord Fcf(uint8_t n) {
   r.priority = 0x12340000u + n;
   r.descriptor.fill(static_cast<uint8_t>(0x40 + n));
   return r;
+}
+
+/* The default host's FCoE adapter, which libvrk enumerates, answers the
+ * FIP and FCF operations without any board added. */
+TEST_F(FcoeSettings, TheDefaultHostsFcoeAdapterIsReached) {
+  const HBA_NAME port = NameOf(sim::fc::kDefaultFcoeInstance);
+  RM_FCOE_FIP_PARAMS p{};
+  ASSERT_EQ(LRM_CNA_FCOE_GetFIPParams(port, &p), RM_STATUS_OK);
+  EXPECT_EQ(Of(p.FCMap), (Bytes{0x0E, 0xFC, 0x00}));
+  RM_FCOE_FCF_CONNECT_LIST c{};
+  EXPECT_EQ(LRM_CNA_FCOE_GetFCFConnectList(port, &c), RM_STATUS_OK);
+  FcfList list(1);
+  EXPECT_EQ(LRM_CNA_FCOE_GetFcfList(port, list.get()), RM_STATUS_OK);
+  EXPECT_EQ(list->count, 0u);
 }
 
 TEST_F(FcoeSettings, FcfListCutAtTheCallersSlots) {
