@@ -314,6 +314,9 @@ RM_API uint32_t CRM_GetChannelMgmtPortInfo(HBA_NAME port, RM_CHANNEL_MGMT_PORT_I
  *
  * Return:
  *   RM_STATUS_OK (0)                             applied.
+ *   as MAL_SetChannelMgmtBandwidth               a bandwidth the model refused (the model's
+ *                                                own status, 287 or 283 for instance); the
+ *                                                channels before it took their shares.
  *   as CRM_GetChannelMgmtPortInfo                otherwise.
  */
 RM_API uint32_t CRM_SetChannelMgmtPortInfo(HBA_NAME port, const RM_CHANNEL_MGMT_PORT_INFO* info);

@@ -232,7 +232,10 @@ RM_API uint32_t MAL_SetChannelMgmtPortType(uint32_t channelTag, const char* type
  * as "%d". A failure's reason is written to the library log.
  * Return: RM_STATUS_OK (0) configured.
  * Return: RM_STATUS_ERROR_ADAPTER_BUSY (64) the adapter was busy.
- * Return: RM_STATUS_ERROR_MAL_OR_VORI (114) the action is missing, or the model refused the values. */
+ * Return: RM_STATUS_ERROR_MAL_OR_VORI (114) the action is missing, or the model refused the values
+ *   without a reason of its own.
+ * Return: the model's status for a refusal with a reason of its own (for instance 287, minimum above
+ *   maximum; 283, the firmware refused the setting). */
 RM_API uint32_t MAL_SetChannelMgmtBandwidth(uint32_t channelTag, int32_t minimum, int32_t maximum);
 
 /* ---- Profile manager and adapter-level accesses ---- */

@@ -1,19 +1,82 @@
 #include "base/safe_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "port/clock.h"
 
 namespace safe_file {
 namespace {
 
+/* The work files' names: the file's name, ".%" and six random letters or
+ * digits. */
+constexpr std::string_view kWorkMark = ".%";
+constexpr std::size_t kWorkRandom = 6;
+/* A work file unchanged for this long, and locked by no writer, is one a
+ * writer killed half-way left behind. */
+constexpr std::time_t kStaleWorkSeconds = 60;
+
+bool IsWorkFileName(std::string_view entry, std::string_view file) {
+  if (entry.size() != file.size() + kWorkMark.size() + kWorkRandom || !entry.starts_with(file) ||
+      entry.substr(file.size(), kWorkMark.size()) != kWorkMark)
+    return false;
+  for (const char c : entry.substr(file.size() + kWorkMark.size()))
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0) return false;
+  return true;
+}
+
+/* Removes work file `name` of directory `dir` when it is stale: a regular
+ * file (a link is never followed) of this process's user, unchanged for
+ * kStaleWorkSeconds and locked by no writer (a writer holds the lock on
+ * its work file until it has renamed it), and still the file the name
+ * names when it goes. */
+void RemoveIfStale(int dir, const char* name) {
+  const int fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {}, named {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+      port::Now() - st.st_mtime >= kStaleWorkSeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      ::fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev &&
+      named.st_ino == st.st_ino)
+    ::unlinkat(dir, name, 0);
+  ::close(fd);
+}
+
+/* Removes the stale work files beside `path` (RemoveIfStale). */
+void RemoveStaleWorkFiles(const char* path) {
+  const std::string_view whole(path);
+  const std::size_t slash = whole.rfind('/');
+  const std::string directory = slash == std::string_view::npos ? "."
+                                : slash == 0                  ? "/"
+                                                              : std::string(whole.substr(0, slash));
+  const std::string_view file = slash == std::string_view::npos ? whole : whole.substr(slash + 1);
+  const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dir < 0) return;
+  const int listed = ::dup(dir);
+  DIR* entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+  if (entries == nullptr && listed >= 0) ::close(listed);
+  std::vector<std::string> stale;
+  for (dirent* e; entries != nullptr && (e = ::readdir(entries)) != nullptr;)
+    if (IsWorkFileName(e->d_name, file)) stale.emplace_back(e->d_name);
+  if (entries != nullptr) ::closedir(entries);
+  for (const std::string& name : stale) RemoveIfStale(dir, name.c_str());
+  ::close(dir);
+}
+
 /* Creates a work file of this write's own beside `path`: a fresh name
  * (`path` + ".%" and six random characters), created exclusively, so two
- * writers of one file, in one process or two, never share one. The name
+ * writers of one file, in one process or two, never share one, and locked
+ * while it lives, so no other writer takes it for a stale one. The name
  * goes to `work`; -1 when none can be made. */
 int CreateWorkFile(const char* path, mode_t mode, std::string* work) {
   std::string name = std::string(path) + ".%XXXXXX";
@@ -22,6 +85,7 @@ int CreateWorkFile(const char* path, mode_t mode, std::string* work) {
   const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
   if (fd < 0) return -1;
   work->assign(buffer.data());
+  ::flock(fd, LOCK_EX | LOCK_NB);
   /* mkostemp makes it owner-only; the file's own mode is set on it. */
   if (::fchmod(fd, mode) != 0) {
     ::close(fd);
@@ -51,13 +115,16 @@ bool Rewrite(const char* path, mode_t mode, const std::function<bool(FILE*)>& wr
     ::unlink(work.c_str());
     return false;
   }
+  RemoveStaleWorkFiles(path);
   bool ok = write(out);
   ok = std::fflush(out) == 0 && ok;
   ok = ::fsync(::fileno(out)) == 0 && ok;
-  ok = std::fclose(out) == 0 && ok;
-  if (ok && ::rename(work.c_str(), path) == 0) return true;
-  ::unlink(work.c_str());
-  return false;
+  /* Renamed while still open, and so still locked: a stale-file sweep of
+   * another writer never sees it unlocked under its work name. */
+  ok = ok && ::rename(work.c_str(), path) == 0;
+  if (!ok) ::unlink(work.c_str());
+  std::fclose(out);
+  return ok;
 }
 
 int OpenPrivate(const char* path, off_t max_size) {

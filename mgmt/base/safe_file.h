@@ -23,7 +23,10 @@ bool CreateIfMissing(const char* path, mode_t mode);
  * flushed to disk and renamed over `path`, so a reader sees the old file or
  * the new one, never a torn one, and two writers that share no lock never
  * touch each other's work file. False, with `path` unchanged and the work
- * file removed, when any step or `write` fails.
+ * file removed, when any step or `write` fails. Work files of `path` that
+ * a writer killed half-way left behind (this user's regular files of that
+ * name form, unchanged for a minute and locked by no writer; a writer
+ * holds a lock on its own until it is renamed) are removed on the way.
  */
 bool Rewrite(const char* path, mode_t mode, const std::function<bool(FILE*)>& write);
 

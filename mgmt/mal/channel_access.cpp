@@ -15,6 +15,7 @@
 #include "mal/settings.h"
 #include "mavrik/log.h"
 #include "mavrik/phy_channels.h"
+#include "vori/vori_status.h"
 
 namespace {
 
@@ -142,7 +143,14 @@ uint32_t MAL_SetChannelMgmtBandwidth(uint32_t channel, int32_t minimum, int32_t 
   MalActionBlock block;
   std::snprintf(block.params[0], MAL_VALUE_SIZE, "%d", static_cast<int>(minimum));  // MinBandwidth
   std::snprintf(block.params[1], MAL_VALUE_SIZE, "%d", static_cast<int>(maximum));  // MaxBandwidth
-  return MalRunActionLogged(channel, "ConfigureQoS", block, "MAL_SetChannelMgmtBandwidth");
+  const uint32_t st = MalRunActionLogged(channel, "ConfigureQoS", block, "MAL_SetChannelMgmtBandwidth");
+  if (st != RM_STATUS_ERROR_MAL_OR_VORI) return st;
+  /* The model's own reason for a refusal (the shares, the channel, the
+   * firmware's answer), so the caller knows what was refused. */
+  int32_t code = 0;
+  char text[MAL_STATUS_TEXT_SIZE] = {};
+  return MAL_get_last_status(&code, text) == RM_STATUS_OK && code > VORI_STATUS_FAILURE ? static_cast<uint32_t>(code)
+                                                                                        : st;
 }
 
 }  // extern "C"

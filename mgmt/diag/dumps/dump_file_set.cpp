@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cinttypes>
 #include <cstdlib>
 #include <cstring>
@@ -101,6 +102,16 @@ FILE* CreateNew(const std::string& path, const char* mode) {
   FILE* f = ::fdopen(fd, mode);
   if (f == nullptr) ::close(fd);
   return f;
+}
+
+/* Names a dump tries: its own second's, then the next one's. */
+constexpr int kNameAttempts = 2;
+
+/* Sleeps until the clock's next whole second. */
+void WaitForTheNextSecond() {
+  timespec now{};
+  if (port::ReadRealtime(&now) != 0) now.tv_nsec = 0;
+  port::Sleep(std::chrono::microseconds(1000000 - now.tv_nsec / 1000));
 }
 
 void CloseIfOpen(FILE** f) {
@@ -268,12 +279,18 @@ uint32_t Dump_CreateDumpFiles(const char* base, FILE** txt, FILE** dmp, FILE** c
   if (const uint32_t st = CreationDirectory(&dir, true); st != RM_STATUS_OK) return st;
   char host[kDumpTextMax + 1];
   if (const uint32_t st = Dump_GetHostName(host, kDumpTextMax); st != RM_STATUS_OK) return st;
-  const std::string stem = DumpFileStem(dir, host, base);
+  if (txt == nullptr) return RM_STATUS_ERROR_CREATE_DIR_OR_FILE;
+  std::string stem;
+  for (int attempt = 1;; ++attempt) {
+    stem = DumpFileStem(dir, host, base);
+    if ((*txt = CreateNew(stem + ".txt", "w")) != nullptr) break;
+    if (errno != EEXIST || attempt == kNameAttempts) return RM_STATUS_ERROR_CREATE_DIR_OR_FILE;
+    WaitForTheNextSecond();
+  }
   if (Tracing())
     rm_printf("\ns1=%s.txt\ns2=%s.dmp\ns3=%s.cee\ns4=%s.bin", stem.c_str(), stem.c_str(), stem.c_str(),
               stem.c_str());
 
-  if (txt == nullptr || (*txt = CreateNew(stem + ".txt", "w")) == nullptr) return RM_STATUS_ERROR_CREATE_DIR_OR_FILE;
   // Any later failure closes what this call opened.
   const auto fail = [&](std::initializer_list<FILE**> opened) {
     for (FILE** f : opened) CloseIfOpen(f);
@@ -450,7 +467,8 @@ constexpr uint32_t kControllerTypes[] = {kDumpFat, kDumpEfd, kDumpTxt, kDumpCore
 std::string DumpVpdSerialBase(HBA_NAME port) {
   char serial[kDumpTextMax + 1] = {};
   const bool ok = CvnGetVpdSerialNumber(port, serial, kDumpTextMax) == RM_STATUS_OK;
-  return DumpSerialOrNone(serial, ok);
+  const std::string base = DumpSerialOrNone(serial, ok);
+  return base == kNoSerialNumber ? base + "-" + DumpPortBase(port) : base;
 }
 
 uint32_t Dump_DeleteDumpFiles(HBA_NAME port) {

@@ -64,7 +64,9 @@ inline constexpr char kNoSerialNumber[] = "NO_SERIAL_NUM";
  * empty and its first 64 characters are letters, digits, "-" or "+";
  * else "NO_SERIAL_NUM". */
 std::string DumpSerialOrNone(const char* serial, bool readable);
-/* The serial-number rule applied to the VPD serial number of `port`. */
+/* The serial-number rule applied to the VPD serial number of `port`; a
+ * port without a usable serial gets "NO_SERIAL_NUM-" and its port name
+ * (DumpPortBase), so that the files of two such adapters stay apart. */
 std::string DumpVpdSerialBase(HBA_NAME port);
 /* The port name as 16 lowercase hexadecimal digits, first byte first. */
 std::string DumpPortBase(const HBA_NAME& port);
@@ -94,7 +96,9 @@ uint32_t Dump_GetCNASerialNumber(HBA_NAME port, char* dst, uint32_t len);
 /* Opens the files of one dump: .txt always; .bin for a Tessaly device
  * unless noBinary; else .cee for 0xFE05 and 0xFED5 and, unless noBinary
  * or a temperature dump, .dmp with its header. Each file is created new,
- * owner-only, never through a link.
+ * owner-only, never through a link. When the .txt name of this second is
+ * taken (a dump of the same base a moment before), the dump waits for the
+ * next second and takes its name; no more than once.
  * Return: 0 RM_STATUS_OK; 1 RM_STATUS_ERROR (no directory configured); 33
  * RM_STATUS_ERROR_CREATE_DIR_OR_FILE (directory not made or longer than
  * 69 characters, a null handle pointer, a file not created or its name

@@ -1,11 +1,14 @@
 /* Whole-file rewrites: two writers of one file that share no lock. */
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <condition_variable>
 #include <cstdio>
+#include <ctime>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -76,6 +79,50 @@ TEST(SafeFile, TwoWritersNeverRenameEachOthersWorkFile) {
   EXPECT_EQ(api_test::Contents(path), second);
   EXPECT_TRUE(testing_support::WorkFilesOf(path).empty());
   ::unlink(path);
+}
+
+/* A rewrite removes the work files a writer killed half-way left: only
+ * regular files of the work-file name form beside it, unchanged for a
+ * minute, that no writer holds locked; never through a link. */
+TEST(SafeFile, ARewriteRemovesOnlyStaleWorkFilesOfItsOwn) {
+  const std::string path = "/tmp/swept.txt", outside = "/tmp/outside.txt";
+  sim::sandbox::WriteFile(path, "old\n");
+  sim::sandbox::WriteFile(outside, "not a work file\n");
+  const struct {
+    std::string name;
+    bool stale_age;
+    bool removed;
+  } kCases[] = {
+      {path + ".%aB3xY9", true, true},      /* a killed writer's */
+      {path + ".%fresh1", false, false},    /* a writer may still be at it */
+      {path + ".%held01", true, false},     /* locked by a live writer */
+      {path + ".%abc12", true, false},      /* not the name form */
+      {path + ".%ab-c12", true, false},     /* not the name form */
+      {"/tmp/other.txt.%aB3xY9", true, false}, /* another file's */
+  };
+  const std::string link = path + ".%link01";
+  ASSERT_EQ(::symlink(outside.c_str(), link.c_str()), 0);
+  const timespec old_times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 600, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, link.c_str(), old_times, AT_SYMLINK_NOFOLLOW), 0);
+  int held = -1;
+  for (const auto& c : kCases) {
+    sim::sandbox::WriteFile(c.name, "half\n");
+    if (c.stale_age) {
+      ASSERT_EQ(::utimensat(AT_FDCWD, c.name.c_str(), old_times, 0), 0) << c.name;
+    }
+    if (c.name.ends_with("held01")) {
+      held = ::open(c.name.c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    }
+  }
+  ASSERT_TRUE(safe_file::Rewrite(path.c_str(), 0644, [](FILE* out) { return Put(out, "new\n"); }));
+  EXPECT_EQ(api_test::Contents(path.c_str()), "new\n");
+  for (const auto& c : kCases) EXPECT_EQ(::access(c.name.c_str(), F_OK) != 0, c.removed) << c.name;
+  EXPECT_EQ(::access(link.c_str(), F_OK), 0) << "a link is left alone";
+  EXPECT_EQ(api_test::Contents(outside.c_str()), "not a work file\n");
+  ::close(held);
+  for (const auto& c : kCases) ::unlink(c.name.c_str());
+  for (const std::string& p : {link, path, outside}) ::unlink(p.c_str());
 }
 
 /* The readers open nothing but a regular file, and a FIFO or device in its

@@ -22,6 +22,7 @@
 #include "port/clock.h"
 #include "backend/command/startup_steps.h"
 #include "vori/core/debug.h"
+#include "vori/core/validate.h"
 
 using namespace vori_iscsi;
 using namespace vori_saved;
@@ -177,6 +178,23 @@ bool ReadOptions(node* login, std::vector<std::string>* out) {
 }
 
 std::optional<std::vector<std::string>> SavedLines(const char* path) { return ReadSavedLines(path); }
+bool OptionTextsFit(node* login, const std::vector<std::string>& fields, const char* path) {
+  node* auth = Child(login, "Authentication");
+  if (login == nullptr || auth == nullptr) return false;
+  for (const SavedOption& o : kSavedOptions) {
+    const node* p = internal_get_node(o.in_authentication ? auth : login, o.name, VORI_NODE_PROPERTY);
+    if (p == nullptr || p->u.prop == nullptr || p->u.prop->datatype != VORI_DATATYPE_LIST) continue;
+    const std::string& text = FieldAt(fields, OptionField(o, path));
+    if (text.empty() && o.empty_is_prohibited) continue;
+    char value[VORI_VALUE_SIZE] = {};
+    if (text.size() >= sizeof value) return false;
+    std::memcpy(value, text.data(), text.size());
+    if (vori_validate(value, p->u.prop->list, VORI_DATATYPE_LIST, static_cast<std::int32_t>(p->u.prop->minval),
+                      static_cast<std::int32_t>(p->u.prop->maxval)) != VORI_STATUS_SUCCESS)
+      return false;
+  }
+  return true;
+}
 bool FindOptionGroups(node* owner, const char* group, OptionGroups* g) {
   g->login = Child(owner, group);
   g->auth = Child(g->login, "Authentication");
@@ -432,12 +450,16 @@ int VORI_set_stploginoptions(node* send_target_portal, node* /*sendtarget_logino
       value);
 }
 
-int VORI_set_login_option_fields(node* owner, const std::vector<vori_saved::OptionValue>& values) {
+int VORI_set_login_option_fields(node* owner, const std::vector<vori_saved::OptionValue>& values,
+                                 bool with_logins) {
   std::vector<std::string> key;
   if (IsNamed(owner, "Target")) {
     std::string name;
     if (!FunctionKey(owner, &key) || !TargetName(owner, &name)) return 1;
-    return UpdateFields(VORI_SAVED_TARGETS, ConfigurationLine(key, name), values);
+    if (!with_logins) return UpdateFields(VORI_SAVED_TARGETS, ConfigurationLine(key, name), values);
+    key.push_back(name);
+    return UpdateFields(
+        VORI_SAVED_TARGETS, [&key](const std::vector<std::string>& f) { return Selects(f, key); }, values);
   }
   if (IsNamed(owner, "SendTargetPortal")) {
     if (!PortalKey(owner, &key)) return 1;
@@ -450,6 +472,20 @@ int VORI_set_login_option_fields(node* owner, const std::vector<vori_saved::Opti
         VORI_SAVED_INITIATOR, [&key](const std::vector<std::string>& f) { return Selects(f, key); }, values);
   }
   return 1;
+}
+
+int VORI_set_persistent_login_fields(node* target, const char* ipaddress, const char* port,
+                                     unsigned isid_qualifier) {
+  std::vector<std::string> key, options;
+  std::string name;
+  if (ipaddress == nullptr || port == nullptr || !FunctionKey(target, &key) || !TargetName(target, &name) ||
+      !ReadOptions(Child(target, "TargetLoginOptions"), &options))
+    return 1;
+  key.insert(key.end(), {name, ipaddress, port, std::to_string(isid_qualifier)});
+  std::vector<vori_saved::OptionValue> values;
+  for (std::size_t i = 0; i < kSavedOptions.size(); ++i) values.emplace_back(kSavedOptions[i].name, options[i]);
+  return UpdateFields(
+      VORI_SAVED_TARGETS, [&key](const std::vector<std::string>& f) { return Selects(f, key); }, values);
 }
 
 int VORI_remove_entry_from_file(node* lhba_node, const char* target_name, const char* ipaddress,

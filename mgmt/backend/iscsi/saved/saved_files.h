@@ -86,9 +86,18 @@ using OptionValue = std::pair<std::string, std::string>;
 
 /* Rewrite the options `values` names (names of saved_options.h; others are
  * ignored) of the saved line of `owner`, a LogicalHBA, Target or
- * SendTargetPortal, in one rewrite: every field or none. 1 as the single
- * field updates above, or for another kind of owner. */
-int VORI_set_login_option_fields(node* owner, const std::vector<vori_saved::OptionValue>& values);
+ * SendTargetPortal, in one rewrite: every field or none; for a Target with
+ * `with_logins` its persistent-login lines too. 1 as the single field
+ * updates above, or for another kind of owner. */
+int VORI_set_login_option_fields(node* owner, const std::vector<vori_saved::OptionValue>& values,
+                                 bool with_logins = false);
+/* Rewrite the twelve option fields of the line of persistent login
+ * `isid_qualifier` of `target` to `ipaddress`:`port` with the target's
+ * current options (its TargetLoginOptions group, read as
+ * VORI_update_tgt_entry reads them). 1 when a key or an option cannot be
+ * read, or as the field updates above. */
+int VORI_set_persistent_login_fields(node* target, const char* ipaddress, const char* port,
+                                     unsigned isid_qualifier);
 
 /* Drops the lines of file_type (VORI_REMOVE_*). 1 when the file cannot be
  * read or the lock fails. */
@@ -138,6 +147,12 @@ bool ReadOptions(node* login, std::vector<std::string>* out);
  * three are left as they are. */
 void ApplyOptions(node* login, node* auth, const std::vector<std::string>& fields, const char* path,
                   bool with_levels = true);
+
+/* Whether every option of record `fields` of saved file `path` whose
+ * property (in group `login` or its Authentication group) takes a list
+ * is one of that list's texts (CHAPParam, HeaderParam and DataParam may
+ * be empty); false also when a group is missing. */
+bool OptionTextsFit(node* login, const std::vector<std::string>& fields, const char* path);
 
 /* A login options group of an owner and its Authentication group. */
 struct OptionGroups {

@@ -49,6 +49,14 @@ int FailWith(VORI_status_t status, const std::string& text) {
   return 1;
 }
 
+/* A secret parameter's text; one not given, the secret `name` stored in
+ * `auth` (empty when none is). */
+std::string ParamOrStored(const char* p, node* auth, const char* name) {
+  std::string text = Param(p);
+  if (text.empty() && auth != nullptr) text = StoredText(auth, name);
+  return text;
+}
+
 bool HexDigits(const char* text) {
   for (const char* c = text; *c != '\0'; ++c)
     if (std::isxdigit(static_cast<unsigned char>(*c)) == 0) return false;
@@ -56,8 +64,9 @@ bool HexDigits(const char* text) {
 }
 
 /* Writes the six CHAP values of an Authentication group: the saved line
- * first, in one rewrite, then the tree. Return: 0; 1 nothing changed. */
-int StoreChap(node* auth, const std::vector<vori_saved::OptionValue>& values) {
+ * first (with `with_logins`, a target's persistent-login lines too), in
+ * one rewrite, then the tree. Return: 0; 1 nothing changed. */
+int StoreChap(node* auth, const std::vector<vori_saved::OptionValue>& values, bool with_logins = false) {
   const char* fn = "StoreChap";
   node* login = auth->parent;
   node* owner = login != nullptr ? login->parent : nullptr;
@@ -67,7 +76,7 @@ int StoreChap(node* auth, const std::vector<vori_saved::OptionValue>& values) {
       pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:%s is missing.\n", fn, v.first.c_str());
       return 1;
     }
-  if (VORI_set_login_option_fields(owner, values) != 0) {
+  if (VORI_set_login_option_fields(owner, values, with_logins) != 0) {
     pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:the saved line cannot be rewritten.\n", fn);
     return 1;
   }
@@ -87,11 +96,11 @@ node* AuthenticationGroup(node* context) {
   return login->parent != nullptr ? context : nullptr;
 }
 
-/* After a change of a target's CHAP settings its failed sessions log in
- * with them; the result is not the action's. */
+/* After a change of a target's CHAP settings its persistent logins and
+ * failed sessions take them; the result is not the action's. */
 void UpdateTargetSessions(node* auth) {
   node* owner = auth->parent->parent;
-  if (IsNamed(owner, "Target")) VORI_update_session_authentication(owner);
+  if (IsNamed(owner, "Target")) vori_target_options_changed(owner);
 }
 
 }  // namespace
@@ -114,18 +123,24 @@ int vori_check_chap_secret(const char* which, const char* secret) {
 
 VORI_status_t do_ConfigureCHAP(node* context, node* /*action*/, char params[][VORI_VALUE_SIZE]) {
   if (params == nullptr) return 1;
+  node* auth = AuthenticationGroup(context);
   const std::string method = Param(params[kMethod]), initiator_name = Param(params[kInitiatorName]),
-                    initiator_secret = Param(params[kInitiatorSecret]), target_name = Param(params[kTargetName]),
-                    target_secret = Param(params[kTargetSecret]);
-  std::string chap_param = Param(params[kChapParam]);
+                    target_name = Param(params[kTargetName]);
+  /* A secret not given keeps the one stored (a caller shown only its mask
+   * changes a name or the method without it). */
   const bool mutual = Is(method, "Mutual CHAP");
+  const std::string target_secret = ParamOrStored(params[kTargetSecret], auth, "TargetSecret");
+  const std::string initiator_secret =
+      mutual ? ParamOrStored(params[kInitiatorSecret], auth, "InitiatorSecret") : Param(params[kInitiatorSecret]);
+  if (target_secret.empty())
+    return FailWith(VORI_STATUS_MISSING_MANDATORY_PARAM, "TargetSecret: Parameter missing.");
+  std::string chap_param = Param(params[kChapParam]);
   if (mutual && (initiator_name.empty() || initiator_secret.empty())) return Fail(VORI_STATUS_MUTUAL_CHAP);
   if (vori_check_chap_secret("TargetSecret", target_secret.c_str()) != 0) return 1;
   if (Is(method, "One-Way CHAP") && (!initiator_name.empty() || !initiator_secret.empty()))
     vori_set_backend_status(VORI_STATUS_ONE_WAY_CHAP);
   if (mutual && vori_check_chap_secret("InitiatorSecret", initiator_secret.c_str()) != 0) return 1;
   if (initiator_secret == target_secret) return Fail(VORI_STATUS_SAME_CHAP_SECRET);
-  node* auth = AuthenticationGroup(context);
   if (auth == nullptr) return 1;
   if (chap_param.empty()) chap_param = "Prohibited";
   if (StoreChap(auth, {{kChapFields[0], chap_param},
@@ -147,7 +162,9 @@ VORI_status_t do_DeleteCHAP(node* context, node* /*action*/, char /*params*/[][V
                        {"InitiatorSecret", ""},
                        {"TargetCHAPName", ""},
                        {"TargetSecret", ""},
-                       {"CHAPParam", "Prohibited"}}) != 0)
+                       {"CHAPParam", "Prohibited"}},
+                /* No deleted secret stays in a persistent login's line. */
+                true) != 0)
     return 1;
   UpdateTargetSessions(auth);
   return 0;
@@ -213,6 +230,82 @@ int AddBootRecords(node* target, const Context& ctx) {
 }
 
 }  // namespace
+
+namespace {
+
+/* A persistent login of a target as its saved line records it. */
+struct SavedLogin {
+  std::string ip, port, initiator;
+  std::uint16_t qualifier;
+};
+
+/* The persistent logins of `target` its saved lines record. */
+std::vector<SavedLogin> SavedLogins(node* target, const std::string& name) {
+  std::vector<std::string> key;
+  const auto lines = vori_saved::SavedLines(VORI_SAVED_TARGETS);
+  if (!lines || !vori_saved::FunctionKey(target, &key)) return {};
+  key.push_back(name);
+  std::vector<SavedLogin> out;
+  for (const std::string& line : *lines) {
+    const std::vector<std::string> f = vori_saved::SplitFields(line);
+    if (f.size() < 8 || f[6].empty()) continue;
+    bool selected = true;
+    for (std::size_t i = 0; i < key.size(); ++i) selected = selected && Is(f[i], key[i].c_str());
+    char* end = nullptr;
+    const unsigned long qualifier = std::strtoul(f[6].c_str(), &end, 10);
+    if (selected && *end == '\0' && qualifier <= 0xFFFF)
+      out.push_back({f[4], f[5], f[7], static_cast<std::uint16_t>(qualifier)});
+  }
+  return out;
+}
+
+/* Whether a Session of `target` is the one of persistent login `l`. */
+bool HasSession(node* target, const SavedLogin& l) {
+  for (node* s = get_first_instance(target, "Session"); s != nullptr; s = vori_next_instance(s)) {
+    node* c = get_first_instance(s, "Connection");
+    if ((std::strtoul(StoredText(s, "ISIDQualifier").c_str(), nullptr, 16) & 0xFFFF) == l.qualifier &&
+        Is(StoredText(c, "DestinationIPAddress"), l.ip.c_str()) &&
+        Is(StoredText(c, "DestinationPortNumber"), l.port.c_str()))
+      return true;
+  }
+  return false;
+}
+
+/* Remakes the persistent logins of `target` that have no session, with
+ * the target's current login options, and rewrites their saved lines in
+ * place: the adapter logs in with them at its next start. A login whose
+ * deletion fails is left as it was. */
+void RemakeSessionlessLogins(node* target) {
+  const char* fn = "RemakeSessionlessLogins";
+  char name[VORI_VALUE_SIZE] = {}, eto[VORI_VALUE_SIZE] = {};
+  if (!vori_props::Read(target, "TargetISCSIName", name)) return;
+  Stored(target, "ETO", eto);
+  const std::uint32_t timeout = static_cast<std::uint32_t>(std::strtoul(eto, nullptr, 10));
+  const Context ctx = ContextOf(target);
+  for (const SavedLogin& l : SavedLogins(target, name)) {
+    if (HasSession(target, l)) continue;
+    const bool boot =
+        vori_persistent_login_boot({ctx.vg_port_number, ctx.phba_port, name, l.ip, l.port, l.qualifier})
+            .value_or(false);
+    if (delete_persistent(ctx.vg_port_number, ctx.domain, ctx.phba_port, target, name, l.ip.c_str(), l.port.c_str(),
+                          l.qualifier, l.initiator.c_str(), 1) != 0) {
+      pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:the persistent login cannot be deleted.\n", fn);
+      continue;
+    }
+    if (make_session_persistent(target, l.ip.c_str(), l.port.c_str(), l.qualifier, nullptr, boot ? "True" : "False",
+                                l.initiator.c_str(), timeout) != 0 ||
+        VORI_set_persistent_login_fields(target, l.ip.c_str(), l.port.c_str(), l.qualifier) != 0)
+      pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:the persistent login cannot be made again.\n", fn);
+  }
+}
+
+}  // namespace
+
+void vori_target_options_changed(node* target_node) {
+  if (!IsNamed(target_node, "Target")) return;
+  RemakeSessionlessLogins(target_node);
+  VORI_update_session_authentication(target_node);
+}
 
 int VORI_update_session_authentication(node* target_node) {
   const char* fn = "VORI_update_session_authentication";

@@ -24,7 +24,10 @@ int vori_check_chap_secret(const char* which, const char* secret);
 
 /* The ConfigureCHAP action of an Authentication group. Parameters:
  * AuthenticationMethod, InitiatorCHAPName, InitiatorSecret, TargetCHAPName,
- * TargetSecret, CHAPParam. Return: 0 (status 137 set when one-way CHAP
+ * TargetSecret, CHAPParam; a TargetSecret not given (and, for Mutual CHAP,
+ * an InitiatorSecret not given) keeps the group's stored secret, and
+ * without one answers status 9 (TargetSecret missing) or 138.
+ * Return: 0 (status 137 set when one-way CHAP
  * ignored initiator values); 1 with status 138, 8, 6 or 38 and nothing
  * changed; 1 without a text of its own when a group is missing or the
  * saved line cannot be rewritten (nothing changed). */
@@ -41,5 +44,12 @@ VORI_status_t do_DeleteCHAP(node* context, node* action, char params[][VORI_VALU
  *   missing, no Session exists, a step failed (status 307 or 306 for a
  *   boot record), or no session is left after the refresh. */
 int VORI_update_session_authentication(node* target_node);
+
+/* After a change of `target_node`'s login options or CHAP settings: its
+ * persistent logins that have no session are made again with them (and
+ * their saved lines written again), keeping each login's boot flag where
+ * this process made the login (else not a boot login); then its closed and
+ * failed sessions are re-created (VORI_update_session_authentication). */
+void vori_target_options_changed(node* target_node);
 
 #endif

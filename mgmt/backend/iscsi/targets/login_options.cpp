@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "backend/command/ioctl_builders.h"
@@ -139,7 +141,41 @@ bool ParsePort(const char* text, std::uint16_t* port) {
   return true;
 }
 
+/* The boot flags of the persistent logins this process made. */
+struct PersistentBoots {
+  std::mutex mu;
+  std::map<std::string, bool> flags; /* guarded by mu */
+};
+PersistentBoots& Boots() {
+  static PersistentBoots boots;
+  return boots;
+}
+
+std::string BootKey(const vori_persistent_login& l) {
+  std::string name = l.target_name;
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return std::to_string(l.vg_port_number) + '/' + std::to_string(l.phba_port) + '/' + name + '/' + l.ipaddress +
+         '/' + l.port + '/' + std::to_string(l.isid_qualifier);
+}
+
 }  // namespace
+
+std::optional<bool> vori_persistent_login_boot(const vori_persistent_login& login) {
+  PersistentBoots& b = Boots();
+  const std::lock_guard<std::mutex> hold(b.mu);
+  const auto it = b.flags.find(BootKey(login));
+  if (it == b.flags.end()) return std::nullopt;
+  return it->second;
+}
+
+void vori_note_persistent_login_boot(const vori_persistent_login& login, std::optional<bool> boot) {
+  PersistentBoots& b = Boots();
+  const std::lock_guard<std::mutex> hold(b.mu);
+  if (boot)
+    b.flags[BootKey(login)] = *boot;
+  else
+    b.flags.erase(BootKey(login));
+}
 
 const MGMT_LOGIN_OPTIONS* get_default_login_options() {
   static const MGMT_LOGIN_OPTIONS kDefault = MakeDefault();
@@ -266,11 +302,15 @@ int make_session_persistent(node* target_node, const char* ipaddress, const char
   MGMT_LOGIN_OPTIONS options = voriLoginOptions != nullptr ? *voriLoginOptions : *get_default_login_options();
   if (voriLoginOptions == nullptr && get_login_options(login, &options, VORI_LOGINOPT_LOGIN) != 0) return 1;
   request.tgt_login_options = options;
+  /* The reply is written over the request. */
+  const std::string name = FieldText(request.tgt_iscsi_name, sizeof request.tgt_iscsi_name);
   const VORI_status_t st =
       ioctl_add_persistent_target(ctx.vg_port_number, &request, ctx.domain, ctx.phba_port);
   std::memset(&request, 0, sizeof request);
   std::memset(&options, 0, sizeof options);
   if (st == VORI_STATUS_SUCCESS) {
+    vori_note_persistent_login_boot({ctx.vg_port_number, ctx.phba_port, name, ipaddress, port, isid_qualifier},
+                                    Is(iscsi_boot, "True"));
     VORI_update_tgt_entry(target_node->parent, target_node, ipaddress, port, isid_qualifier, "True");
     return 0;
   }
@@ -353,7 +393,7 @@ VORI_status_t LoginOption(const GroupFile& file, node* property, char* value, in
   }
   if (auth == nullptr || DigestRule(login, property->node_name, value) != 0) return 1;
   if (file.write(login->parent, login, auth, property->node_name, value) != 0) return 1;
-  if (file.is_target) VORI_update_session_authentication(login->parent);
+  if (file.is_target) vori_target_options_changed(login->parent);
   return handle_internal_property(property, value, VORI_PROP_SET);
 }
 

@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "backend/iscsi/nodes/iscsi_records.h"
@@ -123,5 +125,20 @@ int VORI_update_target_params(LOGIN_TARGET_PARAMS_IN* ptarget_params, node* lhba
 int make_session_persistent(node* target_node, const char* ipaddress, const char* port, std::uint16_t isid_qualifier,
                             const MGMT_LOGIN_OPTIONS* voriLoginOptions, const char* iscsi_boot,
                             const char* sess_initr_name, std::uint32_t eto);
+
+/* One persistent login of a function: the target's name, the portal's
+ * address and port texts, the ISID qualifier. */
+struct vori_persistent_login {
+  std::int32_t vg_port_number;
+  std::uint32_t phba_port;
+  std::string target_name, ipaddress, port;
+  std::uint16_t isid_qualifier;
+};
+/* The boot flag make_session_persistent gave `login` in this process;
+ * nullopt when it made none (or delete_persistent has removed it). Neither
+ * the tree nor the saved line keeps the flag of a login without a session. */
+std::optional<bool> vori_persistent_login_boot(const vori_persistent_login& login);
+/* Records the boot flag of `login` (nullopt: forgets it). */
+void vori_note_persistent_login_boot(const vori_persistent_login& login, std::optional<bool> boot);
 
 #endif

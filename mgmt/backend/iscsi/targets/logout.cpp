@@ -96,6 +96,7 @@ int delete_persistent(std::int32_t vg_port_number, std::uint32_t domainid, std::
       return st;
     }
   }
+  vori_note_persistent_login_boot({vg_port_number, phba_port, target_name, ipaddr, port, isid}, std::nullopt);
   if (flag != 1 && target != nullptr)
     VORI_remove_entry_from_file(target->parent, target_name, ipaddr, port, isid, VORI_REMOVE_TARGET);
   return 0;

@@ -101,6 +101,16 @@ void LogSkipped(const char* fn, const std::vector<std::string>& key) {
          key.size() > 1 ? key[1].c_str() : "");
 }
 
+/* Whether the option texts of a line of `path` are ones their properties
+ * take (the lists are those of the LogicalHBA's login options, the same in
+ * every group); a line that fails is skipped with a log line. */
+bool OptionsFit(node* lhba, const Fields& f, const char* path, const char* fn) {
+  if (vori_saved::OptionTextsFit(Child(lhba, "InitiatorLoginOptions"), f, path)) return true;
+  pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "%s:a line of %s holds an option its property does not take; skipped.\n",
+         fn, path);
+  return false;
+}
+
 using vori_saved::OptionGroups;
 
 bool TargetGroups(node* target, OptionGroups* g) {
@@ -305,7 +315,10 @@ int VORI_set_ini_loginopts_prop(node* lhba, vori_replay_key ini_loginopts_prop[]
   const std::vector<std::string> key = KeyOf(ini_loginopts_prop);
   if (const auto lines = vori_saved::SavedLines(VORI_SAVED_INITIATOR)) {
     if (const std::string* line = LineOf(*lines, key)) {
-      vori_saved::ApplyOptions(login, auth, vori_saved::SplitFields(*line), VORI_SAVED_INITIATOR);
+      /* A line that fails the check stays in the file; the options keep
+       * their defaults. */
+      if (OptionsFit(lhba, vori_saved::SplitFields(*line), VORI_SAVED_INITIATOR, fn))
+        vori_saved::ApplyOptions(login, auth, vori_saved::SplitFields(*line), VORI_SAVED_INITIATOR);
       return 0;
     }
   }
@@ -351,6 +364,7 @@ int VORI_set_target_loginopts_prop(vori_replay_key tgt_loginopts_prop[], node* l
       LogSkipped(fn, key);
       continue;
     }
+    if (!OptionsFit(lhba, f, VORI_SAVED_TARGETS, fn)) continue;
     if (!ApplyTargetLine(lhba, f)) {
       result = 1;
       break;
@@ -378,7 +392,7 @@ int VORI_set_stp_loginopts_prop(vori_replay_key stp_loginopts_prop[], node* lhba
   if (!lines) return 1;
   for (const std::string& l : *lines) {
     const Fields f = vori_saved::SplitFields(l);
-    if (!Leads(f, key)) continue;
+    if (!Leads(f, key) || !OptionsFit(lhba, f, VORI_SAVED_SEND_TARGETS, fn)) continue;
     node* discovery = Child(lhba, "Discovery");
     node* add = internal_get_node(discovery, "AddSendTargetPortal", VORI_NODE_ACTION);
     if (add == nullptr) {
@@ -405,6 +419,7 @@ int add_target_from_file(node* logical_hba) {
       LogSkipped(fn, key);
       continue;
     }
+    if (!OptionsFit(logical_hba, f, VORI_SAVED_TARGETS, fn)) continue;
     if (target != nullptr ? !EnsurePortal(target, f, fn) : !NewTargetFromLine(logical_hba, f, fn)) return 1;
   }
   return 0;

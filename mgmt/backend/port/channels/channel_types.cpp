@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "backend/adapter/controller_identity.h"
 #include "backend/command/ioctl_builders.h"
@@ -354,13 +355,18 @@ VORI_status_t handle_ConfiguredProfile_Port_MCType(node* property, char* value, 
     if (!Read(Group(vg, "ChannelManagement"), "SupportedMCTypes", supported)) return VORI_STATUS_FAILURE;
     if (std::strstr(supported, value) == nullptr) return Refuse(VORI_STATUS_MCTYPES_NOT_SUPPORTED);
   }
+  std::vector<std::string> functions;
   for (node* f = get_first_instance(port, "Function"); f != nullptr; f = vori_next_instance(f)) {
     char number[VORI_VALUE_SIZE] = {};
     if (!Read(f, "FunctionNumber", number)) return VORI_STATUS_FAILURE;
-    /* A record that cannot be rewritten is a failed set, not a silent one. */
-    if (cprof::SetField(vg, number, value, 1, cprof::kMcType) == cprof::SetResult::kFailed)
-      return Refuse(VORI_STATUS_CANNOT_SET);
+    functions.emplace_back(number);
   }
+  /* The records of all the port's functions in one rewrite, so a failure
+   * leaves none of them changed; a record that cannot be rewritten is a
+   * failed set, not a silent one. */
+  if (!functions.empty() &&
+      cprof::SetFieldOfFunctions(vg, functions, value, cprof::kMcType) == cprof::SetResult::kFailed)
+    return Refuse(VORI_STATUS_CANNOT_SET);
   return Write(port, property->node_name, value);
 }
 

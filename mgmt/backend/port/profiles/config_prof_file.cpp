@@ -72,13 +72,22 @@ bool ReadAdapterKeys(node* vg, AdapterKeys* keys) {
   return true;
 }
 
-std::vector<std::string> ReadLines(bool* present) {
+std::vector<std::string> ReadLines(bool* present, bool* whole) {
   std::vector<std::string> lines;
   std::FILE* in = VORI_file_open(kPath, "r");
   *present = in != nullptr;
+  if (whole != nullptr) *whole = true;
   if (in == nullptr) return lines;
   std::string line;
+  std::size_t read = 0;
   for (int c; (c = std::fgetc(in)) != EOF;) {
+    if (++read > kFileLimit) {
+      pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "cprof:%s is larger than %zu bytes; the rest is not read.\n", kPath,
+             kFileLimit);
+      if (whole != nullptr) *whole = false;
+      line.clear();
+      break;
+    }
     if (c != '\n') {
       line.push_back(static_cast<char>(c));
       continue;
@@ -96,15 +105,19 @@ Rewrite::Rewrite() : lock_(WriterMutex(), kLockPath) {
     pdebug(VORI_AREA_BACKEND, VORI_LOG_ERROR, "cprof:cannot open or lock %s.\n", kLockPath);
     return;
   }
-  lines_ = ReadLines(&existed_);
+  lines_ = ReadLines(&existed_, &whole_);
 }
 
 bool Rewrite::Commit() {
-  if (!Locked()) return false;
+  if (!Locked() || !whole_) return false;
   return vori_replace_lines(kPath, kMode, lines_);
 }
 
-SetResult SetField(node* vg, const char* fun_num, const char* value, int flag, int prop_num) {
+namespace {
+
+/* Sets field `prop_num` of the adapter's records whose function number is
+ * one of `functions` (every function when null), in one rewrite. */
+SetResult SetFieldWhere(node* vg, const std::vector<std::string>* functions, const char* value, int prop_num) {
   AdapterKeys keys;
   if (value == nullptr || prop_num < 0 || prop_num >= static_cast<int>(kFieldCount) || !Storable(value) ||
       !ReadAdapterKeys(vg, &keys))
@@ -112,15 +125,30 @@ SetResult SetField(node* vg, const char* fun_num, const char* value, int flag, i
   Rewrite file;
   if (!file.Locked()) return SetResult::kFailed;
   if (!file.Existed()) return SetResult::kNoFile;
-  const char* function = flag != 0 ? (fun_num != nullptr ? fun_num : "") : nullptr;
   for (std::string& line : file.Lines()) {
     if (!IsRecordLine(line)) continue;
     Record r = Record::Parse(line);
-    if (!r.Matches(keys.serial, keys.bus, function)) continue;
+    if (!r.Matches(keys.serial, keys.bus, nullptr)) continue;
+    if (functions != nullptr && std::none_of(functions->begin(), functions->end(), [&r](const std::string& f) {
+          return Equal(r.field[kFunction], f);
+        }))
+      continue;
     r.field[prop_num] = value;
     line = r.Line();
   }
   return file.Commit() ? SetResult::kDone : SetResult::kFailed;
+}
+
+}  // namespace
+
+SetResult SetField(node* vg, const char* fun_num, const char* value, int flag, int prop_num) {
+  if (flag == 0) return SetFieldWhere(vg, nullptr, value, prop_num);
+  const std::vector<std::string> function{fun_num != nullptr ? fun_num : ""};
+  return SetFieldWhere(vg, &function, value, prop_num);
+}
+
+SetResult SetFieldOfFunctions(node* vg, const std::vector<std::string>& functions, const char* value, int prop_num) {
+  return SetFieldWhere(vg, &functions, value, prop_num);
 }
 
 }  // namespace cprof

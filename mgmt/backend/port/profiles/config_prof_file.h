@@ -75,9 +75,14 @@ struct AdapterKeys {
 };
 bool ReadAdapterKeys(node* vg, AdapterKeys* keys);
 
-/* The lines of the file, each without its newline; none when it is absent
- * (`present` false). */
-std::vector<std::string> ReadLines(bool* present);
+/* Bytes of the file read at most: far more than the records of every
+ * function of the adapters a host holds. */
+inline constexpr std::size_t kFileLimit = 1u << 20;
+
+/* The lines of the file, each without its newline, from its first
+ * kFileLimit bytes; none when it is absent (`present` false). `whole`, when
+ * given, says whether the file ended within the bound. */
+std::vector<std::string> ReadLines(bool* present, bool* whole = nullptr);
 
 /* One writer's hold of the file, from its read to its replacement. */
 class Rewrite {
@@ -92,13 +97,15 @@ class Rewrite {
   /* Whether config_prof.txt existed when it was read. */
   bool Existed() const { return existed_; }
   std::vector<std::string>& Lines() { return lines_; }
-  /* Replaces config_prof.txt by the lines. False when not locked or the
-   * replacement failed (the file is then unchanged). */
+  /* Replaces config_prof.txt by the lines. False when not locked, when
+   * the file was larger than kFileLimit (what lay beyond would be lost), or
+   * the replacement failed; the file is then unchanged. */
   bool Commit();
 
  private:
   VoriWritersLock lock_;
   bool existed_ = false;
+  bool whole_ = true;
   std::vector<std::string> lines_;
 };
 
@@ -111,6 +118,9 @@ enum class SetResult {
 /* Replaces field `prop_num` by `value` in every record of adapter `vg`
  * (`flag` 0) or of its function `fun_num` (`flag` 1). */
 SetResult SetField(node* vg, const char* fun_num, const char* value, int flag, int prop_num);
+/* As SetField with a function number, for the records of every function
+ * of `functions` in one rewrite: all of them change or none. */
+SetResult SetFieldOfFunctions(node* vg, const std::vector<std::string>& functions, const char* value, int prop_num);
 
 }  // namespace cprof
 

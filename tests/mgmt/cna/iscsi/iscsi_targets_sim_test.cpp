@@ -133,6 +133,51 @@ TEST_F(SimulatedIscsi, ChapSettingsReadAndWrittenBackUnchanged) {
   }
 }
 
+/* A target's CHAP settings read back (the secret masked) and written with
+ * another CHAP name: the name changes and the stored secret stays. */
+TEST_F(SimulatedIscsi, ChapNameChangedWithTheSecretShownMasked) {
+  Build();
+  auto chap = std::make_unique<RM_ISCSI_AUTH_INFO>();
+  chap->method = RM_ISCSI_AUTH_ONE_WAY_CHAP;
+  std::strcpy(chap->targetChapName, "array-chap");
+  std::strcpy(chap->targetSecret, "arraysecret123");
+  chap->targetNameValid = chap->targetSecretValid = 1;
+  ASSERT_EQ(CRM_iSCSI_SetTargetLoginAuthProperties(Port(), kArchive, chap.get(), nullptr), RM_STATUS_OK);
+  auto read = std::make_unique<RM_ISCSI_AUTH_INFO>();
+  RM_ISCSI_LOGIN_OPTIONS login{};
+  ASSERT_EQ(CRM_iSCSI_GetTargetLoginAuthProperties(Port(), kArchive, read.get(), &login), RM_STATUS_OK);
+  std::strcpy(read->targetChapName, "renamed-chap");
+  EXPECT_EQ(CRM_iSCSI_SetTargetLoginAuthProperties(Port(), kArchive, read.get(), &login), RM_STATUS_OK);
+  const std::string saved = SavedText(VORI_SAVED_TARGETS);
+  EXPECT_NE(saved.find(",One-Way CHAP,,,renamed-chap,arraysecret123,"), std::string::npos) << saved;
+}
+
+/* A target added with CHAP and no login: the persistent login the adapter
+ * logs in with at its next start carries the CHAP settings. */
+TEST_F(SimulatedIscsi, TargetAddedWithChapKeepsChapInItsPersistentLogin) {
+  Build();
+  auto chap = std::make_unique<RM_ISCSI_AUTH_INFO>();
+  chap->method = RM_ISCSI_AUTH_ONE_WAY_CHAP;
+  std::strcpy(chap->targetChapName, "array-chap");
+  std::strcpy(chap->targetSecret, "arraysecret123");
+  chap->targetNameValid = chap->targetSecretValid = 1;
+  const _RM_IP_INFO portal = Ipv4(10, 0, 0, 40, 3260);
+  ASSERT_EQ(CRM_iSCSI_AddTarget(Port(), 0, 0, "iqn.2001-04.com.example:chap", &portal, nullptr, chap.get()),
+            RM_STATUS_OK);
+  const auto logins = sim::cna::PersistentLogins(Function());
+  ASSERT_EQ(logins.size(), 1u);
+  EXPECT_EQ(logins[0].options[40], 1) << "CHAP";
+  EXPECT_STREQ(reinterpret_cast<const char*>(logins[0].options.data() + 320), "array-chap");
+  /* The persistent login's saved line: an ISID qualifier after the port. */
+  const std::string saved = SavedText(VORI_SAVED_TARGETS);
+  const size_t login_line = saved.find(",10.0.0.40,3260," + std::to_string(logins[0].isid_qualifier) + ",");
+  ASSERT_NE(login_line, std::string::npos) << saved;
+  EXPECT_NE(saved.substr(login_line, saved.find('\n', login_line) - login_line)
+                .find(",One-Way CHAP,,,array-chap,arraysecret123,"),
+            std::string::npos)
+      << saved;
+}
+
 /* Identifiers of the storage target's sessions: by TSIH while the TSIHs are
  * distinct and not 0; a session whose TSIH is 0 or shared is named by its
  * ISID qualifier and the connection's destination. */

@@ -6,6 +6,8 @@
  * families on the same adapter at a generation that has profiles. */
 #include <gtest/gtest.h>
 
+#include "vori/vori_backend_status.h"
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -139,6 +141,15 @@ TEST_F(StoredValues, ChannelManagementOnTheDefaultAdapter) {
   EXPECT_EQ(channels->Channels[1].MinBandwidth, 10u);
   EXPECT_EQ(channels->Channels[1].MaxBandwidth, 50u);
   EXPECT_EQ(channels->Channels[0].MaxBandwidth, 100u);
+
+  // A share the back end refuses answers the back end's own status, not
+  // the model's generic one.
+  channels->SettableMask = RM_CHANNEL_SETS_BANDWIDTH;
+  channels->Channels[1].MinBandwidth = 60;
+  channels->Channels[1].MaxBandwidth = 50;
+  EXPECT_EQ(CRM_SetChannelMgmtPortInfo(nic, channels.get()), static_cast<uint32_t>(VORI_STATUS_MIN_BW_GRT_THAN_MAX_BW));
+  ASSERT_EQ(CRM_GetChannelMgmtPortInfo(nic, channels.get()), 0u);
+  EXPECT_EQ(channels->Channels[1].MaxBandwidth, 50u);
 
   RM_CHANNEL_MGMT_CNA_INFO off{};
   ASSERT_EQ(CRM_SetChannelMgmtCNAInfo(nic, &off), 0u);

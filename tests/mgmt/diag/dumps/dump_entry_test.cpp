@@ -4,6 +4,8 @@
  * take. */
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -69,6 +71,18 @@ TEST_F(DumpEntry, FcPortThroughGenerateDump) {
   EXPECT_TRUE(EndsWith(files.at(".txt"), kEnd));
   EXPECT_NE(files.at(".txt").find("Revision Information"), std::string::npos);
   EXPECT_GT(files.at(".dmp").size(), 8u);
+}
+
+/* A user dump followed at once by a driver-initiated dump of the same
+ * port, within one second: the second takes the next second's names, and
+ * both dumps are kept. */
+TEST_F(DumpEntry, TwoDumpsOfAPortWithinOneSecondAreBothKept) {
+  ASSERT_EQ(CRM_GenerateDump(Port(0), Port(0)), RM_STATUS_OK);
+  ASSERT_EQ(DriverDump(dump_test::kHolvick), RM_STATUS_OK);
+  std::set<std::string> reports;
+  for (const auto& e : dump_test::fs::directory_iterator(dump_test::kDumpDir))
+    if (EndsWith(e.path().string(), ".txt")) reports.insert(e.path().filename().string());
+  EXPECT_EQ(reports.size(), 2u);
 }
 
 TEST_F(DumpEntry, UnknownPortIs5AndMakesNoFile) {

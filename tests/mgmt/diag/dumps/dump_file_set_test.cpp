@@ -132,6 +132,19 @@ TEST(DumpNames, SerialRuleAndPortBase) {
   EXPECT_EQ(DumpPortBase(port), "2000001122334455");
 }
 
+/* Adapters without a usable serial keep apart: each base names its port,
+ * so the purge or deletion of one leaves the other's files. */
+TEST_F(DumpFileSet, SerialLessAdaptersKeepTheirFilesApart) {
+  const HBA_NAME a{{0x10, 0, 0, 0, 0, 0, 0, 0xA1}}, b{{0x10, 0, 0, 0, 0, 0, 0, 0xB2}};
+  const std::string baseA = DumpVpdSerialBase(a), baseB = DumpVpdSerialBase(b);
+  EXPECT_EQ(baseA, std::string(kNoSerialNumber) + "-" + DumpPortBase(a));
+  EXPECT_NE(baseA, baseB);
+  EXPECT_EQ(DumpVpdSerialBase(Port(1)), boards_[1].serial_number) << "a readable serial stays as it is";
+  for (const std::string& base : {baseA, baseB}) Plant(HostName() + "_" + base + "_1.txt");
+  EXPECT_EQ(Dump_DeleteDumpFilesUnix(baseA.c_str(), kDumpTxt), RM_STATUS_OK);
+  EXPECT_EQ(Files(), (std::set<std::string>{HostName() + "_" + baseB + "_1.txt"}));
+}
+
 TEST(DumpNames, BaseMatchesOnlyAsAWholeField) {
   struct Case {
     const char* name;
@@ -216,14 +229,23 @@ TEST_F(DumpFileSet, CreationFailures) {
   EXPECT_EQ(ReadAll("/vmfs/volumes/target"), "keep");
   fs::remove("/vmfs/volumes/target");
 
-  // A second dump of the same base within the same second: 33, the first
-  // dump's file is not replaced.
+  // A second dump of the same base within the same second waits for the
+  // next second and takes its name: the first dump's file is not replaced
+  // and neither is lost.
   fs::remove(stem + ".dmp");
   fs::remove(stem + ".txt");
   ASSERT_EQ(Dump_CreateDumpFiles("b", &txt, &dmp, &cee, &bin, kFcDevice, 1), RM_STATUS_OK);
+  std::fputs("first\n", txt);
+  clock->Clear();
   FILE *txt2 = nullptr, *dmp2 = nullptr;
-  EXPECT_EQ(Dump_CreateDumpFiles("b", &txt2, &dmp2, &cee, &bin, kFcDevice, 1), RM_STATUS_ERROR_CREATE_DIR_OR_FILE);
+  ASSERT_EQ(Dump_CreateDumpFiles("b", &txt2, &dmp2, &cee, &bin, kFcDevice, 1), RM_STATUS_OK);
+  EXPECT_LE(clock->Slept(), std::chrono::seconds(1));
+  const std::string next = std::string(kDumpDir) + "/" + HostName() + "_b_" + Stamp() + ".txt";
+  EXPECT_NE(next, stem + ".txt");
+  EXPECT_TRUE(fs::exists(next));
   EXPECT_EQ(Dump_CloseDumpFiles(txt, nullptr, nullptr, nullptr), RM_STATUS_OK);
+  EXPECT_EQ(Dump_CloseDumpFiles(txt2, nullptr, nullptr, nullptr), RM_STATUS_OK);
+  EXPECT_EQ(ReadAll(stem + ".txt"), "first\n");
 
   // A directory longer than the 69 characters the creation paths take.
   Write(paths::kMainConfigFile, "DumpDir:/vmfs/volumes/" + std::string(60, 'd') + "\n");

@@ -156,6 +156,9 @@ TEST_F(SavedFilesTest, HeaderDigestRewritesEveryPortalLineButNoLoginLine) {
   WriteFile(VORI_SAVED_TARGETS, TargetLine("10.0.0.5", "3260") + "\n" + TargetLine("10.0.0.5", "3260", "1") + "\n" +
                                     TargetLine("10.0.0.6", "3260"));
   ::chmod(VORI_SAVED_TARGETS, 0644);
+  /* The persistent login of the line with ISID 1 has an open session. */
+  Fw().sessions.push_back(Session(1, kName, 5));
+  ASSERT_EQ(AllSessions(TheTarget()), 0);
   ASSERT_EQ(Set(TargetLogin(), "HeaderDigest", "CRC32C"), VORI_STATUS_SUCCESS);
   const std::string rewritten = TargetLine("10.0.0.5", "3260", "", "CRC32C", "", "True") + "\n" +
                                 TargetLine("10.0.0.5", "3260", "1") + "\n" +

@@ -13,6 +13,7 @@
 
 #include "scoped_paths.h"
 #include "backend/iscsi/saved/saved_files.h"
+#include "backend/iscsi/targets/login_options.h"
 
 namespace {
 
@@ -42,6 +43,33 @@ TEST(SavedFileWriters, TwoThreadsLoseNoLine) {
     EXPECT_NE(text.find("Vortigen" + std::to_string(adapter) + ",iSCSIPhysicalHBA0,LogicalHBA0,Yes,Yes,None,None,None,,,,,"
                         "Prohibited,Prohibited,49\n"),
               std::string::npos);
+}
+
+/* The boot flags of persistent logins noted and read on two threads, as
+ * two adapters' targets change at once: each thread reads its own. */
+TEST(PersistentLoginBoots, TwoThreadsKeepTheirOwnFlags) {
+  auto worker = [](std::int32_t function) {
+    bool all = true;
+    for (std::uint16_t q = 0; q < 200; ++q) {
+      const vori_persistent_login login{function, 0, "iqn.t", "10.0.0.5", "3260", q};
+      vori_note_persistent_login_boot(login, q % 2 == 0);
+      all &= vori_persistent_login_boot(login) == std::optional<bool>(q % 2 == 0);
+      if (q % 3 == 0) {
+        vori_note_persistent_login_boot(login, std::nullopt);
+        all &= !vori_persistent_login_boot(login).has_value();
+      }
+    }
+    return all;
+  };
+  bool a_ok = false, b_ok = false;
+  std::thread a([&] { a_ok = worker(1); }), b([&] { b_ok = worker(2); });
+  a.join();
+  b.join();
+  EXPECT_TRUE(a_ok);
+  EXPECT_TRUE(b_ok);
+  for (std::int32_t function : {1, 2})
+    for (std::uint16_t q = 0; q < 200; ++q)
+      vori_note_persistent_login_boot({function, 0, "iqn.t", "10.0.0.5", "3260", q}, std::nullopt);
 }
 
 }  // namespace

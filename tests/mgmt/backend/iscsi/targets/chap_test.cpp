@@ -177,5 +177,115 @@ TEST_F(ChapTest, OnlyFailedSessionsAreRecreated) {
   EXPECT_EQ(Fw().sessions[0].status, 1u);
 }
 
+/* The persistent-login lines of savetgt.txt (an ISID qualifier in field 7). */
+std::vector<std::string> PersistentLoginLines() {
+  std::vector<std::string> out;
+  std::istringstream in(ReadText(VORI_SAVED_TARGETS));
+  for (std::string line; std::getline(in, line);) {
+    const auto fields = vori_saved::SplitFields(line);
+    if (fields.size() > 6 && !fields[6].empty()) out.push_back(line);
+  }
+  return out;
+}
+
+/* A target added without a login holds a persistent login and no session:
+ * a change of its CHAP settings or login options remakes that login and
+ * its saved line with them, keeping the login's boot flag. */
+TEST_F(ChapTest, PersistentLoginsWithoutSessionTakeTheNewOptions) {
+  StartWith([](IscsiFunction&) {});
+  ASSERT_EQ(Act(Lhba(), "AddTarget", {kName, "10.0.0.5", "3260", "True"}), VORI_STATUS_SUCCESS) << LastStatusText();
+  node* target = TargetNamed(kName);
+  ASSERT_NE(target, nullptr);
+  ASSERT_TRUE(Instances(target, "Session").empty());
+  const auto login = [] {
+    const auto logins = sim::cna::PersistentLogins(PortZeroIscsi());
+    EXPECT_EQ(logins.size(), 1u);
+    return logins.empty() ? sim::cna::IscsiPersistentLogin{} : logins.back();
+  };
+  const auto text_at = [](const sim::cna::IscsiPersistentLogin& l, std::size_t at) {
+    return std::string(reinterpret_cast<const char*>(l.options.data() + at));
+  };
+  const std::uint16_t qualifier = login().isid_qualifier;
+
+  const struct {
+    const char* what;
+    std::function<VORI_status_t()> change;
+    std::uint8_t auth_method, header_digest;
+    const char* chap_name;
+    const char* line_part;
+  } kSteps[] = {
+      {"one-way CHAP", [&] { return Configure(TargetAuth(target), {"One-Way CHAP", "", "", "tname", "tsecret-123456"}); },
+       1, 0, "tname", ",One-Way CHAP,,,tname,tsecret-123456,"},
+      {"header digest",
+       [&] { return Set(Group(target, "TargetLoginOptions"), "HeaderDigest", "CRC32C"); }, 1, 1, "tname",
+       ",CRC32C,None,One-Way CHAP,,,tname,tsecret-123456,"},
+      {"CHAP deleted", [&] { return Act(TargetAuth(target), "DeleteCHAP"); }, 0, 1, "", ",CRC32C,None,None,,,,,"},
+  };
+  for (const auto& step : kSteps) {
+    ASSERT_EQ(step.change(), VORI_STATUS_SUCCESS) << step.what << ": " << LastStatusText();
+    const auto l = login();
+    EXPECT_EQ(l.options[40], step.auth_method) << step.what;
+    EXPECT_EQ(l.options[21], step.header_digest) << step.what;
+    EXPECT_EQ(text_at(l, 320), step.chap_name) << step.what;
+    EXPECT_EQ(l.isid_qualifier, qualifier) << step.what;
+    EXPECT_EQ(l.session_flags & 0x100u, 0x100u) << step.what; /* still the boot target */
+    const auto lines = PersistentLoginLines();
+    ASSERT_EQ(lines.size(), 1u) << step.what;
+    EXPECT_NE(lines[0].find(step.line_part), std::string::npos) << step.what << ": " << lines[0];
+  }
+  EXPECT_EQ(ReadText(VORI_SAVED_TARGETS).find("tsecret"), std::string::npos);
+}
+
+/* DeleteCHAP of a target clears the CHAP fields of its persistent-login
+ * lines too, also of a login with an open session. */
+TEST_F(ChapTest, DeleteChapLeavesNoSecretInPersistentLoginLines) {
+  StartWith([](IscsiFunction& fw) {
+    fw.targets.push_back(Target(1, kName, {Portal(5)}));
+    fw.sessions.push_back(Session(1, kName, 5));
+  });
+  node* target = TargetNamed(kName);
+  ASSERT_NE(target, nullptr);
+  ASSERT_EQ(VORI_add_target_into_file(Lhba(), target, kName, "10.0.0.5", "3260", nullptr, "True"), 0);
+  ASSERT_EQ(Configure(TargetAuth(target), {"One-Way CHAP", "", "", "tname", "tsecret-123456"}), VORI_STATUS_SUCCESS);
+  ASSERT_EQ(VORI_update_tgt_entry(Lhba(), target, "10.0.0.5", "3260", 1, "True"), 0);
+  ASSERT_EQ(PersistentLoginLines().size(), 1u);
+  ASSERT_NE(PersistentLoginLines()[0].find("tsecret-123456"), std::string::npos);
+  ASSERT_EQ(Act(TargetAuth(target), "DeleteCHAP"), VORI_STATUS_SUCCESS);
+  const std::string file = ReadText(VORI_SAVED_TARGETS);
+  EXPECT_EQ(file.find("tsecret"), std::string::npos) << file;
+  EXPECT_EQ(file.find("tname"), std::string::npos) << file;
+  ASSERT_EQ(PersistentLoginLines().size(), 1u);
+  EXPECT_NE(PersistentLoginLines()[0].find(",None,,,,,Static,Prohibited,"), std::string::npos)
+      << PersistentLoginLines()[0];
+}
+
+/* A secret not given keeps the stored one, so a name or the method can
+ * change without the secret the caller was only shown masked; without a
+ * stored secret the target's is still required. */
+TEST_F(ChapTest, ASecretNotGivenKeepsTheStoredOne) {
+  StartWith([](IscsiFunction&) {});
+  node* auth = InitiatorAuth();
+  ASSERT_EQ(Configure(auth, {"One-Way CHAP", "", "", "tname", "tsecret-123456"}), VORI_STATUS_SUCCESS);
+  const struct {
+    std::initializer_list<const char*> values;
+    const char* line_part;
+  } kSteps[] = {
+      {{"One-Way CHAP", "", "", "renamed", ""}, ",One-Way CHAP,,,renamed,tsecret-123456,"},
+      {{"Mutual CHAP", "iname", "isecret-123456", "renamed", ""}, ",Mutual CHAP,iname,isecret-123456,renamed,tsecret-123456,"},
+      {{"Mutual CHAP", "iname2", "", "renamed", ""}, ",Mutual CHAP,iname2,isecret-123456,renamed,tsecret-123456,"},
+  };
+  for (const auto& step : kSteps) {
+    ASSERT_EQ(Configure(auth, step.values), VORI_STATUS_SUCCESS) << step.line_part << ": " << LastStatusText();
+    const std::string line = ReadText(VORI_SAVED_INITIATOR);
+    EXPECT_NE(line.find(step.line_part), std::string::npos) << line;
+  }
+  EXPECT_EQ(Cached(auth, "TargetSecret"), "tsecret-123456");
+  ASSERT_EQ(Act(auth, "DeleteCHAP"), VORI_STATUS_SUCCESS);
+  const std::string before = ReadText(VORI_SAVED_INITIATOR);
+  EXPECT_EQ(Configure(auth, {"One-Way CHAP", "", "", "tname", ""}), VORI_STATUS_FAILURE);
+  EXPECT_EQ(LastStatusCode(), VORI_STATUS_MISSING_MANDATORY_PARAM);
+  EXPECT_EQ(ReadText(VORI_SAVED_INITIATOR), before);
+}
+
 }  // namespace
 }  // namespace iscsi_test

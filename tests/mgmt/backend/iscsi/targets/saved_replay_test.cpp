@@ -168,6 +168,38 @@ TEST_F(SavedReplayTest, TargetLinesAtStart) {
   EXPECT_EQ(ReadText(VORI_SAVED_TARGETS), kept);
 }
 
+/* A saved line whose option text its property does not take is skipped
+ * and stays in its file: a target line, a send-target line, the
+ * initiator's line (its options keep their defaults). */
+TEST_F(SavedReplayTest, LinesWithOptionTextsOutsideTheirListsAreSkipped) {
+  std::string kerberos = TargetLine(kKey, "iqn.kerberos", "10.0.0.5", "3260");
+  kerberos.replace(kerberos.find(",None,None,None,"), 16, ",None,None,Kerberos,");
+  const std::string targets = kerberos + TargetLine(kKey, "iqn.good", "10.0.0.6", "3260");
+  std::string sometimes = StpLine("10.0.0.7");
+  sometimes.replace(sometimes.find(",Prohibited,Prohibited"), 22, ",Sometimes,Prohibited");
+  const std::string portals = sometimes + StpLine("10.0.0.8");
+  const std::string initiator = kKey + ",Yes,Yes,CRC32C,None,None,,,,,Sometimes,Prohibited,Prohibited\n";
+  WriteText(VORI_SAVED_TARGETS, targets);
+  WriteText(VORI_SAVED_SEND_TARGETS, portals);
+  WriteText(VORI_SAVED_INITIATOR, initiator);
+  PutSignature(sim::cna::MakeAdapter(0).serial, 3); /* the initiator's file is this adapter's */
+  StartKeepingFiles([](IscsiFunction&) {});
+  EXPECT_EQ(TargetNames(), (std::vector<std::string>{"iqn.good"}));
+  const auto stps = Instances(Group(Lhba(), "Discovery"), "SendTargetPortal");
+  ASSERT_EQ(stps.size(), 1u);
+  EXPECT_EQ(Cached(stps[0], "IPAddress"), "10.0.0.8");
+  EXPECT_EQ(HeaderDigestOf(Lhba()), "None");
+  EXPECT_EQ(Cached(Group(Group(Lhba(), "InitiatorLoginOptions"), "Authentication"), "CHAPParam"), "Prohibited");
+  EXPECT_EQ(ReadText(VORI_SAVED_TARGETS), targets);
+  EXPECT_EQ(ReadText(VORI_SAVED_SEND_TARGETS), portals);
+  EXPECT_EQ(ReadText(VORI_SAVED_INITIATOR).substr(0, initiator.size()), initiator);
+
+  /* A refresh of the available targets skips the line as well. */
+  ASSERT_EQ(vori_delete_with_handles(TargetNamed("iqn.good")), 0);
+  ASSERT_EQ(add_target_from_file(Lhba()), 0);
+  EXPECT_EQ(TargetNames(), (std::vector<std::string>{"iqn.good"}));
+}
+
 /* The 129th send-target line stops the replay and stays; an IPv6 portal's
  * creation record holds its whole address. */
 TEST_F(SavedReplayTest, SendTargetLinesAtStart) {

@@ -2,11 +2,13 @@
  * profile ports, the channel parameters and QoS, and the save and
  * write-back of channel settings, driven through the model over simulated
  * adapters of generations 3 and 5. */
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 
@@ -317,6 +319,41 @@ TEST_F(ChannelsTest, ConfiguredPortTypeThatCannotBeWrittenFailsTheSet) {
   EXPECT_EQ(Set(port0, "MCType", "None"), 1);
   EXPECT_EQ(backend_test::LastStatusCode(), VORI_STATUS_CANNOT_SET);
   EXPECT_EQ(Cached(port0, "MCType"), "NPAR");
+}
+
+/* The port's records are rewritten in one pass: a rewrite that fails
+ * after the first function's record would have fitted leaves every record,
+ * and so the type read back, as it was. */
+TEST_F(ChannelsTest, ConfiguredPortTypeThatFailsHalfWayChangesNoRecord) {
+  Start({Cna(5, Functions(kNpar), Functions(kNpar), kAllTypes)});
+  node* port0 = Group(Group(Group(Adapter(), "ProfileManagement"), "ConfiguredProfile"), "Port0");
+  ASSERT_NE(port0, nullptr);
+  ASSERT_EQ(Got(port0, "MCType"), "NPAR");
+  const std::string first = Cached(get_first_instance(port0, "Function"), "FunctionNumber");
+  const auto before = FileLines();
+  std::size_t size = 0, first_records = 0;
+  for (const std::string& line : before) {
+    size += line.size() + 1;
+    first_records += cprof::Record::Parse(line).field[cprof::kFunction] == first;
+  }
+  ASSERT_GT(first_records, 0u);
+  {
+    /* Files may grow by one character per record of the first function:
+     * "vNIC1" is one longer than "NPAR". */
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit bound{static_cast<rlim_t>(size + first_records), saved.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &bound);
+    EXPECT_EQ(Set(port0, "MCType", "vNIC1"), 1);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+  }
+  EXPECT_EQ(backend_test::LastStatusCode(), VORI_STATUS_CANNOT_SET);
+  EXPECT_EQ(FileLines(), before);
+  EXPECT_EQ(Got(port0, "MCType"), "NPAR");
+  EXPECT_EQ(Set(port0, "MCType", "vNIC1"), 0);
+  EXPECT_EQ(Got(port0, "MCType"), "vNIC1");
 }
 
 TEST_F(ChannelsTest, ConfiguredPortTypeOfGenerationThreeIsNone) {

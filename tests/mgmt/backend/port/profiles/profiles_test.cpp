@@ -1,10 +1,12 @@
 /* The Profile list, the profile trees and the configured-profile file, built
  * at start-up over simulated generation-5 adapters and read and set through
  * the model as a front end does. */
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -326,6 +328,35 @@ TEST_F(ProfilesTest, ARecordThatCannotBeRewrittenFailsAndLeavesALinkAlone) {
   ::unlink(cprof::kPath);
   EXPECT_EQ(Set(f2, "Protocol", "FCoE"), VORI_STATUS_SUCCESS);
   EXPECT_EQ(Got(f2, "Protocol"), "FCoE");
+}
+
+/* A file larger than the read's bound is never rewritten (what lay beyond
+ * the bound would be lost): the set fails and the file stays as it was. */
+TEST_F(ProfilesTest, AFileLargerThanTheReadBoundIsNotRewritten) {
+  Start({ProfiledAdapter(0)});
+  std::string text;
+  for (const std::string& l : FileLines()) text += l + "\n";
+  while (text.size() <= cprof::kFileLimit) text += Keys(0) + ",3,NPAR,0x9,NIC,Enabled\n";
+  { std::ofstream(cprof::kPath, std::ios::trunc) << text; }
+  node* f2 = ConfiguredFunction(0, 2);
+  EXPECT_EQ(Set(f2, "Protocol", "FCoE"), VORI_STATUS_FAILURE);
+  std::ifstream in(cprof::kPath);
+  std::stringstream kept;
+  kept << in.rdbuf();
+  EXPECT_TRUE(kept.str() == text) << "the file is as it was";
+}
+
+/* A work file a writer killed half-way left beside the file goes at the
+ * next rewrite. */
+TEST_F(ProfilesTest, ARewriteRemovesAStaleWorkFileOfTheFile) {
+  Start({ProfiledAdapter(0)});
+  const std::string stale = std::string(cprof::kPath) + ".%Kx81Qz";
+  { std::ofstream(stale) << "half a file\n"; }
+  const timespec old_times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 600, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), old_times, 0), 0);
+  EXPECT_EQ(Set(ConfiguredFunction(0, 2), "Protocol", "FCoE"), VORI_STATUS_SUCCESS);
+  EXPECT_NE(::access(stale.c_str(), F_OK), 0);
+  ::unlink(stale.c_str());
 }
 
 TEST_F(ProfilesTest, WritersInTwoProcessesKeepEachOthersChanges) {
