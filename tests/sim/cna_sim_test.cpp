@@ -67,7 +67,7 @@ class CnaSimTest : public ::testing::Test {
 
 TEST_F(CnaSimTest, DefaultAdapterHasThreeFunctionsPerPort) {
   const auto adapters = TheSimulator().Adapters();
-  ASSERT_EQ(adapters.size(), 1u);
+  ASSERT_EQ(adapters.size(), 2u);
   const sim::cna::Adapter& a = adapters[0];
   EXPECT_EQ(a.generation, 3);
   ASSERT_EQ(a.functions.size(), 6u);
@@ -153,7 +153,7 @@ TEST_F(CnaSimTest, EnvironmentNamesTheTopologyReadAtReset) {
   EXPECT_TRUE(TheSimulator().Adapters().empty()) << "a bad file gives no adapters";
   ::unsetenv(sim::cna::kTopologyEnv);
   TheSimulator().Reset();
-  EXPECT_EQ(TheSimulator().Adapters().size(), 1u);
+  EXPECT_EQ(TheSimulator().Adapters().size(), 2u);
 }
 
 TEST_F(CnaSimTest, UnknownCommandAndTestHandlersByVersion) {
@@ -314,7 +314,7 @@ TEST_F(CnaSimTest, FlashLivesInTheStateDirectory) {
 
 TEST_F(CnaSimTest, DevicesFollowTheDrivers) {
   EXPECT_LT(ops_->open(VORI_NIC_DEVICE, O_RDONLY), 0) << "read-write only";
-  EXPECT_LT(ops_->open((std::string(VORI_ISCSI_DEVICE_PREFIX) + "2").c_str(), O_RDWR), 0) << "two iSCSI functions";
+  EXPECT_LT(ops_->open((std::string(VORI_ISCSI_DEVICE_PREFIX) + "3").c_str(), O_RDWR), 0) << "three iSCSI functions";
   EXPECT_LT(ops_->open((std::string(VORI_ISCSI_DEVICE_PREFIX) + "0x").c_str(), O_RDWR), 0);
   sim::cna::Drivers d;
   d.nic_device = false;

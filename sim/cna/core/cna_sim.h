@@ -50,10 +50,12 @@
  * callbacks) and parameter 2 or the ioctl argument, as sent and as answered.
  *
  * Topology: at first use (and at Reset()) the adapters of the file named by
- * CVN_SIM_CNA_TOPOLOGY, else the built-in default: one generation-3 adapter
- * (default_topology.h) with two ports, each with a NIC, an iSCSI and an FCoE
+ * CVN_SIM_CNA_TOPOLOGY, else the built-in default (default_topology.h): a
+ * generation-3 adapter with two ports, each with a NIC, an iSCSI and an FCoE
  * function (the FCoE functions are also boards of the simulated FC driver,
- * on the same bus and with the same serial number). The file holds lines of
+ * on the same bus and with the same serial number), and a generation-5
+ * adapter (instance 4, with IPv6) of one port's NIC and iSCSI functions.
+ * The file holds lines of
  * key=value fields; '#' starts a comment:
  *
  *   adapter instance=0 generation=3 bus=6 serial=CNA30001

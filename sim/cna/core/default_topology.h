@@ -16,6 +16,9 @@ inline constexpr std::uint8_t kBus = 6;
 inline constexpr const char* kSerial = "CNA1000";
 inline constexpr std::uint16_t kVendorId = 0x19A2;
 inline constexpr std::uint16_t kFcoeDeviceId = 0x0714;
+/* The second default adapter: generation 5, one port, no FCoE. */
+inline constexpr std::uint32_t kIpv6Instance = 4;
+inline constexpr int kIpv6Generation = 5;
 /* PCI function number of port p's FCoE function: 2 * kPorts + p. */
 inline constexpr std::uint8_t FcoeFunction(unsigned port) { return static_cast<std::uint8_t>(2 * kPorts + port); }
 

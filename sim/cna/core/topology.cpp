@@ -335,6 +335,19 @@ Adapter MakeAdapter(std::uint32_t instance, int generation, unsigned ports) {
   return a;
 }
 
+namespace {
+
+/* The default host's second adapter: a generation-5 one (its iSCSI
+ * initiator speaks IPv6) of one port with a NIC and an iSCSI function. */
+Adapter IscsiAdapterWithIpv6() {
+  namespace d = default_adapter;
+  Adapter a = MakeAdapter(d::kIpv6Instance, d::kIpv6Generation, 1);
+  std::erase_if(a.functions, [](const Function& f) { return f.kind == Kind::kFcoe; });
+  return a;
+}
+
+}  // namespace
+
 std::vector<Adapter> DefaultAdapters() {
   namespace d = default_adapter;
   Adapter a = MakeAdapter(0, d::kGeneration, 0);
@@ -347,7 +360,7 @@ std::vector<Adapter> DefaultAdapters() {
   /* A PHY at 45 degrees, and a firmware log of its start. */
   fc::PutU32LE(a.phy.stats, 4, 45);
   a.phy.event_log = {EventRecord(0, 0, 1, 2), EventRecord(41, 0, 2, 5, {0})};
-  return {a};
+  return {a, IscsiAdapterWithIpv6()};
 }
 
 std::optional<Topology> ParseTopology(std::string_view text, std::string* error) {

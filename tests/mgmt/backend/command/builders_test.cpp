@@ -259,9 +259,10 @@ TEST_F(BuildersTest, ConfigurationSignatureByTheAdaptersProtocols) {
 }
 
 TEST_F(BuildersTest, MacListOfAPfNamesItInTheHeaderOfThatCommandOnly) {
-  sim::cna::Adapter a = sim::cna::DefaultAdapters()[0];
-  a.functions[1].vf_count = 2; /* PCI function 1: the NIC function of port 1 */
-  Sim().SetAdapters({a});
+  std::vector<sim::cna::Adapter> adapters = sim::cna::DefaultAdapters();
+  adapters[0].functions[1].vf_count = 2; /* PCI function 1: the NIC function of port 1 */
+  Sim().SetAdapters(adapters);
+  const sim::cna::Adapter& a = adapters[0];
   std::vector<std::uint8_t> list(532);
   list[0] = 9;
   list[1] = 1;

@@ -247,9 +247,9 @@ TEST_F(MailboxPathTest, NicCommandWaitsForAnUnchangedFunctionSet) {
   EXPECT_EQ(payload[510], 1) << "NIC function 2 is PCI function 1";
   ASSERT_EQ(Requests(Route::kNicCallback, CVNNET_CB_ENUMERATE_SBDF_V1).size(), 1u) << "rediscovered first";
 
-  sim::cna::Adapter a = sim::cna::DefaultAdapters()[0];
-  a.functions.push_back(sim::cna::MakeFunction(a, sim::cna::Kind::kNic, 1, 7));
-  Sim().SetAdapters({a});
+  std::vector<sim::cna::Adapter> adapters = sim::cna::DefaultAdapters();
+  adapters[0].functions.push_back(sim::cna::MakeFunction(adapters[0], sim::cna::Kind::kNic, 1, 7));
+  Sim().SetAdapters(adapters);
   Sim().ClearJournal();
   EXPECT_EQ(Send(1, VORI_DRIVER_NIC, MB_OPCODE_CONTROLLER_ATTRIBUTES, MB_SUBSYSTEM_COMMON, &payload), 1);
   EXPECT_TRUE(Mailboxes().empty()) << "nothing sent after the function set changed";
@@ -259,7 +259,7 @@ TEST_F(MailboxPathTest, NicFunctionWithoutCallbacksHasNoChannel) {
   os_put_nic_port_instances(vori_glob.nic.os_handles, VORI_MAX_FUNCTIONS);
   Drivers([](sim::cna::Drivers& d) { d.nic_callbacks = false; });
   Discover();
-  ASSERT_EQ(vori_glob.nic.valid_hba, 2);
+  ASSERT_EQ(vori_glob.nic.valid_hba, 3);
   Sim().ClearJournal();
   std::vector<std::uint8_t> payload(540);
   EXPECT_EQ(Send(1, VORI_DRIVER_NIC, MB_OPCODE_CONTROLLER_ATTRIBUTES, MB_SUBSYSTEM_COMMON, &payload), 1);

@@ -43,10 +43,10 @@ TEST_F(DiscoveryTest, NicFlagsSayWhichInterfaceNameAnswered) {
     SCOPED_TRACE(c.driver_name);
     ClearGlob();
     Drivers([&](sim::cna::Drivers& d) { d.nic_interface = c.driver_name; });
-    ASSERT_EQ(os_get_nic_port_instances(vori_glob.nic.os_handles, VORI_MAX_FUNCTIONS), 2);
+    ASSERT_EQ(os_get_nic_port_instances(vori_glob.nic.os_handles, VORI_MAX_FUNCTIONS), 3);
     EXPECT_EQ(vori_glob.nic.driver_type[0], c.flags);
     EXPECT_EQ(vori_glob.nic.driver_type[1], c.flags);
-    EXPECT_EQ(vori_glob.nic.driver_type[2], 0);
+    EXPECT_EQ(vori_glob.nic.driver_type[3], 0);
     EXPECT_STREQ(vori_glob.nic.ifnames[0], "vmnic0");
     EXPECT_STREQ(vori_glob.nic.pci_dev_name[1], "0000:06:00.1");
     EXPECT_EQ(vori_glob.nic.pci_info[1].bus_number, 6);
@@ -64,7 +64,7 @@ TEST_F(DiscoveryTest, FailedLargeEnumerationFallsBackToTheSmallOne) {
   for (const Fault& f : faults) {
     Sim().ClearJournal();
     Sim().InjectFault(f);
-    EXPECT_EQ(VORI_enumerate_cvn_nics(0), 2);
+    EXPECT_EQ(VORI_enumerate_cvn_nics(0), 3);
     const auto journal = Sim().Journal();
     ASSERT_EQ(journal.size(), 2u);
     EXPECT_EQ(journal[0].request, CVNNET_CB_ENUMERATE_SBDF_V1);
@@ -118,7 +118,7 @@ TEST(PciName, FieldsAreHexadecimalAndAMissingOneKeepsItsValue) {
 }
 
 TEST_F(DiscoveryTest, IscsiFunctionsByCallbackKeepTheirNames) {
-  ASSERT_EQ(os_get_port_instances(vori_glob.iscsi.os_handles, VORI_MAX_FUNCTIONS), 2);
+  ASSERT_EQ(os_get_port_instances(vori_glob.iscsi.os_handles, VORI_MAX_FUNCTIONS), 3);
   const auto adapters = Sim().Adapters();
   const auto iscsi = FunctionsOf(adapters, Kind::kIscsi);
   EXPECT_STREQ(vori_glob.iscsi.pci_dev_name[0], iscsi[0]->PciName().c_str());
@@ -153,7 +153,7 @@ TEST_F(DiscoveryTest, IscsiDevicesFillTheFrontSlots) {
 
 TEST_F(DiscoveryTest, NicDeviceAndHostConfigurationGiveTheFunctions) {
   Drivers([](sim::cna::Drivers& d) { d.nic_callbacks = false; });
-  ASSERT_EQ(os_get_nic_port_instances(vori_glob.nic.os_handles, VORI_MAX_FUNCTIONS), 2);
+  ASSERT_EQ(os_get_nic_port_instances(vori_glob.nic.os_handles, VORI_MAX_FUNCTIONS), 3);
   EXPECT_GE(vori_glob.nic.os_handles[0], 0) << "the device stays open";
   EXPECT_EQ(vori_glob.nic.pci_info[1].bus_number, 6);
   EXPECT_EQ(vori_glob.nic.pci_info[1].pf_num, 1);
@@ -165,7 +165,7 @@ TEST_F(DiscoveryTest, NicDeviceAndHostConfigurationGiveTheFunctions) {
   os_put_nic_port_instances(vori_glob.nic.os_handles, VORI_MAX_FUNCTIONS);
   Sim().PublishHostFiles(false);
   ASSERT_EQ(::unlink(sim::cna::kEsxConfPath), 0);
-  EXPECT_EQ(os_get_nic_port_instances(vori_glob.nic.os_handles, VORI_MAX_FUNCTIONS), 2);
+  EXPECT_EQ(os_get_nic_port_instances(vori_glob.nic.os_handles, VORI_MAX_FUNCTIONS), 3);
   EXPECT_EQ(vori_glob.nic.os_handles[0], -1);
   EXPECT_STREQ(vori_glob.nic.ifnames[0], "");
 }
@@ -199,11 +199,11 @@ TEST_F(DiscoveryTest, NicDeviceRequestsRediscoverAndCloseTheDevice) {
 
 TEST_F(DiscoveryTest, ChangedNicCountIsReportedBeforeAnyRequest) {
   Discover();
-  ASSERT_EQ(vori_glob.nic.valid_hba, 2);
+  ASSERT_EQ(vori_glob.nic.valid_hba, 3);
   EXPECT_EQ(refresh_vori_hierarchy(), 0);
-  sim::cna::Adapter a = sim::cna::DefaultAdapters()[0];
-  std::erase_if(a.functions, [](const sim::cna::Function& f) { return f.kind == Kind::kNic && f.function == 1; });
-  Sim().SetAdapters({a});
+  std::vector<sim::cna::Adapter> adapters = sim::cna::DefaultAdapters();
+  std::erase_if(adapters[0].functions, [](const sim::cna::Function& f) { return f.kind == Kind::kNic && f.function == 1; });
+  Sim().SetAdapters(adapters);
   EXPECT_EQ(refresh_vori_hierarchy(), 1);
   EXPECT_EQ(vori_glob.nic.os_handles[0], -1);
 }

@@ -122,8 +122,9 @@ TEST_F(HostProbesTest, TheNicDriverTypeComesFromTheModules) {
 
 TEST_F(HostProbesTest, TheIscsiDevicesAreTheIscsiFunctionsAddresses) {
   std::set<std::string> expected;
-  for (const auto& f : Sim().FindAdapter(0)->functions)
-    if (f.kind == sim::cna::Kind::kIscsi) expected.insert(f.PciName());
+  for (const auto& a : Sim().Adapters())
+    for (const auto& f : a.functions)
+      if (f.kind == sim::cna::Kind::kIscsi) expected.insert(f.PciName());
   ASSERT_FALSE(expected.empty());
   const auto before = TmpEntries();
   const int n = VORI_get_all_iscsi_devices();

@@ -68,7 +68,7 @@ class StartupTest : public BackendTest {
 TEST_F(StartupTest, FunctionsOfOneBusAndSerialShareAnAdapterGroup) {
   Start();
   const std::vector<node*> adapters = Instances(Root(), "Vortigen");
-  ASSERT_EQ(adapters.size(), 1u);
+  ASSERT_EQ(adapters.size(), 2u);
   node* vg = adapters[0];
   EXPECT_EQ(Instances(vg, "iSCSIPhysicalHBA").size(), 2u);
   const std::vector<node*> nics = Instances(vg, "NICPhysicalHBA");

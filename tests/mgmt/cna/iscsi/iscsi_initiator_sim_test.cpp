@@ -150,9 +150,9 @@ TEST_F(SimulatedInitiator, Ipv4ChangeLeavesIpv6AsItIs) {
     n.InitiatorIPAddress.address[3] = 5;
     sim::cna::TheSimulator().ClearJournal();
     ASSERT_EQ(CRM_Ini_SetNetworkProperties(Port(1), &n), RM_STATUS_OK);
-    EXPECT_EQ(Firmware(1).interface.entry->address[3], 5);
+    EXPECT_EQ(Firmware(sim::cna::default_adapter::kIpv6Instance).interface.entry->address[3], 5);
     EXPECT_TRUE(Ipv6Commands().empty());
-    const sim::cna::IscsiIpv6& v6 = Firmware(1).interface.ipv6;
+    const sim::cna::IscsiIpv6& v6 = Firmware(sim::cna::default_adapter::kIpv6Instance).interface.ipv6;
     EXPECT_EQ(v6.auto_assign, automatic);
     EXPECT_EQ(v6.gateway, kGateway);
     EXPECT_EQ(v6.entries, (std::vector<sim::cna::IscsiIpv6Entry>{{kTypeLinkLocal, kLinkLocal}, {kTypeRoutable, kRoutable}}));
@@ -213,18 +213,18 @@ TEST_F(SimulatedInitiator, Ipv6AddressKinds) {
        RM_STATUS_ERROR_PARAM_VALUE_INVALID},
   };
   BuildWithGeneration5([](sim::cna::IscsiFunction& fw) { WithIpv6(fw, false); });
-  const sim::cna::IscsiIpv6 before = Firmware(1).interface.ipv6;
+  const sim::cna::IscsiIpv6 before = Firmware(sim::cna::default_adapter::kIpv6Instance).interface.ipv6;
   for (const auto& c : cases) {
-    Firmware(1).interface.ipv6 = before;
+    Firmware(sim::cna::default_adapter::kIpv6Instance).interface.ipv6 = before;
     RM_ISCSI_NETWORK_PROPERTIES n{};
     ASSERT_EQ(CRM_Ini_GetNetworkProperties(Port(1), &n), RM_STATUS_OK) << c.name;
     n.InitiatorIPAddress.address[3] ^= 1;  // an IPv4 change a refusal must hold back as well
     PutIpv6(n.*c.field, c.address);
     EXPECT_EQ(CRM_Ini_SetNetworkProperties(Port(1), &n), c.want) << c.name;
     if (c.want == RM_STATUS_OK) continue;
-    EXPECT_EQ(Firmware(1).interface.ipv6.entries, before.entries) << c.name;
-    EXPECT_EQ(Firmware(1).interface.ipv6.gateway, before.gateway) << c.name;
-    EXPECT_EQ(Firmware(1).interface.entry->address[3], n.InitiatorIPAddress.address[3] ^ 1) << c.name;
+    EXPECT_EQ(Firmware(sim::cna::default_adapter::kIpv6Instance).interface.ipv6.entries, before.entries) << c.name;
+    EXPECT_EQ(Firmware(sim::cna::default_adapter::kIpv6Instance).interface.ipv6.gateway, before.gateway) << c.name;
+    EXPECT_EQ(Firmware(sim::cna::default_adapter::kIpv6Instance).interface.entry->address[3], n.InitiatorIPAddress.address[3] ^ 1) << c.name;
   }
 }
 
@@ -234,17 +234,17 @@ TEST_F(SimulatedInitiator, DuplicateAddressIsReported) {
   BuildWithGeneration5([](sim::cna::IscsiFunction& fw) { WithIpv6(fw, false); });
   RM_ISCSI_NETWORK_PROPERTIES n{};
   ASSERT_EQ(CRM_Ini_GetNetworkProperties(Port(1), &n), RM_STATUS_OK);
-  Firmware(1).interface.add_record_status = 47;
+  Firmware(sim::cna::default_adapter::kIpv6Instance).interface.add_record_status = 47;
   RM_ISCSI_NETWORK_PROPERTIES v4 = n;
   v4.InitiatorIPAddress.address[3] = 6;
   EXPECT_EQ(CRM_Ini_SetNetworkProperties(Port(1), &v4), RM_STATUS_ERROR_DUPLICATE);
-  EXPECT_EQ(Firmware(1).interface.entry->address[3], 6);
+  EXPECT_EQ(Firmware(sim::cna::default_adapter::kIpv6Instance).interface.entry->address[3], 6);
 
-  Firmware(1).interface.add_record_status = 0;
+  Firmware(sim::cna::default_adapter::kIpv6Instance).interface.add_record_status = 0;
   Ipv6 taken = kRoutable;
   taken[15] = 0x66;
-  Firmware(1).interface.ipv6.refused = taken;
-  Firmware(1).interface.ipv6.add_record_status = 47;
+  Firmware(sim::cna::default_adapter::kIpv6Instance).interface.ipv6.refused = taken;
+  Firmware(sim::cna::default_adapter::kIpv6Instance).interface.ipv6.add_record_status = 47;
   ASSERT_EQ(CRM_Ini_GetNetworkProperties(Port(1), &n), RM_STATUS_OK);
   PutIpv6(n.RoutableAddress1, taken);
   EXPECT_EQ(CRM_Ini_SetNetworkProperties(Port(1), &n), RM_STATUS_ERROR_DUPLICATE);
@@ -365,7 +365,7 @@ TEST_F(SimulatedInitiator, IsnsServersOnGenerationFive) {
   BuildWithGeneration5();
   constexpr std::size_t kCount = 772, kServers = 776, kServer = 28, kAddress = 4;
   const auto held = [] {
-    const auto& d = Firmware(1).discovery;
+    const auto& d = Firmware(sim::cna::default_adapter::kIpv6Instance).discovery;
     std::vector<int> out;
     const uint32_t n = d[kCount] | d[kCount + 1] << 8;
     for (uint32_t i = 0; i < n && i < 4; ++i) out.push_back(d[kServers + kServer * i + kAddress + 3]);

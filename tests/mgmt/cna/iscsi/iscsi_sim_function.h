@@ -14,6 +14,7 @@
 
 #include "cna/model/cna_mgmt.h"
 #include "cna_sim.h"
+#include "default_topology.h"
 #include "fc/features/feature_list.h"
 #include "iscsi_state.h"
 #include "scoped_paths.h"
@@ -26,11 +27,13 @@ class SimulatedIscsiFunction : public testing::Test {
   void TearDown() override {
     /* A login keeps a persistent login, and a name save the name, in the
      * simulator's state directory, which outlives a Reset. */
-    for (const auto& f : sim::cna::TheSimulator().FindAdapter(0)->functions)
-      if (f.kind == sim::cna::Kind::kIscsi) {
-        sim::cna::ClearPersistentLogins(f);
-        sim::cna::ClearInitiatorName(f);
-      }
+    for (std::uint32_t instance : {0u, sim::cna::default_adapter::kIpv6Instance})
+      if (const auto* a = sim::cna::TheSimulator().FindAdapter(instance))
+        for (const auto& f : a->functions)
+          if (f.kind == sim::cna::Kind::kIscsi) {
+            sim::cna::ClearPersistentLogins(f);
+            sim::cna::ClearInitiatorName(f);
+          }
     sim::cna::TheSimulator().Reset();
     started_converged::RebuildModel();
   }
@@ -43,16 +46,14 @@ class SimulatedIscsiFunction : public testing::Test {
     sim::cna::TheSimulator().SetAdapters(adapters);
     started_converged::RebuildModel();
   }
-  /* The default adapters and beside them a generation-5 adapter (instance
-   * 1, with IPv6) of one port's NIC and iSCSI functions, `shape` applied to
-   * its iSCSI function's firmware state; the model rebuilt over them. */
+  /* The default adapters with `shape` applied to the iSCSI function's
+   * firmware state of the default generation-5 adapter (with IPv6); the
+   * model rebuilt over them. */
   static void BuildWithGeneration5(const std::function<void(sim::cna::IscsiFunction&)>& shape = {}) {
     std::vector<sim::cna::Adapter> adapters = sim::cna::DefaultAdapters();
-    sim::cna::Adapter five = sim::cna::MakeAdapter(1, 5, 1);
-    std::erase_if(five.functions, [](const sim::cna::Function& f) { return f.kind == sim::cna::Kind::kFcoe; });
-    for (auto& f : five.functions)
-      if (f.kind == sim::cna::Kind::kIscsi && shape) shape(sim::cna::IscsiOf(f));
-    adapters.push_back(std::move(five));
+    for (auto& a : adapters)
+      for (auto& f : a.functions)
+        if (a.generation == 5 && f.kind == sim::cna::Kind::kIscsi && shape) shape(sim::cna::IscsiOf(f));
     sim::cna::TheSimulator().SetAdapters(adapters);
     started_converged::RebuildModel();
   }

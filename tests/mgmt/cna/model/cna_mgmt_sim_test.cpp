@@ -54,7 +54,7 @@ TEST_F(SimulatedModel, TheDefaultAdapter) {
   Build();
   const CCvnCNAMgmt* model_ = &Model();
   ASSERT_TRUE(model_->IsInit());
-  ASSERT_EQ(model_->GetCnaCount(), 1u);
+  ASSERT_EQ(model_->GetCnaCount(), 2u);
   const CnaAdapter& a = *model_->Adapters()[0];
   EXPECT_EQ(a.m_Name, sim::cna::default_adapter::kSerial);
   EXPECT_EQ(a.m_AsicIndex, 0u);
@@ -64,7 +64,7 @@ TEST_F(SimulatedModel, TheDefaultAdapter) {
   EXPECT_EQ(a.Generation, "3");
   // Numbers are dense from 256: logical HBAs first, then the NICs.
   const uint32_t boards = a.ISCSICount + a.NICCount;
-  EXPECT_EQ(model_->NextBoardNumber(), 256 + boards);
+  EXPECT_EQ(model_->NextBoardNumber(), 256 + boards + 2) << "the generation-5 adapter's iSCSI function and NIC follow";
   for (uint32_t b = 256; b < 256 + boards; ++b) EXPECT_EQ(model_->CnaBoardNumMap.count(b), 1u) << b;
   EXPECT_EQ(a.NICs[0]->BoardNumber, 256 + a.ISCSICount);
   EXPECT_EQ(a.FCoECount, 0u) << "the simulated driver shows no FCoE board";
@@ -84,15 +84,15 @@ TEST_F(SimulatedModel, TwoAdaptersSharingASerial) {
   sim.SetAdapters(adapters);
   Build();
   const CCvnCNAMgmt* model_ = &Model();
-  ASSERT_EQ(model_->GetCnaCount(), 2u);
+  ASSERT_EQ(model_->GetCnaCount(), 3u);
   ASSERT_EQ(model_->SerialGroups().size(), 1u);
   const AsicContainerBase& group = *model_->SerialGroups().begin()->second;
   EXPECT_EQ(group.Serial(), sim::cna::default_adapter::kSerial);
   std::vector<uint32_t> numbers;
   for (const AdapterBase* member : group.Adapters()) numbers.push_back(member->m_AsicIndex);
   EXPECT_EQ(numbers, (std::vector<uint32_t>{1, 2}));
-  for (const CnaAdapter* a : model_->Adapters()) EXPECT_FALSE(a->m_PortNames.empty());
-  EXPECT_EQ(model_->NextBoardNumber() - 256, 2 * (model_->Adapters()[0]->ISCSICount + 2));
+  for (const AdapterBase* member : group.Adapters()) EXPECT_FALSE(member->m_PortNames.empty());
+  EXPECT_EQ(model_->NextBoardNumber() - 256, 2 * (model_->Adapters()[0]->ISCSICount + 2) + 2);
 }
 
 /* The default adapter's port-0 iSCSI function knows two targets and has
