@@ -25,8 +25,10 @@
 
 namespace {
 
+/* The default host's first converged adapter (generation 3) alone. */
 void UseDefaultAdapter() {
   sim::cna::TheSimulator().Reset();
+  sim::cna::TheSimulator().SetAdapters({sim::cna::DefaultAdapters()[0]});
   sim::cna::TheSimulator().SetJournaling(false);
   vori_set_device_ops(&sim::cna::Simulator::DeviceOps());
   vori_register_converged_backend();
