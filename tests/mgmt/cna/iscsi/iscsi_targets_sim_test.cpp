@@ -134,15 +134,21 @@ TEST_F(SimulatedIscsi, ChapSettingsReadAndWrittenBackUnchanged) {
   }
 }
 
-/* A target's CHAP settings read back (the secret masked) and written with
- * another CHAP name: the name changes and the stored secret stays. */
-TEST_F(SimulatedIscsi, ChapNameChangedWithTheSecretShownMasked) {
-  Build();
+/* One-way CHAP settings with the target CHAP name "array-chap". */
+std::unique_ptr<RM_ISCSI_AUTH_INFO> OneWayChap() {
   auto chap = std::make_unique<RM_ISCSI_AUTH_INFO>();
   chap->method = RM_ISCSI_AUTH_ONE_WAY_CHAP;
   std::strcpy(chap->targetChapName, "array-chap");
   std::strcpy(chap->targetSecret, "arraysecret123");
   chap->targetNameValid = chap->targetSecretValid = 1;
+  return chap;
+}
+
+/* A target's CHAP settings read back (the secret masked) and written with
+ * another CHAP name: the name changes and the stored secret stays. */
+TEST_F(SimulatedIscsi, ChapNameChangedWithTheSecretShownMasked) {
+  Build();
+  const auto chap = OneWayChap();
   ASSERT_EQ(CRM_iSCSI_SetTargetLoginAuthProperties(Port(), kArchive, chap.get(), nullptr), RM_STATUS_OK);
   auto read = std::make_unique<RM_ISCSI_AUTH_INFO>();
   RM_ISCSI_LOGIN_OPTIONS login{};
@@ -157,11 +163,7 @@ TEST_F(SimulatedIscsi, ChapNameChangedWithTheSecretShownMasked) {
  * logs in with at its next start carries the CHAP settings. */
 TEST_F(SimulatedIscsi, TargetAddedWithChapKeepsChapInItsPersistentLogin) {
   Build();
-  auto chap = std::make_unique<RM_ISCSI_AUTH_INFO>();
-  chap->method = RM_ISCSI_AUTH_ONE_WAY_CHAP;
-  std::strcpy(chap->targetChapName, "array-chap");
-  std::strcpy(chap->targetSecret, "arraysecret123");
-  chap->targetNameValid = chap->targetSecretValid = 1;
+  const auto chap = OneWayChap();
   const _RM_IP_INFO portal = Ipv4(10, 0, 0, 40, 3260);
   ASSERT_EQ(CRM_iSCSI_AddTarget(Port(), 0, 0, "iqn.2001-04.com.example:chap", &portal, nullptr, chap.get()),
             RM_STATUS_OK);
