@@ -98,11 +98,14 @@ TEST(ConvergedRoadUnderRebuilds, ReadersAnswerRightOrStateAnErrorWhileTheModelIs
       if (ServiceVersion(value) && std::strcmp(value, version) != 0) ++wrongVersion;
     }
   };
+  // The simulator's journal would keep every command the readers send.
+  sim::cna::TheSimulator().SetJournaling(false);
   std::vector<std::thread> readers;
   for (size_t t = 0; t < 4; ++t) readers.emplace_back(reader, t);
   for (int i = 0; i < 20; ++i) EXPECT_EQ(CvnInitCNAMgmt(1), 0);
   done = true;
   for (std::thread& t : readers) t.join();
+  sim::cna::TheSimulator().SetJournaling(true);
   EXPECT_EQ(wrongAttributes.load(), 0);
   EXPECT_EQ(wrongFeature.load(), 0);
   EXPECT_EQ(wrongEnabled.load(), 0);
