@@ -125,13 +125,15 @@ constexpr NodeSchema kProbeChildren[] = {
 };
 constexpr GroupSchema kProbe = {.name = "Probe", .desc = "a probe", .max_instance = 1, .children = kProbeChildren};
 
-TEST(CoreMutex, TwoReadingThreadsNeverOverlapInTheModel) {
+/* One instance of the probe group under the root; each test deletes it. */
+node* BuildProbeGroup() {
   static uint8_t bit_field[vori_bucket_bytes(kProbe, 1)];
-  node* group = nullptr;
-  {
-    VoriTreeWriter hold;
-    group = vori_build_instance(kProbe, bit_field, &ROOT, nullptr, nullptr, nullptr);
-  }
+  VoriTreeWriter hold;
+  return vori_build_instance(kProbe, bit_field, &ROOT, nullptr, nullptr, nullptr);
+}
+
+TEST(CoreMutex, TwoReadingThreadsNeverOverlapInTheModel) {
+  node* const group = BuildProbeGroup();
   ASSERT_NE(group, nullptr);
   const uint32_t tag = static_cast<uint32_t>(group->node_tag);
   const uint32_t probe = NodeTag(tag, "Probe", MAL_NODE_PROPERTY);
@@ -155,12 +157,7 @@ TEST(CoreMutex, TwoReadingThreadsNeverOverlapInTheModel) {
  * other threads are inside model calls: the mutex stays one mutex, and the
  * calls stay one at a time. */
 TEST(CoreMutex, StartsAndStopsNeverLetTwoCallsIntoTheModel) {
-  static uint8_t bit_field[vori_bucket_bytes(kProbe, 1)];
-  node* group = nullptr;
-  {
-    VoriTreeWriter hold;
-    group = vori_build_instance(kProbe, bit_field, &ROOT, nullptr, nullptr, nullptr);
-  }
+  node* const group = BuildProbeGroup();
   ASSERT_NE(group, nullptr);
   const uint32_t tag = static_cast<uint32_t>(group->node_tag);
   const uint32_t probe = NodeTag(tag, "Probe", MAL_NODE_PROPERTY);
