@@ -44,12 +44,14 @@ uint32_t DhcpEnableOutcome(uint32_t st, int32_t code) {
   return MalMapStatus(kRows, code, RM_STATUS_OK);
 }
 
-/* The outcome of an address action: a duplicate address the model
- * reports (the IPv4 one configured all the same, the IPv6 one refused)
- * gives 120, so the caller learns of the conflict. */
-uint32_t AddressOutcome(uint32_t st) {
+/* Runs the address action `name` of `group`: a duplicate address the
+ * model reports for it (the IPv4 one configured all the same, the IPv6 one
+ * refused) gives 120, so the caller learns of the conflict. */
+uint32_t RunAddressAction(uint32_t group, const char* name, MalActionBlock& block) {
   static constexpr MalStatusRow kRows[] = {{VORI_STATUS_IPADDR_DUP_DETECTED, RM_STATUS_ERROR_DUPLICATE}};
-  return MalMapLastStatus(kRows, st);
+  int32_t code = -1;
+  const uint32_t st = MalRunActionWithStatus(group, name, block, &code);
+  return MalMapStatus(kRows, code, st);
 }
 
 /* The current text of `name`, or `fallback` when it reads exactly `stands`. */
@@ -141,7 +143,7 @@ uint32_t ApplyIpv4Address(const TcpIpGroups& g, const MAL_TCPIP_CONFIG& c, bool&
   else if (const uint32_t st = CurrentText(g.tcpip, "InitiatorSubnetMask", "0.0.0.0", "255.255.255.0", block.params[1]);
            st != RM_STATUS_OK)
     return st;
-  return AddressOutcome(MalRunAction(g.tcpip, "ConfigureIPAddress", block));
+  return RunAddressAction(g.tcpip, "ConfigureIPAddress", block);
 }
 
 /* The IPv6 addresses given, each sent with its address type. One not
@@ -159,7 +161,7 @@ uint32_t ApplyIpv6Addresses(const TcpIpGroups& g, const MAL_TCPIP_CONFIG& c, boo
     MalActionBlock block;
     MalPutParam(block, 0, a.type);                          // AddressType
     Ipv6AddressToString(a.field.address, block.params[1]);  // IPAddress
-    if (const uint32_t st = AddressOutcome(MalRunAction(g.ipv6, "ConfigureIPv6Address", block)); st != RM_STATUS_OK)
+    if (const uint32_t st = RunAddressAction(g.ipv6, "ConfigureIPv6Address", block); st != RM_STATUS_OK)
       return st;
   }
   if (any) changed = true;
