@@ -94,7 +94,7 @@ bool FeatureAnswered(HBA_NAME port, uint32_t tag, uint32_t answer) {
 uint32_t ControllerSerialText(uint32_t controller, std::string* serial) {
   char text[kDumpTextMax] = {};
   if (const uint32_t st = Dump_GetVGSerialNumber(controller, text, kDumpTextMax - 1); st != RM_STATUS_OK) return st;
-  *serial = DumpSerialOrNone(text, true);
+  *serial = DumpControllerSerialText(controller, text, true);
   return RM_STATUS_OK;
 }
 
@@ -162,15 +162,6 @@ uint32_t RetrieveCoreDumpHeld(uint32_t controller, const char* kind) {
   return TransferCoreDump(controller, kind, base);
 }
 
-/* The NIC functions of a controller, listed into 1,024 tags. */
-uint32_t NicFunctions(uint32_t controller, std::vector<uint32_t>* tags) {
-  tags->assign(kMalTagListSize, 0);
-  uint32_t count = kMalTagListSize;
-  const uint32_t st = MAL_EnumerateHbas(controller, kMalNicPhysicalHba, &count, tags->data());
-  tags->resize(st == RM_STATUS_OK ? std::min(count, kMalTagListSize) : 0);
-  return st;
-}
-
 uint32_t Controllers(std::vector<uint32_t>* tags) {
   tags->assign(kMalTagListSize, 0);
   uint32_t count = kMalTagListSize;
@@ -192,7 +183,7 @@ bool FatAndEfdOfController(uint32_t controller) {
   if (MAL_GetVGProperties(controller, properties.get()) != RM_STATUS_OK || properties->fat_data_valid != 1)
     return true;
   std::vector<uint32_t> nics;
-  if (const uint32_t st = NicFunctions(controller, &nics); st != RM_STATUS_OK) {
+  if (const uint32_t st = DumpNicFunctions(controller, &nics); st != RM_STATUS_OK) {
     if (DumpTraceOn()) LogPair("Dump_Marlowens: MAL_EnumerateHbas(MAL_GID_NicPhysicalHBA) failed: ", "error=%d", static_cast<int>(st));
     return true;
   }
@@ -214,11 +205,11 @@ bool FatAndEfdOfController(uint32_t controller) {
               static_cast<int>(first), nic->pci.vendor_id, nic->pci.device_id);
     return true;
   }
-  const std::string serial =
-      DumpSerialOrNone(std::string(properties->serial_number,
-                                   ::strnlen(properties->serial_number, sizeof properties->serial_number))
-                           .c_str(),
-                       true);
+  const std::string serial = DumpControllerSerialText(
+      controller,
+      std::string(properties->serial_number, ::strnlen(properties->serial_number, sizeof properties->serial_number))
+          .c_str(),
+      true);
   std::string base, name;
   if (BaseName(serial, &base) != RM_STATUS_OK || !FileName(base, ".fat", &name)) return false;
   if (Model().get_fat_data(controller, name.c_str()) == RM_STATUS_OK) Model().clear_fat_data(controller);
@@ -232,12 +223,6 @@ bool FatAndEfdOfController(uint32_t controller) {
 uint32_t EfdReport(HBA_NAME port, FILE* report) { return UserInitiatedDumpHeld(HBA_NAME{}, port, report); }
 
 }  // namespace
-
-std::string DumpPortSerialText(HBA_NAME port) {
-  char serial[kDumpTextMax] = {};
-  const bool read = Dump_GetCNASerialNumber(port, serial, kDumpTextMax - 1) == RM_STATUS_OK;
-  return DumpSerialOrNone(serial, read);
-}
 
 bool DumpKindStopsAutoDump(const char* kind) {
   return kind != nullptr && std::strncmp(kind, kKindStopsAutoDump, sizeof kKindStopsAutoDump - 1) == 0;
@@ -354,7 +339,7 @@ uint32_t Dump_RetrieveCoreFromDeadBoard(HBA_NAME mac, const char* kind) {
               alive ? "Alive" : "Dead");
     if (alive) continue;
     std::vector<uint32_t> nics;
-    if (const uint32_t st = NicFunctions(controller, &nics); st != RM_STATUS_OK) {
+    if (const uint32_t st = DumpNicFunctions(controller, &nics); st != RM_STATUS_OK) {
       if (DumpTraceOn())
         LogPair("Dump_RetrieveCoreFromDeadBoard: MAL_EnumerateHbas(MAL_GID_NicPhysicalHBA) failed: ", "error=%d",
                 static_cast<int>(st));

@@ -10,7 +10,10 @@
  * extension. The serial number in the base always passes the serial-number
  * rule (DumpSerialOrNone): a serial text holding anything but letters,
  * digits, "-" and "+" is "NO_SERIAL_NUM", so no name leaves the dump
- * directory.
+ * directory; such a controller's files carry "NO_SERIAL_NUM-" and the MAC
+ * address of its first NIC function (DumpControllerSerialText), alike on
+ * every road and in purge and delete, so that two serial-less controllers
+ * never share a name.
  *
  * Each entry point (Dump_...) holds DumpMutex() for its whole run; the
  * helpers GenerateEfdDump and GenerateCoreDump take no lock.
@@ -25,11 +28,6 @@
 
 #include "mavrik/model_access.h"
 #include "mavrik/types.h"
-
-/* The serial text of a port's controller in the names of its dumps:
- * Dump_GetCNASerialNumber's text under the serial-number rule,
- * "NO_SERIAL_NUM" when it cannot be read. */
-std::string DumpPortSerialText(HBA_NAME port);
 
 /* True when `kind` (null: the empty text) begins with "dead": a core dump
  * of that kind first stops the management daemon's automatic dump. */

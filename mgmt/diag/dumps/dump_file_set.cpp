@@ -464,11 +464,51 @@ constexpr uint32_t kControllerTypes[] = {kDumpFat, kDumpEfd, kDumpTxt, kDumpCore
 
 }  // namespace
 
+std::string DumpSerialLessBase(const HBA_NAME& name) { return std::string(kNoSerialNumber) + "-" + DumpPortBase(name); }
+
 std::string DumpVpdSerialBase(HBA_NAME port) {
   char serial[kDumpTextMax + 1] = {};
   const bool ok = CvnGetVpdSerialNumber(port, serial, kDumpTextMax) == RM_STATUS_OK;
   const std::string base = DumpSerialOrNone(serial, ok);
-  return base == kNoSerialNumber ? base + "-" + DumpPortBase(port) : base;
+  return base == kNoSerialNumber ? DumpSerialLessBase(port) : base;
+}
+
+uint32_t DumpNicFunctions(uint32_t controller, std::vector<uint32_t>* tags) {
+  tags->assign(kMalTagListSize, 0);
+  uint32_t count = kMalTagListSize;
+  const uint32_t st = MAL_EnumerateHbas(controller, kMalNicPhysicalHba, &count, tags->data());
+  tags->resize(st == RM_STATUS_OK ? std::min(count, kMalTagListSize) : 0);
+  return st;
+}
+
+bool DumpControllerName(uint32_t controller, HBA_NAME* name) {
+  std::vector<uint32_t> nics;
+  if (DumpNicFunctions(controller, &nics) != RM_STATUS_OK || nics.empty()) return false;
+  auto nic = std::make_unique<MAL_NIC_PHYS_PROPERTIES>();
+  if (MAL_GetNicPhysicalPropertiesForDiscovery(nics[0], nic.get()) != RM_STATUS_OK) return false;
+  constexpr size_t kMacBytes = sizeof nic->mac;
+  static constexpr uint8_t kNone[kMacBytes] = {};
+  const bool permanent = std::memcmp(nic->permanent_mac, kNone, kMacBytes) != 0;
+  const uint8_t* address = permanent ? nic->permanent_mac : nic->mac;
+  if (std::memcmp(address, kNone, kMacBytes) == 0) return false;
+  *name = HBA_NAME{};
+  std::memcpy(name->wwn, address, kMacBytes);
+  return true;
+}
+
+std::string DumpControllerSerialText(uint32_t controller, const char* serial, bool readable) {
+  std::string text = DumpSerialOrNone(serial, readable);
+  HBA_NAME name{};
+  if (text == kNoSerialNumber && DumpControllerName(controller, &name)) text = DumpSerialLessBase(name);
+  return text;
+}
+
+std::string DumpPortSerialText(HBA_NAME port) {
+  uint32_t controller = 0, portTag = 0;
+  if (CvnGetCNAPortDiscoConfigTags(port, &controller, &portTag) != RM_STATUS_OK) return kNoSerialNumber;
+  char serial[kDumpTextMax] = {};
+  const bool read = Dump_GetVGSerialNumber(controller, serial, kDumpTextMax - 1) == RM_STATUS_OK;
+  return DumpControllerSerialText(controller, serial, read);
 }
 
 uint32_t Dump_DeleteDumpFiles(HBA_NAME port) {
@@ -480,9 +520,7 @@ uint32_t Dump_DeleteDumpFiles(HBA_NAME port) {
   if (converged && !tessalyCna) {
     char host[kDumpTextMax + 1];
     if (const uint32_t st = Dump_GetHostName(host, kDumpTextMax); st != RM_STATUS_OK) return st;
-    char serial[kDumpTextMax + 1] = {};
-    const bool ok = Dump_GetCNASerialNumber(port, serial, kDumpTextMax) == RM_STATUS_OK;
-    controllerBase = std::string(host) + "_" + DumpSerialOrNone(serial, ok);
+    controllerBase = std::string(host) + "_" + DumpPortSerialText(port);
     reportBase = DumpPortBase(port);
   } else if (tessalyCna || (board >= 0 && isTessalyFC(static_cast<uint32_t>(board)) != 0)) {
     HBA_NAME named = port;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mavrik/types.h"
 
@@ -64,12 +65,34 @@ inline constexpr char kNoSerialNumber[] = "NO_SERIAL_NUM";
  * empty and its first 64 characters are letters, digits, "-" or "+";
  * else "NO_SERIAL_NUM". */
 std::string DumpSerialOrNone(const char* serial, bool readable);
+/* The base of an adapter without a usable serial number:
+ * "NO_SERIAL_NUM-" and the name that tells it apart (DumpPortBase), so
+ * that the files of two such adapters stay apart. */
+std::string DumpSerialLessBase(const HBA_NAME& name);
 /* The serial-number rule applied to the VPD serial number of `port`; a
- * port without a usable serial gets "NO_SERIAL_NUM-" and its port name
- * (DumpPortBase), so that the files of two such adapters stay apart. */
+ * port without a usable serial gets DumpSerialLessBase of its port name. */
 std::string DumpVpdSerialBase(HBA_NAME port);
 /* The port name as 16 lowercase hexadecimal digits, first byte first. */
 std::string DumpPortBase(const HBA_NAME& port);
+/* The name of a converged controller that stays the same from call to
+ * call and process to process: the MAC address of its first NIC function
+ * (the permanent one; the current one where the permanent one is all
+ * zero) and two zero bytes. False when the function cannot be read or
+ * both its addresses are all zero. */
+bool DumpControllerName(uint32_t controller, HBA_NAME* name);
+/* The serial text in the names of a converged controller's FAT, EFD and
+ * core-dump files: `serial` (`readable`: it was read) under the
+ * serial-number rule; a controller without a usable serial gets
+ * DumpSerialLessBase of DumpControllerName, plain "NO_SERIAL_NUM" only
+ * when that cannot be read either. */
+std::string DumpControllerSerialText(uint32_t controller, const char* serial, bool readable);
+/* DumpControllerSerialText of the controller behind a converged port, as
+ * creation, purge and delete name its files alike; "NO_SERIAL_NUM" when
+ * the port names no controller. */
+std::string DumpPortSerialText(HBA_NAME port);
+/* The NIC functions of a controller, listed into 1,024 tags (none on a
+ * failure). Return: the enumeration's status. */
+uint32_t DumpNicFunctions(uint32_t controller, std::vector<uint32_t>* tags);
 /* The file name without extension: directory, "/", host, "_", base, "_"
  * and the local time of the clock seam as "%y%m%d-%H%M%S" (empty when
  * local time cannot be had). */

@@ -1,11 +1,13 @@
 /* The converged dumps end to end over simulated boards of their own, with
  * nothing between the dumps and the model access layer: the default
  * adapter, two adapters whose NIC functions are devices 0xE220 and 0xE228,
- * and one whose NIC functions were never given a factory address. The
+ * one whose NIC functions were never given a factory address, and two
+ * whose firmware gives no serial number. The
  * library is started once over them; a case that makes a chip dead, takes
  * its FAT data or injects a firmware answer puts it back. */
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -27,6 +29,7 @@ namespace {
 using namespace converged_dumps_test;
 
 constexpr uint32_t kDefault = 0, kDevE220 = 1, kDevE228 = 2, kNoFactoryMac = 3;
+constexpr uint32_t kSerialLessA = 5, kSerialLessB = 6;
 
 std::vector<sim::cna::Adapter> Boards() {
   std::vector<sim::cna::Adapter> adapters = sim::cna::DefaultAdapters();
@@ -49,26 +52,17 @@ std::vector<sim::cna::Adapter> Boards() {
   for (sim::cna::Function& f : zero.functions)
     if (f.kind == sim::cna::Kind::kNic) f.factory_mac = std::array<uint8_t, 6>{};
   adapters.push_back(zero);
+  for (uint32_t instance : {kSerialLessA, kSerialLessB}) {
+    sim::cna::Adapter serialLess = sim::cna::MakeAdapter(instance, 3, 1);
+    serialLess.serial.clear();
+    adapters.push_back(serialLess);
+  }
   return adapters;
 }
 
 [[maybe_unused]] testing::Environment* const kStarted = started_library::Register(sim::fc::DefaultBoards, Boards);
 
 sim::cna::Adapter& Board(uint32_t instance) { return *sim::cna::TheSimulator().FindAdapter(instance); }
-
-/* The controller tag of a board, found by its serial number. */
-uint32_t ControllerOf(uint32_t instance) {
-  uint32_t tags[1024] = {};
-  uint32_t count = 1024;
-  EXPECT_EQ(MAL_EnumerateVortigens(&count, tags), RM_STATUS_OK);
-  for (uint32_t i = 0; i < count; ++i) {
-    auto p = std::make_unique<MAL_VG_PROPERTIES>();
-    if (MAL_GetVGProperties(tags[i], p.get()) == RM_STATUS_OK && Board(instance).serial == p->serial_number)
-      return tags[i];
-  }
-  ADD_FAILURE() << "no controller of " << Board(instance).serial;
-  return 0;
-}
 
 /* The first NIC function of a controller as the dumps read it. */
 MAL_NIC_PHYS_PROPERTIES FirstNic(uint32_t controller) {
@@ -81,13 +75,28 @@ MAL_NIC_PHYS_PROPERTIES FirstNic(uint32_t controller) {
   return p;
 }
 
-/* The extensions of the dump files named after a board's serial number. */
-std::multiset<std::string> FilesOf(uint32_t instance) {
+/* The controller tag of a board, found by its first NIC function's bus. */
+uint32_t ControllerOf(uint32_t instance) {
+  uint32_t tags[1024] = {};
+  uint32_t count = 1024;
+  EXPECT_EQ(MAL_EnumerateVortigens(&count, tags), RM_STATUS_OK);
+  for (uint32_t i = 0; i < count; ++i)
+    if (FirstNic(tags[i]).pci.bus == Board(instance).bus) return tags[i];
+  ADD_FAILURE() << "no controller of board " << instance;
+  return 0;
+}
+
+/* The extensions of the dump files whose names carry `base` as a field. */
+std::multiset<std::string> FilesNamed(const std::string& base) {
   std::multiset<std::string> extensions;
-  const std::string field = "_" + DumpSerialOrNone(Board(instance).serial.c_str(), true) + "_";
+  const std::string field = "_" + base + "_";
   for (const std::string& name : DumpFiles())
     if (name.find(field) != std::string::npos) extensions.insert(name.substr(name.find('.')));
   return extensions;
+}
+/* The extensions of the dump files named after a board's serial number. */
+std::multiset<std::string> FilesOf(uint32_t instance) {
+  return FilesNamed(DumpSerialOrNone(Board(instance).serial.c_str(), true));
 }
 
 /* A board's chip stopped while it lives. */
@@ -218,6 +227,88 @@ TEST_F(ConvergedDumpBoards, PortCoreDumpOfADeadChip) {
   const DeadChip dead(kDefault);
   EXPECT_EQ(Dump_GenerateCoreDump(port, "Test"), RM_STATUS_ERROR_REBOOT_REQUIRED);
   EXPECT_EQ(FilesOf(kDefault), (std::multiset<std::string>{".core"}));
+}
+
+/* A serial-less controller as its dumps name it: its tag, its first NIC
+ * port, that function's permanent address and the base its files carry. */
+struct SerialLess {
+  uint32_t controller = 0;
+  HBA_NAME port{};
+  HBA_NAME mac{};  // the address alone, no port's name
+  std::string base;
+};
+SerialLess SerialLessController(uint32_t instance) {
+  SerialLess c;
+  c.controller = ControllerOf(instance);
+  auto p = std::make_unique<MAL_VG_PROPERTIES>();
+  EXPECT_EQ(MAL_GetVGProperties(c.controller, p.get()), RM_STATUS_OK);
+  EXPECT_EQ(DumpSerialOrNone(p->serial_number, true), kNoSerialNumber) << p->serial_number;
+  const MAL_NIC_PHYS_PROPERTIES nic = FirstNic(c.controller);
+  for (const CnaAdapter* a : gMainFeatureList.GetCNAMgmt()->Adapters())
+    if (a->GetHandle() == c.controller) c.port = a->NICs.at(0)->HbaName;
+  std::memcpy(c.mac.wwn, nic.permanent_mac, 6);
+  c.mac.wwn[6] = c.mac.wwn[7] = 0xEE;
+  char hex[13];
+  for (int i = 0; i < 6; ++i) std::snprintf(hex + 2 * i, 3, "%02x", nic.permanent_mac[i]);
+  c.base = std::string(kNoSerialNumber) + "-" + hex + "0000";
+  return c;
+}
+
+/* The preference file taken away again. */
+struct ScopedRetention {
+  explicit ScopedRetention(int count) { EXPECT_EQ(CRM_SetDumpRetentionCount(count), RM_STATUS_OK); }
+  ~ScopedRetention() {
+    std::error_code ec;
+    fs::remove(paths::kPreferencesFile, ec);
+  }
+};
+
+void WipeDumpDir() {
+  for (const std::string& name : DumpFiles()) fs::remove(std::string(kDumpDir) + "/" + name);
+}
+
+/* Two controllers without a serial number: every road names their files
+ * apart, and deleting or purging the files of one leaves the other's. */
+TEST_F(ConvergedDumpBoards, SerialLessControllersKeepTheirDumpsApart) {
+  const SerialLess a = SerialLessController(kSerialLessA), b = SerialLessController(kSerialLessB);
+  ASSERT_NE(a.base, b.base);
+  const auto fatData = [] {
+    for (uint32_t i : {kSerialLessA, kSerialLessB}) Board(i).firmware_log.fat_log = kFatBytes;
+  };
+
+  // The roads by controller: every controller's FAT and EFD, a dead one's core.
+  fatData();
+  EXPECT_EQ(LRM_RetrieveFATDump(), RM_STATUS_OK);
+  {
+    const DeadChip dead(kSerialLessA);
+    EXPECT_EQ(LRM_GenerateCoreDump(a.mac, "live"), RM_STATUS_ERROR_REBOOT_REQUIRED);
+  }
+  EXPECT_EQ(FilesNamed(a.base), (std::multiset<std::string>{".core", ".efd", ".fat"}));
+  EXPECT_EQ(FilesNamed(b.base), (std::multiset<std::string>{".efd", ".fat"}));
+  WipeDumpDir();
+
+  // The roads by port.
+  fatData();
+  for (const SerialLess* c : {&a, &b}) {
+    EXPECT_EQ(LRM_RetrieveFATDump2(c->port), RM_STATUS_OK);
+    EXPECT_EQ(CRM_GenerateEfdDump(c->port, 0, 0), RM_STATUS_OK);
+    EXPECT_EQ(LRM_GenerateCoreDump(c->port, "live"), RM_STATUS_OK);
+  }
+  const std::multiset<std::string> each = {".core", ".efd", ".fat", ".txt"};
+  EXPECT_EQ(FilesNamed(a.base), each);
+  EXPECT_EQ(FilesNamed(b.base), each);
+  EXPECT_TRUE(FilesNamed(kNoSerialNumber).empty());
+
+  EXPECT_EQ(CRM_DeleteDumpFiles(a.port), RM_STATUS_OK);
+  EXPECT_TRUE(FilesNamed(a.base).empty());
+  EXPECT_EQ(FilesNamed(b.base), each) << "the other controller's files stay";
+
+  // A retention purge before B's core dump keeps A's.
+  EXPECT_EQ(LRM_GenerateCoreDump(a.port, "live"), RM_STATUS_OK);
+  const ScopedRetention one(1);
+  EXPECT_EQ(LRM_GenerateCoreDump(b.port, "live"), RM_STATUS_OK);
+  EXPECT_EQ(FilesNamed(a.base), (std::multiset<std::string>{".core"}));
+  EXPECT_EQ(FilesNamed(b.base), each);
 }
 
 }  // namespace

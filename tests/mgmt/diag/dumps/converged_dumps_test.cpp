@@ -165,7 +165,10 @@ TEST(ConvergedDumpRules, DeadBoardMacMatch) {
   }
 }
 
+/* Such a controller's files carry "NO_SERIAL_NUM-" and the name of its
+ * first NIC function, the default adapter's first NIC port. */
 TEST_F(ConvergedDumps, SerialWithBlankOrSlashNamesNoSerialOnEveryRoad) {
+  const std::string serialLess = std::string(kNoSerialNumber) + "-" + DumpPortBase(Nic());
   for (const char* serial : {"AB 12", "../../etc/x", "a/b"}) {
     SCOPED_TRACE(serial);
     SetSerial(serial);
@@ -179,9 +182,9 @@ TEST_F(ConvergedDumps, SerialWithBlankOrSlashNamesNoSerialOnEveryRoad) {
     paths.insert(paths.end(), g.armFiles.begin(), g.armFiles.end());
     paths.insert(paths.end(), g.coreFiles.begin(), g.coreFiles.end());
     EXPECT_EQ(paths.size(), 1u + 1u + 2u + 2u) << "FAT, EFD, two core dumps, FAT and EFD of every controller";
-    for (const std::string& p : paths) EXPECT_TRUE(InDumpDir(p, kNoSerialNumber)) << p;
+    for (const std::string& p : paths) EXPECT_TRUE(InDumpDir(p, serialLess)) << p;
   }
-  for (const std::string& name : DumpFiles()) EXPECT_NE(name.find("_NO_SERIAL_NUM_"), std::string::npos) << name;
+  for (const std::string& name : DumpFiles()) EXPECT_NE(name.find("_" + serialLess + "_"), std::string::npos) << name;
 }
 
 TEST_F(ConvergedDumps, FatDumpNamesClearsAndKeepsInvalidData) {
