@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -98,13 +99,11 @@ uint32_t ControllerSerialText(uint32_t controller, std::string* serial) {
   return RM_STATUS_OK;
 }
 
-/* The base name of a serial text. */
-uint32_t BaseName(const std::string& serial, std::string* base) {
-  char out[kDumpNameBaseSize] = {};
-  if (const uint32_t st = Dump_GenerateCnaFilenameBase(serial.c_str(), out); st != RM_STATUS_OK) return st;
-  *base = out;
-  return RM_STATUS_OK;
-}
+/* The extensions of the files each kind of dump writes. */
+constexpr std::initializer_list<const char*> kCoreFiles = {".core", ".core.part"};
+constexpr std::initializer_list<const char*> kFatFiles = {".fat"};
+constexpr std::initializer_list<const char*> kEfdFiles = {".efd"};
+constexpr std::initializer_list<const char*> kEfdAndReportFiles = {".efd", ".txt"};
 
 /* base + extension as a dump file name; false when it would not fit in
  * its 256 bytes (a cut name would differ from the one meant). */
@@ -157,7 +156,7 @@ uint32_t RetrieveCoreDumpHeld(uint32_t controller, const char* kind) {
     return failed("Dump_RetrieveCoreDump: Dump_GetVGSerialNumber failed: ", st);
   if (const uint32_t st = Dump_PurgeCnaDumpFiles(serial.c_str(), 1); st != RM_STATUS_OK)
     return failed("Dump_RetrieveCoreDump: Dump_PurgeCnaDumpFiles failed: ", st);
-  if (const uint32_t st = BaseName(serial, &base); st != RM_STATUS_OK)
+  if (const uint32_t st = DumpFreeCnaFilenameBase(serial, kCoreFiles, &base); st != RM_STATUS_OK)
     return failed("Dump_RetrieveCoreDump: Dump_GenerateCnaFilenameBase failed: ", st);
   return TransferCoreDump(controller, kind, base);
 }
@@ -211,9 +210,11 @@ bool FatAndEfdOfController(uint32_t controller) {
           .c_str(),
       true);
   std::string base, name;
-  if (BaseName(serial, &base) != RM_STATUS_OK || !FileName(base, ".fat", &name)) return false;
+  if (DumpFreeCnaFilenameBase(serial, kFatFiles, &base) != RM_STATUS_OK || !FileName(base, ".fat", &name))
+    return false;
   if (Model().get_fat_data(controller, name.c_str()) == RM_STATUS_OK) Model().clear_fat_data(controller);
-  if (BaseName(serial, &base) != RM_STATUS_OK || !FileName(base, ".efd", &name)) return false;
+  if (DumpFreeCnaFilenameBase(serial, kEfdFiles, &base) != RM_STATUS_OK || !FileName(base, ".efd", &name))
+    return false;
   GenerateEfdDump(controller, 0, name.c_str());
   return true;
 }
@@ -266,7 +267,8 @@ uint32_t Dump_GenerateFATDump(HBA_NAME port) {
   uint32_t controller = 0, portTag = 0;
   if (const uint32_t st = CvnGetCNAPortDiscoConfigTags(port, &controller, &portTag); st != RM_STATUS_OK) return st;
   std::string base, name;
-  if (const uint32_t st = BaseName(DumpPortSerialText(port), &base); st != RM_STATUS_OK) return st;
+  if (const uint32_t st = DumpFreeCnaFilenameBase(DumpPortSerialText(port), kFatFiles, &base); st != RM_STATUS_OK)
+    return st;
   if (!FileName(base, ".fat", &name)) return RM_STATUS_ERROR_CREATE_DIR_OR_FILE;
   if (const uint32_t st = Model().get_fat_data(controller, name.c_str()); st != RM_STATUS_OK) return st;
   return Model().clear_fat_data(controller);
@@ -280,7 +282,7 @@ uint32_t Dump_GenerateEfdDump(HBA_NAME port, uint32_t mode, uint32_t /*unused*/)
   const std::string serial = DumpPortSerialText(port);
   if (const uint32_t st = Dump_PurgeCnaDumpFiles(serial.c_str(), 0); st != RM_STATUS_OK) return st;
   std::string base, efd, txt;
-  if (const uint32_t st = BaseName(serial, &base); st != RM_STATUS_OK) return st;
+  if (const uint32_t st = DumpFreeCnaFilenameBase(serial, kEfdAndReportFiles, &base); st != RM_STATUS_OK) return st;
   if (!FileName(base, ".efd", &efd) || !FileName(base, ".txt", &txt)) return RM_STATUS_ERROR_CREATE_DIR_OR_FILE;
   if (const uint32_t st = GenerateEfdDump(controller, mode, efd.c_str()); st != RM_STATUS_OK) return st;
   FILE* report = nullptr;
@@ -311,7 +313,7 @@ uint32_t Dump_GenerateCoreDump(HBA_NAME port, const char* kind) {
   const std::string serial = DumpPortSerialText(port);
   if (const uint32_t st = Dump_PurgeCnaDumpFiles(serial.c_str(), 1); st != RM_STATUS_OK) return st;
   std::string base;
-  if (const uint32_t st = BaseName(serial, &base); st != RM_STATUS_OK) return st;
+  if (const uint32_t st = DumpFreeCnaFilenameBase(serial, kCoreFiles, &base); st != RM_STATUS_OK) return st;
   if (DumpKindStopsAutoDump(kind)) StopAutoDump();
   return TransferCoreDump(controller, kind, base);
 }

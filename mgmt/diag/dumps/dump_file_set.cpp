@@ -325,6 +325,29 @@ uint32_t Dump_GenerateCnaFilenameBase(const char* serial, char* out) {
   return RM_STATUS_OK;
 }
 
+namespace {
+
+/* True when none of base + each extension names an entry of the directory. */
+bool NamesFree(const std::string& base, std::initializer_list<const char*> extensions) {
+  struct stat entry{};
+  return std::none_of(extensions.begin(), extensions.end(),
+                      [&](const char* e) { return ::lstat((base + e).c_str(), &entry) == 0; });
+}
+
+}  // namespace
+
+uint32_t DumpFreeCnaFilenameBase(const std::string& serial, std::initializer_list<const char*> extensions,
+                                 std::string* base) {
+  for (int attempt = 1;; ++attempt) {
+    char out[kDumpNameBaseSize] = {};
+    if (const uint32_t st = Dump_GenerateCnaFilenameBase(serial.c_str(), out); st != RM_STATUS_OK) return st;
+    *base = out;
+    if (NamesFree(*base, extensions)) return RM_STATUS_OK;
+    if (attempt == kNameAttempts) return RM_STATUS_ERROR_CREATE_DIR_OR_FILE;
+    WaitForTheNextSecond();
+  }
+}
+
 uint32_t Dump_TerminateDumpFiles(FILE* txt, FILE* dmp, FILE* cee, uint32_t deviceId) {
   PutEnd(txt, kEndLine, sizeof kEndLine - 1);
   if (HasCeeLog(deviceId)) PutEnd(cee, kEndLine, sizeof kEndLine - 1);

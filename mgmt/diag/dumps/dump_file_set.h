@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -138,6 +139,15 @@ uint32_t Dump_CreateDumpFile(const char* path, FILE** fp);
  * RM_STATUS_ERROR_INVALID_ARGUMENT (null argument); the directory query's
  * or host name's status. */
 uint32_t Dump_GenerateCnaFilenameBase(const char* serial, char* out);
+/* Dump_GenerateCnaFilenameBase for a dump that writes the files `base` +
+ * each of `extensions`: where one of them is already there (a dump of the
+ * same controller earlier in the same second), it waits for the next
+ * second and takes that second's base, so that neither dump is lost.
+ * Return: as Dump_GenerateCnaFilenameBase; 33
+ * RM_STATUS_ERROR_CREATE_DIR_OR_FILE when the next second's names are
+ * taken too. */
+uint32_t DumpFreeCnaFilenameBase(const std::string& serial, std::initializer_list<const char*> extensions,
+                                 std::string* base);
 /* Writes the end line to the .txt (and .cee) file and the end byte to the
  * .dmp file. Return: 0 RM_STATUS_OK. */
 uint32_t Dump_TerminateDumpFiles(FILE* txt, FILE* dmp, FILE* cee, uint32_t deviceId);

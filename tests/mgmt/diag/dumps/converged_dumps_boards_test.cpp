@@ -17,6 +17,7 @@
 #include "converged_dumps_fixture.h"
 #include "diag/dumps/converged_dumps.h"
 #include "diag/dumps/dump_file_set.h"
+#include "fake_clock.h"
 #include "fc/periphery/periphery_neighbours.h"
 #include "fc_driver.h"
 #include "firmware_codes.h"
@@ -128,6 +129,8 @@ class ConvergedDumpBoards : public testing::Test {
     for (uint32_t i : {kDevE220, kDevE228}) sim::cna::TheSimulator().WriteFlash(i, kFlashDumpObject, {});
   }
 
+  /* A dump whose names are taken waits for the next second on this clock. */
+  testing_support::ScopedFakeClock clock_;
   ScopedDumpDir dir_;
 };
 
@@ -227,6 +230,21 @@ TEST_F(ConvergedDumpBoards, PortCoreDumpOfADeadChip) {
   const DeadChip dead(kDefault);
   EXPECT_EQ(Dump_GenerateCoreDump(port, "Test"), RM_STATUS_ERROR_REBOOT_REQUIRED);
   EXPECT_EQ(FilesOf(kDefault), (std::multiset<std::string>{".core"}));
+}
+
+/* Two dumps of one kind of a port within one second: the second takes the
+ * next second's names, and both are kept. */
+TEST_F(ConvergedDumpBoards, TwoDumpsOfAPortWithinOneSecondAreBothKept) {
+  const HBA_NAME port = gMainFeatureList.GetCNAMgmt()->Adapters().at(0)->NICs.at(0)->HbaName;
+  for (const std::string& name : DumpFiles()) fs::remove(std::string(kDumpDir) + "/" + name);
+  for (int dump = 0; dump < 2; ++dump) {
+    Board(kDefault).firmware_log.fat_log = kFatBytes;
+    EXPECT_EQ(LRM_RetrieveFATDump2(port), RM_STATUS_OK);
+  }
+  for (int dump = 0; dump < 2; ++dump) EXPECT_EQ(CRM_GenerateEfdDump(port, 0, 0), RM_STATUS_OK);
+  for (int dump = 0; dump < 2; ++dump) EXPECT_EQ(LRM_GenerateCoreDump(port, "live"), RM_STATUS_OK);
+  const std::multiset<std::string> twice = {".core", ".core", ".efd", ".efd", ".fat", ".fat", ".txt", ".txt"};
+  EXPECT_EQ(FilesOf(kDefault), twice);
 }
 
 /* A serial-less controller as its dumps name it: its tag, its first NIC

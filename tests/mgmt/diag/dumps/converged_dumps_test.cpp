@@ -24,6 +24,7 @@
 #include "diag/dumps/converged_dumps.h"
 #include "diag/dumps/dump_entry_points.h"
 #include "diag/dumps/dump_file_set.h"
+#include "fake_clock.h"
 #include "mavrik/dumps.h"
 #include "mavrik/entry_points.h"
 #include "mavrik/features.h"
@@ -100,6 +101,8 @@ class ConvergedDumps : public testing::Test {
     ASSERT_EQ(set_prop_val(get_node(static_cast<node_tag_t>(controller_)), "SerialNumber", "%s", serial.c_str()), 0);
   }
 
+  /* A dump whose names are taken waits for the next second on this clock. */
+  testing_support::ScopedFakeClock clock_;
   ScopedDumpDir dir_;
   ScopedModel model_;
   uint32_t controller_ = 0;
