@@ -35,9 +35,12 @@ namespace {
 
 constexpr std::size_t kMaxReply = 1100;
 
-std::vector<sim::cna::Adapter> Topology() {
-  return {sim::cna::MakeAdapter(0, 2, 2), sim::cna::MakeAdapter(1, 3, 2), sim::cna::MakeAdapter(2, 4, 2),
-          sim::cna::MakeAdapter(3, 5, 2)};
+/* Built once: every reset copies it. */
+const std::vector<sim::cna::Adapter>& Topology() {
+  static const std::vector<sim::cna::Adapter> adapters = {
+      sim::cna::MakeAdapter(0, 2, 2), sim::cna::MakeAdapter(1, 3, 2), sim::cna::MakeAdapter(2, 4, 2),
+      sim::cna::MakeAdapter(3, 5, 2)};
+  return adapters;
 }
 
 void ResetSimulator() {
@@ -93,12 +96,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider in(data, size);
   node* vg = AdapterGroup(in.ConsumeIntegralInRange<int>(0, 3));
   const int reader = in.ConsumeIntegralInRange<int>(0, 10);
-  const std::vector<std::uint8_t> reply = in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<std::size_t>(0, kMaxReply));
+  /* The handlers below keep a reference to the reply until the next
+   * input's reset, so it outlives this input. */
+  static std::vector<std::uint8_t> reply;
+  reply = in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<std::size_t>(0, kMaxReply));
   const std::uint32_t response_length = in.ConsumeIntegral<std::uint32_t>();
   sim::cna::Simulator& sim = sim::cna::TheSimulator();
   ResetSimulator();
   /* Every command of this input answers the input's bytes. */
-  const sim::cna::CommandHandler answer = [&reply, response_length](sim::cna::Command& cmd) {
+  const sim::cna::CommandHandler answer = [response_length](sim::cna::Command& cmd) {
     auto payload = cmd.Payload();
     if (!reply.empty()) std::memcpy(payload.data(), reply.data(), std::min(payload.size(), reply.size()));
     cmd.response_length = response_length;
@@ -173,6 +179,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     }
   }
-  ResetSimulator();
   return 0;
 }
