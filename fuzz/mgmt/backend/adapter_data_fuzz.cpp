@@ -7,10 +7,12 @@
  * read from is the input's text. Every value written must stay a text of
  * the value buffer. */
 #include <fuzzer/FuzzedDataProvider.h>
+#include <fcntl.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,9 @@
 #include "backend/command/node_context.h"
 #include "backend/schema/builders.h"
 #include "backend/schema/handlers.h"
+#include "backend/drivers/driver_ids.h"
 #include "backend/drivers/vori_glob.h"
+#include "port/char_devices.h"
 #include "vori/core/backend.h"
 #include "vori/core/hm.h"
 #include "vori/vori_api.h"
@@ -86,8 +90,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     node* lhba = get_first_instance(iscsi, "LogicalHBA");
     if (lhba == nullptr) lhba = initialize_LogicalHBA(iscsi, nullptr, nullptr, nullptr);
     if (lhba != nullptr) set_prop_val(lhba, "IfName", "vmhba%d", 30 + i);
-    /* Read through its device, so that the host configuration is read. */
-    vori_glob.iscsi.driver_type[get_port_number(iscsi) - 1] &= ~VORI_CHANNEL_CALLBACK;
+    /* Read through its device, so that the host configuration is read;
+     * the callbacks served the start, which left the device closed. */
+    const int slot = get_port_number(iscsi) - 1;
+    std::lock_guard lock(vori_tables_mutex());
+    vori_glob.iscsi.driver_type[slot] &= ~VORI_CHANNEL_CALLBACK;
+    if (vori_glob.iscsi.os_handles[slot] < 0) {
+      const std::string device = VORI_ISCSI_DEVICE_PREFIX + std::to_string(slot);
+      vori_glob.iscsi.os_handles[slot] = vori_devices().open(device.c_str(), O_RDWR | O_CLOEXEC);
+    }
+    if (vori_glob.iscsi.os_handles[slot] < 0) fuzz_support::Fail("no iSCSI device %d", slot);
   }
   return 0;
 }
