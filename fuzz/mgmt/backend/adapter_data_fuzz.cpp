@@ -39,19 +39,6 @@ namespace {
 
 constexpr std::size_t kMaxReply = 1100;
 
-/* The bytes the firmware answers an input with. The handlers keep a
- * reference to them until the next input's reset, so they outlive the
- * input; their room is taken once, so that an input leaves nothing
- * allocated behind it. */
-std::vector<std::uint8_t>& Reply() {
-  static std::vector<std::uint8_t> reply = [] {
-    std::vector<std::uint8_t> r;
-    r.reserve(kMaxReply);
-    return r;
-  }();
-  return reply;
-}
-
 /* Built once: every reset copies it. */
 const std::vector<sim::cna::Adapter>& Topology() {
   static const std::vector<sim::cna::Adapter> adapters = {
@@ -91,7 +78,6 @@ VORI_status_t Get(node* group, const char* name, property_function handler) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  Reply();
   fuzz_support::EnterSandbox();
   fuzz_support::UseConvergedSimulator();
   ResetSimulator();
@@ -122,17 +108,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider in(data, size);
   node* vg = AdapterGroup(in.ConsumeIntegralInRange<int>(0, 3));
   const int reader = in.ConsumeIntegralInRange<int>(0, 10);
-  const std::vector<std::uint8_t> bytes =
-      in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<std::size_t>(0, kMaxReply));
-  Reply().assign(bytes.begin(), bytes.end());
+  const std::vector<std::uint8_t>* reply = &fuzz_support::TakeReply(in, kMaxReply);
   const std::uint32_t response_length = in.ConsumeIntegral<std::uint32_t>();
   sim::cna::Simulator& sim = sim::cna::TheSimulator();
   ResetSimulator();
   /* Every command of this input answers the input's bytes. */
-  const sim::cna::CommandHandler answer = [response_length](sim::cna::Command& cmd) {
+  const sim::cna::CommandHandler answer = [reply, response_length](sim::cna::Command& cmd) {
     auto payload = cmd.Payload();
-    const std::vector<std::uint8_t>& bytes = Reply();
-    if (!bytes.empty()) std::memcpy(payload.data(), bytes.data(), std::min(payload.size(), bytes.size()));
+    if (!reply->empty()) std::memcpy(payload.data(), reply->data(), std::min(payload.size(), reply->size()));
     cmd.response_length = response_length;
     cmd.SetActualLength(static_cast<std::uint32_t>(payload.size()));
   };

@@ -26,19 +26,6 @@ namespace {
 
 constexpr std::size_t kMaxReply = 4096;
 
-/* The bytes the firmware answers an input with. The handlers keep a
- * reference to them until the next input's reset, so they outlive the
- * input; their room is taken once, so that an input leaves nothing
- * allocated behind it. */
-std::vector<std::uint8_t>& Reply() {
-  static std::vector<std::uint8_t> reply = [] {
-    std::vector<std::uint8_t> r;
-    r.reserve(kMaxReply);
-    return r;
-  }();
-  return reply;
-}
-
 node* Child(node* parent, const char* name) {
   return parent != nullptr ? fuzz_support::ChildGroup(parent, name) : nullptr;
 }
@@ -72,7 +59,6 @@ void ReadAll(node* group, bool once_per_handler) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  Reply();
   if (!fuzz_support::StartBackEnd() || Ipv6() == nullptr) fuzz_support::Fail("no IPv6Configuration");
   return 0;
 }
@@ -80,10 +66,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
   fuzz_support::ResetSimulator();
-  std::vector<std::uint8_t>& reply = Reply();
-  const std::vector<std::uint8_t> bytes =
-      in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<std::size_t>(0, kMaxReply));
-  reply.assign(bytes.begin(), bytes.end());
+  const std::vector<std::uint8_t>& reply = fuzz_support::TakeReply(in, kMaxReply);
   vori_find_session_attributes(reply.data(), reply.size(), in.ConsumeIntegral<std::uint32_t>());
   const struct {
     std::uint8_t subsystem, opcode;

@@ -23,19 +23,6 @@ namespace {
 
 constexpr std::size_t kMaxReply = 4096;
 
-/* The bytes the firmware answers an input with. The handlers keep a
- * reference to them until the next input's reset, so they outlive the
- * input; their room is taken once, so that an input leaves nothing
- * allocated behind it. */
-std::vector<std::uint8_t>& Reply() {
-  static std::vector<std::uint8_t> reply = [] {
-    std::vector<std::uint8_t> r;
-    r.reserve(kMaxReply);
-    return r;
-  }();
-  return reply;
-}
-
 node* Function() { return get_first_instance(fuzz_support::AdapterGroup(0), "iSCSIPhysicalHBA"); }
 node* Tcpip() {
   return fuzz_support::ChildGroup(fuzz_support::ChildGroup(Function(), "Network"), "TCPIPConfiguration");
@@ -44,7 +31,6 @@ node* Tcpip() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  Reply();
   if (!fuzz_support::StartBackEnd() || Tcpip() == nullptr) fuzz_support::Fail("no TCPIPConfiguration");
   return 0;
 }
@@ -52,10 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
   fuzz_support::ResetSimulator();
-  std::vector<std::uint8_t>& reply = Reply();
-  const std::vector<std::uint8_t> bytes =
-      in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<std::size_t>(0, kMaxReply));
-  reply.assign(bytes.begin(), bytes.end());
+  const std::vector<std::uint8_t>& reply = fuzz_support::TakeReply(in, kMaxReply);
   for (const std::uint8_t opcode : {10, 8, 28}) fuzz_support::AnswerMailboxOf(2, opcode, 0, reply);
   node* routes = internal_get_node(Tcpip(), "RouteTable", VORI_NODE_GROUP);
   node* arp = internal_get_node(Tcpip(), "ARPTable", VORI_NODE_GROUP);
