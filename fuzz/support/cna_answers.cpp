@@ -82,6 +82,15 @@ bool StartBackEnd() {
   return VORI_init() == VORI_STATUS_SUCCESS;
 }
 
+const std::vector<std::uint8_t>& TakeReply(FuzzedDataProvider& data, std::size_t most) {
+  static std::vector<std::uint8_t> reply;
+  if (reply.capacity() < most) reply.reserve(most);
+  const std::vector<std::uint8_t> bytes =
+      data.ConsumeBytes<std::uint8_t>(data.ConsumeIntegralInRange<std::size_t>(0, most));
+  reply.assign(bytes.begin(), bytes.end());
+  return reply;
+}
+
 void AnswerMailbox(std::uint8_t opcode, std::uint8_t version, const std::vector<std::uint8_t>& reply) {
   AnswerMailboxOf(1, opcode, version, reply);
 }

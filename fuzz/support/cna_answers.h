@@ -65,6 +65,14 @@ bool StartBackEnd();
 /* The simulator back to its default adapters, without a journal. */
 void ResetSimulator();
 
+/* Takes a length of at most `most` and that many bytes from `data` as the
+ * bytes this input's firmware answers with, and gives them back. They
+ * live until the next call, past the next ResetSimulator(), so handlers
+ * that keep a reference to them outlive the input safely; their room is
+ * taken at the first call, so that later inputs leave nothing allocated
+ * behind them. */
+const std::vector<std::uint8_t>& TakeReply(FuzzedDataProvider& data, std::size_t most);
+
 /* Every answer to the common mailbox command (`opcode`, `version`) is
  * `reply` (cut at the payload, zero beyond it); `reply` must outlive the
  * handler, which the next ResetSimulator() drops. */

@@ -181,6 +181,29 @@ TEST_F(CnaSimTest, UnknownCommandAndTestHandlersByVersion) {
   EXPECT_EQ(OnDevice(2, MB_SUBSYSTEM_COMMON, 250, 8, 1)[4], MB_STATUS_NOT_SUPPORTED) << "adapter 1's first";
 }
 
+/* A test's handler takes a built-in command over until the next Reset;
+ * a Reset also gives back the default adapters after a test changed them. */
+TEST_F(CnaSimTest, ResetBringsBackBuiltinHandlersAndDefaultAdapters) {
+  const std::vector<std::uint8_t> builtin = OnDevice(0, MB_SUBSYSTEM_COMMON, 32, 540);
+  ASSERT_FALSE(builtin.empty());
+  ASSERT_EQ(builtin[4], 0) << "the built-in answer";
+  TheSimulator().SetCommandHandler(MB_SUBSYSTEM_COMMON, 32, 0,
+                                   [](sim::cna::Command& cmd) { cmd.Fail(MB_STATUS_NOT_SUPPORTED, 0); });
+  EXPECT_EQ(OnDevice(0, MB_SUBSYSTEM_COMMON, 32, 540)[4], MB_STATUS_NOT_SUPPORTED);
+
+  const std::string serial = TheSimulator().Adapters().at(0).serial;
+  sim::cna::Adapter* first = TheSimulator().FindAdapter(TheSimulator().Adapters().at(0).instance);
+  ASSERT_NE(first, nullptr);
+  first->serial = "CHANGED";
+  first->functions.clear();
+
+  TheSimulator().Reset();
+  EXPECT_EQ(OnDevice(0, MB_SUBSYSTEM_COMMON, 32, 540), builtin) << "the built-in handler again";
+  ASSERT_EQ(TheSimulator().Adapters().size(), sim::cna::DefaultAdapters().size());
+  EXPECT_EQ(TheSimulator().Adapters()[0].serial, serial);
+  EXPECT_EQ(TheSimulator().Adapters()[0].functions.size(), sim::cna::DefaultAdapters()[0].functions.size());
+}
+
 TEST_F(CnaSimTest, FaultsHitTheCommandsTheyName) {
   TheSimulator().InjectFault(Fault::CommandStatus(0, 66, 103, 2).Of(MB_SUBSYSTEM_COMMON, 69));
   EXPECT_EQ(OnDevice(0, MB_SUBSYSTEM_COMMON, 32, 540)[4], 0) << "another opcode";

@@ -7,10 +7,12 @@
  * read from is the input's text. Every value written must stay a text of
  * the value buffer. */
 #include <fuzzer/FuzzedDataProvider.h>
+#include <fcntl.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,9 @@
 #include "backend/command/node_context.h"
 #include "backend/schema/builders.h"
 #include "backend/schema/handlers.h"
+#include "backend/drivers/driver_ids.h"
 #include "backend/drivers/vori_glob.h"
+#include "port/char_devices.h"
 #include "vori/core/backend.h"
 #include "vori/core/hm.h"
 #include "vori/vori_api.h"
@@ -35,9 +39,12 @@ namespace {
 
 constexpr std::size_t kMaxReply = 1100;
 
-std::vector<sim::cna::Adapter> Topology() {
-  return {sim::cna::MakeAdapter(0, 2, 2), sim::cna::MakeAdapter(1, 3, 2), sim::cna::MakeAdapter(2, 4, 2),
-          sim::cna::MakeAdapter(3, 5, 2)};
+/* Built once: every reset copies it. */
+const std::vector<sim::cna::Adapter>& Topology() {
+  static const std::vector<sim::cna::Adapter> adapters = {
+      sim::cna::MakeAdapter(0, 2, 2), sim::cna::MakeAdapter(1, 3, 2), sim::cna::MakeAdapter(2, 4, 2),
+      sim::cna::MakeAdapter(3, 5, 2)};
+  return adapters;
 }
 
 void ResetSimulator() {
@@ -83,8 +90,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     node* lhba = get_first_instance(iscsi, "LogicalHBA");
     if (lhba == nullptr) lhba = initialize_LogicalHBA(iscsi, nullptr, nullptr, nullptr);
     if (lhba != nullptr) set_prop_val(lhba, "IfName", "vmhba%d", 30 + i);
-    /* Read through its device, so that the host configuration is read. */
-    vori_glob.iscsi.driver_type[get_port_number(iscsi) - 1] &= ~VORI_CHANNEL_CALLBACK;
+    /* Read through its device, so that the host configuration is read;
+     * the callbacks served the start, which left the device closed. */
+    const int slot = get_port_number(iscsi) - 1;
+    std::lock_guard lock(vori_tables_mutex());
+    vori_glob.iscsi.driver_type[slot] &= ~VORI_CHANNEL_CALLBACK;
+    if (vori_glob.iscsi.os_handles[slot] < 0) {
+      const std::string device = VORI_ISCSI_DEVICE_PREFIX + std::to_string(slot);
+      vori_glob.iscsi.os_handles[slot] = vori_devices().open(device.c_str(), O_RDWR | O_CLOEXEC);
+    }
+    if (vori_glob.iscsi.os_handles[slot] < 0) fuzz_support::Fail("no iSCSI device %d", slot);
   }
   return 0;
 }
@@ -93,14 +108,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider in(data, size);
   node* vg = AdapterGroup(in.ConsumeIntegralInRange<int>(0, 3));
   const int reader = in.ConsumeIntegralInRange<int>(0, 10);
-  const std::vector<std::uint8_t> reply = in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<std::size_t>(0, kMaxReply));
+  const std::vector<std::uint8_t>* reply = &fuzz_support::TakeReply(in, kMaxReply);
   const std::uint32_t response_length = in.ConsumeIntegral<std::uint32_t>();
   sim::cna::Simulator& sim = sim::cna::TheSimulator();
   ResetSimulator();
   /* Every command of this input answers the input's bytes. */
-  const sim::cna::CommandHandler answer = [&reply, response_length](sim::cna::Command& cmd) {
+  const sim::cna::CommandHandler answer = [reply, response_length](sim::cna::Command& cmd) {
     auto payload = cmd.Payload();
-    if (!reply.empty()) std::memcpy(payload.data(), reply.data(), std::min(payload.size(), reply.size()));
+    if (!reply->empty()) std::memcpy(payload.data(), reply->data(), std::min(payload.size(), reply->size()));
     cmd.response_length = response_length;
     cmd.SetActualLength(static_cast<std::uint32_t>(payload.size()));
   };
@@ -173,6 +188,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     }
   }
-  ResetSimulator();
   return 0;
 }

@@ -4,11 +4,12 @@
  * the firmware answers the interface, node attribute, statistics, session id and
  * session attribute commands with, before the routable addresses, the
  * LogicalHBA's statistics and a session's counters (where the adapter
- * has a session) are read. Every
+ * has a session) are read, the counters once per handler. Every
  * property written must stay a text of the value buffer; the attribute
  * walk is run over the bytes directly too. */
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -37,11 +38,22 @@ node* SessionStatistics() {
   return nullptr;
 }
 
-void ReadAll(node* group) {
+/* Reads the properties of `group`: every one, or with `once_per_handler`
+ * the first of each handler, for groups whose handlers read their whole
+ * record and write every property of the group on each read (a second
+ * read through the same handler runs the same code over the same bytes). */
+void ReadAll(node* group, bool once_per_handler) {
   if (group == nullptr) return;
   char value[VORI_VALUE_SIZE] = {};
-  for (node* c = group->u.grp->next_child; c != nullptr && c != group; c = c->next_sibling)
-    if (c->node_type == VORI_NODE_PROPERTY) internal_get_property(group, c->node_name, value);
+  std::vector<property_function> read;
+  for (node* c = group->u.grp->next_child; c != nullptr && c != group; c = c->next_sibling) {
+    if (c->node_type != VORI_NODE_PROPERTY) continue;
+    if (once_per_handler) {
+      if (std::find(read.begin(), read.end(), c->u.prop->func) != read.end()) continue;
+      read.push_back(c->u.prop->func);
+    }
+    internal_get_property(group, c->node_name, value);
+  }
 }
 
 }  // namespace
@@ -54,8 +66,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
   fuzz_support::ResetSimulator();
-  const std::vector<std::uint8_t> reply =
-      in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<std::size_t>(0, kMaxReply));
+  const std::vector<std::uint8_t>& reply = fuzz_support::TakeReply(in, kMaxReply);
   vori_find_session_attributes(reply.data(), reply.size(), in.ConsumeIntegral<std::uint32_t>());
   const struct {
     std::uint8_t subsystem, opcode;
@@ -63,10 +74,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t answered = in.ConsumeIntegralInRange<std::size_t>(1, std::size(kCommands));
   for (std::size_t i = 0; i < answered; ++i)
     fuzz_support::AnswerMailboxOf(kCommands[i].subsystem, kCommands[i].opcode, 0, reply);
-  for (node* group : {Ipv6(), Child(Lhba(), "iSCSIStatistics"), SessionStatistics()}) {
-    ReadAll(group);
-    fuzz_support::CheckTexts(group);
+  /* The IPv6 readers pick their record by the property's name. */
+  const struct {
+    node* group;
+    bool once_per_handler;
+  } kGroups[] = {{Ipv6(), false}, {Child(Lhba(), "iSCSIStatistics"), true}, {SessionStatistics(), true}};
+  for (const auto& g : kGroups) {
+    ReadAll(g.group, g.once_per_handler);
+    fuzz_support::CheckTexts(g.group);
   }
-  fuzz_support::ResetSimulator();
   return 0;
 }

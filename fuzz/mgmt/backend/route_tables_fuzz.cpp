@@ -38,8 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
   fuzz_support::ResetSimulator();
-  const std::vector<std::uint8_t> reply =
-      in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<std::size_t>(0, kMaxReply));
+  const std::vector<std::uint8_t>& reply = fuzz_support::TakeReply(in, kMaxReply);
   for (const std::uint8_t opcode : {10, 8, 28}) fuzz_support::AnswerMailboxOf(2, opcode, 0, reply);
   node* routes = internal_get_node(Tcpip(), "RouteTable", VORI_NODE_GROUP);
   node* arp = internal_get_node(Tcpip(), "ARPTable", VORI_NODE_GROUP);
@@ -51,6 +50,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   internal_get_property(isns, "iSNSEnabled", value);
   fuzz_support::CheckTexts(Tcpip());
   fuzz_support::CheckTexts(isns);
-  fuzz_support::ResetSimulator();
   return 0;
 }

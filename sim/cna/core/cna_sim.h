@@ -554,6 +554,8 @@ class Simulator {
   mutable std::recursive_mutex mu_;
   std::vector<Adapter> adapters_;
   Drivers drivers_;
+  /* The handlers set since the last Reset; they come before the built-in
+   * ones, which are not copied. */
   std::map<Key, CommandHandler> handlers_;
   std::map<std::pair<std::uint32_t, Key>, CommandHandler> adapter_handlers_;
   std::vector<Fault> faults_;

@@ -32,11 +32,22 @@ std::map<std::tuple<std::uint8_t, std::uint8_t, std::uint8_t>, CommandHandler>& 
   return handlers;
 }
 
-/* Adapters and drivers of the topology file named by the environment, else
- * the default. */
-Topology StartTopology() {
+/* The built-in default adapters, built once per process: every reset
+ * without a topology file copies them. */
+const std::vector<Adapter>& BuiltinAdapters() {
+  static const std::vector<Adapter> adapters = DefaultAdapters();
+  return adapters;
+}
+
+/* Whether the environment names a topology file. */
+bool HasTopologyFile() {
   const char* path = std::getenv(kTopologyEnv);
-  if (path == nullptr || *path == '\0') return Topology{DefaultAdapters(), Drivers{}};
+  return path != nullptr && *path != '\0';
+}
+
+/* Adapters and drivers of the topology file named by the environment. */
+Topology FileTopology() {
+  const char* path = std::getenv(kTopologyEnv);
   std::ifstream in(path);
   if (!in) {
     std::fprintf(stderr, "simulated converged adapters: cannot read %s=%s; no adapters\n", kTopologyEnv, path);
@@ -136,15 +147,22 @@ Simulator::Simulator() { Reset(); }
 
 void Simulator::Reset() {
   std::lock_guard lock(mu_);
-  handlers_ = BuiltinHandlers();
+  handlers_.clear();
   adapter_handlers_.clear();
   faults_.clear();
   rewrites_.clear();
   journal_.clear();
   journaling_ = true;
-  Topology t = StartTopology();
-  drivers_ = t.drivers;
-  adapters_ = std::move(t.adapters);
+  if (HasTopologyFile()) {
+    Topology t = FileTopology();
+    drivers_ = t.drivers;
+    adapters_ = std::move(t.adapters);
+  } else {
+    drivers_ = Drivers{};
+    /* Assigned over the adapters there are, so that their buffers are
+     * reused rather than allocated again. */
+    adapters_ = BuiltinAdapters();
+  }
   TopologyChanged();
 }
 
@@ -341,8 +359,10 @@ int Simulator::AnswerMailbox(Route route, Function& function, std::span<std::uin
     if (auto own = adapter_handlers_.find({adapter != nullptr ? adapter->instance : kMaxAdapters, key});
         own != adapter_handlers_.end())
       handler = &own->second;
-    else if (auto any = handlers_.find(key); any != handlers_.end())
-      handler = &any->second;
+    else if (auto set = handlers_.find(key); set != handlers_.end())
+      handler = &set->second;
+    else if (auto builtin = BuiltinHandlers().find(key); builtin != BuiltinHandlers().end())
+      handler = &builtin->second;
     if (handler == nullptr)
       cmd.Fail(MB_STATUS_FAILED, MB_ADDL_INVALID_OPCODE);
     else
