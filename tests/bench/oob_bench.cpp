@@ -164,8 +164,8 @@ BENCHMARK(RoundTrips)->Arg(1)->Arg(32)->UseRealTime()->Unit(benchmark::kMillisec
  * the same run: "raw_ms_per_host" the same rounds (the machine's own cost
  * of a host, which grows with the processes a round wakes),
  * "raw_connect_ms" a connect with its first echo, and "peer_start_ms" the
- * same for a peer's first connection. A request left
- * unanswered fails the run. */
+ * same for a peer's first connection. A request left unanswered fails the
+ * run. */
 constexpr uint32_t kTableSlots = 32;
 constexpr int kRawFleetRounds = 20;
 
@@ -302,8 +302,8 @@ void FleetRounds(benchmark::State& state) {
     state.SkipWithError("a peer or the transport did not start");
     return;
   }
-  const double raw = RawRoundTripMs(fleet.port(0));
   const double peerStart = PeerStartMs(fleet);
+  const double raw = RawRoundTripMs(fleet.port(0));
   const RawFleetFigures rawFleet = RawFleet(fleet, queued, kRawFleetRounds);
   const size_t hosts = fleet.hosts();
   const size_t firstBatch = std::min<size_t>(hosts, kTableSlots);
