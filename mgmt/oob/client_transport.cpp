@@ -193,15 +193,34 @@ void DrainHeldBytes(CvnOBConnection* connection) {
   if (connection->receivedCount != held || connection->receiveState != state) selectWake.Signal();
 }
 
-/* Select thread work on one slot. */
-void SelectOnSlot(CvnOBConnection* connection) {
-  ExpireReceiveQueue(connection);
-  if (connection->state != kCvnOBStateOpen || connection->interest == 0) return;
+/* What the select thread's wait reported for each slot's connection, for
+ * the pass that follows it: touched only by the select thread. */
+struct PolledSlot {
+  bool polled;      // the wait polled the connection of handle
+  uint32_t handle;
+  short revents;
+};
+PolledSlot polledSlots[kCvnOBClientSlots];
+
+/* The connection's readiness: what the wait just reported when it polled
+ * this connection (so a pass makes no call per connection), else a poll
+ * of its own with no timeout (a connection opened since the wait). The
+ * events asked for are readable while it reads and writable while it
+ * wants to write. */
+short ReadinessOf(const CvnOBConnection* connection, uint32_t slot) {
+  if (polledSlots[slot].polled && polledSlots[slot].handle == connection->handle) return polledSlots[slot].revents;
   pollfd ready{connection->socket, 0, 0};
   if ((connection->interest & kCvnOBWantRead) != 0) ready.events |= POLLIN;
   if ((connection->interest & kCvnOBWantWrite) != 0) ready.events |= POLLOUT;
-  const bool polled = port::CurrentSockets().Poll(&ready, 1, 0) > 0;
-  const bool readable = polled && (ready.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  return port::CurrentSockets().Poll(&ready, 1, 0) > 0 ? ready.revents : 0;
+}
+
+/* Select thread work on one slot. */
+void SelectOnSlot(CvnOBConnection* connection, uint32_t slot) {
+  ExpireReceiveQueue(connection);
+  if (connection->state != kCvnOBStateOpen || connection->interest == 0) return;
+  const short revents = ReadinessOf(connection, slot);
+  const bool readable = (revents & (POLLIN | POLLHUP | POLLERR)) != 0;
   if (readable) {
     CvnOBTcpSockReadHandler(connection, CvnOBReadMode::kRead);
     /* Frames read together are stepped through by the drain passes. */
@@ -213,7 +232,7 @@ void SelectOnSlot(CvnOBConnection* connection) {
      * that may never come. */
     DrainHeldBytes(connection);
   }
-  if (polled && (ready.revents & POLLOUT) != 0 && Writing(connection) && connection->state == kCvnOBStateOpen) {
+  if ((revents & POLLOUT) != 0 && Writing(connection) && connection->state == kCvnOBStateOpen) {
     CvnOBStateMachine(connection, CvnSockWriteCont(connection), kCvnOBEventWriteDone);
     if (SendPending(connection)) sendWake.Signal();
   }
@@ -231,17 +250,29 @@ short WaitedEvents(const CvnOBConnection* connection) {
 }
 
 /* The select thread's wait: its wake-up descriptor and every open
- * connection's socket, polled for up to 10 ms without a lock held. */
+ * connection's socket, polled for up to 10 ms without a lock held; what it
+ * reports is kept for the pass. */
 void WaitForSockets() {
   pollfd ready[kCvnOBClientSlots + 1];
+  uint32_t slotOf[kCvnOBClientSlots + 1];
   nfds_t count = 1;
   for (uint32_t slot = 0; slot < kCvnOBClientSlots; ++slot) {
     CvnOBLockHolder hold(&cvnOBCXLock[slot]);
+    polledSlots[slot] = PolledSlot{false, 0, 0};
     const CvnOBConnection* record = connTable[slot];
     if (record == nullptr) continue;
-    if (const short events = WaitedEvents(record); events != 0) ready[count++] = pollfd{record->socket, events, 0};
+    if (const short events = WaitedEvents(record); events != 0) {
+      polledSlots[slot] = PolledSlot{true, record->handle, 0};
+      slotOf[count] = slot;
+      ready[count++] = pollfd{record->socket, events, 0};
+    }
   }
-  selectWake.WaitWith(ready, count, kCvnOBPassMilliseconds);
+  if (selectWake.WaitWith(ready, count, kCvnOBPassMilliseconds)) {
+    for (nfds_t i = 1; i < count; ++i) polledSlots[slotOf[i]].revents = ready[i].revents;
+  } else {
+    /* A failed wait reported nothing: each connection is polled alone. */
+    for (PolledSlot& polled : polledSlots) polled.polled = false;
+  }
 }
 
 void CvnOBTcpSockSendThread() {
@@ -255,7 +286,7 @@ void CvnOBTcpSockSendThread() {
 }
 void CvnOBTcpSockSelectThread() {
   CvnOBPassOverSlotsAfter(cvnOBSelectThreadRun, connTable, cvnOBCXLock, WaitForSockets,
-                          [](CvnOBConnection* c, uint32_t) { SelectOnSlot(c); });
+                          [](CvnOBConnection* c, uint32_t slot) { SelectOnSlot(c, slot); });
 }
 
 /* Makes both wake-up descriptors; a thread without one passes every 10 ms. */
@@ -579,7 +610,13 @@ uint32_t CvnOBTcpSockSendReq(uint32_t handle, const void* request, uint32_t leng
   *status = CVN_OB_STATUS_OK;
   item->tag = globalTag.fetch_add(1);
   CvnOBAddItemToQ(&record->sendHead, item);
-  sendWake.Signal();
+  if (record->sendHead == item) {
+    /* Nothing is ahead of it: its write starts here, as the send thread
+     * would start it, without waiting for that thread to wake. */
+    SendOnSlot(record);
+  } else {
+    sendWake.Signal();
+  }
   return CVN_OB_STATUS_QUEUED;
 }
 

@@ -74,15 +74,16 @@ class CvnOBWakeUp {
   }
   /* Polls fds[1 .. count-1] and the descriptor (put in fds[0]) for up to
    * `milliseconds`, then clears it: what was signalled before the clear is
-   * seen by the work that follows. A failing poll sleeps the timeout out. */
-  void WaitWith(pollfd* fds, nfds_t count, int milliseconds) {
+   * seen by the work that follows. A failing poll sleeps the timeout out.
+   * True when the poll ran (their revents are then its report). */
+  bool WaitWith(pollfd* fds, nfds_t count, int milliseconds) {
     const int fd = fd_.load();
     fds[0] = pollfd{fd, POLLIN, 0};
-    if (port::CurrentSockets().Poll(fds, count, milliseconds) < 0) {
-      cvn_usleep(static_cast<uint32_t>(milliseconds) * 1000u);
-    }
+    const bool polled = port::CurrentSockets().Poll(fds, count, milliseconds) >= 0;
+    if (!polled) cvn_usleep(static_cast<uint32_t>(milliseconds) * 1000u);
     uint64_t counter = 0;
     if (fd >= 0) (void)port::CurrentSockets().Read(fd, &counter, sizeof(counter));
+    return polled;
   }
 
  private:

@@ -9,9 +9,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -126,6 +129,55 @@ void Serve(int fd) {
   close(fd);
 }
 
+/* The threads that serve connections, kept once started: a new connection
+ * goes to one that waits for work, and a thread is started only when none
+ * does. A thread started per connection made every new connection wait for
+ * the new thread's first turn on a processor, which on a busy machine took
+ * a scheduler slice (about 3.5 ms). */
+class Workers {
+ public:
+  /* Starts `count` threads and returns once each waits for a connection. */
+  explicit Workers(size_t count) {
+    for (size_t i = 0; i < count; ++i) std::thread([this] { Work(); }).detach();
+    std::unique_lock<std::mutex> hold(lock_);
+    started_.wait(hold, [this, count] { return idle_ >= count; });
+  }
+
+  void Hand(int fd) {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      waiting_.push_back(fd);
+      if (waiting_.size() <= idle_) {
+        ready_.notify_one();
+        return;
+      }
+    }
+    std::thread([this] { Work(); }).detach();
+  }
+
+ private:
+  void Work() {
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+      ++idle_;
+      started_.notify_all();
+      ready_.wait(hold, [this] { return !waiting_.empty(); });
+      --idle_;
+      const int fd = waiting_.front();
+      waiting_.pop_front();
+      hold.unlock();
+      Serve(fd);
+      hold.lock();
+    }
+  }
+
+  std::mutex lock_;
+  std::condition_variable ready_;
+  std::condition_variable started_;  // a thread began to wait
+  std::deque<int> waiting_;  // accepted, not yet taken by a thread
+  size_t idle_ = 0;          // threads waiting for a connection
+};
+
 }  // namespace
 
 /* Sends each TYPE[:BYTES] message to the queue, 30 ms apart. */
@@ -165,11 +217,14 @@ int main(int argc, char** argv) {
     std::perror("simoob_peer");
     return 1;
   }
+  /* Two threads wait before the port is told, so that the first
+   * connections start at once. */
+  Workers workers(2);
   std::printf("%u\n", static_cast<unsigned>(ntohs(address.sin_port)));
   std::fflush(stdout);
   for (;;) {
     const int fd = accept(listener, nullptr, nullptr);
     if (fd < 0) continue;
-    std::thread(Serve, fd).detach();
+    workers.Hand(fd);
   }
 }

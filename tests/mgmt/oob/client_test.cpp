@@ -354,6 +354,24 @@ TEST_F(OobClient, TwoAnswersInOneWriteCompleteBoth) {
   EXPECT_EQ(second.Answer(), "echo:second");
 }
 
+/* A request with nothing ahead of it on its connection is written by the
+ * call that queues it, not after the send thread has woken; a request
+ * behind it still waits its turn and both are answered in order. */
+TEST_F(OobClient, RequestWithNothingAheadIsWrittenByTheCallThatQueuesIt) {
+  const uint32_t handle = Open();
+  sim::oob::FaultySockets& sockets = Faults();
+  Call first("late:50");
+  Call second("echo:second");
+  ASSERT_EQ(first.Send(handle), uint32_t{CVN_OB_STATUS_QUEUED});
+  EXPECT_EQ(sockets.SendCalls(), 1u);
+  ASSERT_EQ(second.Send(handle), uint32_t{CVN_OB_STATUS_QUEUED});
+  ASSERT_TRUE(first.Wait());
+  ASSERT_TRUE(second.Wait());
+  EXPECT_EQ(first.status, uint32_t{CVN_OB_STATUS_OK});
+  EXPECT_EQ(first.Answer(), "late:50");
+  EXPECT_EQ(second.Answer(), "echo:second");
+}
+
 TEST_F(OobClient, SocketFaults) {
   sim::oob::FaultySockets& sockets = Faults();
   const struct {
