@@ -43,15 +43,6 @@ constexpr int kMostPieces = 3;
 constexpr std::uint8_t kSubsystemLowLevel = 11;
 constexpr std::uint8_t kOpSegment = 24;
 
-/* The two adapters as the back end starts over them: built once, and put
- * back before each input, since the readers change their state (loopback
- * modes, beacons). */
-const std::vector<sim::cna::Adapter>& StartAdapters() {
-  static const std::vector<sim::cna::Adapter> adapters = {sim::cna::MakeAdapter(0, 3, 2),
-                                                          sim::cna::MakeAdapter(1, 4, 2)};
-  return adapters;
-}
-
 /* What the firmware answers for the input of the moment, set before each
  * input is run; the handlers that answer from it are installed once. */
 struct Answers {
@@ -115,7 +106,12 @@ void Put(std::span<std::uint8_t> p, std::size_t at, std::uint32_t v) {
 /* Every command of a reader answers the input's reply; segment pieces
  * only the first kMostPieces, the rest answer empty. The dump's
  * properties, component and segment listings answer as the component walk
- * is shown them. */
+ * is shown them. These are all the firmware commands the readers send
+ * (besides the drivers' function enumeration and configuration-space
+ * reads, which change nothing), and none of them touches the simulated
+ * adapters, so the adapters stay as the back end started over them and
+ * need no putting back between inputs. A reader that sends another
+ * command must have it answered here too. */
 void AnswerFromInput() {
   sim::cna::Simulator& sim = sim::cna::TheSimulator();
   const sim::cna::CommandHandler answer = [](sim::cna::Command& cmd) {
@@ -170,7 +166,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   sim::cna::Simulator& sim = sim::cna::TheSimulator();
   sim.Reset();
   sim.SetJournaling(false);
-  sim.SetAdapters(StartAdapters());
+  sim.SetAdapters({sim::cna::MakeAdapter(0, 3, 2), sim::cna::MakeAdapter(1, 4, 2)});
   if (VORI_init() != VORI_STATUS_SUCCESS || AdapterGroup(1) == nullptr) fuzz_support::Fail("no adapters");
   AnswerFromInput();
   return 0;
@@ -182,7 +178,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int reader = in.ConsumeIntegralInRange<int>(0, 7);
   const std::uint32_t length = in.ConsumeIntegralInRange<std::uint32_t>(0, 70000);
   g_answers = Answers{in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<std::size_t>(0, kMaxReply))};
-  sim::cna::TheSimulator().SetAdapters(StartAdapters());
 
   node* diagnostics = internal_get_node(vg, "Diagnostics", VORI_NODE_GROUP);
   node* port = get_first_instance(vg, "PortDiscoveryAndConfiguration");
