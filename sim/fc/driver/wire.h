@@ -9,8 +9,10 @@
 #ifndef SIM_FC_WIRE_H
 #define SIM_FC_WIRE_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -40,13 +42,16 @@ inline void PutU32BE(std::span<std::uint8_t> buf, std::size_t off, std::uint32_t
 }
 inline void PutBytes(std::span<std::uint8_t> buf, std::size_t off, std::span<const std::uint8_t> bytes) {
   CheckRange(buf, off, bytes.size());
-  for (std::size_t i = 0; i < bytes.size(); ++i) buf[off + i] = bytes[i];
+  if (!bytes.empty()) std::memcpy(buf.data() + off, bytes.data(), bytes.size());
 }
-/* Text in a fixed field of `width` bytes: cut to the field, zero-padded. */
+/* Text in a fixed field of `width` bytes: cut to the field, zero-padded.
+ * Copied whole, not byte by byte: the attribute replies put several
+ * 256-byte fields on every driver-information read. */
 inline void PutText(std::span<std::uint8_t> buf, std::size_t off, std::size_t width, std::string_view text) {
   CheckRange(buf, off, width);
-  for (std::size_t i = 0; i < width; ++i)
-    buf[off + i] = i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0;
+  const std::size_t n = std::min(width, text.size());
+  if (n != 0) std::memcpy(buf.data() + off, text.data(), n);
+  if (width > n) std::memset(buf.data() + off + n, 0, width - n);
 }
 
 inline std::uint16_t GetU16LE(std::span<const std::uint8_t> buf, std::size_t off) {
