@@ -9,6 +9,7 @@
 #include "adapter_state.h"
 #include "file_text.h"
 #include "hba_vendor.h"
+#include "mavrik/adapter_locks.h"
 #include "wwn_fixture.h"
 
 namespace wwn_test {
@@ -339,6 +340,47 @@ TEST_F(WwnTest, VolatileNamesThatRunAtOnceKeepThePortManageable) {
   EXPECT_EQ(Poll([&] { return _IntWWNMgmtRestore(old, RM_WWN_RESTORE_NON_VOLATILE, &status); }), RM_STATUS_OK);
   EXPECT_EQ(status, RM_WWN_STATUS_NON_VOLATILE_REBOOT);
   EXPECT_TRUE(Same(running(), old)) << "the volatile names were cleared";
+  const Answers restored = AskByName(old);
+  EXPECT_EQ(restored.read, RM_STATUS_OK);
+  EXPECT_TRUE(Same(restored.wwpn, old) && Same(restored.wwnn, oldNode));
+  EXPECT_EQ(restored.status, RM_WWN_STATUS_CURRENT_NON_VOLATILE);
+}
+
+/* A port renamed at once is managed by its running name after a stop and
+ * a start: the start takes the board by the name it runs, so its lock is
+ * taken by that name and every WWN call answers, the restore too. */
+TEST_F(WwnTest, APortRenamedAtOnceIsManageableAfterARestart) {
+  const unsigned board = 2;
+  const HBA_NAME old = Port(board), oldNode = api_test::NodeOf(boards_[board]);
+  const HBA_NAME wwpn = Wwn(0x10000000C9D00021), wwnn = Wwn(0x20000000C9D00021);
+  const HBA_NAME again = Wwn(0x10000000C9D00022), againNode = Wwn(0x20000000C9D00022);
+  const auto running = [&] { return api_test::NameOf(*sim::fc::TheDriver().BoardCopy(board)); };
+  RM_WWN_STATUS status = 77;
+  ASSERT_EQ(PollChange(old, wwpn, wwnn, kVolatile, &status), RM_STATUS_OK);
+  ASSERT_TRUE(Same(running(), wwpn));
+  ASSERT_EQ(LRM_ExitLib(), 0u);
+  ASSERT_EQ(LRM_InitLib(), 0u);
+
+  ASSERT_EQ(acquireHbaSemaphore(&wwpn), 0u) << "the port's lock by its running name";
+  EXPECT_EQ(releaseHbaSemaphore(&wwpn), 0u);
+  const Answers a = AskByName(wwpn);
+  EXPECT_EQ(a.available, RM_STATUS_OK);
+  EXPECT_EQ(a.capability, RM_STATUS_OK);
+  EXPECT_EQ(a.read, RM_STATUS_OK);
+  EXPECT_TRUE(Same(a.wwpn, wwpn) && Same(a.wwnn, wwnn));
+  EXPECT_EQ(a.status, RM_WWN_STATUS_CURRENT_VOLATILE);
+
+  status = 77;
+  EXPECT_EQ(PollChange(wwpn, again, againNode, kVolatile, &status), RM_STATUS_OK);
+  EXPECT_EQ(status, RM_WWN_STATUS_VOLATILE_REBOOT);
+  EXPECT_TRUE(Same(running(), again)) << "a change by the running name reaches the port";
+  status = 77;
+  /* Asked by the running name; the restore runs the stored names at once,
+   * so its result is collected by the name this start's board map keeps. */
+  EXPECT_EQ(_IntWWNMgmtRestore(again, RM_WWN_RESTORE_NON_VOLATILE, &status), RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS);
+  EXPECT_EQ(Poll([&] { return _IntWWNMgmtRestore(wwpn, RM_WWN_RESTORE_NON_VOLATILE, &status); }), RM_STATUS_OK);
+  EXPECT_EQ(status, RM_WWN_STATUS_NON_VOLATILE_REBOOT);
+  EXPECT_TRUE(Same(running(), old)) << "the stored names run again";
   const Answers restored = AskByName(old);
   EXPECT_EQ(restored.read, RM_STATUS_OK);
   EXPECT_TRUE(Same(restored.wwpn, old) && Same(restored.wwnn, oldNode));
