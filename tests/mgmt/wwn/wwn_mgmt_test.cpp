@@ -350,7 +350,7 @@ TEST_F(WwnTest, VolatileNamesThatRunAtOnceKeepThePortManageable) {
  * a start: the start takes the board by the name it runs, so its lock is
  * taken by that name and every WWN call answers, the restore too. */
 TEST_F(WwnTest, APortRenamedAtOnceIsManageableAfterARestart) {
-  const unsigned board = 2;
+  const unsigned board = 12;  // shared with the test above: both end on the stored names
   const HBA_NAME old = Port(board), oldNode = api_test::NodeOf(boards_[board]);
   const HBA_NAME wwpn = Wwn(0x10000000C9D00021), wwnn = Wwn(0x20000000C9D00021);
   const HBA_NAME again = Wwn(0x10000000C9D00022), againNode = Wwn(0x20000000C9D00022);
