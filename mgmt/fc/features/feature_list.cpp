@@ -1,5 +1,6 @@
 #include "fc/features/feature_list.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -201,21 +202,21 @@ bool CCvnFeatureList::TablesReadable() {
 }
 
 void CCvnFeatureList::Build(PortTables& tables) {
-  const BuildingHere outer = s_Building;
-  s_Building = {this, &tables};
+  const BuildingScope building(this, &tables);
   BuildTables(tables);
+  std::copy(tables.m_DriverBoards.begin(), tables.m_DriverBoards.end(), brdInfoFeatureMgmt);
   ParseModels();
   m_bSriovSupportedByOs = is_Sriov_SupportedByOs() != 0;
   m_bSecureMgmtEnabled = is_SecureMgmt_Enabled() != 0;
   m_bReadOnlyFS = IsReadOnlyFS() ? 1 : 0;
   InitHBAMgmt(tables);
-  s_Building = outer;
 }
 
 void CCvnFeatureList::BuildTables(PortTables& t) {
   t.m_AdapterCount = static_cast<uint32_t>(std::max(CvnGetCorvaneBoardCount(), 0));
   LogComment("[InitFeatureList]m_bInit: false. m_AdapterCount = " + std::to_string(t.m_AdapterCount));
-  const int driverBoards = VRK_InitDiagEnv(brdInfoFeatureMgmt, kDriverBoardRecords);
+  t.m_DriverBoards.assign(kDriverBoardRecords, VRK_BOARD_INFO{});
+  const int driverBoards = VRK_InitDiagEnv(t.m_DriverBoards.data(), kDriverBoardRecords);
   LogComment("[InitFeatureList]VRK_InitDiagEnv returned: " + std::to_string(driverBoards));
   for (uint32_t i = 0; i < t.m_AdapterCount; ++i) BuildPort(t, i, static_cast<uint32_t>(std::max(driverBoards, 0)));
   LogComment("[InitFeatureList]Done Port initialization.");
@@ -232,11 +233,11 @@ void CCvnFeatureList::RefreshPorts() {
   if (!IsInit() || m_TablesGeneration.load(std::memory_order_relaxed) == generation) return;
   const PortTables& old = Tables();
   auto tables = std::make_unique<PortTables>();
-  const BuildingHere outer = s_Building;
-  s_Building = {this, tables.get()};
-  BuildTables(*tables);
-  InitHBAMgmt(*tables);
-  s_Building = outer;
+  {
+    const BuildingScope building(this, tables.get());
+    BuildTables(*tables);
+    InitHBAMgmt(*tables);
+  }
   /* The converged model marked the FCoE ports it took at its build. */
   for (const auto& port : tables->m_Ports)
     if (const auto it = old.m_PortsByWwpn.find(NameKey(port->m_HbaName)); it != old.m_PortsByWwpn.end())
@@ -269,7 +270,7 @@ void CCvnFeatureList::BuildPort(PortTables& t, uint32_t i, uint32_t driverBoards
     p.m_drvFeatureList = uint64_t{info.featureList2} << 32 | info.featureList;
     p.m_SliMode = info.sliMode;
     if (i < driverBoards) {
-      const VRK_BOARD_INFO& record = brdInfoFeatureMgmt[i];
+      const VRK_BOARD_INFO& record = t.m_DriverBoards[i];
       p.m_PciBus = record.pciBus;
       // The slot word carries the device number in bits 0-4 (bits 5-7 tell
       // the functions of a device apart); the number is device x 8 +
@@ -461,6 +462,11 @@ HbaPort* CCvnFeatureList::GetHbaPortObject(HBA_NAME port) {
   const PortTables& t = Tables();
   const auto it = t.m_PortsByWwpn.find(NameKey(port));
   return it == t.m_PortsByWwpn.end() ? nullptr : it->second;
+}
+
+const VRK_BOARD_INFO* CCvnFeatureList::DriverBoardRecord(uint32_t board) const {
+  const PortTables& t = Tables();
+  return board < t.m_DriverBoards.size() ? &t.m_DriverBoards[board] : nullptr;
 }
 
 HbaPort* CCvnFeatureList::GetHbaPortObject(uint32_t board) {

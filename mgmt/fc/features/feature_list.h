@@ -45,7 +45,8 @@
 
 class AsicContainerBase;
 
-/* The driver board records of the list's enumeration, by board number. */
+/* The driver board records of the list's first enumeration, by board
+ * number (each build keeps its own: DriverBoardRecord). */
 extern VRK_BOARD_INFO brdInfoFeatureMgmt[256];
 
 /* True when one of the lines of the rm.conf at `path`, read up to the
@@ -82,6 +83,10 @@ class CCvnFeatureList {
   HbaPort* GetHbaPortObject(uint32_t board);
   /* The port's m_PortNumber; -1 when there is no such port. */
   int GetPortNumber(uint32_t board);
+  /* The driver's board record of `board` as the tables this thread reads
+   * enumerated it; null before the first build or for a board past the
+   * records. */
+  const VRK_BOARD_INFO* DriverBoardRecord(uint32_t board) const;
 
   /* The converged model object; null before it is made. */
   CCvnCNAMgmt* GetCNAMgmt() const { return m_pCNAMgmt.get(); }
@@ -140,6 +145,7 @@ class CCvnFeatureList {
   /* What one build makes of the board map's ports. */
   struct PortTables {
     uint32_t m_AdapterCount = 0;
+    std::vector<VRK_BOARD_INFO> m_DriverBoards;  // the driver's enumeration, by board number
     std::vector<std::unique_ptr<HbaPort>> m_Ports;  // owns the ports, in board order
     HbaPortSet m_HbaPortList;
     std::vector<std::unique_ptr<HbaAdapter>> m_HbaAdapters;
@@ -155,6 +161,19 @@ class CCvnFeatureList {
     const PortTables* tables = nullptr;
   };
   static thread_local BuildingHere s_Building;
+  /* Sets s_Building for the life of one build on this thread. */
+  class BuildingScope {
+   public:
+    BuildingScope(const CCvnFeatureList* list, const PortTables* tables) : outer_(s_Building) {
+      s_Building = {list, tables};
+    }
+    ~BuildingScope() { s_Building = outer_; }
+    BuildingScope(const BuildingScope&) = delete;
+    BuildingScope& operator=(const BuildingScope&) = delete;
+
+   private:
+    BuildingHere outer_;
+  };
 
   /* The tables this thread reads: those it builds, else the published
    * ones (empty before the first build). */
