@@ -11,6 +11,7 @@
 #include "cna/port/operation_tables.h"
 #include "config/driver_params.h"
 #include "config/transceiver_pages.h"
+#include "fc/features/feature_list.h"
 #include "fc/inventory/board_map.h"
 #include "mavrik/adapter_locks.h"
 #include "mavrik/fc_adapter.h"
@@ -76,7 +77,10 @@ uint32_t LRM_InitLib() {
   RegisterConvergedOperations();
   RegisterDriverParamOperations();
   RegisterTransceiverReader();
+  /* The boards as they run now: a changed board map, and with it the
+   * feature list's ports, is published whole for the callers. */
   CvnInitBoardMap(static_cast<uint32_t>(boards > 0 ? boards : 0));
+  gMainFeatureList.RefreshPorts();
   SetOptionsDefaults();
   if (OpenIniFile() == 1) ProcessIniFile();
   OpenLogFile();

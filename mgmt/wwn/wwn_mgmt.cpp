@@ -148,22 +148,27 @@ CCvnWWNMgmt& CCvnWWNMgmt::operator=(const CCvnWWNMgmt& other) {
 }
 
 void CCvnWWNMgmt::ResetToConstructed() {
+  ClearBoardObjectsLocked();
+  m_nBoardMapGeneration = 0;
+  m_pLogFile.reset();
+  m_nMgmtVersion = 1;
+  m_bReadOnly = 0;
+  m_nPendingChanges = 0;
+  m_bTerminate.store(false);
+}
+
+void CCvnWWNMgmt::ClearBoardObjectsLocked() {
   m_bInitialzied = 0;
   m_nBoardCount = 0;
   m_pWWNArray.reset();
   m_bDiscoveryDone = 0;
   m_bInitStarted = 0;
   m_bDoingDiscovery = 0;
-  m_pLogFile.reset();
-  m_nMgmtVersion = 1;
-  m_bReadOnly = 0;
-  m_nPendingChanges = 0;
   m_DiscoveredPorts.clear();
   m_DiscoveryWaiters.clear();
   initialiseSignal_ = false;
   discoverySignal_ = false;
   workersPaused_ = false;
-  m_bTerminate.store(false);
 }
 
 /* The log is switched on only by the exact text "LOG_MODE=0x00008000" on a
@@ -240,11 +245,20 @@ void CCvnWWNMgmt::JoinWorkers() {
 
 void CCvnWWNMgmt::ResumeWorkersLocked() {
   if (!workersPaused_ || m_bTerminate.load()) return;
+  if (m_nBoardMapGeneration != BoardMapGeneration() && m_nPendingChanges <= 0) {
+    DropBoardObjectsLocked();
+    return;
+  }
   workersPaused_ = false;
   StartWorkers();
   if (m_bInitialzied == 0) initialiseSignal_ = true;
   if (m_bDoingDiscovery != 0 || m_nPendingChanges > 0) discoverySignal_ = true;
   wake_.notify_all();
+}
+
+void CCvnWWNMgmt::DropBoardObjectsLocked() {
+  Log("[WWNMgmtInit] The board map changed since the objects were made: making them afresh");
+  ClearBoardObjectsLocked();
 }
 
 void CCvnWWNMgmt::WaitUntilBothWorkersExist() { std::lock_guard hold(state_); }
@@ -307,6 +321,7 @@ uint32_t CCvnWWNMgmt::InitLocked(Guard&, int mode, HBA_NAME portName) {
     m_pWWNArray.reset(new (std::nothrow) CCvnWWN[static_cast<size_t>(count)]);
     if (!m_pWWNArray) return RM_STATUS_ERROR_NULL_BUFFER;
     m_nBoardCount = static_cast<uint32_t>(count);
+    m_nBoardMapGeneration = BoardMapGeneration();
     m_bInitStarted = 1;
     StartWorkers();
   }

@@ -156,6 +156,9 @@ class CCvnWWNMgmt {
   using Guard = std::unique_lock<std::mutex>;
 
   void ResetToConstructed();
+  /* The WWN objects and what was made from them back to none; state_ held
+   * (or no other thread), the workers stopped. */
+  void ClearBoardObjectsLocked();
   /* Resync mode 2's write of all objects; m_Lock held. */
   void WriteObjects(CCvnWWN* objects);
   void OpenLogFromConfiguration();
@@ -175,8 +178,15 @@ class CCvnWWNMgmt {
   /* Stops and joins both workers; workers_ held. */
   void JoinWorkers();
   /* Starts paused workers again, re-signalling an unfinished preparation,
-   * discovery pass or queued change; state_ held. */
+   * discovery pass or queued change; state_ held. When a start has
+   * published a new board map since the objects were made and no change is
+   * queued, the objects go instead (DropBoardObjectsLocked) and the call
+   * goes on as a first one. */
   void ResumeWorkersLocked();
+  /* Frees the WWN objects, with the preparation and discovery state made
+   * from them, so that the next call makes them afresh from the board map;
+   * state_ held, the workers stopped. */
+  void DropBoardObjectsLocked();
   void SignalInitialise();
   void SignalDiscovery();
   /* Waits for `signal` (cleared on return); false when stopping. */
@@ -215,6 +225,7 @@ class CCvnWWNMgmt {
   uint32_t m_bInitialzied = 0;
   uint32_t m_nBoardCount = 0;
   std::unique_ptr<CCvnWWN[]> m_pWWNArray;
+  uint32_t m_nBoardMapGeneration = 0;  // of the board map the objects were made from
   CCvnThreadLock m_Lock;
   CCvnThread m_InitializeThread;
   CCvnThread m_DiscoveryThread;

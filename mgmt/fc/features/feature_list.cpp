@@ -1,5 +1,6 @@
 #include "fc/features/feature_list.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -111,18 +112,26 @@ std::string LastSixBytes(const HBA_NAME& name) {
 
 }  // namespace
 
+thread_local CCvnFeatureList::BuildingHere CCvnFeatureList::s_Building;
+
+CCvnFeatureList::PortTables::PortTables() = default;
+CCvnFeatureList::PortTables::~PortTables() = default;
+
+const CCvnFeatureList::PortTables& CCvnFeatureList::Tables() const {
+  static const PortTables kNone;
+  if (s_Building.list == this) return *s_Building.tables;
+  const PortTables* published = m_Tables.load(std::memory_order_acquire);
+  return published != nullptr ? *published : kNone;
+}
+
 CCvnFeatureList::CCvnFeatureList()
     : m_szFeatureLogPath(std::string(paths::kInstallDir) + kFeatureLogName),
       m_szCnaLogPath(std::string(paths::kInstallDir) + kCnaLogName),
       m_szRmConfPath(std::string(paths::kInstallDir) + kRmConfName) {}
 
 CCvnFeatureList::~CCvnFeatureList() {
-  m_PortsByWwpn.clear();
-  m_PortsByBoard.clear();
-  m_HbaPortList.clear();
-  m_Ports.clear();
-  m_AsicContainers.clear();
-  m_HbaAdapters.clear();
+  m_Tables.store(nullptr);
+  m_AllTables.clear();
   m_pLogFile.reset();
   m_pCNAMgmt.reset();
   m_SubFeatureLists.clear();
@@ -171,9 +180,12 @@ int CCvnFeatureList::InitFeatureList() {
   m_State.store(BuildState::kBuilding, std::memory_order_relaxed);
   lock.unlock();
 
-  Build();
+  const uint32_t generation = BoardMapGeneration();
+  auto tables = std::make_unique<PortTables>();
+  Build(*tables);
 
   lock.lock();
+  PublishLocked(std::move(tables), generation);
   m_Builder = std::thread::id();
   m_State.store(BuildState::kBuilt, std::memory_order_release);
   m_Built.notify_all();
@@ -189,21 +201,52 @@ bool CCvnFeatureList::TablesReadable() {
   return m_State.load(std::memory_order_relaxed) == BuildState::kBuilt;
 }
 
-void CCvnFeatureList::Build() {
-  m_AdapterCount = static_cast<uint32_t>(std::max(CvnGetCorvaneBoardCount(), 0));
-  LogComment("[InitFeatureList]m_bInit: false. m_AdapterCount = " + std::to_string(m_AdapterCount));
-  const int driverBoards = VRK_InitDiagEnv(brdInfoFeatureMgmt, kDriverBoardRecords);
-  LogComment("[InitFeatureList]VRK_InitDiagEnv returned: " + std::to_string(driverBoards));
-  for (uint32_t i = 0; i < m_AdapterCount; ++i) BuildPort(i, static_cast<uint32_t>(std::max(driverBoards, 0)));
-  LogComment("[InitFeatureList]Done Port initialization.");
+void CCvnFeatureList::Build(PortTables& tables) {
+  const BuildingScope building(this, &tables);
+  BuildTables(tables);
+  std::copy(tables.m_DriverBoards.begin(), tables.m_DriverBoards.end(), brdInfoFeatureMgmt);
   ParseModels();
   m_bSriovSupportedByOs = is_Sriov_SupportedByOs() != 0;
   m_bSecureMgmtEnabled = is_SecureMgmt_Enabled() != 0;
   m_bReadOnlyFS = IsReadOnlyFS() ? 1 : 0;
-  InitHBAMgmt();
+  InitHBAMgmt(tables);
 }
 
-void CCvnFeatureList::BuildPort(uint32_t i, uint32_t driverBoards) {
+void CCvnFeatureList::BuildTables(PortTables& t) {
+  t.m_AdapterCount = static_cast<uint32_t>(std::max(CvnGetCorvaneBoardCount(), 0));
+  LogComment("[InitFeatureList]m_bInit: false. m_AdapterCount = " + std::to_string(t.m_AdapterCount));
+  t.m_DriverBoards.assign(kDriverBoardRecords, VRK_BOARD_INFO{});
+  const int driverBoards = VRK_InitDiagEnv(t.m_DriverBoards.data(), kDriverBoardRecords);
+  LogComment("[InitFeatureList]VRK_InitDiagEnv returned: " + std::to_string(driverBoards));
+  for (uint32_t i = 0; i < t.m_AdapterCount; ++i) BuildPort(t, i, static_cast<uint32_t>(std::max(driverBoards, 0)));
+  LogComment("[InitFeatureList]Done Port initialization.");
+}
+
+void CCvnFeatureList::PublishLocked(std::unique_ptr<PortTables> tables, uint32_t generation) {
+  m_AllTables.push_back(std::move(tables));
+  m_TablesGeneration.store(generation, std::memory_order_relaxed);
+  m_Tables.store(m_AllTables.back().get(), std::memory_order_release);
+}
+
+void CCvnFeatureList::RefreshPorts() {
+  const uint32_t generation = BoardMapGeneration();
+  if (!IsInit() || m_TablesGeneration.load(std::memory_order_relaxed) == generation) return;
+  const PortTables& old = Tables();
+  auto tables = std::make_unique<PortTables>();
+  {
+    const BuildingScope building(this, tables.get());
+    BuildTables(*tables);
+    InitHBAMgmt(*tables);
+  }
+  /* The converged model marked the FCoE ports it took at its build. */
+  for (const auto& port : tables->m_Ports)
+    if (const auto it = old.m_PortsByWwpn.find(NameKey(port->m_HbaName)); it != old.m_PortsByWwpn.end())
+      port->m_FcoeMapped = it->second->m_FcoeMapped;
+  std::lock_guard<std::mutex> lock(m_Lock);
+  PublishLocked(std::move(tables), generation);
+}
+
+void CCvnFeatureList::BuildPort(PortTables& t, uint32_t i, uint32_t driverBoards) {
   auto owned = std::make_unique<HbaPort>();
   HbaPort& p = *owned;
   p.m_Board = i;
@@ -227,7 +270,7 @@ void CCvnFeatureList::BuildPort(uint32_t i, uint32_t driverBoards) {
     p.m_drvFeatureList = uint64_t{info.featureList2} << 32 | info.featureList;
     p.m_SliMode = info.sliMode;
     if (i < driverBoards) {
-      const VRK_BOARD_INFO& record = brdInfoFeatureMgmt[i];
+      const VRK_BOARD_INFO& record = t.m_DriverBoards[i];
       p.m_PciBus = record.pciBus;
       // The slot word carries the device number in bits 0-4 (bits 5-7 tell
       // the functions of a device apart); the number is device x 8 +
@@ -290,9 +333,9 @@ void CCvnFeatureList::BuildPort(uint32_t i, uint32_t driverBoards) {
     }
   }
 
-  m_HbaPortList.insert(&p);
-  m_PortsByWwpn.emplace(NameKey(p.m_HbaName), &p);
-  m_PortsByBoard.emplace(i, &p);
+  t.m_HbaPortList.insert(&p);
+  t.m_PortsByWwpn.emplace(NameKey(p.m_HbaName), &p);
+  t.m_PortsByBoard.emplace(i, &p);
 
   char serial[kSerialBytes + 1] = {};
   if (GetSerialNumUsingBoardNum(static_cast<int32_t>(i), serial) == 0) p.m_SerialNum = serial;
@@ -300,7 +343,7 @@ void CCvnFeatureList::BuildPort(uint32_t i, uint32_t driverBoards) {
   std::ostringstream dump;
   dump << p;
   LogEntry(dump.str());
-  m_Ports.push_back(std::move(owned));
+  t.m_Ports.push_back(std::move(owned));
 }
 
 void CCvnFeatureList::ParseModels() {
@@ -308,11 +351,11 @@ void CCvnFeatureList::ParseModels() {
   m_SubFeatureLists = SplitModels(models);
 }
 
-uint32_t CCvnFeatureList::InitHBAMgmt() {
-  GroupPorts();
-  NamePorts();
-  if (m_HbaAdapters.size() > 1) GroupSerials();
-  for (auto& [serial, group] : m_AsicContainers) {
+uint32_t CCvnFeatureList::InitHBAMgmt(PortTables& t) {
+  GroupPorts(t);
+  NamePorts(t);
+  if (t.m_HbaAdapters.size() > 1) GroupSerials(t);
+  for (auto& [serial, group] : t.m_AsicContainers) {
     uint32_t index = 0;
     for (AdapterBase* adapter : group->Adapters()) adapter->m_AsicIndex = ++index;
   }
@@ -320,15 +363,15 @@ uint32_t CCvnFeatureList::InitHBAMgmt() {
 }
 
 /* Ports of kinds 0 and 2 into one adapter per PCI bus and serial number. */
-void CCvnFeatureList::GroupPorts() {
+void CCvnFeatureList::GroupPorts(PortTables& t) {
   std::map<std::string, HbaAdapter*> byKey;
-  for (HbaPort* p : m_HbaPortList) {
+  for (HbaPort* p : t.m_HbaPortList) {
     if (IsFCoEKind(p->m_PortType)) continue;
     const std::string key = std::to_string(static_cast<int32_t>(p->m_PciBus)) + p->m_SerialNum;
     HbaAdapter*& adapter = byKey[key];
     if (adapter == nullptr) {
-      m_HbaAdapters.push_back(std::make_unique<HbaAdapter>(p->m_SerialNum, p->m_PciBus));
-      adapter = m_HbaAdapters.back().get();
+      t.m_HbaAdapters.push_back(std::make_unique<HbaAdapter>(p->m_SerialNum, p->m_PciBus));
+      adapter = t.m_HbaAdapters.back().get();
     }
     adapter->m_Ports.insert(p);
     ++adapter->m_PortCount;
@@ -338,8 +381,8 @@ void CCvnFeatureList::GroupPorts() {
 }
 
 /* Port numbers and designations by position in the adapter. */
-void CCvnFeatureList::NamePorts() {
-  for (auto& a : m_HbaAdapters) {
+void CCvnFeatureList::NamePorts(PortTables& t) {
+  for (auto& a : t.m_HbaAdapters) {
     char physical[kPhysicalNames] = {};
     uint32_t k = 0;
     for (HbaPort* p : a->m_Ports) {
@@ -372,14 +415,14 @@ void CCvnFeatureList::NamePorts() {
 
 /* Tessaly FC adapters: a name for those without a serial number, and one
  * group per serial number that several adapters share. */
-void CCvnFeatureList::GroupSerials() {
-  for (auto& a : m_HbaAdapters) {
+void CCvnFeatureList::GroupSerials(PortTables& t) {
+  for (auto& a : t.m_HbaAdapters) {
     if (a->m_bTessalyFC == 0) continue;
     if (IsNoSerial(a->m_Name)) {
       if (a->m_pFunction0Port != nullptr) a->m_Name = kMwnPrefix + LastSixBytes(a->m_pFunction0Port->m_HbaName);
       continue;
     }
-    for (auto& b : m_HbaAdapters) {
+    for (auto& b : t.m_HbaAdapters) {
       if (b.get() == a.get() || b->m_Name != a->m_Name) continue;
       if (a->m_PortNames.empty()) {
         for (const HbaPort* p : a->m_Ports) {
@@ -392,7 +435,7 @@ void CCvnFeatureList::GroupSerials() {
         }
       }
       if (a->m_pAsicContainer == nullptr) {
-        auto& group = m_AsicContainers[a->m_Name];
+        auto& group = t.m_AsicContainers[a->m_Name];
         if (!group) group = std::make_unique<AsicContainerBase>(a->m_Name);
         a->m_pAsicContainer = group.get();
         group->AddAdapter(a.get());
@@ -408,7 +451,7 @@ uint32_t CCvnFeatureList::InitCNAMgmt(uint8_t force) {
   if (m_pCNAMgmt) {
     m_pCNAMgmt.reset();
     if (TablesReadable())
-      for (HbaPort* p : m_HbaPortList) p->m_FcoeMapped = 0;
+      for (HbaPort* p : Tables().m_HbaPortList) p->m_FcoeMapped = 0;
   }
   m_pCNAMgmt = MakeConvergedModel(this, m_szCnaLogPath.c_str());
   return model.is_built(m_pCNAMgmt.get()) ? 0 : 1;
@@ -416,14 +459,21 @@ uint32_t CCvnFeatureList::InitCNAMgmt(uint8_t force) {
 
 HbaPort* CCvnFeatureList::GetHbaPortObject(HBA_NAME port) {
   if (!TablesReadable()) return nullptr;
-  const auto it = m_PortsByWwpn.find(NameKey(port));
-  return it == m_PortsByWwpn.end() ? nullptr : it->second;
+  const PortTables& t = Tables();
+  const auto it = t.m_PortsByWwpn.find(NameKey(port));
+  return it == t.m_PortsByWwpn.end() ? nullptr : it->second;
+}
+
+const VRK_BOARD_INFO* CCvnFeatureList::DriverBoardRecord(uint32_t board) const {
+  const PortTables& t = Tables();
+  return board < t.m_DriverBoards.size() ? &t.m_DriverBoards[board] : nullptr;
 }
 
 HbaPort* CCvnFeatureList::GetHbaPortObject(uint32_t board) {
   if (!TablesReadable()) return nullptr;
-  const auto it = m_PortsByBoard.find(board);
-  return it == m_PortsByBoard.end() ? nullptr : it->second;
+  const PortTables& t = Tables();
+  const auto it = t.m_PortsByBoard.find(board);
+  return it == t.m_PortsByBoard.end() ? nullptr : it->second;
 }
 
 int CCvnFeatureList::GetPortNumber(uint32_t board) {
@@ -436,7 +486,9 @@ namespace {
 /* CvnIsSli4 and CvnGetPciIds as the list answers them (fc/mailbox/port_facts.h). */
 uint32_t ListedIsSli4(uint32_t board) {
   if (gMainFeatureList.IsSLI4(static_cast<unsigned>(board))) return 1;
-  if (gMainFeatureList.IsInit() || gMainFeatureList.GetHbaPortObject(board) != nullptr) return 0;
+  if ((gMainFeatureList.IsInit() && !gMainFeatureList.BuildsOnThisThread()) ||
+      gMainFeatureList.GetHbaPortObject(board) != nullptr)
+    return 0;
   // While the list is not built (on the building thread during the build,
   // say), the driver tells, so the adapter helpers choose the mailbox form
   // the board speaks.

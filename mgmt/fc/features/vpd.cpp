@@ -73,7 +73,8 @@ uint32_t ReadFibreChannelVpd(uint32_t board, uint8_t* out, uint32_t* length) {
 /* The raw VPD of a board into `out` (1536 bytes); *length its length. */
 uint32_t ReadRawVpd(HBA_NAME port, uint32_t board, uint8_t* out, uint32_t* length) {
   if ((board & kConvergedBoardBit) != 0) return registeredVpd.Get().read_vpd(port, out, length);
-  const uint32_t device = board < kBoardMapSize ? brdInfoFeatureMgmt[board].pciIds >> 16 : 0;
+  const VRK_BOARD_INFO* record = gMainFeatureList.DriverBoardRecord(board);
+  const uint32_t device = record != nullptr ? record->pciIds >> 16 : 0;
   if (isVortigenFCoEBoard(device)) return ReadVortigenVpd(board, out, length);
   if (isTessalyFCBoard(device) || isTessalyFCoEBoard(device))
     return FFS_ReadVPD(board, isTessalyFCBoard(device) ? kFibreChannelVpdFile : kFcoeVpdFile, out, kVpdMaxBytes,

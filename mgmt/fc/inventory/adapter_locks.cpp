@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -59,7 +61,7 @@ static_assert(std::string_view(paths::kLongTaskLockFile).starts_with(paths::kLoc
 int FindEntry(const HBA_NAME* name, bool (*usable)(uint32_t)) {
   if (name == nullptr) return -1;
   for (uint32_t b = 0; b < kLockTableSize; ++b)
-    if (usable(b) && std::memcmp(Semaphore[b].PortWWN, name->wwn, 8) == 0) return static_cast<int>(b);
+    if (usable(b) && std::memcmp(Semaphore[b].PortWWN(), name->wwn, 8) == 0) return static_cast<int>(b);
   return -1;
 }
 
@@ -97,16 +99,39 @@ void UnlockMutex(SemaphoreEntry& e) {
   pthread_mutex_unlock(&e.thread_mutex);
 }
 
+/* Puts the open file of `fresh` in place of descriptor `fd`, which keeps
+ * its number (and its close-on-exec flag); `fresh` stays open. */
+bool MoveOnto(int fresh, int fd) {
+  const int flags = fcntl(fd, F_GETFD);
+  return dup3(fresh, fd, flags >= 0 && (flags & FD_CLOEXEC) != 0 ? O_CLOEXEC : 0) == fd;
+}
+
 /* Puts a fresh open of the file `name` in place of descriptor `fd`, which
  * keeps its number (and its close-on-exec flag); false when it cannot be
  * opened (`fd` is then left as it is). */
 bool Reopen(const lock_files::Directory& dir, const std::string& name, int fd) {
   const int fresh = dir.OpenFile(name.c_str(), lock_files::kPortLockMode);
   if (fresh < 0) return false;
-  const int flags = fcntl(fd, F_GETFD);
-  const bool moved = dup3(fresh, fd, flags >= 0 && (flags & FD_CLOEXEC) != 0 ? O_CLOEXEC : 0) == fd;
+  const bool moved = MoveOnto(fresh, fd);
   close(fresh);
   return moved;
+}
+
+/* Names for an entry, kept for the life of the process (never destroyed:
+ * a thread may read them while the process exits). */
+const LockEntryNames* KeepNames(const uint8_t* w, const char* serial) {
+  static std::mutex lock;
+  static auto* const kept = new std::deque<LockEntryNames>;
+  std::lock_guard hold(lock);
+  LockEntryNames& names = kept->emplace_back();
+  std::memcpy(names.port_wwn, w, sizeof names.port_wwn);
+  std::memcpy(names.serial_number, serial, sizeof names.serial_number);
+  return &names;
+}
+
+bool SameNames(const LockEntryNames& names, const uint8_t* w, const char* serial) {
+  return std::memcmp(names.port_wwn, w, sizeof names.port_wwn) == 0 &&
+         std::memcmp(names.serial_number, serial, sizeof names.serial_number) == 0;
 }
 
 /* Arms the entry a former start made for the port, without initialising
@@ -115,20 +140,44 @@ bool Reopen(const lock_files::Directory& dir, const std::string& name, int fd) {
  * forked from a user of the library the lock is then its own. */
 void Rearm(const lock_files::Directory& dir, SemaphoreEntry& e) {
   if (LockMutex(e, false) == 0) {
-    Reopen(dir, LockFileName(paths::kShortTaskLockFile, e.PortWWN), e.semaphore_handle);
-    Reopen(dir, LockFileName(paths::kLongTaskLockFile, e.PortWWN), e.long_task_handle);
+    Reopen(dir, LockFileName(paths::kShortTaskLockFile, e.PortWWN()), e.semaphore_handle);
+    Reopen(dir, LockFileName(paths::kLongTaskLockFile, e.PortWWN()), e.long_task_handle);
     UnlockMutex(e);
   }
   e.armed.store(true);
 }
 
+/* Arms the entry a former start made under another port name (or serial
+ * number) under the new ones, with the lock files of the new name in place
+ * of the old. Only when no thread holds it: a holder keeps the port it
+ * took, and the entry stays disarmed for it to release. False then, or
+ * when a new lock file cannot be opened (the entry is left as it was). */
+bool RearmRenamed(const lock_files::Directory& dir, SemaphoreEntry& e, const uint8_t* w, const char* serial) {
+  if (LockMutex(e, false) != 0) return false;
+  const int s = dir.OpenFile(LockFileName(paths::kShortTaskLockFile, w).c_str(), lock_files::kPortLockMode);
+  const int l = dir.OpenFile(LockFileName(paths::kLongTaskLockFile, w).c_str(), lock_files::kPortLockMode);
+  const bool opened = s >= 0 && l >= 0 && MoveOnto(s, e.semaphore_handle) && MoveOnto(l, e.long_task_handle);
+  if (opened) e.names.store(KeepNames(w, serial), std::memory_order_release);
+  if (s >= 0) close(s);
+  if (l >= 0) close(l);
+  UnlockMutex(e);
+  if (opened) e.armed.store(true);
+  return opened;
+}
+
 /* Fills the entry of `board` when both lock files open, and arms it; an
- * entry made for the same port before is armed again. */
+ * entry made before is armed again, under the new names when they
+ * changed. */
 bool MakeEntry(const lock_files::Directory& dir, uint32_t board, const uint8_t* w, const char* serial) {
-  if (board < kLockTableSize && Semaphore[board].in_use && !Semaphore[board].armed &&
-      std::memcmp(Semaphore[board].PortWWN, w, sizeof Semaphore[board].PortWWN) == 0) {
-    Rearm(dir, Semaphore[board]);
-    return true;
+  if (board < kLockTableSize && Semaphore[board].in_use && !Semaphore[board].armed) {
+    SemaphoreEntry& e = Semaphore[board];
+    if (SameNames(*e.names.load(std::memory_order_acquire), w, serial)) {
+      Rearm(dir, e);
+      return true;
+    }
+    if (RearmRenamed(dir, e, w, serial)) return true;
+    LogLineIf(kLockBits, "createHbaSemaphore: board=%u is held under its former name; not armed", board);
+    return false;
   }
   if (board >= kLockTableSize || Semaphore[board].in_use) {
     LogLineIf(kLockBits, "createHbaSemaphore: ERROR creating semaphores: board=%u", board);
@@ -143,8 +192,7 @@ bool MakeEntry(const lock_files::Directory& dir, uint32_t board, const uint8_t* 
     return false;
   }
   SemaphoreEntry& e = Semaphore[board];
-  std::memcpy(e.PortWWN, w, sizeof e.PortWWN);
-  std::memcpy(e.SerialNumber, serial, sizeof e.SerialNumber);
+  e.names.store(KeepNames(w, serial), std::memory_order_release);
   e.semaphore_count = 0;
   pthread_mutexattr_t attributes;
   pthread_mutexattr_init(&attributes);
@@ -323,7 +371,7 @@ void printSemaphoreTable() {
   for (uint32_t b = 0; b < kLockTableSize; ++b) {
     const SemaphoreEntry& e = Semaphore[b];
     if (!HasEntry(b)) continue;
-    std::printf("%u\t%s\t%.64s\t%08X\t\t%u\n", b, WwnText(e.PortWWN).c_str(), e.SerialNumber,
+    std::printf("%u\t%s\t%.64s\t%08X\t\t%u\n", b, WwnText(e.PortWWN()).c_str(), e.SerialNumber(),
                 static_cast<unsigned>(e.semaphore_handle), e.semaphore_count);
   }
 }
@@ -399,15 +447,15 @@ uint32_t releaseHbaSemaphoreLong(const HBA_NAME* name) {
 
 uint32_t acquireAllAdapterSemaphores(const HBA_NAME* name) {
   return ByName(name, "acquireAllAdapterSemaphores", [](uint32_t owner) {
-    const char* serial = Semaphore[owner].SerialNumber;
+    const char* serial = Semaphore[owner].SerialNumber();
     LogLineIf(kLockBits, "acquireAllAdapterSemaphores: Acquiring semaphores for all ports on adapter with serial number %.64s\n",
               serial);
     uint32_t taken[kLockTableSize];
     uint32_t count = 0;
     for (uint32_t b = 0; b < kLockTableSize; ++b) {
-      if (!HasEntry(b) || std::memcmp(Semaphore[b].SerialNumber, serial, 64) != 0) continue;
+      if (!HasEntry(b) || std::memcmp(Semaphore[b].SerialNumber(), serial, 64) != 0) continue;
       HBA_NAME port;
-      std::memcpy(port.wwn, Semaphore[b].PortWWN, 8);
+      std::memcpy(port.wwn, Semaphore[b].PortWWN(), 8);
       if (const uint32_t result = acquireHbaSemaphore(&port); result != 0) {
         LogLineIf(kLockBits,
                   "acquireAllAdapterSemaphores: Error: Unable to acquire semaphore for %s.  Releasing semaphores for "
@@ -425,14 +473,14 @@ uint32_t acquireAllAdapterSemaphores(const HBA_NAME* name) {
 uint32_t releaseAllAdapterSemaphores(const HBA_NAME* name) {
   return ByName(name, "releaseAllAdapterSemaphores", [](uint32_t owner) {
     char serial[64];
-    std::memcpy(serial, Semaphore[owner].SerialNumber, sizeof serial);
+    std::memcpy(serial, Semaphore[owner].SerialNumber(), sizeof serial);
     LogLineIf(kLockBits, "releaseAllAdapterSemaphores: Releasing semaphores for all ports on adapter with serial number %.64s\n",
               serial);
     uint32_t last = RM_STATUS_OK;
     for (uint32_t b = kLockTableSize; b-- > 0;) {
-      if (!KeptEntry(b) || std::memcmp(Semaphore[b].SerialNumber, serial, 64) != 0) continue;
+      if (!KeptEntry(b) || std::memcmp(Semaphore[b].SerialNumber(), serial, 64) != 0) continue;
       HBA_NAME port;
-      std::memcpy(port.wwn, Semaphore[b].PortWWN, 8);
+      std::memcpy(port.wwn, Semaphore[b].PortWWN(), 8);
       if (const uint32_t result = releaseHbaSemaphore(&port); result != 0) {
         LogLineIf(kLockBits,
                   "releaseAllAdapterSemaphores: Error: Unable to release semaphore for %s.  Continuing to release "

@@ -2,6 +2,9 @@
 #include "fc/inventory/board_map.h"
 
 #include <algorithm>
+#include <atomic>
+#include <deque>
+#include <mutex>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -13,8 +16,6 @@
 #include "mavrik/status.h"
 #include "vrk/driver_info.h"
 
-BoardMapEntry _gBoardNumberMap[kBoardMapSize];
-uint32_t _gBoardMapCount = 0;
 uint32_t boardMapInitialized = 0;
 
 namespace {
@@ -22,14 +23,35 @@ namespace {
 /* Converged attribute id of a function's PCI device id. */
 constexpr uint32_t kAttrPciDeviceId = 527;
 
-bool InMap(int64_t board) { return board >= 0 && board < static_cast<int64_t>(_gBoardMapCount); }
+/* Every map ever published, the empty one first. Never destroyed: a
+ * thread may read a map while the process exits. */
+std::deque<BoardMap>& PublishedMaps() {
+  static auto* const maps = new std::deque<BoardMap>(1);
+  return *maps;
+}
 
-uint32_t MapCount() { return std::min(_gBoardMapCount, kBoardMapSize); }
+std::atomic<BoardMap*> gCurrentMap{nullptr};
+std::atomic<uint32_t> gGeneration{0};
+std::mutex gPublishLock;  // serialises publications and the first load of gCurrentMap
+
+BoardMap* LoadCurrent() {
+  if (BoardMap* map = gCurrentMap.load(std::memory_order_acquire)) return map;
+  std::lock_guard hold(gPublishLock);
+  if (gCurrentMap.load(std::memory_order_relaxed) == nullptr)
+    gCurrentMap.store(&PublishedMaps().front(), std::memory_order_release);
+  return gCurrentMap.load(std::memory_order_relaxed);
+}
+
+bool InMap(const BoardMap& map, int64_t board) {
+  return board >= 0 && board < static_cast<int64_t>(std::min(map.count, kBoardMapSize));
+}
+
+uint32_t MapCount(const BoardMap& map) { return std::min(map.count, kBoardMapSize); }
 
 /* The map entry holding `name`, or -1. */
-int32_t FindEntry(const HBA_NAME& name) {
-  for (uint32_t i = 0; i < MapCount(); ++i)
-    if (std::memcmp(_gBoardNumberMap[i].wwpn, name.wwn, sizeof name.wwn) == 0) return static_cast<int32_t>(i);
+int32_t FindEntry(const BoardMap& map, const HBA_NAME& name) {
+  for (uint32_t i = 0; i < MapCount(map); ++i)
+    if (std::memcmp(map.entries[i].wwpn, name.wwn, sizeof name.wwn) == 0) return static_cast<int32_t>(i);
   return -1;
 }
 
@@ -49,8 +71,7 @@ void MatchHbaApiAdapter(BoardMapEntry& entry, uint32_t adapters) {
   }
 }
 
-void BuildEntry(uint32_t board, uint32_t adapters) {
-  BoardMapEntry& entry = _gBoardNumberMap[board];
+void BuildEntry(BoardMapEntry& entry, uint32_t board, uint32_t adapters) {
   entry.adapter_family = GetAdapterFamily(board);
   entry.target_mode = 0;
   VRK_DRV_INFO info = {};
@@ -61,23 +82,46 @@ void BuildEntry(uint32_t board, uint32_t adapters) {
   MatchHbaApiAdapter(entry, adapters);
 }
 
+/* Maps are compared byte for byte: entries are zeroed before they are
+ * filled, and BoardMapEntry has no padding. */
+static_assert(sizeof(BoardMapEntry) == sizeof(int32_t) + 8 + 2 * sizeof(uint32_t) + 64);
+bool SameMap(const BoardMap& a, const BoardMap& b) {
+  return a.count == b.count && std::memcmp(a.entries, b.entries, sizeof(BoardMapEntry) * MapCount(a)) == 0;
+}
+
 }  // namespace
 
+const BoardMap& CurrentBoardMap() { return *LoadCurrent(); }
+
+uint32_t BoardMapGeneration() { return gGeneration.load(std::memory_order_acquire); }
+
+BoardMap& BoardMapForSetUp() { return *LoadCurrent(); }
+
 int CvnInitBoardMap(uint32_t boardCount) {
-  if (_gBoardMapCount != 0) return RM_STATUS_OK;
-  std::memset(_gBoardNumberMap, 0, sizeof _gBoardNumberMap);
-  _gBoardMapCount = std::min(boardCount, kBoardMapSize);
+  BoardMap fresh{};
+  fresh.count = std::min(boardCount, kBoardMapSize);
   const int adapters = GetNumberOfHbaAdapters();
-  for (uint32_t i = 0; i < _gBoardMapCount; ++i) BuildEntry(i, static_cast<uint32_t>(std::max(adapters, 0)));
-  boardMapInitialized = 1;
+  for (uint32_t i = 0; i < fresh.count; ++i)
+    BuildEntry(fresh.entries[i], i, static_cast<uint32_t>(std::max(adapters, 0)));
+  const bool firstWithBoards = CurrentBoardMap().count == 0;
+  {
+    std::lock_guard hold(gPublishLock);
+    if (!SameMap(*gCurrentMap.load(std::memory_order_relaxed), fresh)) {
+      BoardMap& published = PublishedMaps().emplace_back(fresh);
+      gCurrentMap.store(&published, std::memory_order_release);
+      gGeneration.fetch_add(1, std::memory_order_acq_rel);
+    }
+  }
+  if (!firstWithBoards) return RM_STATUS_OK;
+  if (boardMapInitialized == 0) boardMapInitialized = 1;
   return TheConvergedModel().build(0);
 }
 
-int CvnGetCorvaneBoardCount() { return static_cast<int>(_gBoardMapCount); }
+int CvnGetCorvaneBoardCount() { return static_cast<int>(CurrentBoardMap().count); }
 
 int32_t CvnGetBoardNumber(const HBA_NAME* name) {
   if (name == nullptr) return -1;
-  if (const int32_t board = FindEntry(*name); board >= 0) return board;
+  if (const int32_t board = FindEntry(CurrentBoardMap(), *name); board >= 0) return board;
   uint32_t answer = 0;
   if (AskHbaFeature(*name, FEATURE_TAG_IS_MW, &answer) != 0 || answer != 1) return -1;
   uint32_t board = 0;
@@ -87,26 +131,35 @@ int32_t CvnGetBoardNumber(const HBA_NAME* name) {
 
 uint32_t CvnGetWwpn(uint32_t board, HBA_NAME* name) {
   if (board >= kFirstConvergedBoard) return TheConvergedModel().port_name(board, name);
-  if (!InMap(board) || name == nullptr) return RM_STATUS_ERROR;
-  std::memcpy(name->wwn, _gBoardNumberMap[board].wwpn, sizeof name->wwn);
+  const BoardMap& map = CurrentBoardMap();
+  if (!InMap(map, board) || name == nullptr) return RM_STATUS_ERROR;
+  std::memcpy(name->wwn, map.entries[board].wwpn, sizeof name->wwn);
   return RM_STATUS_OK;
 }
 
 int32_t CvnGetHbaApiBoardNumber(const HBA_NAME* name) {
-  const int32_t board = name == nullptr ? -1 : FindEntry(*name);
-  return board >= 0 ? _gBoardNumberMap[board].hbaapi_boardNumber : -1;
+  const BoardMap& map = CurrentBoardMap();
+  const int32_t board = name == nullptr ? -1 : FindEntry(map, *name);
+  return board >= 0 ? map.entries[board].hbaapi_boardNumber : -1;
 }
 
-int32_t CvnBrdNumToHbaApiBrdNum(int32_t board) { return InMap(board) ? _gBoardNumberMap[board].hbaapi_boardNumber : -1; }
+int32_t CvnBrdNumToHbaApiBrdNum(int32_t board) {
+  const BoardMap& map = CurrentBoardMap();
+  return InMap(map, board) ? map.entries[board].hbaapi_boardNumber : -1;
+}
 
 int32_t CvnHbaApiBrdNumToBrdNum(uint32_t hbaApiBoard) {
-  for (uint32_t i = 0; i < MapCount(); ++i)
-    if (_gBoardNumberMap[i].hbaapi_boardNumber == static_cast<int32_t>(hbaApiBoard)) return static_cast<int32_t>(i);
+  const BoardMap& map = CurrentBoardMap();
+  for (uint32_t i = 0; i < MapCount(map); ++i)
+    if (map.entries[i].hbaapi_boardNumber == static_cast<int32_t>(hbaApiBoard)) return static_cast<int32_t>(i);
   return -1;
 }
 
 uint32_t AdapterFamily(uint32_t board) {
-  if (board < kFirstConvergedBoard) return InMap(board) ? _gBoardNumberMap[board].adapter_family : 0;
+  if (board < kFirstConvergedBoard) {
+    const BoardMap& map = CurrentBoardMap();
+    return InMap(map, board) ? map.entries[board].adapter_family : 0;
+  }
   HBA_NAME name = {};
   uint32_t family = 0;
   const ConvergedModel& model = TheConvergedModel();
@@ -115,15 +168,16 @@ uint32_t AdapterFamily(uint32_t board) {
 }
 
 uint32_t GetSerialNumUsingBoardNum(int32_t board, char serial[64]) {
-  if (!InMap(board) || serial == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
-  std::memcpy(serial, _gBoardNumberMap[board].serial_number, sizeof _gBoardNumberMap[board].serial_number);
+  const BoardMap& map = CurrentBoardMap();
+  if (!InMap(map, board) || serial == nullptr) return RM_STATUS_ERROR_INVALID_ARGUMENT;
+  std::memcpy(serial, map.entries[board].serial_number, sizeof map.entries[board].serial_number);
   return RM_STATUS_OK;
 }
 
 uint32_t GetLocalCorvanePortCount() {
   uint32_t converged = 0;
   TheConvergedModel().board_count(&converged);
-  return _gBoardMapCount + converged;
+  return CurrentBoardMap().count + converged;
 }
 
 uint32_t GetAllLocalHBAInstances(uint32_t* count, uint32_t* boards) {
@@ -170,9 +224,10 @@ void PrintCvnBoardTable() {
     std::printf("The board map is empty.\n");
     return;
   }
-  std::printf("_gBoardNumberMap[%d]:\n", static_cast<int>(_gBoardMapCount));
-  for (uint32_t i = 0; i < MapCount(); ++i) {
-    const BoardMapEntry& e = _gBoardNumberMap[i];
+  const BoardMap& map = CurrentBoardMap();
+  std::printf("_gBoardNumberMap[%d]:\n", static_cast<int>(map.count));
+  for (uint32_t i = 0; i < MapCount(map); ++i) {
+    const BoardMapEntry& e = map.entries[i];
     const int n = static_cast<int>(i);
     std::printf("\t_gBoardNumberMap[%d]:\n", n);
     std::printf("\t\tCorvane board # = %d\n", n);

@@ -1,8 +1,12 @@
 /*
  * The board map: the Fibre Channel ports of the host, by board number (the
  * dense board index of libvrk), with each port's HBA API adapter index,
- * port name, adapter family and adapter serial number. Built once by the
- * first start-up that finds boards and read without a lock afterwards.
+ * port name, adapter family and adapter serial number. Each start builds
+ * it afresh from the running boards; a map that differs from the current
+ * one is published whole, and readers take the current map without a lock.
+ * A published map is never changed nor freed (a thread may still read it
+ * after a later start has published another one), so the maps kept grow
+ * only with the starts that found the boards changed.
  * Board numbers of 256 and up belong to converged functions and are handed
  * to the converged adapter model.
  *
@@ -39,14 +43,32 @@ static_assert(sizeof(BoardMapEntry) == 84);
 static_assert(offsetof(BoardMapEntry, adapter_family) == 12);
 static_assert(offsetof(BoardMapEntry, serial_number) == 20);
 
-extern BoardMapEntry _gBoardNumberMap[kBoardMapSize];
-extern uint32_t _gBoardMapCount;
+/* One build of the map. */
+struct BoardMap {
+  BoardMapEntry entries[kBoardMapSize];
+  uint32_t count;  // at most kBoardMapSize
+};
+
+/* The map published last; an empty one before the first build. */
+const BoardMap& CurrentBoardMap();
+/* Counts the published maps: 0 before the first build that found boards,
+ * one more for each start that found the boards changed. */
+uint32_t BoardMapGeneration();
+/* The current map, writable, for the tests, benchmarks and fuzz targets
+ * that set a board up by hand (on one thread, with no other caller); the
+ * library never writes a published map. */
+BoardMap& BoardMapForSetUp();
+#define _gBoardNumberMap (BoardMapForSetUp().entries)
+#define _gBoardMapCount (BoardMapForSetUp().count)
+
 extern uint32_t boardMapInitialized;
 
 /* Map build and lookups. */
 
-/* Builds the map from `boardCount` libvrk boards (capped at 256); 0 at once
- * when it already holds boards, else the converged model's build result. */
+/* Builds the map afresh from `boardCount` libvrk boards (capped at 256) and
+ * publishes it when it differs from the current one. The first build that
+ * finds boards answers the converged model's build result; every other
+ * call 0. Called by the start only (one thread at a time). */
 int CvnInitBoardMap(uint32_t boardCount);
 int CvnGetCorvaneBoardCount();
 /* Board number of a port name (converged ones from the converged model), or

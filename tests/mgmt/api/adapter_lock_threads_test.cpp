@@ -18,6 +18,7 @@
 #include "base/log.h"
 #include "fc/inventory/adapter_locks.h"
 #include "mavrik/fc_queries.h"
+#include "mavrik/features.h"
 #include "mavrik/library.h"
 #include "mavrik/log.h"
 #include "mavrik/options.h"
@@ -251,6 +252,57 @@ TEST_F(RestartUnderCallers, ReadersOfTheDiagnosticTableAndTheLogSurviveStopsAndS
   std::vector<uint8_t> list(4096);
   uint32_t size = static_cast<uint32_t>(list.size());
   EXPECT_EQ(LRM_GetHBAAttributes(port_, list.data(), &size), 0u);
+}
+
+/* Callers by port name and by board number go on while each start finds
+ * board 1 under the other of two names: every call answers, none crashes
+ * (a start publishes its board map and the feature list's ports whole,
+ * and renames a lock entry only while no thread holds it). A start with
+ * no caller left knows the board by the name it runs, and its lock by
+ * that name only. */
+TEST_F(RestartUnderCallers, CallersGoOnWhileEachStartFindsABoardRenamed) {
+  auto renamed = boards_;
+  renamed[1].port_wwn[7] ^= 0x5A;
+  const HBA_NAME names[] = {api_test::NameOf(boards_[1]), api_test::NameOf(renamed[1])};
+  std::atomic<bool> done{false};
+  std::atomic<uint32_t> answered{0};
+  std::vector<std::thread> callers;
+  for (int t = 0; t < 4; ++t)
+    callers.emplace_back([&, t] {
+      const HBA_NAME& name = names[t % 2];
+      std::vector<uint8_t> list(4096);
+      while (!done) {
+        uint32_t size = static_cast<uint32_t>(list.size());
+        LRM_GetHBAAttributes(name, list.data(), &size);
+        uint32_t answer = 0;
+        _IntGetHBAFeature(name, FEATURE_TAG_IS_TESSALY_FC, &answer);
+        HBA_NAME running{};
+        CvnGetWwpn(1, &running);
+        if (acquireHbaSemaphore(&name) == 0) releaseHbaSemaphore(&name);
+        if (acquireHbaSemaphoreByBoardNumber(1) == 0) releaseHbaSemaphoreByBoardNumber(1);
+        ++answered;
+      }
+    });
+  for (int cycle = 0; cycle < 10; ++cycle) {
+    EXPECT_EQ(LRM_ExitLib(), 0u);
+    sim::fc::TheDriver().SetBoards(cycle % 2 == 0 ? renamed : boards_);
+    EXPECT_EQ(LRM_InitLib(), 0u);
+  }
+  while (answered < 8) std::this_thread::sleep_for(1ms);
+  done = true;
+  for (auto& c : callers) c.join();
+
+  EXPECT_EQ(LRM_ExitLib(), 0u);
+  sim::fc::TheDriver().SetBoards(renamed);
+  EXPECT_EQ(LRM_InitLib(), 0u);
+  EXPECT_EQ(CvnGetBoardNumber(&names[1]), 1);
+  EXPECT_EQ(CvnGetBoardNumber(&names[0]), -1);
+  EXPECT_EQ(acquireHbaSemaphore(&names[0]), uint32_t{RM_STATUS_ERROR}) << "the former name";
+  ASSERT_EQ(acquireHbaSemaphore(&names[1]), 0u);
+  EXPECT_EQ(releaseHbaSemaphore(&names[1]), 0u);
+  std::vector<uint8_t> list(4096);
+  uint32_t size = static_cast<uint32_t>(list.size());
+  EXPECT_EQ(LRM_GetHBAAttributes(names[1], list.data(), &size), 0u);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ class AdapterLocks : public api_test::StartedLibrary {
 
 TEST_F(AdapterLocks, TheTableHoldsEachPortAtItsBoardNumber) {
   for (uint32_t b = 0; b < 4; ++b) {
-    EXPECT_EQ(0, std::memcmp(Semaphore[b].PortWWN, boards_[b].port_wwn.data(), 8)) << b;
+    EXPECT_EQ(0, std::memcmp(Semaphore[b].PortWWN(), boards_[b].port_wwn.data(), 8)) << b;
     EXPECT_TRUE(Semaphore[b].in_use);
   }
   EXPECT_FALSE(Semaphore[4].in_use);

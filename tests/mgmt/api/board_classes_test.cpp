@@ -1,6 +1,5 @@
 /* The PCI Express class of boards whose family and VPD model name vary,
- * on a board set of its own (the board map keeps the first start's boards
- * for the process). */
+ * on a board set of its own. */
 #include <gtest/gtest.h>
 
 #include <iterator>

@@ -16,6 +16,7 @@
 #include "fc/inventory/adapter_locks.h"
 #include "base/key_value.h"
 #include "fc/inventory/board_map.h"
+#include "mavrik/features.h"
 #include "mavrik/fc_periphery.h"
 #include "file_text.h"
 #include "mavrik/host.h"
@@ -180,6 +181,39 @@ TEST_F(LibraryStart, AStartAfterAStopRunsAgainWithANewBanner) {
   EXPECT_EQ(hba_semaphore_count, 4u);
   const std::string log = Contents("/tmp/rm.log");
   EXPECT_NE(log.find("(mavrik.DLL)"), log.rfind("(mavrik.DLL)"));
+}
+
+/* A start after a stop takes the boards as they run then: board 0, started
+ * again as an SLI-4 device under the same port name, is known as that
+ * device by its family, its PCI Express class, its features and its lock;
+ * board 1 stays as it was. */
+TEST_F(LibraryStart, AStartAfterAStopTakesABoardAsItRunsNow) {
+  Start(api_test::Adapters(2));
+  const HBA_NAME port = api_test::NameOf(boards_[0]), other = api_test::NameOf(boards_[1]);
+  uint32_t answer = 7;
+  ASSERT_EQ(_IntGetHBAFeature(port, FEATURE_TAG_IS_TESSALY_FC, &answer), 0u);
+  ASSERT_EQ(answer, 0u);
+  ASSERT_EQ(IsPCIExpressUsingBoardNum(0), 5);
+  ASSERT_EQ(LRM_ExitLib(), 0u);
+  auto again = boards_;
+  again[0].device_id = again[0].subsystem_id = 0xE200;
+  again[0].sli_mode = 4;
+  sim::fc::TheDriver().SetBoards(again);
+  ASSERT_EQ(LRM_InitLib(), 0u);
+
+  EXPECT_EQ(AdapterFamily(0), 0xE200u);
+  EXPECT_EQ(IsPCIExpressUsingBoardNum(0), 6);
+  EXPECT_EQ(IsPCIExpressUsingHbaName(port), 6);
+  answer = 7;
+  EXPECT_EQ(_IntGetHBAFeature(port, FEATURE_TAG_IS_TESSALY_FC, &answer), 0u);
+  EXPECT_EQ(answer, 1u);
+  answer = 7;
+  EXPECT_EQ(_IntGetHBAFeature(other, FEATURE_TAG_IS_TESSALY_FC, &answer), 0u);
+  EXPECT_EQ(answer, 0u);
+  EXPECT_EQ(IsPCIExpressUsingBoardNum(1), 5);
+  EXPECT_EQ(CvnGetCorvaneBoardCount(), 2);
+  ASSERT_EQ(acquireHbaSemaphore(&port), 0u);
+  EXPECT_EQ(releaseHbaSemaphore(&port), 0u);
 }
 
 /* Another management process that stores the dump directory again and

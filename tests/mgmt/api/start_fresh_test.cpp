@@ -1,9 +1,10 @@
-/* The library's first start in a process: the board map is built once, at
- * the first start, from what the driver and the HBA API answer then, and
- * kept for the process. These tests are about that build (its refreshes and
- * failures, an empty or unbuilt map, a start that fails before it or goes
- * on without an HBA API, the byte order the first board gives), so each
- * runs as the only test of a fresh process. */
+/* The library's first start in a process: the board map is built at the
+ * first start from what the driver and the HBA API answer then, and kept
+ * while later starts find the same boards. These tests are about that
+ * first build (its refreshes and failures, an empty or unbuilt map, a
+ * start that fails before it or goes on without an HBA API, the byte order
+ * the first board gives), so each runs as the only test of a fresh
+ * process. */
 #include <unistd.h>
 
 #include <gtest/gtest.h>

@@ -65,8 +65,8 @@ class WorkersAndClock : public ::testing::Environment {
 inline ::testing::Environment* const kWorkersAndClock = ::testing::AddGlobalTestEnvironment(new WorkersAndClock);
 
 /* The boards of every WWN test of a process. The manager keeps an object
- * per board of the first start for the process, and a change stays in it,
- * so each test that changes names has boards of its own:
+ * per board while the starts find the same boards, and a change stays in
+ * it, so each test that changes names has boards of its own:
  * kNoVolatile is the one board without volatile names. */
 constexpr unsigned kBoards = 16, kNoVolatile = 15;
 inline std::vector<sim::fc::Board> Topology() {

@@ -9,6 +9,7 @@
 #include "adapter_state.h"
 #include "file_text.h"
 #include "hba_vendor.h"
+#include "mavrik/adapter_locks.h"
 #include "wwn_fixture.h"
 
 namespace wwn_test {
@@ -310,6 +311,38 @@ Answers AskByName(HBA_NAME name) {
   return a;
 }
 
+HBA_NAME RunningName(unsigned board) { return api_test::NameOf(*sim::fc::TheDriver().BoardCopy(board)); }
+
+/* Asked by `name`, the port answers every WWN call, and its current names
+ * are the volatile `wwpn` and `wwnn`. */
+void ExpectVolatileNamesByName(HBA_NAME name, HBA_NAME wwpn, HBA_NAME wwnn) {
+  const Answers a = AskByName(name);
+  EXPECT_EQ(a.available, RM_STATUS_OK);
+  EXPECT_EQ(a.capability, RM_STATUS_OK);
+  EXPECT_EQ(a.read, RM_STATUS_OK);
+  EXPECT_TRUE(Same(a.wwpn, wwpn) && Same(a.wwnn, wwnn));
+  EXPECT_EQ(a.status, RM_WWN_STATUS_CURRENT_VOLATILE);
+}
+
+/* A non-volatile restore asked by the running name `asked`: it runs the
+ * stored names at once, so its result is collected (by `poll`, the
+ * fixture's) by `collected`, the name the board map keeps. The board then
+ * runs `stored` and answers its stored names by it. */
+using Poller = uint32_t (*)(const std::function<uint32_t()>&, int*);
+void ExpectRestoreRunsTheStoredNames(Poller poll, unsigned board, HBA_NAME asked, HBA_NAME collected, HBA_NAME stored,
+                                     HBA_NAME storedNode) {
+  RM_WWN_STATUS status = 77;
+  EXPECT_EQ(_IntWWNMgmtRestore(asked, RM_WWN_RESTORE_NON_VOLATILE, &status), RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS);
+  const auto restore = [&] { return _IntWWNMgmtRestore(collected, RM_WWN_RESTORE_NON_VOLATILE, &status); };
+  EXPECT_EQ(poll(restore, nullptr), RM_STATUS_OK);
+  EXPECT_EQ(status, RM_WWN_STATUS_NON_VOLATILE_REBOOT);
+  EXPECT_TRUE(Same(RunningName(board), stored)) << "the volatile names were cleared";
+  const Answers restored = AskByName(stored);
+  EXPECT_EQ(restored.read, RM_STATUS_OK);
+  EXPECT_TRUE(Same(restored.wwpn, stored) && Same(restored.wwnn, storedNode));
+  EXPECT_EQ(restored.status, RM_WWN_STATUS_CURRENT_NON_VOLATILE);
+}
+
 /* A volatile change on an SLI-4 port runs at once: the manager follows the
  * names the port runs and answers by either name (the library's board map
  * still knows the old one), and a non-volatile restore by the new name
@@ -321,28 +354,36 @@ TEST_F(WwnTest, VolatileNamesThatRunAtOnceKeepThePortManageable) {
   RM_WWN_STATUS status = 77;
   ASSERT_EQ(PollChange(old, wwpn, wwnn, kVolatile, &status), RM_STATUS_OK);
   EXPECT_EQ(status, RM_WWN_STATUS_VOLATILE_REBOOT);
-  const auto running = [&] { return api_test::NameOf(*sim::fc::TheDriver().BoardCopy(board)); };
-  ASSERT_TRUE(Same(running(), wwpn)) << "an SLI-4 port runs volatile names at once";
+  ASSERT_TRUE(Same(RunningName(board), wwpn)) << "an SLI-4 port runs volatile names at once";
 
-  for (const HBA_NAME& name : {old, wwpn}) {
-    const Answers a = AskByName(name);
-    EXPECT_EQ(a.available, RM_STATUS_OK);
-    EXPECT_EQ(a.capability, RM_STATUS_OK);
-    EXPECT_EQ(a.read, RM_STATUS_OK);
-    EXPECT_TRUE(Same(a.wwpn, wwpn) && Same(a.wwnn, wwnn));
-    EXPECT_EQ(a.status, RM_WWN_STATUS_CURRENT_VOLATILE);
-  }
+  for (const HBA_NAME& name : {old, wwpn}) ExpectVolatileNamesByName(name, wwpn, wwnn);
+  /* The board map still keeps the old name. */
+  ExpectRestoreRunsTheStoredNames(Poll, board, wwpn, old, old, oldNode);
+}
+
+/* A port renamed at once is managed by its running name after a stop and
+ * a start: the start takes the board by the name it runs, so its lock is
+ * taken by that name and every WWN call answers, the restore too. */
+TEST_F(WwnTest, APortRenamedAtOnceIsManageableAfterARestart) {
+  const unsigned board = 12;  // shared with the test above: both end on the stored names
+  const HBA_NAME old = Port(board), oldNode = api_test::NodeOf(boards_[board]);
+  const HBA_NAME wwpn = Wwn(0x10000000C9D00021), wwnn = Wwn(0x20000000C9D00021);
+  const HBA_NAME again = Wwn(0x10000000C9D00022), againNode = Wwn(0x20000000C9D00022);
+  RM_WWN_STATUS status = 77;
+  ASSERT_EQ(PollChange(old, wwpn, wwnn, kVolatile, &status), RM_STATUS_OK);
+  ASSERT_TRUE(Same(RunningName(board), wwpn));
+  ASSERT_EQ(LRM_ExitLib(), 0u);
+  ASSERT_EQ(LRM_InitLib(), 0u);
+
+  ASSERT_EQ(acquireHbaSemaphore(&wwpn), 0u) << "the port's lock by its running name";
+  EXPECT_EQ(releaseHbaSemaphore(&wwpn), 0u);
+  ExpectVolatileNamesByName(wwpn, wwpn, wwnn);
   status = 77;
-  /* Asked by the new name; the restore runs the stored names at once, so
-   * its result is collected by the name the board map keeps. */
-  EXPECT_EQ(_IntWWNMgmtRestore(wwpn, RM_WWN_RESTORE_NON_VOLATILE, &status), RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS);
-  EXPECT_EQ(Poll([&] { return _IntWWNMgmtRestore(old, RM_WWN_RESTORE_NON_VOLATILE, &status); }), RM_STATUS_OK);
-  EXPECT_EQ(status, RM_WWN_STATUS_NON_VOLATILE_REBOOT);
-  EXPECT_TRUE(Same(running(), old)) << "the volatile names were cleared";
-  const Answers restored = AskByName(old);
-  EXPECT_EQ(restored.read, RM_STATUS_OK);
-  EXPECT_TRUE(Same(restored.wwpn, old) && Same(restored.wwnn, oldNode));
-  EXPECT_EQ(restored.status, RM_WWN_STATUS_CURRENT_NON_VOLATILE);
+  EXPECT_EQ(PollChange(wwpn, again, againNode, kVolatile, &status), RM_STATUS_OK);
+  EXPECT_EQ(status, RM_WWN_STATUS_VOLATILE_REBOOT);
+  EXPECT_TRUE(Same(RunningName(board), again)) << "a change by the running name reaches the port";
+  /* This start's board map keeps the name the port ran at the start. */
+  ExpectRestoreRunsTheStoredNames(Poll, board, again, wwpn, old, oldNode);
 }
 
 TEST_F(WwnTest, GatesAnswerBeforeTheManager) {
