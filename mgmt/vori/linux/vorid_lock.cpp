@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -74,7 +73,7 @@ std::vector<HeldFile>::iterator Find(const char* path) {
 /* Callers hold held_mu. */
 void Remember(const char* path, int fd, const struct stat& st) {
   HeldFile file{{}, fd, st.st_dev, st.st_ino};
-  std::snprintf(file.path.text, sizeof file.path.text, "%s", path);
+  std::memcpy(file.path.text, path, std::min(std::strlen(path), kMaxPath));
   if (const auto it = Find(path); it != Held().end()) {
     close(it->fd);
     *it = file;
