@@ -178,6 +178,21 @@ TEST_F(AdapterLock, SecondProcessWaitsThreeSecondsThenFindsItBusy) {
   holder.Finish();
 }
 
+/* A holder that asks for its own lock again is told busy after the wait,
+ * like any other process, and keeps the lock it holds. */
+TEST_F(AdapterLock, TheHolderAskingAgainWaitsThreeSecondsThenFindsItBusy) {
+  ASSERT_EQ(vori_acquire_lock("SN1"), 0);
+  {
+    testing_support::ScopedFakeClock clock;
+    EXPECT_EQ(vori_acquire_lock("SN1"), 1);
+    EXPECT_EQ(clock->Sleeps(), (std::vector<std::chrono::microseconds>{seconds(3)}));
+  }
+  EXPECT_EQ(Holder("/tmp/VORI_ASIC_SN1.txt"), getpid());
+  EXPECT_EQ(vori_release_lock("SN1"), 0);
+  EXPECT_FALSE(Exists("/tmp/VORI_ASIC_SN1.txt"));
+  EXPECT_EQ(vori_release_lock("SN1"), 1);
+}
+
 TEST_F(AdapterLock, LockOfADeadOwnerIsTakenAtOnce) {
   Child holder = Child::Start([] { return vori_acquire_lock("SN1"); });
   ASSERT_EQ(holder.Result(), 0);
