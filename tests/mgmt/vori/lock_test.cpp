@@ -211,8 +211,9 @@ struct Bystander {
   ~Bystander() { child.Finish(); }
 };
 
-/* Whether a lock is held is told by its owner's advisory lock, not by the
- * process id in the file: one no process holds is taken over at once. */
+/* Whether a lock is held is told by its owner's advisory lock, not by what
+ * the file holds (such as a process id): one no process holds is taken
+ * over at once, and emptied. */
 TEST_F(AdapterLock, AFileNoProcessHoldsIsTakenOverWhateverItNames) {
   Bystander live;
   const struct {
