@@ -21,12 +21,15 @@ constexpr const char* kMask = VORI_SECRET_MASK;
 
 bool Tracing() { return (Options.LOG_MODE & kLogModelEnumeration) != 0; }
 
-/* A log line of N bytes; every append is cut to fit. */
+/* A log line of N bytes; every append is cut to fit. Nothing is formatted
+ * when the trace was off as the line began: this runs for every model
+ * call. */
 template <size_t N>
 class Line {
  public:
+  Line() { text_[0] = '\0'; }
   __attribute__((format(printf, 2, 3))) void Add(const char* format, ...) {
-    if (used_ >= N - 1) return;
+    if (!tracing_ || used_ >= N - 1) return;
     va_list args;
     va_start(args, format);
     const int n = std::vsnprintf(text_ + used_, N - used_, format, args);
@@ -34,11 +37,12 @@ class Line {
     if (n > 0) used_ = std::min(N - 1, used_ + static_cast<size_t>(n));
   }
   void Log() const {
-    if (Tracing()) LogMessage(LogFp, text_);
+    if (tracing_ && Tracing()) LogMessage(LogFp, text_);
   }
 
  private:
-  char text_[N] = {};
+  bool tracing_ = Tracing();
+  char text_[N];
   size_t used_ = 0;
 };
 

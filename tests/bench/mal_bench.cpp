@@ -3,9 +3,13 @@
  * (each entry a look-up and a get, each under the mutex on its own, each get
  * taking the adapter's lock file), and 1,024 instances enumerated (one
  * listing, then one look-up per instance); logging off and on. The counters
- * give the model calls per entry as the trace counts them. */
+ * give the model calls per entry as the trace counts them, and the cost of
+ * an entry over the cost of one simulated adapter command timed in the same
+ * run (call/command): what the layer adds around the commands it sends. */
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,6 +19,9 @@
 #include "mal/model_access.h"
 #include "model_trace.h"
 #include "port/char_devices.h"
+#include "backend/command/ioctl_path.h"
+#include "backend/command/mailbox_status.h"
+#include "backend/drivers/vori_glob.h"
 #include "backend/startup/backend_core.h"
 #include "vori/core/schema.h"
 #include "vori/core/tree_lock.h"
@@ -67,6 +74,29 @@ struct Layer {
   std::vector<node*> items;
 };
 
+using Seconds = std::chrono::duration<double>;
+
+/* Seconds of one simulated adapter command, the mean of a few sent in this
+ * process: the beacon state read (a 4-byte read of the common subsystem),
+ * the smallest command a property read of the converged model sends, on
+ * the iSCSI management callback, without the simulator's journal. 0 when a
+ * command fails. */
+double SecondsPerSimulatedCommand() {
+  constexpr int kCommands = 8;
+  sim::cna::Simulator& sim = sim::cna::TheSimulator();
+  sim.SetJournaling(false);
+  bool sent = true;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kCommands && sent; ++i) {
+    std::uint8_t beacon[4] = {};
+    sent = VORI_prepare_mailbox_cmd(1, MB_OPCODE_BEACON_GET, MB_SUBSYSTEM_COMMON, sizeof beacon, sizeof beacon + 16,
+                                    beacon, 1, 0, 0, VORI_DRIVER_ISCSI) == 0;
+  }
+  const Seconds spent = std::chrono::steady_clock::now() - start;
+  sim.SetJournaling(true);
+  return sent ? spent.count() / kCommands : 0;
+}
+
 void BM_MalReadThirteenTexts(benchmark::State& state) {
   Layer layer;
   if (!layer.ok) return state.SkipWithError("layer not started");
@@ -80,9 +110,16 @@ void BM_MalReadThirteenTexts(benchmark::State& state) {
     if (MAL_GetStringProperties(group, 13, entries) != 0) return state.SkipWithError("read failed");
     calls = trace.Calls() / 13.0;
   }
+  const double command = SecondsPerSimulatedCommand();
+  if (command <= 0) return state.SkipWithError("simulated command failed");
   ModelTrace trace(state.range(0) != 0);
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) benchmark::DoNotOptimize(MAL_GetStringProperties(group, 13, entries));
+  const Seconds spent = std::chrono::steady_clock::now() - start;
+  const double entry = spent.count() / (13.0 * static_cast<double>(state.iterations()));
   state.counters["model_calls/entry"] = calls;
+  state.counters["s/command"] = command;
+  state.counters["call/command"] = entry / command;
   state.counters["s/entry"] =
       benchmark::Counter(13, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetLabel(state.range(0) != 0 ? "logging on" : "logging off");

@@ -1,11 +1,11 @@
 /*
  * Lock files of the property model, shared by every process on the host:
  * one guards building the model, one per converged adapter (named after its
- * serial number) guards each adapter call. Other processes test only that a
- * lock file exists; its owner holds an advisory lock on it (and writes its
- * process id in it), so that a lock file no process holds, such as one left
- * by a process that died, is taken over (atomically) instead of blocking the
- * adapter for ever.
+ * serial number) guards each adapter call. A lock file exists exactly while
+ * its lock is held, and is empty: other processes test only that it exists.
+ * Its owner holds an advisory lock on it, so that a lock file no process
+ * holds, such as one left by a process that died, is taken over
+ * (atomically) instead of blocking the adapter for ever.
  *
  * All functions return VORI_STATUS_SUCCESS (0) on success and
  * VORI_STATUS_FAILURE (1) on failure.

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +37,26 @@ std::string Read(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+/* The process whose advisory lock holds the file at `path`, as the
+ * system's lock table names it; -1 when no process holds it. */
+pid_t Holder(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return -1;
+  char file[64];
+  std::snprintf(file, sizeof file, "%02x:%02x:%ju", major(st.st_dev), minor(st.st_dev),
+                static_cast<uintmax_t>(st.st_ino));
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream fields(line);
+    std::string number, kind, mode, access, pid, id;
+    fields >> number >> kind;
+    if (kind != "FLOCK") continue; /* also skips "->" lines of waiters */
+    fields >> mode >> access >> pid >> id;
+    if (id == file) return static_cast<pid_t>(std::stol(pid));
+  }
+  return -1;
 }
 
 /* A child process that runs `body` and reports its one-byte result. */
@@ -79,6 +101,32 @@ struct Child {
   }
 };
 
+/* Lets child processes start a step together: each waits in Wait() until
+ * Open() (or the gate's end) closes the writing end. */
+class StartGate {
+ public:
+  StartGate() { EXPECT_EQ(pipe(fds_), 0); }
+  ~StartGate() {
+    Open();
+    close(fds_[0]);
+  }
+  StartGate(const StartGate&) = delete;
+  StartGate& operator=(const StartGate&) = delete;
+  /* The descriptor the children keep. */
+  int ReadEnd() const { return fds_[0]; }
+  void Wait() const {
+    char x;
+    (void)!read(fds_[0], &x, 1);
+  }
+  void Open() {
+    if (fds_[1] >= 0) close(fds_[1]);
+    fds_[1] = -1;
+  }
+
+ private:
+  int fds_[2] = {-1, -1};
+};
+
 pid_t DeadPid() {
   const pid_t pid = fork();
   if (pid == 0) _exit(0);
@@ -106,9 +154,12 @@ TEST_F(AdapterLock, EmptySerialFailsAndCreatesNothing) {
 
 TEST_F(AdapterLock, ReleaseOfAMissingFileFails) { EXPECT_EQ(vori_release_lock("SN-none"), 1); }
 
-TEST_F(AdapterLock, TakeAndReleaseWritesTheOwner) {
+/* The file is empty (only its presence counts); the system's lock table
+ * names its holder. */
+TEST_F(AdapterLock, TakeAndReleaseLeavesAnEmptyFileThisProcessHolds) {
   ASSERT_EQ(vori_acquire_lock("SN1"), 0);
-  EXPECT_EQ(Read("/tmp/VORI_ASIC_SN1.txt"), std::to_string(getpid()) + "\n");
+  EXPECT_EQ(Read("/tmp/VORI_ASIC_SN1.txt"), "");
+  EXPECT_EQ(Holder("/tmp/VORI_ASIC_SN1.txt"), getpid());
   struct stat st {};
   ASSERT_EQ(stat("/tmp/VORI_ASIC_SN1.txt", &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -127,6 +178,21 @@ TEST_F(AdapterLock, SecondProcessWaitsThreeSecondsThenFindsItBusy) {
   holder.Finish();
 }
 
+/* A holder that asks for its own lock again is told busy after the wait,
+ * like any other process, and keeps the lock it holds. */
+TEST_F(AdapterLock, TheHolderAskingAgainWaitsThreeSecondsThenFindsItBusy) {
+  ASSERT_EQ(vori_acquire_lock("SN1"), 0);
+  {
+    testing_support::ScopedFakeClock clock;
+    EXPECT_EQ(vori_acquire_lock("SN1"), 1);
+    EXPECT_EQ(clock->Sleeps(), (std::vector<std::chrono::microseconds>{seconds(3)}));
+  }
+  EXPECT_EQ(Holder("/tmp/VORI_ASIC_SN1.txt"), getpid());
+  EXPECT_EQ(vori_release_lock("SN1"), 0);
+  EXPECT_FALSE(Exists("/tmp/VORI_ASIC_SN1.txt"));
+  EXPECT_EQ(vori_release_lock("SN1"), 1);
+}
+
 TEST_F(AdapterLock, LockOfADeadOwnerIsTakenAtOnce) {
   Child holder = Child::Start([] { return vori_acquire_lock("SN1"); });
   ASSERT_EQ(holder.Result(), 0);
@@ -135,7 +201,7 @@ TEST_F(AdapterLock, LockOfADeadOwnerIsTakenAtOnce) {
   testing_support::ScopedFakeClock clock;
   EXPECT_EQ(vori_acquire_lock("SN1"), 0);
   EXPECT_TRUE(clock->Sleeps().empty());
-  EXPECT_EQ(Read("/tmp/VORI_ASIC_SN1.txt"), std::to_string(getpid()) + "\n");
+  EXPECT_EQ(Holder("/tmp/VORI_ASIC_SN1.txt"), getpid());
 }
 
 /* A process that sleeps until the test ends, holding no lock. */
@@ -145,8 +211,9 @@ struct Bystander {
   ~Bystander() { child.Finish(); }
 };
 
-/* Whether a lock is held is told by its owner's advisory lock, not by the
- * process id in the file: one no process holds is taken over at once. */
+/* Whether a lock is held is told by its owner's advisory lock, not by what
+ * the file holds (such as a process id): one no process holds is taken
+ * over at once, and emptied. */
 TEST_F(AdapterLock, AFileNoProcessHoldsIsTakenOverWhateverItNames) {
   Bystander live;
   const struct {
@@ -165,7 +232,8 @@ TEST_F(AdapterLock, AFileNoProcessHoldsIsTakenOverWhateverItNames) {
     testing_support::ScopedFakeClock clock;
     ASSERT_EQ(vori_acquire_lock("SN4"), 0);
     EXPECT_TRUE(clock->Sleeps().empty());
-    EXPECT_EQ(Read("/tmp/VORI_ASIC_SN4.txt"), std::to_string(getpid()) + "\n");
+    EXPECT_EQ(Read("/tmp/VORI_ASIC_SN4.txt"), ""); /* emptied */
+    EXPECT_EQ(Holder("/tmp/VORI_ASIC_SN4.txt"), getpid());
     EXPECT_EQ(vori_release_lock("SN4"), 0);
   }
 }
@@ -184,23 +252,20 @@ TEST_F(AdapterLock, ALockItsOwnerHoldsStaysBusyWhateverTheFileNames) {
 
 TEST_F(AdapterLock, OnlyOneOfTwoProcessesTakesTheSameStaleLock) {
   sim::sandbox::WriteFile("/tmp/VORI_ASIC_SN1.txt", std::to_string(DeadPid()) + "\n");
-  int go[2];
-  ASSERT_EQ(pipe(go), 0);
+  StartGate gate;
   auto contender = [&] {
-    char x;
-    (void)!read(go[0], &x, 1);
+    gate.Wait();
     testing_support::ScopedFakeClock clock;
     return vori_acquire_lock("SN1");
   };
-  Child a = Child::Start(contender, go[0]);
-  Child b = Child::Start(contender, go[0]);
-  close(go[1]); /* both start together */
+  Child a = Child::Start(contender, gate.ReadEnd());
+  Child b = Child::Start(contender, gate.ReadEnd());
+  gate.Open(); /* both start together */
   const int ra = a.Result();
   const int rb = b.Result();
   EXPECT_EQ(ra + rb, 1) << ra << " " << rb;
   a.Finish();
   b.Finish();
-  close(go[0]);
 }
 
 /* A clock whose wait removes the lock file, as if its holder let go. */
@@ -222,7 +287,7 @@ TEST_F(AdapterLock, FileDeletedDuringTheWaitIsTaken) {
   port::SetClock(&clock);
   EXPECT_EQ(vori_acquire_lock("SN1"), 0);
   port::SetClock(nullptr);
-  EXPECT_EQ(Read("/tmp/VORI_ASIC_SN1.txt"), std::to_string(getpid()) + "\n");
+  EXPECT_EQ(Holder("/tmp/VORI_ASIC_SN1.txt"), getpid());
   holder.Finish();
 }
 
@@ -264,7 +329,8 @@ TEST_F(AdapterLock, AFileAnotherUserPlacedIsTakenOverAtOnce) {
   struct stat st {};
   ASSERT_EQ(lstat(path, &st), 0);
   EXPECT_EQ(st.st_uid, geteuid());
-  EXPECT_EQ(Read(path), std::to_string(getpid()) + "\n");
+  EXPECT_EQ(Read(path), "");
+  EXPECT_EQ(Holder(path), getpid());
   close(planted);
   EXPECT_EQ(vori_release_lock("SN1"), 0);
   EXPECT_FALSE(Exists(path));
@@ -290,6 +356,87 @@ TEST_F(AdapterLock, EachThreadThatTakesTheLockKeepsItsHold) {
   for (int t = 0; t < 4; ++t) threads.emplace_back(turns);
   for (auto& t : threads) t.join();
   EXPECT_EQ(unheld.load(), 0);
+}
+
+/* Processes taking and giving back the same adapter's lock as fast as they
+ * can, each taking over what it finds unheld: whenever one holds the lock,
+ * its file is there and no other process holds it too. */
+TEST_F(AdapterLock, ProcessesTakingTheLockInTurnNeverHoldItTogether) {
+  struct Shared {
+    std::atomic<int> inside{0};
+    std::atomic<int> together{0};
+    std::atomic<int> missing{0};
+    std::atomic<int> taken{0};
+  };
+  void* const area = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(area, MAP_FAILED);
+  Shared* const shared = new (area) Shared;
+  StartGate gate;
+  auto turns = [&] {
+    gate.Wait();
+    testing_support::ScopedFakeClock clock;
+    for (int i = 0; i < 400; ++i) {
+      if (vori_acquire_lock("SN2") != 0) continue;
+      if (shared->inside.fetch_add(1) != 0) ++shared->together;
+      if (!Exists("/tmp/VORI_ASIC_SN2.txt")) ++shared->missing;
+      ++shared->taken;
+      shared->inside.fetch_sub(1);
+      vori_release_lock("SN2");
+    }
+    return 0;
+  };
+  std::vector<Child> children;
+  for (int i = 0; i < 3; ++i) children.push_back(Child::Start(turns, gate.ReadEnd()));
+  gate.Open(); /* all start together */
+  for (Child& c : children) {
+    EXPECT_EQ(c.Result(), 0);
+    c.Finish();
+  }
+  EXPECT_EQ(shared->together.load(), 0);
+  EXPECT_EQ(shared->missing.load(), 0);
+  EXPECT_GT(shared->taken.load(), 0);
+  EXPECT_FALSE(Exists("/tmp/VORI_ASIC_SN2.txt"));
+  munmap(area, sizeof(Shared));
+}
+
+/* A release removes the file at the path when it can be read, whether or
+ * not it is the one this process placed there, and never a link; either
+ * way the process lets go of the file it placed. */
+TEST_F(AdapterLock, ReleaseActsOnTheFileAtThePath) {
+  const char* const path = "/tmp/VORI_ASIC_SN3.txt";
+  const struct {
+    const char* name;
+    void (*replace)(const char* path);
+    int released;
+    bool left;
+  } cases[] = {
+      {"removed", [](const char* p) { unlink(p); }, 1, false},
+      {"replaced by another file",
+       [](const char* p) {
+         unlink(p);
+         sim::sandbox::WriteFile(p, "");
+       },
+       0, false},
+      {"replaced by a link",
+       [](const char* p) {
+         unlink(p);
+         (void)!symlink("/tmp/victim", p);
+       },
+       1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(vori_acquire_lock("SN3"), 0);
+    const int placed = open(path, O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(placed, 0);
+    c.replace(path);
+    EXPECT_EQ(vori_release_lock("SN3"), c.released);
+    EXPECT_EQ(Exists(path), c.left);
+    EXPECT_FALSE(Exists("/tmp/victim"));
+    EXPECT_EQ(flock(placed, LOCK_EX | LOCK_NB), 0) << "the placed file is still held";
+    close(placed);
+    unlink(path);
+  }
 }
 
 TEST(InitLock, TakenOnceAcrossProcesses) {
