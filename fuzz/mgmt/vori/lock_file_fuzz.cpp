@@ -1,6 +1,7 @@
 /* Lock files of the property model (mgmt/vori/linux/vorid_lock.cpp): the
  * input gives an adapter serial number, which names its lock file, and the
- * text of that file as another process left it (its owner's process id).
+ * text another process left in that file (the library leaves it empty, but
+ * an older writer or another user may have written anything there).
  * The path must stay a file of /tmp; the lock is then taken and let go. */
 #include <fuzzer/FuzzedDataProvider.h>
 
