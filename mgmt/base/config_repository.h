@@ -28,6 +28,12 @@ class MainConfigHold {
   MainConfigHold(const MainConfigHold&) = delete;
   MainConfigHold& operator=(const MainConfigHold&) = delete;
 
+  /* True when the file may be written: both locks are held. False when
+   * the named lock could not be taken, said on standard output; the file
+   * is then left as it is, since a write could lose another process's or
+   * be lost to it. */
+  bool MayWrite() const;
+
  private:
   std::lock_guard<std::mutex> inProcess_;
   lock_files::NamedLock acrossProcesses_;
