@@ -348,6 +348,7 @@ class Writer {
 
  private:
   void Put(const void* from, std::size_t n) {
+    if (n == 0) return; /* an empty list may have no data at all */
     if (bytes_.size() - used_ < n) bytes_.resize(std::max(2 * bytes_.size(), used_ + n));
     std::memcpy(bytes_.data() + used_, from, n);
     used_ += n;
