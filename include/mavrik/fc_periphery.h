@@ -134,8 +134,11 @@ RM_API uint32_t CRM_GetDumpDirectoryW(wchar_t *directory, uint32_t size);
  *   RM_STATUS_ERROR_TARGET_NOT_FOUND (27)  the folder does not exist.
  *   RM_STATUS_ERROR_DRVPARAM_CONF_OPEN (160) the configuration file cannot
  *                                          be opened.
- *   RM_STATUS_ERROR_FILE_NOT_FOUND (178)   the new file cannot be written
- *                                          (the old one stays).
+ *   RM_STATUS_ERROR_FILE_NOT_FOUND (178)   the new file cannot be written,
+ *                                          or the lock every process takes
+ *                                          around its writes of the file
+ *                                          cannot be taken (the old one
+ *                                          stays).
  */
 RM_API uint32_t CRM_SetDumpDirectory(const char *datastore);
 

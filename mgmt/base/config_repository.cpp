@@ -55,7 +55,9 @@ uint32_t ReadWithDefault(const DefaultedKey& k, const char* fallback, char* valu
   }
   if (st == 0 && value[0] != '\0') return RM_STATUS_OK;
   const std::string fallback_copy = fallback;  // `fallback` may be `value`
-  if (setKeyValue(paths::kMainConfigFile, k.key, fallback_copy.c_str()) != 0) {
+  /* Without the lock the default is answered but not stored: the start
+   * goes on, and the next call that can take the lock stores it. */
+  if (hold.MayWrite() && setKeyValue(paths::kMainConfigFile, k.key, fallback_copy.c_str()) != 0) {
     rm_printf("%s", k.append_failed);
     return RM_STATUS_ERROR_OPENING_RESOURCE;
   }
@@ -92,6 +94,10 @@ uint32_t StoreValue(const StoredKey& k, const char* value) {
     return RM_STATUS_ERROR_OPENING_RESOURCE;
   }
   const bool present = st == 0 && current[0] != '\0';
+  if (!hold.MayWrite()) {
+    rm_printf("%s", present ? k.replace_failed : k.append_failed);
+    return RM_STATUS_ERROR_OPENING_RESOURCE;
+  }
   const uint32_t written = present ? replaceKeyValue(paths::kMainConfigFile, k.key, value)
                                    : setKeyValue(paths::kMainConfigFile, k.key, value);
   if (written == 0) return RM_STATUS_OK;
@@ -122,6 +128,13 @@ std::mutex& MainConfigLock() {
 }
 
 MainConfigHold::MainConfigHold() : inProcess_(MainConfigLock()), acrossProcesses_(kMainConfigLockName) {}
+
+bool MainConfigHold::MayWrite() const {
+  if (acrossProcesses_.Held()) return true;
+  rm_printf("%s: the lock %s cannot be taken; the file is not written\n", paths::kMainConfigFile,
+            kMainConfigLockName);
+  return false;
+}
 
 uint32_t getRepository(char* directory) {
   if (IsReadOnlyFS()) return RM_STATUS_OK;

@@ -3,7 +3,9 @@
  * directory, with the helpers that name files inside the repository.
  * Every reader with a default creates the main configuration file (0660)
  * when it is missing and appends the default when the key is absent or
- * empty. Failures print the function's message on standard output.
+ * empty; where the lock of the file's writers cannot be taken it answers
+ * the default without appending it. Failures print the function's message
+ * on standard output.
  */
 #ifndef MGMT_BASE_CONFIG_REPOSITORY_H
 #define MGMT_BASE_CONFIG_REPOSITORY_H
@@ -28,6 +30,12 @@ class MainConfigHold {
   MainConfigHold(const MainConfigHold&) = delete;
   MainConfigHold& operator=(const MainConfigHold&) = delete;
 
+  /* True when the file may be written: both locks are held. False when
+   * the named lock could not be taken, said on standard output; the file
+   * is then left as it is, since a write could lose another process's or
+   * be lost to it. */
+  bool MayWrite() const;
+
  private:
   std::lock_guard<std::mutex> inProcess_;
   lock_files::NamedLock acrossProcesses_;
@@ -49,11 +57,13 @@ uint32_t getManagementHostMode(uint32_t* isManagementHost);
 uint32_t getExclusiveHostMgmnt(uint32_t* exclusive);
 /* MngmtHostIpAddress into a 256-byte buffer, empty when absent. 0 or 200. */
 uint32_t getMgmntHostIpAddress(char* address);
-/* Store "true" or "false". 0 or 200. */
+/* Store "true" or "false". 0 or 200 (also when MainConfigHold may not
+ * write: the file stays as it was). */
 uint32_t setManagementHostMode(const uint32_t* isManagementHost);
 uint32_t setExclusiveHostMgmnt(const uint32_t* exclusive);
-/* Stores the address text; 200 when it is 257 characters or longer or does
- * not fit a line, 4 when it holds a control character. */
+/* Stores the address text; 200 when it is 257 characters or longer, does
+ * not fit a line or MainConfigHold may not write, 4 when it holds a
+ * control character. */
 uint32_t setMgmntHostIpAddress(const char* address);
 
 /* TcpSocketPortNumber of the discovery file (23333 when absent): 0, 107

@@ -83,7 +83,8 @@ uint32_t getSecurityMode_Lin(uint32_t* mode) {
     return RM_STATUS_ERROR_OPENING_RESOURCE;
   }
   if (value[0] == '\0') {
-    if (setKeyValue(paths::kMainConfigFile, "SecureManagement", "disabled") != RM_STATUS_OK) {
+    /* Without the lock the default is answered but not stored. */
+    if (hold.MayWrite() && setKeyValue(paths::kMainConfigFile, "SecureManagement", "disabled") != RM_STATUS_OK) {
       rm_printf("getServerSecurityMode: call to setKeyValue failed\n");
       return RM_STATUS_ERROR_OPENING_RESOURCE;
     }

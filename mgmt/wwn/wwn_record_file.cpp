@@ -116,12 +116,15 @@ void CCvnWWNMgmt::WriteObjects(CCvnWWN* objects) {
  * only as current as its last read: under the lock they all share, the
  * file is read afresh and only the changed board's record is replaced, so
  * that a pending change another process recorded meanwhile stays. Boards
- * the file has no record of get this process's objects. */
+ * the file has no record of get this process's objects. Without that lock
+ * the file is left as it is (a rewrite could drop another process's
+ * record), as when it cannot be written: the change keeps its own result
+ * and this process's object its pending state. */
 void CCvnWWNMgmt::RecordChange(const CCvnWWN& changed) {
   m_Lock.GetLock();
-  {
-    const lock_files::NamedLock shared(kRecordLockName);
-    if (!shared.Held()) Log("[RecordChange] Cannot take the lock " + std::string(kRecordLockName));
+  if (const lock_files::NamedLock shared(kRecordLockName); !shared.Held()) {
+    Log("[RecordChange] Cannot take the lock " + std::string(kRecordLockName) + ": the record file is not written");
+  } else {
     const size_t count = m_nBoardCount;
     std::vector<CCvnWWN> records(m_pWWNArray.get(), m_pWWNArray.get() + count);
     std::vector<CCvnWWN> stored(count);

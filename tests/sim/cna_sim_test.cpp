@@ -9,11 +9,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <span>
 #include <sstream>
 
 #include "cna_sim.h"
+#include "iscsi_state.h"
+#include "shared_state.h"
 #include "sandbox.h"
 #include "port/char_devices.h"
 #include "backend/drivers/driver_ids.h"
@@ -348,6 +351,116 @@ TEST_F(CnaSimTest, DevicesFollowTheDrivers) {
   std::uint8_t arg[4];
   EXPECT_LT(ops_->ioctl(12345, VG_IOCTL_MAILBOX, arg, sizeof arg), 0);
   EXPECT_EQ(errno, EBADF);
+}
+
+/* Another process's command on the default adapter, through the same
+ * device seam: `run` in a forked child, whose exit status it gives. */
+int InAnotherProcess(const std::function<bool()>& run) {
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    alarm(30); /* a child that hangs fails instead */
+    _exit(run() ? 0 : 1);
+  }
+  int status = -1;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+/* A command of the test's that answers the first port's transmit throttle
+ * and, given a word other than 0, sets it: what another process set is
+ * what the next command reads, unless a Reset came between. */
+TEST_F(CnaSimTest, AStateAnotherProcessStoredIsLoadedUnlessAResetCameFirst) {
+  constexpr std::uint8_t kOpcode = 250;
+  const auto install = [] {
+    TheSimulator().SetCommandHandler(1, kOpcode, 0, [](sim::cna::Command& cmd) {
+      auto reply = cmd.Reply(4);
+      if (reply.empty()) return;
+      const std::uint32_t set = sim::fc::GetU32LE(reply, 0);
+      sim::fc::PutU32LE(reply, 0, cmd.adapter->link.ports[0].throttle);
+      if (set != 0) cmd.adapter->link.ports[0].throttle = set;
+    });
+  };
+  const auto throttle = [this](std::uint32_t set) {
+    std::vector<std::uint8_t> b(16 + 4);
+    const std::string path = std::string(VORI_ISCSI_DEVICE_PREFIX) + "0";
+    const int fd = ops_->open(path.c_str(), O_RDWR);
+    b[0] = kOpcode;
+    b[1] = 1;
+    b[8] = 4;
+    std::memcpy(&b[16], &set, 4);
+    const int rc = ops_->ioctl(fd, VG_IOCTL_MAILBOX, b.data(), b.size());
+    ops_->close(fd);
+    return rc == 0 && b[4] == 0 ? sim::fc::GetU32LE(b, 16) : ~0u;
+  };
+  install();
+  const std::uint32_t start = throttle(0);
+  ASSERT_NE(start, ~0u);
+  ASSERT_EQ(InAnotherProcess([&] { return throttle(start + 9) == start; }), 0);
+  TheSimulator().Reset();
+  install();
+  EXPECT_EQ(throttle(0), start) << "stored before the Reset";
+  ASSERT_EQ(InAnotherProcess([&] { return throttle(start + 10) == start; }), 0);
+  EXPECT_EQ(throttle(0), start + 10);
+  EXPECT_EQ(TheSimulator().FindAdapter(0)->link.ports[0].throttle, start + 10);
+}
+
+/* The shared state file's body: every family an adapter shares reads back
+ * the same into another adapter, the adapter's own form writes the bytes
+ * of its captured state, and bytes that are not exactly one state (torn,
+ * padded, or with any byte changed to one the writer would not write) are
+ * refused rather than half loaded. */
+TEST(SharedAdapterState, ReadsBackWhatWasStoredAndRefusesATornFile) {
+  sim::cna::Adapter a = sim::cna::DefaultAdapters().at(0);
+  a.dcb.ports[1].lldp_local.system_name = "host-b";
+  a.dcb.ports[2].operating = {1, 2, 3};
+  a.link.ports[1].throttle = 7;
+  a.link.functions[2].vnic_name = "vnic-2";
+  a.flow_boot.functions[0].boot_config[0] = 0;
+  a.profiles.listed[16] = {1, 2, 3};
+  a.reset_needed = 1;
+  sim::cna::Function* iscsi = nullptr;
+  for (auto& f : a.functions)
+    if (f.kind == Kind::kIscsi && iscsi == nullptr) iscsi = &f;
+  ASSERT_NE(iscsi, nullptr);
+  sim::cna::IscsiFunction& st = sim::cna::IscsiOf(*iscsi);
+  st.tables.manual_route_limit = 3;
+  st.discovery_sessions[7] = 1;
+  st.interface.refused = sim::cna::Ipv4{10, 0, 0, 9};
+  st.reachable.at(0).chap.required = sim::cna::IscsiChapPolicy::Required::kMutual;
+
+  const std::vector<std::uint8_t> bytes = sim::cna::EncodeSharedState(a);
+  EXPECT_EQ(sim::cna::EncodeSharedState(sim::cna::CaptureSharedState(a)), bytes);
+  auto back = sim::cna::DecodeSharedState(bytes);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(sim::cna::EncodeSharedState(*back), bytes);
+  sim::cna::Adapter b = sim::cna::DefaultAdapters().at(0);
+  sim::cna::ApplySharedState(std::move(*back), b);
+  EXPECT_EQ(sim::cna::EncodeSharedState(b), bytes);
+  EXPECT_EQ(b.link.ports[1].throttle, 7u);
+  for (auto& f : b.functions) {
+    if (f.PciName() == iscsi->PciName()) {
+      EXPECT_EQ(sim::cna::IscsiOf(f).tables.manual_route_limit, 3u);
+    }
+  }
+
+  for (const size_t cut : {size_t{0}, size_t{1}, bytes.size() / 2, bytes.size() - 1})
+    EXPECT_FALSE(sim::cna::DecodeSharedState(std::span(bytes).first(cut)).has_value()) << cut;
+  std::vector<std::uint8_t> padded = bytes;
+  padded.push_back(0);
+  EXPECT_FALSE(sim::cna::DecodeSharedState(padded).has_value());
+  std::vector<std::uint8_t> flag = bytes;
+  flag.back() = 2; /* the last function's sessions_closed */
+  EXPECT_FALSE(sim::cna::DecodeSharedState(flag).has_value());
+  /* Exact: a body that decodes is the very bytes its state is written as
+   * (every 13th byte changed here; the fuzz target tries the rest). */
+  for (size_t at = 0; at < bytes.size(); at += 13) {
+    std::vector<std::uint8_t> changed = bytes;
+    changed[at] ^= 0xFE;
+    if (const auto state = sim::cna::DecodeSharedState(changed)) {
+      ASSERT_EQ(sim::cna::EncodeSharedState(*state), changed) << "byte " << at;
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 /* libFuzzer target: the shared state file of a simulated converged
- * adapter, after its header. Bytes that decode are a whole state: written
- * out again and read back, they give the same bytes once more. */
+ * adapter, after its header. The format is exact: bytes that decode are
+ * the very bytes their state is written as; and that state put into an
+ * adapter of the default topology is written out as a state that decodes
+ * again. */
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,14 +13,15 @@
 #include "shared_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto state = sim::cna::DecodeSharedState(std::span(data, size));
+  const std::span<const std::uint8_t> input(data, size);
+  auto state = sim::cna::DecodeSharedState(input);
   if (!state) return 0;
-  sim::cna::Adapter adapter;
-  adapter.dcb = *state;
-  const std::vector<std::uint8_t> bytes = sim::cna::EncodeSharedState(adapter);
-  const auto again = sim::cna::DecodeSharedState(bytes);
-  if (!again) std::abort();
-  adapter.dcb = *again;
-  if (sim::cna::EncodeSharedState(adapter) != bytes) std::abort();
+  const std::vector<std::uint8_t> bytes = sim::cna::EncodeSharedState(*state);
+  if (bytes.size() != size || !std::equal(bytes.begin(), bytes.end(), input.begin())) std::abort();
+  sim::cna::Adapter adapter = sim::cna::DefaultAdapters().at(0);
+  sim::cna::ApplySharedState(std::move(*state), adapter);
+  const std::vector<std::uint8_t> applied = sim::cna::EncodeSharedState(adapter);
+  if (sim::cna::EncodeSharedState(sim::cna::CaptureSharedState(adapter)) != applied) std::abort();
+  if (!sim::cna::DecodeSharedState(applied)) std::abort();
   return 0;
 }

@@ -123,6 +123,7 @@ uint32_t CRM_SetDumpDirectory(const char* datastore) {
   const std::string new_line = std::string(kDumpDirKey) + folder + "\n";
 
   const MainConfigHold hold;
+  if (!hold.MayWrite()) return RM_STATUS_ERROR_FILE_NOT_FOUND;
   File in(std::fopen(paths::kMainConfigFile, "re"));
   if (!in) return RM_STATUS_ERROR_DRVPARAM_CONF_OPEN;
   // The new file is written beside the old one and renamed over it, so the

@@ -88,9 +88,10 @@
  * component written by op_type ("component-<op_type>"; op_type 7 is the
  * whole flash by address) and the configuration signature
  * ("config-signature"). The version-1 object commands (object_commands)
- * write and read the named objects by offset. The adapters' DCB state is
- * shared there too (shared_state.h): a change one process's command makes
- * is what the next command of another process finds.
+ * write and read the named objects by offset. The adapters' DCB, link,
+ * pause and boot, channel and profile settings and their functions' iSCSI
+ * state are shared there too (shared_state.h): a change one process's
+ * command makes is what the next command of another process finds.
  *
  * Every call of the Simulator is serialised by one lock; handlers run under
  * it and must not call back into the Simulator.
@@ -140,6 +141,7 @@ inline constexpr std::uint32_t kStatusBadLength = 0xBAD1003;
 enum class Kind { kNic, kIscsi, kFcoe };
 
 struct IscsiFunction; /* iscsi_state.h */
+struct SharedFiles;   /* shared_state.h */
 
 /* One PCI function of an adapter. */
 struct Function {
@@ -473,7 +475,9 @@ class Simulator {
  public:
   Simulator();
 
-  /* Topology, drivers, handlers, faults and journal back to the start. */
+  /* Topology, drivers, handlers, faults and journal back to the start.
+   * Both start the adapters afresh: a state another process stored before
+   * is not loaded (shared_state.h). */
   void Reset();
   void SetAdapters(std::vector<Adapter> adapters);
   std::vector<Adapter> Adapters() const;
@@ -535,6 +539,7 @@ class Simulator {
     std::optional<std::uint8_t> opcode;
   };
 
+  void Restart();
   std::optional<Fault> TakeFault(const Arrival& arrival);
   void ApplyFunctionFaults(const Arrival& arrival);
   int AnswerMailbox(Route route, Function& function, std::span<std::uint8_t> buffer, const Fault* fault);
@@ -565,9 +570,9 @@ class Simulator {
   int next_fd_ = 0x4000;
   bool journaling_ = true;
   bool publish_ = false;
-  /* The generation of each adapter's shared state file this process last
-   * loaded or stored (shared_state.h); kept across Reset. */
-  std::map<std::string, std::uint64_t> seen_generations_;
+  /* What the process knows of the adapters' shared state files
+   * (shared_state.h); kept across Reset. */
+  std::shared_ptr<SharedFiles> shared_files_;
 };
 
 /* The simulator of the process (created with its topology on first use). */

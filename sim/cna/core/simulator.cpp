@@ -143,10 +143,16 @@ std::span<const std::uint8_t> JournalEntry::MailboxHeader() const {
   return std::span<const std::uint8_t>(sent).first(kMailboxHeaderSize);
 }
 
-Simulator::Simulator() { Reset(); }
+Simulator::Simulator() : shared_files_(std::make_shared<SharedFiles>()) { Restart(); }
 
 void Simulator::Reset() {
   std::lock_guard lock(mu_);
+  Restart();
+  /* A fresh start: what other processes stored before is not loaded. */
+  AdoptStoredGenerations(*shared_files_);
+}
+
+void Simulator::Restart() {
   handlers_.clear();
   adapter_handlers_.clear();
   faults_.clear();
@@ -176,6 +182,7 @@ void Simulator::SetAdapters(std::vector<Adapter> adapters) {
     }
   }
   adapters_ = std::move(adapters);
+  AdoptStoredGenerations(*shared_files_);
   TopologyChanged();
 }
 
@@ -350,7 +357,7 @@ int Simulator::AnswerMailbox(Route route, Function& function, std::span<std::uin
       if (&f == &function) adapter = &a;
   Command cmd{route, adapter, &function, buffer, 0, 0, 0, std::nullopt};
   std::optional<SharedStateTurn> shared;
-  if (adapter != nullptr) shared.emplace(*adapter, &seen_generations_);
+  if (adapter != nullptr) shared.emplace(*adapter, *shared_files_);
   if (fault != nullptr && fault->kind == Fault::Kind::kCommandStatus) {
     cmd.Fail(fault->status, fault->additional_status);
   } else {

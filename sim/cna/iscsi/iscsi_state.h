@@ -50,7 +50,11 @@
  * fault a test asks for); the lists are cut at the buffer.
  *
  * A function's state lives as long as its Function (a Reset or
- * SetAdapters without it drops it); IscsiOf makes it on first use.
+ * SetAdapters without it drops it); IscsiOf makes it on first use. Every
+ * process of one sandbox shares it, with the records of iscsi_interface.h,
+ * iscsi_ipv6.h, iscsi_tables.h and iscsi_statistics.h
+ * (sim/cna/core/shared_state.h): a field added to one of them goes into the
+ * field lists of shared_state.cpp as well.
  */
 #ifndef SIM_CNA_ISCSI_STATE_H
 #define SIM_CNA_ISCSI_STATE_H

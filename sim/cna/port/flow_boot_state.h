@@ -3,7 +3,10 @@
  * pause switches; per PCI function its switch forwarding type, its OEM
  * execution configuration (volatile boot MAC and boot VLAN) and its boot
  * configuration; per adapter the option ROMs enabled. Writes of the pause
- * switches keep only the switches: their lock flags are in the journal. */
+ * switches keep only the switches: their lock flags are in the journal.
+ * Every process of one sandbox shares this state
+ * (sim/cna/core/shared_state.h): a field added here goes into the field
+ * lists of shared_state.cpp as well. */
 #ifndef SIM_CNA_FLOW_BOOT_STATE_H
 #define SIM_CNA_FLOW_BOOT_STATE_H
 

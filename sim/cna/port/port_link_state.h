@@ -2,7 +2,9 @@
  * (port_link_commands.cpp): per physical port its link, state, throttle,
  * configured speed, PHY details and name; per PCI function its vNIC, QoS
  * rates (the QoS set changes those its valid flags name) and the NIC
- * driver's logical link. */
+ * driver's logical link. Every process of one sandbox shares this state
+ * (sim/cna/core/shared_state.h): a field added here goes into the field
+ * lists of shared_state.cpp as well. */
 #ifndef SIM_CNA_PORT_LINK_STATE_H
 #define SIM_CNA_PORT_LINK_STATE_H
 

@@ -94,7 +94,9 @@ std::vector<std::uint8_t> ProfileListReply(const std::vector<std::pair<std::uint
                                            std::optional<std::uint32_t> count = std::nullopt);
 
 /* The profile state of one adapter. An empty reply answers all zero (no
- * descriptors). */
+ * descriptors). Every process of one sandbox shares it
+ * (sim/cna/core/shared_state.h): a field added here goes into the field
+ * lists of shared_state.cpp as well. */
 struct ProfileState {
   std::vector<std::uint8_t> saved;  /* configuration type 0 */
   std::vector<std::uint8_t> active; /* type 2 */

@@ -11,9 +11,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "fc/inventory/adapter_locks.h"
+#include "base/config_repository.h"
 #include "base/key_value.h"
 #include "fc/inventory/board_map.h"
 #include "mavrik/features.h"
@@ -265,6 +267,54 @@ TEST_F(LibraryStart, StartsWhileAnotherProcessRewritesTheConfigurationKeepTheirD
     }
   }
   started_ = 0;
+}
+
+/* Where the named lock of the main configuration file cannot be taken (a
+ * directory stands where its file would be), a start still answers 0 with
+ * the defaults it reads, stored nowhere, and every writer of the file is
+ * refused with its failure status, leaving the file as it was. Once the
+ * lock can be taken the same writes go through. */
+TEST_F(LibraryStart, WithoutTheConfigurationLockTheStartGoesOnAndNoWriterChangesTheFile) {
+  constexpr char kConfig[] = "/etc/cim/corvane/corvaneRMConfig";
+  constexpr char kLock[] = "/etc/cim/corvane/misc/corvaneRMConfig_lock.sem";
+  ASSERT_TRUE(std::filesystem::create_directories("/vmfs/volumes/ds1") ||
+              std::filesystem::is_directory("/vmfs/volumes/ds1"));
+  ASSERT_TRUE(std::filesystem::create_directories(kLock));
+  ::unlink(kConfig);
+  Start(api_test::Adapters(4));
+  EXPECT_EQ(Contents(kConfig), "") << "the defaults were answered, not stored";
+  EXPECT_STREQ(clientRepository, "/tmp/RMRepository/");
+
+  const std::string before = "ManagementHost:false\nDumpDir:/vmfs/volumes/old\n";
+  sim::sandbox::WriteFile(kConfig, before);
+  const uint32_t on = 1;
+  const struct {
+    const char* name;
+    std::function<uint32_t()> write;
+    uint32_t refused;
+    const char* line;  // the line the write stores
+  } writers[] = {
+      {"a key replaced", [&] { return setManagementHostMode(&on); }, RM_STATUS_ERROR_OPENING_RESOURCE,
+       "ManagementHost:true\n"},
+      {"a key appended", [&] { return setExclusiveHostMgmnt(&on); }, RM_STATUS_ERROR_OPENING_RESOURCE,
+       "ExclusiveHostMgmnt:true\n"},
+      {"the management host address", [] { return setMgmntHostIpAddress("10.0.0.7"); },
+       RM_STATUS_ERROR_OPENING_RESOURCE, "MngmtHostIpAddress:10.0.0.7\n"},
+      {"the dump directory", [] { return CRM_SetDumpDirectory("ds1"); }, RM_STATUS_ERROR_FILE_NOT_FOUND,
+       "DumpDir:/vmfs/volumes/ds1\n"},
+  };
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.name);
+    EXPECT_EQ(w.write(), w.refused);
+    EXPECT_EQ(Contents(kConfig), before);
+  }
+  ASSERT_EQ(::rmdir(kLock), 0);
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.name);
+    EXPECT_EQ(w.write(), 0u);
+    EXPECT_NE(Contents(kConfig).find(w.line), std::string::npos) << Contents(kConfig);
+  }
+  ::unlink(kConfig);
 }
 
 TEST(LibraryStop, WithoutAStartReturnsZero) { EXPECT_EQ(LRM_ExitLib(), 0u); }

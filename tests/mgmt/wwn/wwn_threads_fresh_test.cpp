@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "file_text.h"
 #include "mailbox.h"
 #include "wwn_fixture.h"
 
@@ -172,6 +175,38 @@ TEST(WwnProcesses, ChangesOfTwoProcessesOnTwoBoardsAreBothKept) {
     for (ManagementProcess* p : {&a, &b})
       for (unsigned board : {0u, 1u})
         EXPECT_EQ(p->Configured(board), RM_WWN_STATUS_NON_VOLATILE_REBOOT) << "board " << board;
+  }
+  sim::fc::TheDriver().Reset();
+}
+
+/* Where the named lock of the record file cannot be taken, a change still
+ * ends with its own result, but the record file is left as it was: the
+ * pending change another process recorded stays, and this one is not
+ * recorded. */
+TEST(WwnProcesses, WithoutTheRecordLockAChangeLeavesTheRecordFileAsItWas) {
+  constexpr char kDataFile[] = "/etc/cim/corvane/RMRepository/wwnmgmt.dat";
+  testing_support::ScopedPaths dataFile{"/etc/cim/corvane/RMRepository"};
+  testing_support::ScopedPaths lock{"/etc/cim/corvane/misc/wwnmgmt_lock.sem"};
+  const auto boards = Sli4Boards(2);
+  sim::fc::TheDriver().SetBoards(boards);
+  {
+    ManagementProcess a(boards), b(boards);
+    ASSERT_TRUE(a.Ready());
+    ASSERT_TRUE(b.Ready());
+    ASSERT_EQ(a.Change(0, 0x10000000C9E30000), RM_WWN_STATUS_NON_VOLATILE_REBOOT);
+    const std::string recorded = api_test::Contents(kDataFile);
+    ASSERT_FALSE(recorded.empty());
+    /* A directory in place of the lock file: the lock cannot be taken. */
+    constexpr char kLock[] = "/etc/cim/corvane/misc/wwnmgmt_lock.sem";
+    std::filesystem::remove(kLock);
+    ASSERT_TRUE(std::filesystem::create_directory(kLock));
+    EXPECT_EQ(b.Change(1, 0x10000000C9E40000), RM_WWN_STATUS_NON_VOLATILE_REBOOT);
+    EXPECT_EQ(b.Configured(1), RM_WWN_STATUS_NON_VOLATILE_REBOOT) << "its own object keeps the change";
+    EXPECT_EQ(api_test::Contents(kDataFile), recorded);
+    ManagementProcess later(boards);
+    ASSERT_TRUE(later.Ready());
+    EXPECT_EQ(later.Configured(0), RM_WWN_STATUS_NON_VOLATILE_REBOOT) << "the other process's record stays";
+    EXPECT_EQ(later.Configured(1), RM_WWN_STATUS_NOT_CONFIGURED);
   }
   sim::fc::TheDriver().Reset();
 }

@@ -4,6 +4,8 @@
  * a serial number; the iSCSI services over the default adapter's iSCSI
  * nodes; the ports' tests on the default adapter. */
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -25,7 +27,9 @@
 #include "port/char_devices.h"
 #include "cna/model/cna_model.h"
 #include "fc/features/feature_list.h"
+#include "mavrik/cna_config.h"
 #include "mavrik/converged.h"
+#include "mavrik/dcb.h"
 #include "mavrik/entry_points.h"
 #include "mavrik/library.h"
 #include "mavrik/model_access.h"
@@ -393,6 +397,93 @@ TEST_F(SimulatedPortTests, TheCableTest) {
   EXPECT_EQ(r.DiagStatus, 1u);
   const RM_TDR_RESULTS zero{};
   EXPECT_EQ(std::memcmp(&tdr, &zero, sizeof tdr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+/* Two management processes on the default adapter: a setting of each kind
+ * the simulated firmware keeps (channels and profiles, the port's link,
+ * network boot, the iSCSI initiator's network) changed by another process,
+ * forked after the library started, is what this one reads. */
+class ConvergedProcesses : public testing::Test {
+ protected:
+  void SetUp() override {
+    sim::cna::TheSimulator().Reset();
+    started_converged::RebuildModel();
+  }
+  void TearDown() override {
+    sim::cna::TheSimulator().Reset();
+    started_converged::RebuildModel();
+  }
+  static const CnaAdapter& Adapter() { return *gMainFeatureList.GetCNAMgmt()->Adapters().at(0); }
+  static HBA_NAME Nic() { return Adapter().NICs.at(0)->HbaName; }
+  static HBA_NAME Iscsi() { return Adapter().ISCSIs.at(0)->HbaName; }
+  /* The model's text of the property at `path`; empty when it cannot be read. */
+  static std::string ReadPath(const char* path) {
+    char value[256] = {};
+    uint32_t length = sizeof value, model = 0;
+    return MAL_GetPropValFromPath(path, value, &length, &model) == RM_STATUS_OK ? value : "";
+  }
+  /* `change` in a forked process; its status. */
+  static uint32_t InAnotherProcess(const std::function<uint32_t()>& change) {
+    const pid_t child = fork();
+    if (child < 0) return ~0u;
+    if (child == 0) {
+      alarm(30); /* a child that hangs fails instead */
+      _exit(change() == RM_STATUS_OK ? 0 : 1);
+    }
+    int status = -1;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return ~0u;
+    return WEXITSTATUS(status) == 0 ? RM_STATUS_OK : RM_STATUS_ERROR;
+  }
+};
+
+TEST_F(ConvergedProcesses, ASettingOfEachKindAnotherProcessChangedIsRead) {
+  struct Case {
+    const char* kind;
+    std::function<uint32_t()> change;
+    /* Whether this process reads the changed value. */
+    std::function<bool()> changed;
+  } cases[] = {
+      {"channel mode",
+       [] {
+         RM_CHANNEL_MGMT_CNA_INFO npar{};
+         npar.ConfiguredEnabled = 1;
+         npar.ConfiguredMode = RM_MC_MODE_NPAR;
+         return CRM_SetChannelMgmtCNAInfo(Nic(), &npar);
+       },
+       [] {
+         RM_CHANNEL_MGMT_CNA_INFO modes{};
+         return CRM_GetChannelMgmtCNAInfo(Nic(), &modes) == RM_STATUS_OK && modes.ConfiguredEnabled == 1 &&
+                modes.ConfiguredMode == RM_MC_MODE_NPAR;
+       }},
+      {"port state", [] { return CVN_CNA_SetPortEnabled(Iscsi(), 0); },
+       [] {
+         uint8_t on = 0x55;
+         return CVN_CNA_GetPortEnabled(Iscsi(), &on) == RM_STATUS_OK && on == 0;
+       }},
+      {"network boot", [] { return LRM_SetNetbootParams(Nic(), 0, nullptr); },
+       [] { return ReadPath("/Vortigen0/NICPhysicalHBA0/NetworkBootConfiguration/NetworkBootState") == "Disabled"; }},
+      {"iSCSI initiator address",
+       [] {
+         RM_ISCSI_NETWORK_PROPERTIES n{};
+         if (const uint32_t st = CRM_Ini_GetNetworkProperties(Iscsi(), &n); st != RM_STATUS_OK) return st;
+         n.InitiatorIPAddress.address[3] = 5;
+         return CRM_Ini_SetNetworkProperties(Iscsi(), &n);
+       },
+       [] {
+         RM_ISCSI_NETWORK_PROPERTIES n{};
+         return CRM_Ini_GetNetworkProperties(Iscsi(), &n) == RM_STATUS_OK && n.InitiatorIPAddress.address[3] == 5;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    ASSERT_FALSE(c.changed()) << "already so before the change";
+    ASSERT_EQ(InAnotherProcess(c.change), RM_STATUS_OK);
+    EXPECT_TRUE(c.changed());
+  }
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "cna_sim.h"
-#include "shared_state.h"
 #include "cna/model/cna_mgmt.h"
 #include "fc/features/feature_list.h"
 #include "mavrik/dcb.h"
@@ -402,26 +401,6 @@ TEST_F(SimulatedDcb, ASettingAnotherProcessWroteIsRead) {
   ASSERT_EQ(LRM_CNA_GetPGBandwidth(nic, read, 1), RM_STATUS_OK);
   EXPECT_EQ(std::vector<uint32_t>(read, read + 8), std::vector<uint32_t>(shares, shares + 8));
   EXPECT_EQ(Admin().bandwidth, (std::array<std::uint8_t, 8>{20, 30, 50, 0, 0, 0, 0, 0}));
-}
-
-/* The shared state file's body: what is stored reads back the same, and
- * a torn or padded body is refused rather than half loaded. */
-TEST(SharedDcbState, ReadsBackWhatWasStoredAndRefusesATornFile) {
-  sim::cna::Adapter a = sim::cna::MakeAdapter(0);
-  a.dcb.ports[1].lldp_local.system_name = "host-b";
-  a.dcb.ports[2].operating = {1, 2, 3};
-  a.dcb.ports[3].views[0].bandwidth[7] = 9;
-  const std::vector<std::uint8_t> bytes = sim::cna::EncodeSharedState(a);
-  const auto back = sim::cna::DecodeSharedState(bytes);
-  ASSERT_TRUE(back.has_value());
-  sim::cna::Adapter b = sim::cna::MakeAdapter(0);
-  b.dcb = *back;
-  EXPECT_EQ(sim::cna::EncodeSharedState(b), bytes);
-  for (const size_t cut : {size_t{0}, size_t{1}, bytes.size() / 2, bytes.size() - 1})
-    EXPECT_FALSE(sim::cna::DecodeSharedState(std::span(bytes).first(cut)).has_value()) << cut;
-  std::vector<std::uint8_t> padded = bytes;
-  padded.push_back(0);
-  EXPECT_FALSE(sim::cna::DecodeSharedState(padded).has_value());
 }
 
 }  // namespace
