@@ -253,7 +253,10 @@ TEST_F(Engine, CancelOfACompletedPostKeepsNoSlot) {
   for (int i = 1; i < 32; ++i) {
     Gate& g = NewGate();
     g.open = true;
-    QueueGate(0, g);
+    /* Each ends before the next is queued, so that on a busy machine the
+     * slots still running never fill the table before the counter comes
+     * round. */
+    ASSERT_TRUE(Ends(0, QueueGate(0, g)));
   }
   Gate& last = NewGate();
   last.open = true;
