@@ -73,6 +73,7 @@ void ResetSimulator() {
   sim::cna::Simulator& sim = sim::cna::TheSimulator();
   sim.Reset();
   sim.SetJournaling(false);
+  sim.SetStateSharing(false);  // one process: nothing to share
 }
 
 bool StartBackEnd() {

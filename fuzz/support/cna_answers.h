@@ -62,7 +62,9 @@ void UseConvergedSimulator();
  * False when the back end did not start. */
 bool StartBackEnd();
 
-/* The simulator back to its default adapters, without a journal. */
+/* The simulator back to its default adapters, without a journal and
+ * with their state kept in this process (a fuzz target shares it with no
+ * other process). */
 void ResetSimulator();
 
 /* Takes a length of at most `most` and that many bytes from `data` as the

@@ -369,7 +369,8 @@ int InAnotherProcess(const std::function<bool()>& run) {
 
 /* A command of the test's that answers the first port's transmit throttle
  * and, given a word other than 0, sets it: what another process set is
- * what the next command reads, unless a Reset came between. */
+ * what the next command reads, unless a Reset came between or sharing is
+ * turned off. */
 TEST_F(CnaSimTest, AStateAnotherProcessStoredIsLoadedUnlessAResetCameFirst) {
   constexpr std::uint8_t kOpcode = 250;
   const auto install = [] {
@@ -403,6 +404,9 @@ TEST_F(CnaSimTest, AStateAnotherProcessStoredIsLoadedUnlessAResetCameFirst) {
   ASSERT_EQ(InAnotherProcess([&] { return throttle(start + 10) == start; }), 0);
   EXPECT_EQ(throttle(0), start + 10);
   EXPECT_EQ(TheSimulator().FindAdapter(0)->link.ports[0].throttle, start + 10);
+  TheSimulator().SetStateSharing(false);
+  ASSERT_EQ(InAnotherProcess([&] { return throttle(start + 11) == start + 10; }), 0);
+  EXPECT_EQ(throttle(0), start + 10) << "each process keeps its own while sharing is off";
 }
 
 /* The shared state file's body: every family an adapter shares reads back

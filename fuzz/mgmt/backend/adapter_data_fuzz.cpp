@@ -48,10 +48,8 @@ const std::vector<sim::cna::Adapter>& Topology() {
 }
 
 void ResetSimulator() {
-  sim::cna::Simulator& sim = sim::cna::TheSimulator();
-  sim.Reset();
-  sim.SetJournaling(false);
-  sim.SetAdapters(Topology());
+  fuzz_support::ResetSimulator();
+  sim::cna::TheSimulator().SetAdapters(Topology());
 }
 
 node* AdapterGroup(int instance) {

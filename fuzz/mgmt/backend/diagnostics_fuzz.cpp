@@ -163,9 +163,8 @@ void CheckResults(node* diagnostics) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz_support::EnterSandbox();
   fuzz_support::UseConvergedSimulator();
+  fuzz_support::ResetSimulator();
   sim::cna::Simulator& sim = sim::cna::TheSimulator();
-  sim.Reset();
-  sim.SetJournaling(false);
   sim.SetAdapters({sim::cna::MakeAdapter(0, 3, 2), sim::cna::MakeAdapter(1, 4, 2)});
   if (VORI_init() != VORI_STATUS_SUCCESS || AdapterGroup(1) == nullptr) fuzz_support::Fail("no adapters");
   AnswerFromInput();

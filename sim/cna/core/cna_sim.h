@@ -502,6 +502,12 @@ class Simulator {
   void ClearJournal();
   /* Journaling copies every buffer twice; benchmarks turn it off. */
   void SetJournaling(bool on);
+  /* Whether each mailbox command takes its turn on the adapter's state
+   * file, so that the processes of one sandbox share the state (on by
+   * default and after Reset). A process that shares its adapters with no
+   * other, such as a fuzz target, turns it off: the state stays its own and
+   * a command costs no file access nor encoding of the state. */
+  void SetStateSharing(bool on);
 
   /* Keeps esx.conf and the host view current (see the top). */
   void PublishHostFiles(bool on);
@@ -569,6 +575,7 @@ class Simulator {
   std::map<int, OpenDevice> open_devices_;
   int next_fd_ = 0x4000;
   bool journaling_ = true;
+  bool sharing_ = true;
   bool publish_ = false;
   /* What the process knows of the adapters' shared state files
    * (shared_state.h); kept across Reset. */

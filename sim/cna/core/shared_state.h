@@ -23,7 +23,8 @@
  * generation keeps its own state until another process stores a newer
  * one. Reset and SetAdapters start afresh: what other processes stored
  * before them is taken as seen (AdoptStoredGenerations). Where the state
- * directory cannot be used, the adapter's state stays this process's.
+ * directory cannot be used, or the simulator was told not to share
+ * (Simulator::SetStateSharing), the adapter's state stays this process's.
  */
 #ifndef SIM_CNA_SHARED_STATE_H
 #define SIM_CNA_SHARED_STATE_H

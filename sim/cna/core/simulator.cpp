@@ -159,6 +159,7 @@ void Simulator::Restart() {
   rewrites_.clear();
   journal_.clear();
   journaling_ = true;
+  sharing_ = true;
   if (HasTopologyFile()) {
     Topology t = FileTopology();
     drivers_ = t.drivers;
@@ -255,6 +256,11 @@ void Simulator::ClearJournal() {
 void Simulator::SetJournaling(bool on) {
   std::lock_guard lock(mu_);
   journaling_ = on;
+}
+
+void Simulator::SetStateSharing(bool on) {
+  std::lock_guard lock(mu_);
+  sharing_ = on;
 }
 
 void Simulator::Record(JournalEntry entry) {
@@ -357,7 +363,7 @@ int Simulator::AnswerMailbox(Route route, Function& function, std::span<std::uin
       if (&f == &function) adapter = &a;
   Command cmd{route, adapter, &function, buffer, 0, 0, 0, std::nullopt};
   std::optional<SharedStateTurn> shared;
-  if (adapter != nullptr) shared.emplace(*adapter, *shared_files_);
+  if (adapter != nullptr && sharing_) shared.emplace(*adapter, *shared_files_);
   if (fault != nullptr && fault->kind == Fault::Kind::kCommandStatus) {
     cmd.Fail(fault->status, fault->additional_status);
   } else {
