@@ -409,6 +409,37 @@ TEST_F(CnaSimTest, AStateAnotherProcessStoredIsLoadedUnlessAResetCameFirst) {
   EXPECT_EQ(throttle(0), start + 10) << "each process keeps its own while sharing is off";
 }
 
+/* A whole configuration set over a saved configuration whose first
+ * descriptor is too short to name a PF: the set is answered and that
+ * descriptor stays as it was. */
+TEST_F(CnaSimTest, AWholeConfigurationOverAShortSavedDescriptorLeavesIt) {
+  constexpr std::uint8_t kSetProfile = 165, kPcie = 0x50, kIsap = 0x56;
+  constexpr std::size_t kResource = 88, kIsapLength = 68, kHeader = 16;
+  std::vector<std::uint8_t> saved(4 + 4 + kResource);
+  saved[0] = 2;  // two descriptors: a PCIe one of 4 bytes, then none
+  saved[4] = kPcie;
+  saved[5] = 4;
+  TheSimulator().FindAdapter(0)->profiles.saved = saved;
+
+  std::vector<std::uint8_t> b(kHeader + 8 + kResource + kIsapLength);
+  b[0] = kSetProfile;
+  b[1] = 1;   // common subsystem
+  b[12] = 1;  // version
+  sim::fc::PutU32LE(b, 8, static_cast<std::uint32_t>(b.size() - kHeader));
+  b[kHeader + 4] = 2;  // one PCIe descriptor and the ISAP
+  b[kHeader + 8] = kPcie;
+  b[kHeader + 9] = kResource;
+  b[kHeader + 8 + kResource] = kIsap;
+  b[kHeader + 9 + kResource] = kIsapLength;
+  const std::string path = std::string(VORI_ISCSI_DEVICE_PREFIX) + "0";
+  const int fd = ops_->open(path.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(ops_->ioctl(fd, VG_IOCTL_MAILBOX, b.data(), b.size()), 0);
+  ops_->close(fd);
+  EXPECT_EQ(b[4], 0) << "answered";
+  EXPECT_EQ(TheSimulator().FindAdapter(0)->profiles.saved, saved);
+}
+
 /* The shared state file's body: every family an adapter shares reads back
  * the same into another adapter, the adapter's own form writes the bytes
  * of its captured state, and bytes that are not exactly one state (torn,

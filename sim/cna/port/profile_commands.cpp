@@ -258,12 +258,14 @@ bool ApplyWhole(std::vector<std::uint8_t>& saved, std::span<const std::uint8_t> 
     if (length < 4) break;
     const auto d = std::span<std::uint8_t>(saved).subspan(at, std::min(length, saved.size() - at));
     if (d[0] == RESC_PORT && d.size() > kPortMcType) d[kPortMcType] = isap[kMcTypeAt + (d[4] & 0x3F) % 4];
-    for (std::uint32_t k = 0; k + 1 < count; ++k) {
+    /* A saved descriptor too short for a whole function descriptor names no
+     * PF to match: it stays as it is. */
+    for (std::uint32_t k = 0; d.size() >= kResourceLength && k + 1 < count; ++k) {
       const auto in = p.subspan(8 + kResourceLength * k, kResourceLength);
       if (PfOf(in) != PfOf(d)) continue;
       if (d[0] == RESC_PCIE)
         std::copy(in.begin() + kPcieStateAt, in.begin() + kPcieStateEnd, d.begin() + kPcieStateAt);
-      else if (const std::uint8_t type = ProtocolOfPfType(in[kPfTypeAt]); type != 0 && d.size() >= kResourceLength)
+      else if (const std::uint8_t type = ProtocolOfPfType(in[kPfTypeAt]); type != 0)
         Retype(d, type);
     }
     at += length;
