@@ -108,14 +108,15 @@ uint32_t MAL_GetAdapterPersonalityInfo(uint32_t controller, MAL_PERSONALITY_INFO
   char current[MAL_PERSONALITY_TEXT_SIZE] = {};
   char configured[MAL_PERSONALITY_TEXT_SIZE] = {};
   char available[MAL_VALUE_SIZE] = {};
-  /* One text at a time: the model keeps only the last call's status, so
-   * the reason of a failure is read before the next text is. */
+  /* One text at a time, the reason of a failure read with it in one hold
+   * of the model's mutex: the model keeps only the last call's status, and
+   * another thread's call could replace it in between. */
   MAL_PROP_ENTRY texts[] = {{"CurrentPersonality", current, sizeof current},
                             {"ConfiguredPersonality", configured, sizeof configured},
                             {"AvailablePersonalities", available, sizeof available}};
   for (MAL_PROP_ENTRY& e : texts)
-    if (MAL_GetStringProperties(group, 1, &e) != RM_STATUS_OK)
-      return MalMapLastStatus(kPersonalityReadFailures, RM_STATUS_ERROR_MAL_OR_VORI);
+    if (int32_t code = 0; MalGetStringPropertiesWithStatus(group, 1, &e, &code) != RM_STATUS_OK)
+      return MalMapStatus(kPersonalityReadFailures, code, RM_STATUS_ERROR_MAL_OR_VORI);
   std::memcpy(info->current_personality, current, sizeof current);
   std::memcpy(info->configured_personality, configured, sizeof configured);
   MalSplitPersonalities(available, *info);

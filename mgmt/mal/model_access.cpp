@@ -150,31 +150,11 @@ uint32_t MAL_ProcessVORIStatus(uint32_t status) {
 }
 
 uint32_t MAL_get_node_tag(uint32_t parentTag, const char* name, uint32_t* tag, uint32_t kind) {
-  Line<256> line;
-  line.Add("get_node_tag:     parent=%d, name=%s, type=%d: ", Tag(parentTag), name == nullptr ? "(null)" : name,
-           static_cast<int>(kind));
-  node_tag_t found = 0;
-  const uint32_t st = Wrapped(
-      line, Mapping::kAllFailures,
-      [&] {
-        if (name == nullptr || tag == nullptr) return static_cast<VORI_status_t>(VORI_STATUS_FAILURE);
-        return VORI_get_node_tag(Tag(parentTag), name, &found, static_cast<int32_t>(kind));
-      },
-      [&](auto& l) { l.Add("tag=%d\n", found); });
-  if (st == RM_STATUS_OK) *tag = static_cast<uint32_t>(found);
-  return st;
+  return MalGetNodeTagWithStatus(parentTag, name, tag, kind, nullptr);
 }
 
 uint32_t MAL_get_property_val(uint32_t parentTag, uint32_t propertyTag, char* value, uint32_t size) {
-  Line<512> line;
-  line.Add("get_property_val: parent=%d, tag=%d:  ", Tag(parentTag), Tag(propertyTag));
-  return Wrapped(
-      line, Mapping::kBusy,
-      [&] {
-        if (value == nullptr) return static_cast<VORI_status_t>(VORI_STATUS_FAILURE);
-        return VORI_get_property_val(Tag(parentTag), Tag(propertyTag), value, Length(size));
-      },
-      [](auto& l) { l.Add("val=%s\n", kMask); });
+  return MalGetPropertyWithStatus(parentTag, propertyTag, value, size, nullptr);
 }
 
 uint32_t MAL_set_property_val(uint32_t parentTag, uint32_t propertyTag, const char* value, uint32_t length) {
@@ -307,4 +287,33 @@ uint32_t MalSetPropertyWithStatus(uint32_t parentTag, uint32_t propertyTag, cons
         return VORI_set_property_val(Tag(parentTag), Tag(propertyTag), value, Length(length));
       },
       Ok<512>, code);
+}
+
+uint32_t MalGetNodeTagWithStatus(uint32_t parentTag, const char* name, uint32_t* tag, uint32_t kind, int32_t* code) {
+  Line<256> line;
+  line.Add("get_node_tag:     parent=%d, name=%s, type=%d: ", Tag(parentTag), name == nullptr ? "(null)" : name,
+           static_cast<int>(kind));
+  node_tag_t found = 0;
+  const uint32_t st = Wrapped(
+      line, Mapping::kAllFailures,
+      [&] {
+        if (name == nullptr || tag == nullptr) return static_cast<VORI_status_t>(VORI_STATUS_FAILURE);
+        return VORI_get_node_tag(Tag(parentTag), name, &found, static_cast<int32_t>(kind));
+      },
+      [&](auto& l) { l.Add("tag=%d\n", found); }, code);
+  if (st == RM_STATUS_OK) *tag = static_cast<uint32_t>(found);
+  return st;
+}
+
+uint32_t MalGetPropertyWithStatus(uint32_t parentTag, uint32_t propertyTag, char* value, uint32_t size,
+                                  int32_t* code) {
+  Line<512> line;
+  line.Add("get_property_val: parent=%d, tag=%d:  ", Tag(parentTag), Tag(propertyTag));
+  return Wrapped(
+      line, Mapping::kBusy,
+      [&] {
+        if (value == nullptr) return static_cast<VORI_status_t>(VORI_STATUS_FAILURE);
+        return VORI_get_property_val(Tag(parentTag), Tag(propertyTag), value, Length(size));
+      },
+      [](auto& l) { l.Add("val=%s\n", kMask); }, code);
 }

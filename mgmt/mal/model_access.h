@@ -97,6 +97,19 @@ uint32_t MalDoActionWithStatus(uint32_t context, uint32_t action, MalActionBlock
 uint32_t MalSetPropertyWithStatus(uint32_t parentTag, uint32_t propertyTag, const char* value, uint32_t length,
                                   int32_t* code);
 
+/* As MAL_get_node_tag and MAL_get_property_val; with `code` (may be
+ * null), the model's last status code of that call (-1 when it cannot be
+ * read) is read in the same hold of the mutex. */
+uint32_t MalGetNodeTagWithStatus(uint32_t parentTag, const char* name, uint32_t* tag, uint32_t kind, int32_t* code);
+uint32_t MalGetPropertyWithStatus(uint32_t parentTag, uint32_t propertyTag, char* value, uint32_t size,
+                                  int32_t* code);
+
+/* As MAL_GetStringProperties; with `code` (may be null), the model's last
+ * status code of the call that failed last (the look-up or the read of
+ * an entry), read in the same hold of the mutex as that call; left as it
+ * was when none failed. */
+uint32_t MalGetStringPropertiesWithStatus(uint32_t group, uint32_t count, MAL_PROP_ENTRY* entries, int32_t* code);
+
 /* As MAL_EraseConfig, with the action's own last status code into `code`
  * (may be null) read in the same hold of the mutex; left as it was when
  * the action was not found. */

@@ -25,12 +25,9 @@ void SetModelStatus(uint32_t* modelStatus, uint32_t value) {
   if (modelStatus != nullptr) *modelStatus = value;
 }
 
-/* The model's last status code into `modelStatus` after a failed call:
- * `status` unchanged. */
-uint32_t WithLastStatus(uint32_t status, uint32_t* modelStatus) {
-  int32_t code = 0;
-  char text[MAL_STATUS_TEXT_SIZE] = {};
-  MAL_get_last_status(&code, text);
+/* The model's last status code of a failed call, read with it, into
+ * `modelStatus`: `status` unchanged. */
+uint32_t WithModelStatus(uint32_t status, int32_t code, uint32_t* modelStatus) {
   SetModelStatus(modelStatus, static_cast<uint32_t>(code));
   return status;
 }
@@ -127,8 +124,9 @@ uint32_t MAL_GetPropValFromPath(const char* path, char* value, uint32_t* length,
   uint32_t tag = 0, parent = 0;
   if (const uint32_t st = _GetVoriTagFromPath(path, &tag, &parent); st != RM_STATUS_OK) return st;
   char text[MAL_VALUE_SIZE] = {};
-  if (const uint32_t st = MAL_get_property_val(parent, tag, text, sizeof text); st != RM_STATUS_OK)
-    return WithLastStatus(st, modelStatus);
+  int32_t code = 0;
+  if (const uint32_t st = MalGetPropertyWithStatus(parent, tag, text, sizeof text, &code); st != RM_STATUS_OK)
+    return WithModelStatus(st, code, modelStatus);
   const size_t n = strnlen(text, sizeof text - 1);
   /* The value and its terminator must fit: a value of exactly the
    * caller's length would otherwise come back one character short. */
@@ -145,8 +143,9 @@ uint32_t MAL_SetPropValFromPath(const char* path, const char* value, uint32_t le
   if (path == nullptr || value == nullptr || length == 0) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   uint32_t tag = 0, parent = 0;
   if (const uint32_t st = _GetVoriTagFromPath(path, &tag, &parent); st != RM_STATUS_OK) return st;
-  if (const uint32_t st = MAL_set_property_val(parent, tag, value, length); st != RM_STATUS_OK)
-    return WithLastStatus(st, modelStatus);
+  int32_t code = 0;
+  if (const uint32_t st = MalSetPropertyWithStatus(parent, tag, value, length, &code); st != RM_STATUS_OK)
+    return WithModelStatus(st, code, modelStatus);
   return RM_STATUS_OK;
 }
 

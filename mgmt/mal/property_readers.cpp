@@ -172,8 +172,10 @@ bool Usable(uint32_t count, const MAL_PROP_ENTRY* entries) {
   return true;
 }
 
-/* The one walk of every reader. */
-uint32_t Walk(const Reader& reader, uint32_t groupTag, uint32_t count, MAL_PROP_ENTRY* entries) {
+/* The one walk of every reader; with `code`, the model's last status of
+ * each failed look-up or read is kept there (MalGetStringPropertiesWithStatus). */
+uint32_t Walk(const Reader& reader, uint32_t groupTag, uint32_t count, MAL_PROP_ENTRY* entries,
+              int32_t* code = nullptr) {
   if (!Usable(count, entries)) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   uint32_t result = RM_STATUS_OK;
   for (uint32_t i = 0; i < count; ++i) {
@@ -181,8 +183,11 @@ uint32_t Walk(const Reader& reader, uint32_t groupTag, uint32_t count, MAL_PROP_
     if (reader.presetUnread) Field<uint32_t>(e) = kBoolUnread;
     char value[MAL_VALUE_SIZE] = {};
     uint32_t tag = 0;
-    uint32_t st = MAL_get_node_tag(groupTag, e.name, &tag, MAL_NODE_PROPERTY);
-    if (st == RM_STATUS_OK) st = MAL_get_property_val(groupTag, tag, value, sizeof value);
+    int32_t found = 0;
+    int32_t* last = code != nullptr ? &found : nullptr;
+    uint32_t st = MalGetNodeTagWithStatus(groupTag, e.name, &tag, MAL_NODE_PROPERTY, last);
+    if (st == RM_STATUS_OK) st = MalGetPropertyWithStatus(groupTag, tag, value, sizeof value, last);
+    if (st != RM_STATUS_OK && code != nullptr) *code = found;
     if (st == RM_STATUS_ERROR_ADAPTER_BUSY && reader.busyStops) return st;
     if (st != RM_STATUS_OK) {
       if (reader.missing(e)) result = st;
@@ -208,5 +213,9 @@ uint32_t MAL_GetMacAddrProperties(uint32_t g, uint32_t n, MAL_PROP_ENTRY* e) { r
 uint32_t MAL_GetStringProperties(uint32_t g, uint32_t n, MAL_PROP_ENTRY* e) { return Walk(kString, g, n, e); }
 
 }  // extern "C"
+
+uint32_t MalGetStringPropertiesWithStatus(uint32_t group, uint32_t count, MAL_PROP_ENTRY* entries, int32_t* code) {
+  return Walk(kString, group, count, entries, code);
+}
 
 static_assert(sizeof(MAL_IPV6_FIELD) == 80 && offsetof(MAL_IPV6_FIELD, text) == 16);

@@ -23,10 +23,3 @@ uint32_t MalMapStatus(std::span<const MalStatusRow> rows, int32_t model, uint32_
     if (r.model == model) return r.result;
   return otherwise;
 }
-
-uint32_t MalMapLastStatus(std::span<const MalStatusRow> rows, uint32_t otherwise) {
-  int32_t code = 0;
-  char text[MAL_STATUS_TEXT_SIZE];
-  if (MAL_get_last_status(&code, text) != RM_STATUS_OK) return otherwise;
-  return MalMapStatus(rows, code, otherwise);
-}

@@ -43,15 +43,11 @@ struct MalStatusRow {
   uint32_t result;
 };
 
-/* The result of `model` in `rows`, else `otherwise`. */
+/* The result of `model` in `rows`, else `otherwise`. The model keeps one
+ * last status for the process: take `model` with the call it belongs to
+ * (MalDoActionWithStatus, MalSetPropertyWithStatus, MalGetPropertyWithStatus),
+ * never in a call of its own, which another thread's call may precede. */
 uint32_t MalMapStatus(std::span<const MalStatusRow> rows, int32_t model, uint32_t otherwise);
-
-/* The model's last status code mapped by `rows`, else `otherwise`, which
- * also stands when the last status cannot be read. It is read in a call of
- * its own, so another thread's call may have replaced it: after an action
- * or a write, take the status with the call (MalDoActionWithStatus,
- * MalSetPropertyWithStatus) and map it with MalMapStatus. */
-uint32_t MalMapLastStatus(std::span<const MalStatusRow> rows, uint32_t otherwise);
 
 /* An entry of a 32-bit field. */
 inline MAL_PROP_ENTRY MalWord(const char* name, uint32_t* field) { return {name, field, sizeof *field}; }

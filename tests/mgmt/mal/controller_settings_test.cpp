@@ -2,9 +2,11 @@
  * controller group this program builds under the fake backend's first
  * controller, with handlers that note what they were given and answer as
  * each case needs. */
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mal_fixture.h"
@@ -180,6 +182,31 @@ TEST_F(ControllerSettings, PersonalityReadFailures) {
     EXPECT_EQ(info.count, 0x5A5A5A5Au);  // untouched
     EXPECT_EQ(info.current_personality[0], 0x5A);
   }
+}
+
+/* A failed personality read answers its own failure while another
+ * thread's refused changes, each leaving a status of its own, run beside
+ * it; and each refusal stays the change's own. */
+TEST_F(ControllerSettings, APersonalityReadFailureIsTheReadsOwnWhileOtherCallsRun) {
+  g.configuredCode = 177;  // the configured personality cannot be read: 312
+  g.changeFails = true;
+  g.changeCode = 151;  // the adapter does not support it: 320
+  const uint32_t controller = Controller();
+  std::atomic<bool> done{false};
+  std::atomic<int> wrongChanges{0};
+  std::thread other([&] {
+    while (!done)
+      if (MAL_ChangeAdapterPersonality(controller, "FCoE") != 320u) ++wrongChanges;
+  });
+  int wrongReads = 0;
+  for (int i = 0; i < 2000; ++i) {
+    MAL_PERSONALITY_INFO info{};
+    if (MAL_GetAdapterPersonalityInfo(controller, &info) != 312u) ++wrongReads;
+  }
+  done = true;
+  other.join();
+  EXPECT_EQ(wrongReads, 0);
+  EXPECT_EQ(wrongChanges, 0);
 }
 
 TEST_F(ControllerSettings, PersonalityChange) {

@@ -1,9 +1,11 @@
 /* Access by model path over a NIC function this program builds under the
  * fake backend's first controller: look-ups, reads with the caller's
  * length, writes, and actions with name=value arguments. */
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mal/model_path.h"
@@ -28,6 +30,12 @@ constexpr VORI_param kName = {.mandatory = 1, .param_name = "VLANId", .param_des
                               .datatype = VORI_DATATYPE_STRING, .list = "", .minval = 0, .maxval = 255};
 constexpr VORI_param kPriority = {.mandatory = 0, .param_name = "Priority", .param_desc = "priority",
                                   .datatype = VORI_DATATYPE_STRING, .list = "", .minval = 0, .maxval = 255};
+/* A read that fails with a status of its own. */
+constexpr int kUnreadCode = 55;
+VORI_status_t FailsWithItsStatus(node*, char*, int) {
+  vori_set_last_status(kUnreadCode, "cannot read");
+  return VORI_STATUS_FAILURE;
+}
 constexpr action kConfigure = {.func = Configure, .scope = 0, .p = {.param_count = 2, .params = {kName, kPriority}},
                                .builds_groups = 0, .secret_params = 0};
 
@@ -36,7 +44,8 @@ constexpr NodeSchema kNicChildren[] = {
      .name = "MTUSize",
      .desc = "mtu",
      .prop = {.flag = VORI_FLAG_READWRITE, .maxval = 255, .value = "1500"}},
-    Value("IfName", "vmnic-twenty-chars-x"), Act("ConfigureVLAN", &kConfigure)};
+    Value("IfName", "vmnic-twenty-chars-x"), Act("ConfigureVLAN", &kConfigure),
+    Handled("Unread", FailsWithItsStatus)};
 constexpr GroupSchema kNic = {.name = "NICPhysicalHBA", .desc = "a NIC function", .max_instance = 1,
                               .children = kNicChildren};
 
@@ -156,6 +165,32 @@ TEST_F(PathAccess, ActionsMatchArgumentsToParameters) {
   EXPECT_EQ(MAL_DoActionFromPath("/Vortigen0/NICPhysicalHBA0/Nothing", 0, nullptr, &model), 27u);
   EXPECT_EQ(MAL_DoActionFromPath(nullptr, 0, nullptr, &model), 4u);
   EXPECT_EQ(g_runs, 0);
+}
+
+/* A failed read and a failed write by path, in two threads, each answer
+ * their own model status: the other's call cannot replace it. */
+TEST_F(PathAccess, AFailuresModelStatusIsItsOwnWhileOtherCallsRun) {
+  std::atomic<bool> done{false};
+  std::atomic<int> wrongWrites{0};
+  std::thread other([&] {
+    while (!done) {
+      uint32_t model = 0;
+      if (MAL_SetPropValFromPath("/Vortigen0/NICPhysicalHBA0/IfName", "x", 1, &model) != 114u || model != 10u)
+        ++wrongWrites;  // read-only: 10
+    }
+  });
+  int wrongReads = 0;
+  for (int i = 0; i < 2000; ++i) {
+    char value[MAL_VALUE_SIZE];
+    uint32_t length = sizeof value, model = 0;
+    if (MAL_GetPropValFromPath("/Vortigen0/NICPhysicalHBA0/Unread", value, &length, &model) != 114u ||
+        model != static_cast<uint32_t>(kUnreadCode))
+      ++wrongReads;
+  }
+  done = true;
+  other.join();
+  EXPECT_EQ(wrongReads, 0);
+  EXPECT_EQ(wrongWrites, 0);
 }
 
 TEST(PathTexts, SplitPathsAndArguments) {
