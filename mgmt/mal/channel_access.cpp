@@ -46,12 +46,14 @@ uint32_t ReadAt(uint32_t controller, std::initializer_list<const char*> path, co
 
 }  // namespace
 
-uint32_t MalRunActionLogged(uint32_t context, const char* name, MalActionBlock& block, const char* operation) {
+uint32_t MalRunActionLogged(uint32_t context, const char* name, MalActionBlock& block, const char* operation,
+                            int32_t* modelCode) {
   uint32_t action = 0;
   if (const uint32_t st = MAL_get_node_tag(context, name, &action, MAL_NODE_ACTION); st != RM_STATUS_OK) return st;
   int32_t code = 0;
   char text[MAL_STATUS_TEXT_SIZE] = {};
   const uint32_t st = MalDoActionWithStatus(context, action, block, 0, &code, text);
+  if (modelCode != nullptr) *modelCode = code;
   if (st == RM_STATUS_OK) return st;
   if (code != kMalStatusUnread && LogFp != nullptr) LogMessage2(LogFp, "%s: \n%s", operation, text);
   return st;
@@ -142,14 +144,14 @@ uint32_t MAL_SetChannelMgmtBandwidth(uint32_t channel, int32_t minimum, int32_t 
   MalActionBlock block;
   std::snprintf(block.params[0], MAL_VALUE_SIZE, "%d", static_cast<int>(minimum));  // MinBandwidth
   std::snprintf(block.params[1], MAL_VALUE_SIZE, "%d", static_cast<int>(maximum));  // MaxBandwidth
-  const uint32_t st = MalRunActionLogged(channel, "ConfigureQoS", block, "MAL_SetChannelMgmtBandwidth");
+  /* The action's own status comes back with it, in one hold of the
+   * model's mutex: another thread's call cannot replace it in between. */
+  int32_t code = 0;
+  const uint32_t st = MalRunActionLogged(channel, "ConfigureQoS", block, "MAL_SetChannelMgmtBandwidth", &code);
   if (st != RM_STATUS_ERROR_MAL_OR_VORI) return st;
   /* The model's own reason for a refusal (the shares, the channel, the
    * firmware's answer), so the caller knows what was refused. */
-  int32_t code = 0;
-  char text[MAL_STATUS_TEXT_SIZE] = {};
-  return MAL_get_last_status(&code, text) == RM_STATUS_OK && code > VORI_STATUS_FAILURE ? static_cast<uint32_t>(code)
-                                                                                        : st;
+  return code > VORI_STATUS_FAILURE ? static_cast<uint32_t>(code) : st;
 }
 
 }  // extern "C"

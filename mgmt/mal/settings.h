@@ -42,9 +42,12 @@ uint32_t MalRunGroupAction(uint32_t parent, const char* group, const char* actio
 
 /* Runs the action `name` of `context` (raw flag 0) with `block`; when it
  * fails, writes "<operation>: " and the model's last status text to the
- * library log whenever the log is open, whatever its bits.
+ * library log whenever the log is open, whatever its bits. With
+ * `modelCode`, the action's own last status code, read in the same hold
+ * of the model's mutex (untouched when the look-up fails).
  * Return: the look-up's status (114), or the action's (0, 64, 114). */
-uint32_t MalRunActionLogged(uint32_t context, const char* name, MalActionBlock& block, const char* operation);
+uint32_t MalRunActionLogged(uint32_t context, const char* name, MalActionBlock& block, const char* operation,
+                            int32_t* modelCode = nullptr);
 
 /* Writes `text` to the property `name` of `group`; with `code`, the
  * model's status code of the write comes back with it (MalSetPropertyWithStatus;
