@@ -23,6 +23,7 @@
 #include "vori/core/backend.h"
 #include "vori/core/debug.h"
 #include "vori/core/status_texts.h"
+#include "vori/core/tree_lock.h"
 #include "vori/vori_backend_status.h"
 
 using namespace vori_props;
@@ -101,10 +102,42 @@ node* AdapterAbove(node* n) {
   return nullptr;
 }
 
+/* The SerialNumber property of adapter group `vg`. Every adapter call asks
+ * for it (it names the adapter's lock file), so the one this thread found
+ * last is kept, with its tag and the build of the tree it was found in,
+ * and used again only while it is that build and the node table still
+ * holds that node at that tag under `vg`: a rebuild makes the adapter
+ * groups afresh and counts a new build. Only the node is kept; its value
+ * is read afresh on every call. */
+node* SerialNumberProperty(node* vg) {
+  struct Found {
+    std::uint32_t build = 0;
+    node_tag_t tag = 0;
+    const node* vg = nullptr;
+    node* property = nullptr;
+  };
+  thread_local Found last;
+  const std::uint32_t build = vori_tree_build();
+  if (last.property != nullptr && last.build == build && last.vg == vg && get_node(last.tag) == last.property &&
+      last.property->parent == vg)
+    return last.property;
+  node* p = internal_get_node(vg, "SerialNumber", VORI_NODE_PROPERTY);
+  last = p != nullptr ? Found{build, p->node_tag, vg, p} : Found{};
+  return p;
+}
+
+/* The value of `vg`'s SerialNumber through its handler into `text` (256
+ * bytes), as internal_get_property reads it. */
+bool ReadSerialNumber(node* vg, char* text) {
+  node* p = vori_follow_links(SerialNumberProperty(vg));
+  return p != nullptr && p->node_type == VORI_NODE_PROPERTY && p->u.prop != nullptr && p->u.prop->func != nullptr &&
+         p->u.prop->func(p, text, VORI_PROP_GET) == VORI_STATUS_SUCCESS;
+}
+
 /* The serial number of adapter group `vg`, else its bus number text. */
 int AdapterSerial(node* vg, char* serial) {
   char text[VORI_VALUE_SIZE] = {};
-  if (Read(vg, "SerialNumber", text) && text[0] != '\0' && strcasecmp(text, "N/A") != 0) {
+  if (ReadSerialNumber(vg, text) && text[0] != '\0' && strcasecmp(text, "N/A") != 0) {
     std::memcpy(serial, text, sizeof text);
     serial[VORI_VALUE_SIZE - 1] = '\0';
     return VORI_STATUS_SUCCESS;

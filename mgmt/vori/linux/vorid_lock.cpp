@@ -204,14 +204,15 @@ LockPath AdapterLockPath(const char* serial_number) {
   LockPath path;
   if (serial_number == nullptr || serial_number[0] == '\0') return path;
   char* out = path.text;
-  out = std::copy_n(kPrefix, sizeof kPrefix - 1, out);
+  std::memcpy(out, kPrefix, sizeof kPrefix - 1);
+  out += sizeof kPrefix - 1;
   for (std::size_t i = 0; serial_number[i] != '\0' && i < kMaxSerial; ++i) {
     const unsigned char c = static_cast<unsigned char>(serial_number[i]);
     const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
                        c == '-' || c == '_';
     *out++ = plain ? static_cast<char>(c) : '_';
   }
-  std::copy_n(kSuffix, sizeof kSuffix, out);
+  std::memcpy(out, kSuffix, sizeof kSuffix);
   return path;
 }
 

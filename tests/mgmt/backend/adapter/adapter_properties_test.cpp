@@ -16,6 +16,10 @@
 #include "backend/schema/handlers.h"
 #include "backend/drivers/vori_glob.h"
 #include "vori/vori_backend_status.h"
+#include "vori/linux/vorid_lock.h"
+#include "vori/vori_clients.h"
+#include "fake_clock.h"
+#include "scoped_paths.h"
 
 namespace backend_test {
 namespace {
@@ -194,6 +198,43 @@ TEST_F(AdapterPropertiesTest, SerialNumbersKeyTheAdaptersWithTheBusNumberAsFallb
   ASSERT_EQ(vori_asic_serial_number(Adapter(1), serial), 0);
   EXPECT_EQ(std::string(serial), bus);
   EXPECT_EQ(VORI_get_asic_serial_number(Root(), serial), 1);
+}
+
+/* An adapter call takes the lock file named after the serial number the
+ * tree holds at the time of the call: after a rebuild that found the serial
+ * changed, the new one; after a change of the stored serial, that one. A
+ * lock this process holds on a name makes a call that takes it wait, then
+ * answer busy. */
+TEST_F(AdapterPropertiesTest, AdapterCallsTakeTheLockFileOfTheSerialTheTreeHoldsNow) {
+  const testing_support::ScopedPaths made{"/tmp/VORI_ASIC_SNBEFORE.txt", "/tmp/VORI_ASIC_SNAFTER.txt",
+                                          "/tmp/VORI_ASIC_SNSTORED.txt"};
+  sim::cna::Adapter a = MakeAdapter(0);
+  a.serial = "SNBEFORE";
+  Start({a});
+  const std::string busy = "<status " + std::to_string(VORI_STATUS_ADAPTER_BUSY) + ">";
+  EXPECT_EQ(Got(Adapter(), "SerialNumber"), "SNBEFORE");
+
+  a.serial = "SNAFTER";
+  Sim().SetAdapters({a});
+  ASSERT_EQ(backend_client_init(1), 1) << "rebuilt";
+  ASSERT_EQ(vori_acquire_lock("SNBEFORE"), 0);
+  EXPECT_EQ(Got(Adapter(), "SerialNumber"), "SNAFTER") << "the old name is not taken";
+  EXPECT_EQ(vori_release_lock("SNBEFORE"), 0);
+  ASSERT_EQ(vori_acquire_lock("SNAFTER"), 0);
+  {
+    const testing_support::ScopedFakeClock clock;
+    EXPECT_EQ(Got(Adapter(), "SerialNumber"), busy) << "the new name is taken";
+  }
+  EXPECT_EQ(vori_release_lock("SNAFTER"), 0);
+
+  set_prop_val(Adapter(), "SerialNumber", "SNSTORED");
+  ASSERT_EQ(vori_acquire_lock("SNSTORED"), 0);
+  {
+    const testing_support::ScopedFakeClock clock;
+    EXPECT_EQ(Got(Adapter(), "SerialNumber"), busy) << "the stored serial is read afresh";
+  }
+  EXPECT_EQ(vori_release_lock("SNSTORED"), 0);
+  EXPECT_EQ(Got(Adapter(), "SerialNumber"), "SNSTORED");
 }
 
 class DomainNumberTest : public AdapterPropertiesTest {
