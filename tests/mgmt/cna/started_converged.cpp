@@ -3,6 +3,7 @@
 #include "started_converged.h"
 
 #include "cna/model/cna_mgmt.h"
+#include "cna_sim.h"
 #include "started_library.h"
 
 namespace {
@@ -17,6 +18,11 @@ void RebuildModel() {
   size_t i = 0;
   for (HbaPort* p : *gMainFeatureList.GetHbaPortList()) *p = started_library::StartedPorts().at(i++);
   CvnInitCNAMgmt(1);
+}
+
+void ResetToDefaultAdapters() {
+  sim::cna::TheSimulator().Reset();
+  RebuildModel();
 }
 
 }  // namespace started_converged

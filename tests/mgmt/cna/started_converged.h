@@ -11,6 +11,10 @@ namespace started_converged {
  * resynchronisation does. */
 void RebuildModel();
 
+/* The simulator back at its default adapters and the model rebuilt over
+ * them: a case's start and end where it changes the adapters. */
+void ResetToDefaultAdapters();
+
 }  // namespace started_converged
 
 #endif

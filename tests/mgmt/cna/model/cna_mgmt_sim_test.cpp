@@ -409,14 +409,8 @@ namespace {
  * forked after the library started, is what this one reads. */
 class ConvergedProcesses : public testing::Test {
  protected:
-  void SetUp() override {
-    sim::cna::TheSimulator().Reset();
-    started_converged::RebuildModel();
-  }
-  void TearDown() override {
-    sim::cna::TheSimulator().Reset();
-    started_converged::RebuildModel();
-  }
+  void SetUp() override { started_converged::ResetToDefaultAdapters(); }
+  void TearDown() override { started_converged::ResetToDefaultAdapters(); }
   static const CnaAdapter& Adapter() { return *gMainFeatureList.GetCNAMgmt()->Adapters().at(0); }
   static HBA_NAME Nic() { return Adapter().NICs.at(0)->HbaName; }
   static HBA_NAME Iscsi() { return Adapter().ISCSIs.at(0)->HbaName; }

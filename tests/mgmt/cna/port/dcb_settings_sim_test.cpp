@@ -29,14 +29,8 @@ const HBA_NAME kUnknown = {{0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f, 0, 0}};
  * over it; both come back afterwards. */
 class SimulatedDcb : public testing::Test {
  protected:
-  void SetUp() override {
-    sim::cna::TheSimulator().Reset();
-    started_converged::RebuildModel();
-  }
-  void TearDown() override {
-    sim::cna::TheSimulator().Reset();
-    started_converged::RebuildModel();
-  }
+  void SetUp() override { started_converged::ResetToDefaultAdapters(); }
+  void TearDown() override { started_converged::ResetToDefaultAdapters(); }
   /* The NIC function of physical port 0 of the first adapter. */
   static HBA_NAME FirstNic() { return gMainFeatureList.GetCNAMgmt()->Adapters().at(0)->NICs.at(0)->HbaName; }
   static sim::cna::DcbPort& Port() { return sim::cna::TheSimulator().FindAdapter(0)->dcb.ports[0]; }
