@@ -108,8 +108,15 @@ struct PciState {
   /* Reads reaching beyond this many bytes fail (4096: none fail). */
   std::uint32_t readable_bytes = 4096;
 };
+
+/* Control registers and adapter memory. */
+inline constexpr std::uint32_t kHostStatusRegister = 8;
+inline constexpr std::uint32_t kHostStatusReady = (1u << 22) | (1u << 23); /* mailbox and firmware ready */
+
 struct RegisterState {
-  std::map<std::uint32_t, std::uint32_t> control;  /* register offset -> value */
+  /* Register offset -> value. A running board's host status shows its
+   * firmware and mailbox ready; a test clears the bits to show otherwise. */
+  std::map<std::uint32_t, std::uint32_t> control = {{kHostStatusRegister, kHostStatusReady}};
   std::map<std::uint32_t, std::uint8_t> memory;    /* sparse: absent bytes read 0 */
   /* DUMP_MEMORY of adapter memory (type 1) whose range holds one of these
    * addresses completes with the status given. */

@@ -25,8 +25,6 @@ static_assert(kRegion0Bytes == 20);
 }  // namespace nv_params
 
 inline constexpr std::uint32_t kNonVolatileNamesRegion = 0;
-inline constexpr std::uint32_t kHostStatusRegister = 8;
-inline constexpr std::uint32_t kHostStatusReady = (1u << 22) | (1u << 23); /* mailbox and firmware ready */
 
 struct NvParamState {
   std::vector<std::uint8_t> record;  /* the image as the firmware keeps it: 128 bytes (SLI-2/3), 256 (SLI-4) */

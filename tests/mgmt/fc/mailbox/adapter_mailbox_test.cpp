@@ -377,6 +377,7 @@ TEST_F(FcTest, CheckPostStatusDecodesTheSelfTestWord) {
 
 TEST_F(FcTest, AdapterStateFollowsTheHostStatusBits) {
   UseBoard(0xF100);
+  EXPECT_EQ(GetAdapterState(0), 2u);  // a running board shows firmware and mailbox ready
   auto& control = Board0().Area<sim::fc::RegisterState>().control;
   control[8] = (1u << 22) | (1u << 23);
   EXPECT_EQ(GetAdapterState(0), 2u);
