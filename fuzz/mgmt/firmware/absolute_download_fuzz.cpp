@@ -31,12 +31,19 @@ bool Writes(const std::vector<uint8_t>& image) {
   return image[1] == sim::fc::kMbxLoadArea || image[1] == sim::fc::kMbxDownLoad || image[1] == kUpdateConfig;
 }
 
+/* What the board recorded of the input is freed with it (see
+ * ReleaseMailboxImages). */
+void ReleaseRecords(sim::fc::Board& board) {
+  fuzz_support::ReleaseMailboxImages(board);
+  board.Area<sim::fc::FlashAreaState>() = {};
+  board.Area<sim::fc::FlashDownloadState>() = {};
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz_support::EnterSandbox();
   fuzz_support::UseFcBoard(0xFA00);
-  sim::fc::TheDriver().SetJournaling(false);
   return 0;
 }
 
@@ -69,5 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (count > firmware::kAbsoluteIdListEntries) fuzz_support::Fail("id list at %u", count);
   sim::fc::EraseFlashFile(board);
+  ReleaseRecords(board);
   return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "fc/inventory/board_map.h"
 #include "fc_driver.h"
+#include "mailbox.h"
 #include "vrk/setup.h"
 
 namespace fuzz_support {
@@ -18,11 +19,17 @@ inline void UseFcBoard(uint32_t deviceId) {
   b.device_id = deviceId;
   b.program_type.clear();
   sim::fc::TheDriver().SetBoards({b});
+  /* The journal would keep a copy of every command of every input. */
+  sim::fc::TheDriver().SetJournaling(false);
   static VRK_ADAPTER_INFO records[VRK_MAX_BOARDS];
   InitDiagEnv(records);
   _gBoardMapCount = 1;
   std::copy(b.port_wwn.begin(), b.port_wwn.end(), _gBoardNumberMap[0].wwpn);
 }
+
+/* Frees the mailbox images the board recorded for one input: what an input
+ * leaves allocated makes libFuzzer run it again under the leak checker. */
+inline void ReleaseMailboxImages(sim::fc::Board& board) { board.Area<sim::fc::MailboxState>().images = {}; }
 
 }  // namespace fuzz_support
 

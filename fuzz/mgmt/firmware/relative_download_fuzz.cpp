@@ -62,5 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (count > std::max<uint8_t>(before, firmware::kAbsoluteIdListEntries)) fuzz_support::Fail("id list at %u", count);
   if (count != before && (count != before + 1 || before >= firmware::kAbsoluteIdListEntries))
     fuzz_support::Fail("id list from %u to %u", before, count);
+  fuzz_support::ReleaseMailboxImages(board);
   return 0;
 }
