@@ -69,8 +69,8 @@ const CallbackShape* FindCallback(std::span<const CallbackShape> shapes, std::ui
 /* Copies the client's parameters in, runs the callback, copies them back.
  * The staging buffers are this thread's, one set per nesting depth (a
  * driver may invoke another callback from its own), kept between
- * invocations: a large parameter costs a clearing each time, not a fresh
- * allocation. A deque keeps each set in place while deeper ones are added. */
+ * invocations: a large parameter costs a copy (or, out only, a clearing)
+ * each time, not a fresh allocation. A deque keeps each set in place while deeper ones are added. */
 int RunStaged(ChannelDriver& driver, std::uint64_t instance, const CallbackShape& shape,
               void* const (&client)[VMK_MGMT_MAX_PARAMS]) {
   thread_local std::deque<std::vector<std::vector<std::uint8_t>>> pool;
@@ -81,9 +81,14 @@ int RunStaged(ChannelDriver& driver, std::uint64_t instance, const CallbackShape
   ++depth;
   std::span<std::uint8_t> views[VMK_MGMT_MAX_PARAMS];
   for (unsigned i = 0; i < shape.param_count; ++i) {
-    staged[i].assign(shape.sizes[i], 0);
-    if (shape.dirs[i] != VMK_MGMT_PARAM_OUT) std::memcpy(staged[i].data(), client[i], shape.sizes[i]);
-    views[i] = staged[i];
+    std::vector<std::uint8_t>& buffer = staged[i];
+    if (shape.dirs[i] == VMK_MGMT_PARAM_OUT) {
+      buffer.assign(shape.sizes[i], 0);
+    } else {
+      buffer.resize(shape.sizes[i]);
+      std::memcpy(buffer.data(), client[i], shape.sizes[i]);
+    }
+    views[i] = buffer;
   }
   const int rc = driver.Invoke(instance, shape, std::span(views, shape.param_count));
   for (unsigned i = 0; i < shape.param_count; ++i)

@@ -558,6 +558,8 @@ class Simulator {
   std::vector<Function*> DriverOrder(Kind kind);
   void FillEnumeration(std::span<std::uint8_t> reply, Kind kind, std::uint32_t entries);
   std::string NameOf(const Function& f, Kind kind);
+  /* The driver's name of f, the index-th function of its kind in driver order. */
+  static std::string NameAt(const Function& f, Kind kind, std::size_t index);
   Function* FindByPciName(Kind kind, std::string_view pci_name, Adapter** adapter);
   void TopologyChanged();
   void Record(JournalEntry entry);

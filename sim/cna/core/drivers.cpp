@@ -135,7 +135,7 @@ void Simulator::FillEnumeration(std::span<std::uint8_t> reply, Kind kind, std::u
   std::fill(reply.begin(), reply.end(), std::uint8_t{0});
   for (std::size_t i = 0; i < n; ++i) {
     fc::PutText(reply, i * kSbdfEntrySize, kPciNameSize, order[i]->PciName());
-    fc::PutText(reply, i * kSbdfEntrySize + kSbdfNameOffset, kSbdfNameSize, NameOf(*order[i], kind));
+    fc::PutText(reply, i * kSbdfEntrySize + kSbdfNameOffset, kSbdfNameSize, NameAt(*order[i], kind, i));
   }
   fc::PutU32LE(reply, entries * kSbdfEntrySize, static_cast<std::uint32_t>(order.size()));
 }

@@ -329,6 +329,7 @@ std::optional<Fault> Simulator::TakeFault(const Arrival& a) {
 std::vector<Function*> Simulator::DriverOrder(Kind kind) {
   std::vector<Function*> order;
   std::vector<Adapter*> sorted;
+  sorted.reserve(adapters_.size());
   for (Adapter& a : adapters_) sorted.push_back(&a);
   std::sort(sorted.begin(), sorted.end(), [](const Adapter* x, const Adapter* y) { return x->instance < y->instance; });
   for (Adapter* a : sorted)
@@ -339,8 +340,11 @@ std::vector<Function*> Simulator::DriverOrder(Kind kind) {
 
 std::string Simulator::NameOf(const Function& f, Kind kind) {
   const std::vector<Function*> order = DriverOrder(kind);
-  std::size_t index = 0;
-  while (index < order.size() && order[index] != &f) ++index;
+  const auto at = std::find(order.begin(), order.end(), &f);
+  return NameAt(f, kind, static_cast<std::size_t>(at - order.begin()));
+}
+
+std::string Simulator::NameAt(const Function& f, Kind kind, std::size_t index) {
   if (kind == Kind::kNic) return f.ifname.empty() ? "vmnic" + std::to_string(index) : f.ifname;
   return f.vmhba.empty() ? "vmhba" + std::to_string(32 + index) : f.vmhba;
 }
