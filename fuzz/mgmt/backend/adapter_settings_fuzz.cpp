@@ -1,10 +1,11 @@
 /* The readers of the adapter settings replies (mgmt/backend/port):
- * the back end starts once over adapters of generations 3, 4 and 5; every
- * input is the reply the simulated firmware gives to each command those
- * readers send (additional attributes, link status, profile and adapter
- * configurations, ARI settings, configured personality, boot
- * configuration, QoS), and every property they feed is read on each
- * adapter, with the personality read and written both ways. */
+ * the back end starts once over adapters of generations 3, 4 and 5. Byte 0
+ * of an input picks the adapter; the rest is the reply the simulated
+ * firmware gives to each command those readers send (additional
+ * attributes, link status, profile and adapter configurations, ARI
+ * settings, configured personality, boot configuration, QoS), and every
+ * property they feed is read on that adapter, with the personality read
+ * and written both ways. */
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -22,6 +23,7 @@
 
 namespace {
 
+constexpr int kAdapters = 3;
 std::vector<std::uint8_t> g_reply;
 
 using fuzz_support::ChildGroup;
@@ -76,7 +78,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  g_reply.assign(data, data + size);
-  for (int i = 0; i < 3; ++i) ReadAdapter(fuzz_support::AdapterGroup(i));
+  if (size == 0) return 0;
+  g_reply.assign(data + 1, data + size);
+  ReadAdapter(fuzz_support::AdapterGroup(data[0] % kAdapters));
   return 0;
 }

@@ -1,9 +1,9 @@
 /* The readers of the pause, switch and network-boot replies
  * (mgmt/backend/port): the back end starts once over a generation-3
- * and a generation-5 adapter; every input is the reply the simulated
- * firmware gives to each of those commands, and every property they feed
- * is read, on both adapters, with a network-boot change that rewrites the
- * configuration read. */
+ * and a generation-5 adapter. Byte 0 of an input picks the adapter; the
+ * rest is the reply the simulated firmware gives to each of those
+ * commands, and every property they feed is read on that adapter, with a
+ * network-boot change that rewrites the configuration read. */
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -23,6 +23,7 @@
 
 namespace {
 
+constexpr int kAdapters = 2;
 std::vector<std::uint8_t> g_reply;
 
 using fuzz_support::ChildGroup;
@@ -66,8 +67,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  g_reply.assign(data, data + size);
-  ReadAdapter(fuzz_support::AdapterGroup(0));
-  ReadAdapter(fuzz_support::AdapterGroup(1));
+  if (size == 0) return 0;
+  g_reply.assign(data + 1, data + size);
+  ReadAdapter(fuzz_support::AdapterGroup(data[0] % kAdapters));
   return 0;
 }
