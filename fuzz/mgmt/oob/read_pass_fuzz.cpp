@@ -40,6 +40,7 @@ class FuzzSockets final : public port::SocketOps {
     data_ = data;
     size_ = size;
   }
+  size_t Left() const { return size_; }
   int Socket(int, int, int) override { return -1; }
   int Bind(int, const sockaddr*, socklen_t) override { return -1; }
   int Connect(int, const sockaddr*, socklen_t) override { return -1; }
@@ -97,8 +98,22 @@ uint32_t Waiting(const CvnOBConnection& record) {
   return count;
 }
 
+/* What a server pass can change: the bytes read and held, the receive
+ * state and the requests waiting. */
+struct ServerProgress {
+  size_t left;
+  uint32_t held, state, waiting, free;
+  bool operator==(const ServerProgress&) const = default;
+};
+
+ServerProgress ProgressOf(const FuzzSockets& sockets, const CvnOBConnection& record) {
+  return {sockets.Left(), record.receivedCount, record.receiveState, Waiting(record), record.freeCount};
+}
+
 /* The server's read pass; a callback takes the oldest requests beyond
- * `keep`. */
+ * `keep`. Once every item waits for a callback that does not come, a full
+ * buffer is all a pass sees: the passes stop when three in a row (both
+ * read modes) changed nothing. */
 void FuzzServer(FuzzSockets& sockets, uint32_t keep, const uint8_t* data, size_t size) {
   cvnOBSrvReadThreadRun.store(true);
   auto record = std::make_unique<CvnOBConnection>();
@@ -106,7 +121,9 @@ void FuzzServer(FuzzSockets& sockets, uint32_t keep, const uint8_t* data, size_t
   record->state = kCvnOBStateOpen;
   record->socket = -1;
   sockets.Load(data, size);
-  for (int pass = 0; pass < 4096 && record->state == kCvnOBStateOpen; ++pass) {
+  ServerProgress last = ProgressOf(sockets, *record);
+  int still = 0;
+  for (int pass = 0; pass < 4096 && record->state == kCvnOBStateOpen && still < 3; ++pass) {
     CvnOBTcpSrvSockReadHandler(record.get(), pass % 3 == 2 ? CvnOBReadMode::kDrain : CvnOBReadMode::kRead);
     Check(*record);
     while (Waiting(*record) > keep) {
@@ -117,6 +134,9 @@ void FuzzServer(FuzzSockets& sockets, uint32_t keep, const uint8_t* data, size_t
       CvnOBDelItemFromQ(&record->receiveHead, item);
       CvnOBAddItemToFreeQ(record.get(), item);
     }
+    const ServerProgress now = ProgressOf(sockets, *record);
+    still = now == last ? still + 1 : 0;
+    last = now;
   }
   CvnOBSrvDropRequests(record.get());
   if (record->freeCount != kCvnOBItemCount) std::abort();
