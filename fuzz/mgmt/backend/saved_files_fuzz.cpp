@@ -9,12 +9,27 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "fuzz_support.h"
 #include "backend/iscsi/targets/login_options.h"
 #include "backend/iscsi/saved/saved_files.h"
 #include "backend/iscsi/targets/targets.h"
+
+namespace {
+
+/* The start-up check moves a damaged file aside under a name of its own;
+ * the copies go with the input, or each input would try more names. */
+void RemoveDamagedCopies() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(
+           std::filesystem::path(VORI_SAVED_TARGETS).parent_path(), ec))
+    if (entry.path().filename().string().find(".damaged-") != std::string::npos)
+      std::filesystem::remove(entry.path(), ec);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ::mkdir("/scratch/Corvane", 0700);
@@ -46,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_support::Fail("a duplicate found without its fields");
   fuzz_support::WriteInput(VORI_SAVED_INITIATOR, data, size);
   VORI_check_for_corrupted_database();
+  RemoveDamagedCopies();
 
   std::uint8_t field[16];
   std::uint16_t length = 0;
