@@ -263,7 +263,9 @@ TEST_F(CnaSimTest, AnswerRewritesSeeTheSimulatorsAnswerAndGiveTheResult) {
   EXPECT_EQ(OnDevice(0, MB_SUBSYSTEM_COMMON, 32, 540)[4], 0);
 }
 
-TEST_F(CnaSimTest, JournalKeepsCallbacksByteForByte) {
+/* The iSCSI driver's channel with its first two callbacks, as the back end
+ * opens it. */
+vmk_MgmtHandle OpenIscsiChannel() {
   vmk_MgmtSignature sig{};
   sig.version = VORI_MGMT_SIGNATURE_VERSION;
   std::strcpy(sig.name, VORI_ISCSI_MGMT_NAME);
@@ -283,7 +285,12 @@ TEST_F(CnaSimTest, JournalKeepsCallbacksByteForByte) {
   sig.numCallbacks = 2;
   sig.callbacks = rows;
   vmk_MgmtHandle handle = nullptr;
-  ASSERT_EQ(vmk_MgmtUserInit(&sig, 0, &handle), VMK_MGMT_OK);
+  return vmk_MgmtUserInit(&sig, 0, &handle) == VMK_MGMT_OK ? handle : nullptr;
+}
+
+TEST_F(CnaSimTest, JournalKeepsCallbacksByteForByte) {
+  vmk_MgmtHandle handle = OpenIscsiChannel();
+  ASSERT_NE(handle, nullptr);
   std::uint8_t header[28] = {};
   std::strcpy(reinterpret_cast<char*>(header), "0000:06:00.2");
   header[16] = 32;
@@ -305,6 +312,38 @@ TEST_F(CnaSimTest, JournalKeepsCallbacksByteForByte) {
   EXPECT_EQ(e.sent[0], 32);
   EXPECT_EQ(e.answered, buffer);
   EXPECT_EQ(e.MailboxHeader()[1], 1);
+}
+
+/* A process that makes request after request keeps only the latest ones
+ * within the journal's budget, the last one always. */
+TEST_F(CnaSimTest, JournalKeepsTheLatestRequestsWithinItsBudget) {
+  constexpr std::size_t kBudget = std::size_t{4} << 20;
+  TheSimulator().SetJournalBudget(kBudget);
+  vmk_MgmtHandle handle = OpenIscsiChannel();
+  ASSERT_NE(handle, nullptr);
+  std::vector<std::uint8_t> buffer(65536);
+  const std::size_t requests = kBudget / (2 * buffer.size()) + 16;
+  std::uint8_t header[28] = {};
+  for (std::size_t i = 0; i < requests; ++i) {
+    std::strcpy(reinterpret_cast<char*>(header), "0000:06:00.2");
+    std::memcpy(&buffer[100], &i, sizeof i);
+    ASSERT_EQ(vmk_MgmtUserCallbackInvokeInt(handle, 0, CVNISCSI_CB_PASSTHROUGH, 2, header, buffer.data(), nullptr,
+                                            nullptr),
+              VMK_MGMT_OK);
+  }
+  vmk_MgmtUserDestroy(handle);
+  const auto journal = TheSimulator().Journal();
+  ASSERT_FALSE(journal.empty());
+  EXPECT_LT(journal.size(), requests) << "the oldest requests are dropped";
+  std::size_t bytes = 0, expected = requests - journal.size();
+  for (const sim::cna::JournalEntry& e : journal) {
+    bytes += e.Bytes();
+    std::size_t sent = 0;
+    ASSERT_GE(e.sent.size(), 100 + sizeof sent);
+    std::memcpy(&sent, &e.sent[100], sizeof sent);
+    EXPECT_EQ(sent, expected++) << "the latest requests, in order";
+  }
+  EXPECT_LE(bytes, kBudget);
 }
 
 TEST_F(CnaSimTest, HostFilesFollowTheAdapters) {

@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdarg>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "mavrik/model_access.h"
@@ -14,16 +15,29 @@ namespace {
 constexpr uint32_t kRootTag = 0;
 constexpr char kRootPath[] = "/";
 
-/* One call into the model under the layer's lock. */
+/* The layer's lock, given back however the call under it ends. */
+class ModelLockHold {
+ public:
+  ModelLockHold() { MAL_EnterCriticalSection(); }
+  ~ModelLockHold() { MAL_LeaveCriticalSection(); }
+  ModelLockHold(const ModelLockHold&) = delete;
+  ModelLockHold& operator=(const ModelLockHold&) = delete;
+};
+
+/* One call into the model under the layer's lock. A call that runs out of
+ * memory fails like any other, since the report never fails: a lock left
+ * held would make every later model call of every thread wait for ever. */
 template <class Call>
-auto Locked(Call call) {
+VORI_status_t Locked(Call call) {
   ModelReportCounters& c = TheModelReportCounters();
   ++c.lockTakes;
   ++c.modelCalls;
-  MAL_EnterCriticalSection();
-  const auto result = call();
-  MAL_LeaveCriticalSection();
-  return result;
+  const ModelLockHold hold;
+  try {
+    return call();
+  } catch (const std::bad_alloc&) {
+    return VORI_STATUS_FAILURE;
+  }
 }
 
 /* The node's children of one kind, at most kReportChildTags of them;

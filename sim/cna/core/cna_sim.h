@@ -48,6 +48,11 @@
  * Journal: every request that reaches a driver, byte for byte: route, the
  * function it names, callback id or ioctl request, the 28-byte header (
  * callbacks) and parameter 2 or the ioctl argument, as sent and as answered.
+ * It keeps the latest requests within a budget of copied bytes (the oldest
+ * are dropped past it; kJournalBudgetBytes unless a test sets another), so
+ * that a process that makes call after call, as a front end does, does not
+ * keep every buffer it ever sent: a report of the whole property model
+ * alone sends some 1,500 requests of 120 KiB.
  *
  * Topology: at first use (and at Reset()) the adapters of the file named by
  * CVN_SIM_CNA_TOPOLOGY, else the built-in default (default_topology.h): a
@@ -100,6 +105,7 @@
 #define SIM_CNA_CNA_SIM_H
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -454,6 +460,9 @@ struct Fault {
   Fault& Of(std::uint8_t subsystem, std::uint8_t opcode);
 };
 
+/* The bytes the journal keeps at most after a Reset (see the top). */
+inline constexpr std::size_t kJournalBudgetBytes = std::size_t{1} << 30;
+
 /* One request that reached a driver. */
 struct JournalEntry {
   Route route = Route::kNicCallback;
@@ -469,6 +478,8 @@ struct JournalEntry {
   /* The mailbox command's 16-byte header as sent (pass-through and
    * mailbox ioctl), empty otherwise. */
   std::span<const std::uint8_t> MailboxHeader() const;
+  /* The bytes the entry copied. */
+  std::size_t Bytes() const;
 };
 
 class Simulator {
@@ -502,6 +513,8 @@ class Simulator {
   void ClearJournal();
   /* Journaling copies every buffer twice; benchmarks turn it off. */
   void SetJournaling(bool on);
+  /* The bytes the journal keeps at most, until the next Reset. */
+  void SetJournalBudget(std::size_t bytes);
   /* Whether each mailbox command takes its turn on the adapter's state
    * file, so that the processes of one sandbox share the state (on by
    * default and after Reset). A process that shares its adapters with no
@@ -563,6 +576,8 @@ class Simulator {
   Function* FindByPciName(Kind kind, std::string_view pci_name, Adapter** adapter);
   void TopologyChanged();
   void Record(JournalEntry entry);
+  /* Callers hold mu_. */
+  void ClearJournalLocked();
 
   mutable std::recursive_mutex mu_;
   std::vector<Adapter> adapters_;
@@ -574,6 +589,8 @@ class Simulator {
   std::vector<Fault> faults_;
   std::map<std::pair<Route, std::uint64_t>, AnswerRewrite> rewrites_;
   std::vector<JournalEntry> journal_;
+  std::size_t journal_bytes_ = 0; /* the entries' Bytes(), summed */
+  std::size_t journal_budget_ = kJournalBudgetBytes;
   std::map<int, OpenDevice> open_devices_;
   int next_fd_ = 0x4000;
   bool journaling_ = true;

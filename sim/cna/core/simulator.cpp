@@ -157,7 +157,8 @@ void Simulator::Restart() {
   adapter_handlers_.clear();
   faults_.clear();
   rewrites_.clear();
-  journal_.clear();
+  ClearJournalLocked();
+  journal_budget_ = kJournalBudgetBytes;
   journaling_ = true;
   sharing_ = true;
   if (HasTopologyFile()) {
@@ -250,7 +251,12 @@ std::vector<JournalEntry> Simulator::Journal() const {
 
 void Simulator::ClearJournal() {
   std::lock_guard lock(mu_);
+  ClearJournalLocked();
+}
+
+void Simulator::ClearJournalLocked() {
   journal_.clear();
+  journal_bytes_ = 0;
 }
 
 void Simulator::SetJournaling(bool on) {
@@ -258,13 +264,33 @@ void Simulator::SetJournaling(bool on) {
   journaling_ = on;
 }
 
+void Simulator::SetJournalBudget(std::size_t bytes) {
+  std::lock_guard lock(mu_);
+  journal_budget_ = bytes;
+}
+
 void Simulator::SetStateSharing(bool on) {
   std::lock_guard lock(mu_);
   sharing_ = on;
 }
 
+std::size_t JournalEntry::Bytes() const {
+  return function.size() + header.size() + reply_header.size() + sent.size() + answered.size();
+}
+
+/* Past the budget the oldest entries go, down to half the budget in one
+ * erase, so that dropping costs little per request. */
 void Simulator::Record(JournalEntry entry) {
-  if (journaling_) journal_.push_back(std::move(entry));
+  if (!journaling_) return;
+  journal_bytes_ += entry.Bytes();
+  journal_.push_back(std::move(entry));
+  if (journal_bytes_ <= journal_budget_) return;
+  auto keep = journal_.begin();
+  while (keep + 1 < journal_.end() && journal_bytes_ > journal_budget_ / 2) {
+    journal_bytes_ -= keep->Bytes();
+    ++keep;
+  }
+  journal_.erase(journal_.begin(), keep);
 }
 
 namespace {

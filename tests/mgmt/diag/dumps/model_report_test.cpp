@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "diag/dumps/model_report.h"
 #include "logs_fixture.h"
+#include "mal/model_access.h"
+#include "mavrik/fc_periphery.h"
 #include "test_groups.h"
 #include "vori/core/hm.h"
 #include "vori/core/tree_lock.h"
@@ -26,6 +29,12 @@ constexpr GroupSchema kTop = {
     .name = "ReportTop", .desc = "a group to report", .max_instance = 4, .children = kTopChildren};
 
 uint8_t gKidBuckets[vori_bucket_bytes(kKid, 4)];
+
+/* A value whose read runs out of memory. */
+VORI_status_t OutOfMemory(node*, char*, int) { throw std::bad_alloc(); }
+constexpr NodeSchema kStarvedChildren[] = {Value("Before", "1"), Handled("Starved", OutOfMemory), Value("After", "2")};
+constexpr GroupSchema kStarved = {
+    .name = "ReportStarved", .desc = "a group whose value read fails", .max_instance = 1, .children = kStarvedChildren};
 
 size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;
@@ -123,6 +132,35 @@ TEST_F(ModelReport, ListsHoldAtMost4300Children) {
   AddKids(4301);
   EXPECT_EQ(_LocalDmp_ReportVoriGroups(Top(), "/T", 0, 1, out_), 4300u);
   EXPECT_EQ(Count(ReadBack(out_), "\n/T/Kid"), 4300u);
+}
+
+/* A model call that runs out of memory fails that call only: the report
+ * goes on, and gives the model's lock back, so that the next model call of
+ * any thread does not wait for ever. */
+TEST_F(ModelReport, AValueReadOutOfMemoryFailsThatValueOnly) {
+  node* starved = nullptr;
+  {
+    VoriTreeWriter hold;
+    starved = Build<kStarved>(get_node(0));
+  }
+  ASSERT_NE(starved, nullptr);
+  uint32_t nodes = 0;
+  EXPECT_NO_THROW(nodes = CRM_DumpVoriReport(0, out_));
+  /* A call that unwound out of the report left the lock held by this
+   * thread: give it back, so that the tests after this one do not wait. */
+  const bool lockFree = pthread_mutex_trylock(&gVoriMutex) == 0;
+  pthread_mutex_unlock(&gVoriMutex);
+  {
+    VoriTreeWriter hold;
+    delete_node(starved);
+  }
+  EXPECT_TRUE(lockFree) << "the model's lock is still held";
+  const std::string text = ReadBack(out_);
+  EXPECT_NE(text.find("\n/ReportStarved0 :\n  Before=1\n"
+                      "  Starved=ERROR: VORI_get_property_val - vori_status=1 (Failed)\n  After=2\n"),
+            std::string::npos)
+      << text;
+  EXPECT_GT(nodes, 4u);
 }
 
 TEST_F(ModelReport, TheWholeTree) {
