@@ -63,10 +63,8 @@ uint32_t Map(VORI_status_t status, Mapping mapping) {
 /* Runs `call` (one model call) under the mutex. */
 template <class Call>
 VORI_status_t Locked(Call call) {
-  pthread_mutex_lock(&gVoriMutex);
-  const VORI_status_t status = call();
-  pthread_mutex_unlock(&gVoriMutex);
-  return status;
+  const VoriMutexHold hold;
+  return call();
 }
 
 /* Runs `call` and reads the model's last status code of it into `code`
@@ -75,10 +73,12 @@ template <class Call>
 VORI_status_t LockedWithStatus(Call call, int32_t* code) {
   VORI_status_t found = 0;
   char reason[MAL_STATUS_TEXT_SIZE] = {};
-  pthread_mutex_lock(&gVoriMutex);
-  const VORI_status_t status = call();
-  if (VORI_get_last_status(&found, reason) != VORI_STATUS_SUCCESS) found = -1;
-  pthread_mutex_unlock(&gVoriMutex);
+  VORI_status_t status = 0;
+  {
+    const VoriMutexHold hold;
+    status = call();
+    if (VORI_get_last_status(&found, reason) != VORI_STATUS_SUCCESS) found = -1;
+  }
   *code = found;
   return status;
 }
@@ -205,13 +205,13 @@ uint32_t MAL_do_action_with_status(uint32_t contextTag, uint32_t actionTag, char
   VORI_status_t found = 0;
   char reason[MAL_STATUS_TEXT_SIZE] = {};
   VORI_status_t lastStatus = VORI_STATUS_SUCCESS;
-  pthread_mutex_lock(&gVoriMutex);
-  const VORI_status_t status =
-      params == nullptr || newTags == nullptr
-          ? static_cast<VORI_status_t>(VORI_STATUS_FAILURE)
-          : VORI_do_action(Tag(contextTag), Tag(actionTag), params, reinterpret_cast<node_tag_t*>(newTags));
-  lastStatus = VORI_get_last_status(&found, reason);
-  pthread_mutex_unlock(&gVoriMutex);
+  VORI_status_t status = VORI_STATUS_FAILURE;
+  {
+    const VoriMutexHold hold;
+    if (params != nullptr && newTags != nullptr)
+      status = VORI_do_action(Tag(contextTag), Tag(actionTag), params, reinterpret_cast<node_tag_t*>(newTags));
+    lastStatus = VORI_get_last_status(&found, reason);
+  }
   if (status == VORI_STATUS_SUCCESS)
     line.Add("  VORI_do_action: OK\n");
   else

@@ -19,6 +19,16 @@
  * (a forced rebuild stops and starts the model while it is in use). */
 extern pthread_mutex_t gVoriMutex;
 
+/* Holds gVoriMutex for its scope and gives it back however the scope ends,
+ * so that a model call that throws leaves no later call waiting for ever. */
+class VoriMutexHold {
+ public:
+  VoriMutexHold() { pthread_mutex_lock(&gVoriMutex); }
+  ~VoriMutexHold() { pthread_mutex_unlock(&gVoriMutex); }
+  VoriMutexHold(const VoriMutexHold&) = delete;
+  VoriMutexHold& operator=(const VoriMutexHold&) = delete;
+};
+
 /* The tag of instance `instance` of group `group` under `parent` (the
  * group named "<group><instance>").
  * Return: MAL_get_node_tag's. */

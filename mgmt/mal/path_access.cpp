@@ -159,9 +159,11 @@ uint32_t MAL_DoActionFromPath(const char* path, uint32_t count, char** arguments
   std::vector<Argument> given;
   if (const uint32_t st = SplitArguments(count, arguments, given); st != RM_STATUS_OK) return st;
   VORI_param_info info = {};
-  MAL_EnterCriticalSection();
-  const VORI_status_t found = VORI_get_param_info(static_cast<node_tag_t>(tag), &info);
-  MAL_LeaveCriticalSection();
+  VORI_status_t found = VORI_STATUS_FAILURE;
+  {
+    const VoriMutexHold hold;
+    found = VORI_get_param_info(static_cast<node_tag_t>(tag), &info);
+  }
   if (found != VORI_STATUS_SUCCESS) return static_cast<uint32_t>(found);
   if (static_cast<int64_t>(count) > info.param_count) return RM_STATUS_ERROR_INVALID_ARGUMENT;
   if (const uint32_t st = FillParameters(info, given, block); st != RM_STATUS_OK) return st;

@@ -163,6 +163,26 @@ TEST_F(ModelReport, AValueReadOutOfMemoryFailsThatValueOnly) {
   EXPECT_GT(nodes, 4u);
 }
 
+/* A model access call whose model call throws gives the lock back as the
+ * exception leaves it: the next model call of any thread does not wait. */
+TEST_F(ModelReport, AModelAccessCallThatThrowsGivesTheLockBack) {
+  node* starved = nullptr;
+  {
+    VoriTreeWriter hold;
+    starved = Build<kStarved>(get_node(0));
+  }
+  ASSERT_NE(starved, nullptr);
+  char value[MAL_VALUE_SIZE] = {};
+  EXPECT_THROW(MalValueText(starved->node_tag, "Starved", value), std::bad_alloc);
+  const bool lockFree = pthread_mutex_trylock(&gVoriMutex) == 0;
+  pthread_mutex_unlock(&gVoriMutex);  // taken by the try, or left held by the call
+  EXPECT_TRUE(lockFree) << "the model's lock is still held";
+  EXPECT_EQ(MalValueText(starved->node_tag, "Before", value), 0u);
+  EXPECT_STREQ(value, "1");
+  VoriTreeWriter hold;
+  delete_node(starved);
+}
+
 TEST_F(ModelReport, TheWholeTree) {
   const uint32_t shallow = Dmp_VoriReport(1, out_);
   const std::string text = ReadBack(out_);
