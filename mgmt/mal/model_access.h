@@ -19,12 +19,13 @@
  * (a forced rebuild stops and starts the model while it is in use). */
 extern pthread_mutex_t gVoriMutex;
 
-/* Holds gVoriMutex for its scope and gives it back however the scope ends,
- * so that a model call that throws leaves no later call waiting for ever. */
+/* Holds gVoriMutex (MAL_EnterCriticalSection) for its scope and gives it
+ * back however the scope ends, so that a model call that throws leaves no
+ * later call waiting for ever. */
 class VoriMutexHold {
  public:
-  VoriMutexHold() { pthread_mutex_lock(&gVoriMutex); }
-  ~VoriMutexHold() { pthread_mutex_unlock(&gVoriMutex); }
+  VoriMutexHold() { MAL_EnterCriticalSection(); }
+  ~VoriMutexHold() { MAL_LeaveCriticalSection(); }
   VoriMutexHold(const VoriMutexHold&) = delete;
   VoriMutexHold& operator=(const VoriMutexHold&) = delete;
 };

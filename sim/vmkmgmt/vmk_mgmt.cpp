@@ -70,7 +70,8 @@ const CallbackShape* FindCallback(std::span<const CallbackShape> shapes, std::ui
  * The staging buffers are this thread's, one set per nesting depth (a
  * driver may invoke another callback from its own), kept between
  * invocations: a large parameter costs a copy (or, out only, a clearing)
- * each time, not a fresh allocation. A deque keeps each set in place while deeper ones are added. */
+ * each time, not a fresh allocation. A deque keeps each set in place while
+ * deeper ones are added. */
 int RunStaged(ChannelDriver& driver, std::uint64_t instance, const CallbackShape& shape,
               void* const (&client)[VMK_MGMT_MAX_PARAMS]) {
   thread_local std::deque<std::vector<std::vector<std::uint8_t>>> pool;

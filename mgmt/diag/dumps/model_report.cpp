@@ -7,22 +7,13 @@
 #include <new>
 #include <vector>
 
-#include "mavrik/model_access.h"
+#include "mal/model_access.h"
 #include "vori/core/child_tags.h"
 
 namespace {
 
 constexpr uint32_t kRootTag = 0;
 constexpr char kRootPath[] = "/";
-
-/* The layer's lock, given back however the call under it ends. */
-class ModelLockHold {
- public:
-  ModelLockHold() { MAL_EnterCriticalSection(); }
-  ~ModelLockHold() { MAL_LeaveCriticalSection(); }
-  ModelLockHold(const ModelLockHold&) = delete;
-  ModelLockHold& operator=(const ModelLockHold&) = delete;
-};
 
 /* One call into the model under the layer's lock. A call that runs out of
  * memory fails like any other, since the report never fails: a lock left
@@ -32,7 +23,7 @@ VORI_status_t Locked(Call call) {
   ModelReportCounters& c = TheModelReportCounters();
   ++c.lockTakes;
   ++c.modelCalls;
-  const ModelLockHold hold;
+  const VoriMutexHold hold;
   try {
     return call();
   } catch (const std::bad_alloc&) {
